@@ -1,0 +1,5 @@
+#include "KSafeList.h"
+
+KSafeList::KSafeList() {}
+
+KSafeList::~KSafeList() {}

@@ -1,0 +1,19 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "KDebug.h"
+
+namespace tq
+{
+void RecordShownBox(const char* caption, const char* text, unsigned int style);
+}
+
+int main(int argc, char** argv)
+{
+    // Nothing may wait for a person: no crash boxes, no message boxes.
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    g_SetMessageBoxHook(&tq::RecordShownBox);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

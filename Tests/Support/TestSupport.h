@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tq
+{
+// A message box the engine wanted to show; test programs never show real ones.
+struct ShownBox
+{
+    std::string caption;
+    std::string text;
+    unsigned int style;
+};
+
+// The boxes shown since the last call, oldest first.
+std::vector<ShownBox> TakeShownBoxes();
+
+// Collects g_DebugLog lines while it lives.
+class DebugLogCapture
+{
+public:
+    DebugLogCapture();
+    ~DebugLogCapture();
+    std::vector<std::string> Lines() const;
+};
+
+// A new empty folder under the temporary folder, removed with everything in it at the end.
+class ScratchDir
+{
+public:
+    ScratchDir();
+    ~ScratchDir();
+    const std::string& Path() const { return m_path; }   // ends without a separator
+    std::string File(const std::string& name) const { return m_path + "\\" + name; }
+
+private:
+    std::string m_path;
+};
+
+struct ChildResult
+{
+    unsigned long exitCode;
+    unsigned long processId;
+    bool timedOut;
+};
+
+// Runs this test program again with only the named (usually DISABLED_) tests, with extra
+// environment variables, and waits for it.
+ChildResult RunSelf(const std::string& filter,
+                    const std::vector<std::pair<std::string, std::string>>& environment = {},
+                    unsigned long timeoutMs = 60000);
+
+std::string ReadWholeFile(const std::string& path);
+void WriteWholeFile(const std::string& path, const std::string& bytes);
+}

@@ -1,0 +1,110 @@
+# Shared by the test and run commands: installs what the Windows build needs on Debian, and starts
+# (and at exit stops) the Wine prefix, the X display, the sound sink and the wine server.
+# Source it, then call tq_install, tq_start_services; everything started is stopped at exit.
+
+tq_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+tq_build=$tq_root/build
+
+tq_packages=(
+    cmake ninja-build g++ pkg-config
+    g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools
+    wine wine64 wine32:i386 libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386 libgnutls30:i386
+    xvfb xauth x11-utils xdotool imagemagick pulseaudio
+    googletest libstb-dev libucl-dev liblzo2-dev
+)
+
+tq_log() { printf '[%s] %s\n' "$(date +%H:%M:%S)" "$*"; }
+
+tq_install() {
+    local missing=()
+    local pkg
+    for pkg in "${tq_packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "missing packages (run as root to install them): ${missing[*]}" >&2
+        return 1
+    fi
+    tq_log "installing: ${missing[*]}"
+    dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+tq_pids=()
+
+tq_stop_services() {
+    if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then
+        wineserver -k 2>/dev/null
+        wineserver -w 2>/dev/null
+    fi
+    local pid
+    for pid in "${tq_pids[@]}"; do
+        kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    done
+    tq_pids=()
+}
+
+tq_start_display() {
+    local fdfile=$tq_build/xvfb.display
+    : >"$fdfile"
+    Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp -ac 5>"$fdfile" >/dev/null 2>&1 &
+    tq_pids+=($!)
+    local i
+    for i in $(seq 100); do
+        [ -s "$fdfile" ] && break
+        sleep 0.1
+    done
+    [ -s "$fdfile" ] || { echo "Xvfb did not start" >&2; return 1; }
+    export DISPLAY=:$(tr -d '\n' <"$fdfile")
+}
+
+tq_start_sound() {
+    export PULSE_RUNTIME_PATH=$tq_build/pulse
+    rm -rf "$PULSE_RUNTIME_PATH" && mkdir -p "$PULSE_RUNTIME_PATH"
+    pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no \
+        --load="module-null-sink sink_name=nullsink" --load=module-native-protocol-unix \
+        --load=module-always-sink >"$tq_build/pulse.log" 2>&1 &
+    tq_pids+=($!)
+    local i
+    for i in $(seq 100); do
+        [ -S "$PULSE_RUNTIME_PATH/native" ] && return 0
+        sleep 0.1
+    done
+    echo "pulseaudio did not start (see build/pulse.log); sound tests will fail" >&2
+}
+
+tq_start_wine() {
+    export WINEPREFIX=$tq_build/wine
+    export WINEARCH=win64
+    export WINEDEBUG=-all
+    rm -rf "$WINEPREFIX"
+    # No mono or gecko installer dialogs on a new prefix.
+    WINEDLLOVERRIDES="mscoree=d;mshtml=d" wineboot --init >/dev/null 2>&1
+    wineserver -w
+    # A crash ends the program at once instead of waiting on the debugger's dialog.
+    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+    wineserver -w
+    wineserver -p >/dev/null 2>&1
+}
+
+tq_start_services() {
+    mkdir -p "$tq_build"
+    trap tq_stop_services EXIT
+    trap 'exit 130' INT TERM
+    tq_start_display || return 1
+    tq_start_sound
+    tq_start_wine
+    tq_log "display $DISPLAY, wine prefix $WINEPREFIX"
+}
+
+# Configures (once) and builds a preset; the Windows presets need the host tools first.
+tq_build_preset() {
+    local preset=$1
+    if [ ! -f "$tq_build/$preset/CMakeCache.txt" ]; then
+        cmake --preset "$preset" -S "$tq_root" >"$tq_build/configure-$preset.log" 2>&1 ||
+            { cat "$tq_build/configure-$preset.log" >&2; return 1; }
+    fi
+    cmake --build "$tq_build/$preset" --parallel "$(nproc)"
+}

@@ -40,3 +40,4 @@ private:
 
     TPolygon m_Polygon;
 };
+static_assert(sizeof(KPolygon) == sizeof(TPolygon), "KPolygon holds its record and nothing else");

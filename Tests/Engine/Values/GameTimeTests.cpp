@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "KGameTime.h"
+#include "TestSupport.h"
 
 namespace
 {
@@ -11,6 +12,15 @@ long long s_llNow = 0;
 long long FixedClock()
 {
     return s_llNow;
+}
+
+void ExpectSystemClock()
+{
+    const long long before = static_cast<long long>(time(nullptr)) - 1451581200;
+    const long long seconds = ZNT_GetCurSec();
+    const long long after = static_cast<long long>(time(nullptr)) - 1451581200;
+    EXPECT_GE(seconds, before);
+    EXPECT_LE(seconds, after);
 }
 
 // Puts the real clock back whatever the test does.
@@ -46,9 +56,21 @@ TEST_F(FixedClockTest, SecondsFromTheGameEpoch)
 
 TEST(GameTime, FollowsTheSystemClock)
 {
-    const long long before = static_cast<long long>(time(nullptr)) - 1451581200;
-    const long long seconds = ZNT_GetCurSec();
-    const long long after = static_cast<long long>(time(nullptr)) - 1451581200;
-    EXPECT_GE(seconds, before);
-    EXPECT_LE(seconds, after);
+    ExpectSystemClock();
+}
+
+TEST(GameTimeChild, DISABLED_NoShiftFromTheLocalZone)
+{
+    _tzset();
+    EXPECT_EQ(_timezone, -9 * 3600) << "the zone variable reached the runtime";
+    s_llNow = 1451606400;
+    g_SetCalendarClock(FixedClock);
+    EXPECT_EQ(ZNT_GetCurSec(), 25200);
+    g_SetCalendarClock(nullptr);
+    ExpectSystemClock();
+}
+
+TEST(GameTime, SameSecondsInAnotherTimeZone)
+{
+    EXPECT_EQ(tq::RunSelf("GameTimeChild.DISABLED_NoShiftFromTheLocalZone", {{"TZ", "JST-9"}}).exitCode, 0u);
 }

@@ -1,0 +1,251 @@
+// The engine's NRV2B decoder against the system's libucl:
+//   NrvPeer samples DIR   writes sample files and a package list of them (for the Windows tests)
+//   NrvPeer check         we decode libucl's streams, refuse short room and cuts, and give libucl's
+//                         verdict on damaged streams
+//   NrvPeer bench         times both decoders on the same streams
+#include <ucl/ucl.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "KNrv2b.h"
+#include "LzoSamples.h"
+#include "UclPack.h"
+
+namespace
+{
+struct Decoded
+{
+    bool ok;
+    Bytes data;
+    bool operator==(const Decoded& other) const { return ok == other.ok && (!ok || data == other.data); }
+};
+
+Decoded OurDecompress(const Bytes& in, size_t capacity)
+{
+    Bytes out(capacity + 1);   // never empty, so data() is a real buffer
+    unsigned long length = 0;
+    const bool ok = g_Nrv2bDecompress(in.data(), in.size(), out.data(), capacity, &length) == 1;
+    out.resize(length);
+    return {ok, out};
+}
+
+Decoded PeerDecompress(const Bytes& in, size_t capacity)
+{
+    Bytes out(capacity + 1);
+    ucl_uint length = capacity;
+    const bool ok = ucl_nrv2b_decompress_safe_8(in.data(), in.size(), out.data(), &length, nullptr) == UCL_E_OK;
+    out.resize(ok ? length : 0);
+    return {ok, out};
+}
+
+const int kLevels[] = {1, 6, 10};
+
+void WriteFile(const std::string& path, const Bytes& bytes)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!file)
+    {
+        fprintf(stderr, "cannot write %s\n", path.c_str());
+        exit(2);
+    }
+}
+
+// Each sample once, under "samples\"; the two NRV2B method bytes share the one stream format.
+int Samples(const std::string& dir)
+{
+    mkdir(dir.c_str(), 0777);
+    const std::string digits = "0123456789abcdef";
+    const struct
+    {
+        const char* name;
+        Bytes data;
+    } samples[] = {
+        {"one", {'A'}},
+        {"two", {'A', 'B'}},
+        {"thirteen", Bytes(digits.begin(), digits.begin() + 13)},
+        {"text", MakeShape(Shape::Text, 20000, 7)},
+        {"random", MakeShape(Shape::Random, 100000, 11)},
+        {"zeros", MakeShape(Shape::Zeros, 1 << 20, 0)},
+        {"mixed", MakeShape(Shape::Mixed, 1 << 20, 13)},
+        {"mixed-small", MakeShape(Shape::Mixed, 5000, 17)},
+    };
+    std::string list = "# method, package path, file\n";
+    int i = 0;
+    for (const auto& sample : samples)
+    {
+        WriteFile(dir + "/" + sample.name, sample.data);
+        list += std::string(i++ % 2 ? "nrv2b20" : "nrv2b") + " samples\\" + sample.name + " " + sample.name + "\n";
+    }
+    // The list last: it is what the build waits for.
+    WriteFile(dir + "/samples.list", Bytes(list.begin(), list.end()));
+    return 0;
+}
+
+class Checker
+{
+public:
+    void Expect(bool condition, const std::string& what)
+    {
+        ++m_checks;
+        if (!condition && ++m_failures <= 20)
+            fprintf(stderr, "FAILED: %s\n", what.c_str());
+    }
+    int Report() const
+    {
+        printf("%lu checks, %lu failed\n", m_checks, m_failures);
+        return m_failures ? 1 : 0;
+    }
+
+private:
+    unsigned long m_checks = 0;
+    unsigned long m_failures = 0;
+};
+
+std::string Label(const char* what, Shape shape, size_t size, int level)
+{
+    static const char* const kShapes[] = {"text", "random", "zeros", "mixed"};
+    return std::string(what) + " " + kShapes[static_cast<int>(shape)] + " " + std::to_string(size) + " level " +
+           std::to_string(level);
+}
+
+// Every size up to 300 and some far beyond (offsets past the long-match distance), each refused
+// with one byte too little room.
+void CheckSweep(Checker& checker)
+{
+    std::vector<size_t> sizes;
+    for (size_t size = 0; size <= 300; ++size)
+        sizes.push_back(size);
+    for (size_t size : {0xD00, 0xD01, 4096, 65536, 300000})
+        sizes.push_back(size);
+    for (Shape shape : {Shape::Text, Shape::Random, Shape::Zeros, Shape::Mixed})
+    {
+        for (size_t size : sizes)
+        {
+            const Bytes raw = MakeShape(shape, size, static_cast<uint32_t>(size * 31 + 5));
+            for (int level : kLevels)
+            {
+                // The slowest level only where it stays quick.
+                if (level == 10 && size > 5000)
+                    continue;
+                const Bytes packed = UclCompress(raw, level);
+                checker.Expect(OurDecompress(packed, size) == Decoded{true, raw}, Label("we decode", shape, size, level));
+                if (size)
+                    checker.Expect(!OurDecompress(packed, size - 1).ok, Label("we refuse short room", shape, size, level));
+            }
+        }
+    }
+}
+
+// Cut and damaged streams: every cut is refused, and on changed bytes we give libucl's verdict
+// and, when both accept, the same bytes.
+void CheckDamage(Checker& checker)
+{
+    uint32_t seed = 99;
+    for (Shape shape : {Shape::Text, Shape::Mixed, Shape::Zeros, Shape::Random})
+    {
+        const Bytes raw = MakeShape(shape, 3000, 17);
+        const Bytes stream = UclCompress(raw, 6);
+        for (size_t cut = 0; cut < stream.size(); ++cut)
+        {
+            const Bytes part(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(cut));
+            checker.Expect(!OurDecompress(part, raw.size()).ok, Label("we refuse a cut", shape, cut, 6));
+        }
+        Bytes longer = stream;
+        longer.push_back(0);
+        checker.Expect(!OurDecompress(longer, raw.size()).ok, Label("we refuse a byte after the end", shape, 0, 6));
+        for (int round = 0; round < 20000; ++round)
+        {
+            Bytes damaged = stream;
+            const int changes = 1 + round % 3;
+            for (int i = 0; i < changes; ++i)
+            {
+                seed = seed * 1103515245 + 12345;
+                damaged[(seed >> 8) % damaged.size()] = static_cast<unsigned char>(seed >> 24);
+            }
+            const size_t capacity = round % 2 ? raw.size() : raw.size() * 2;
+            checker.Expect(OurDecompress(damaged, capacity) == PeerDecompress(damaged, capacity),
+                           Label("same verdict on damage", shape, static_cast<size_t>(round), 6));
+        }
+    }
+}
+
+int Check()
+{
+    Checker checker;
+    CheckSweep(checker);
+    CheckDamage(checker);
+    return checker.Report();
+}
+
+// Megabytes of output per second, best of three runs of at least 0.2 s each.
+double Throughput(size_t bytes, const std::function<void()>& run)
+{
+    typedef std::chrono::steady_clock Clock;
+    double best = 0;
+    for (int trial = 0; trial < 3; ++trial)
+    {
+        const Clock::time_point start = Clock::now();
+        size_t rounds = 0;
+        double seconds = 0;
+        do
+        {
+            run();
+            ++rounds;
+            seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        } while (seconds < 0.2);
+        const double rate = static_cast<double>(bytes) * static_cast<double>(rounds) / seconds / 1e6;
+        best = rate > best ? rate : best;
+    }
+    return best;
+}
+
+int Bench()
+{
+    printf("NRV2B decoding, 1 MiB of each kind packed by libucl at level 6, MB/s of unpacked data (best of 3)\n");
+    printf("%-7s %9s | %9s %11s %6s | %11s\n", "data", "packed", "ours", "libucl safe", "x", "libucl fast");
+    const char* const kNames[] = {"text", "random", "zeros", "mixed"};
+    int kind = 0;
+    for (Shape shape : {Shape::Text, Shape::Random, Shape::Zeros, Shape::Mixed})
+    {
+        const Bytes raw = MakeShape(shape, 1 << 20, 3);
+        const Bytes packed = UclCompress(raw, 6);
+        Bytes out(raw.size());
+        const double ours = Throughput(raw.size(), [&] {
+            unsigned long length = 0;
+            g_Nrv2bDecompress(packed.data(), packed.size(), out.data(), out.size(), &length);
+        });
+        const double safe = Throughput(raw.size(), [&] {
+            ucl_uint length = out.size();
+            ucl_nrv2b_decompress_safe_8(packed.data(), packed.size(), out.data(), &length, nullptr);
+        });
+        const double fast = Throughput(raw.size(), [&] {
+            ucl_uint length = out.size();
+            ucl_nrv2b_decompress_8(packed.data(), packed.size(), out.data(), &length, nullptr);
+        });
+        printf("%-7s %9zu | %9.0f %11.0f %6.2f | %11.0f\n", kNames[kind++], packed.size(), ours, safe, ours / safe,
+               fast);
+    }
+    return 0;
+}
+}
+
+int main(int argc, char** argv)
+{
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "samples" && argc == 3)
+        return Samples(argv[2]);
+    if (command == "check" && argc == 2)
+        return Check();
+    if (command == "bench" && argc == 2)
+        return Bench();
+    fprintf(stderr, "usage: NrvPeer samples DIR | check | bench\n");
+    return 2;
+}

@@ -88,7 +88,7 @@ int PictureCells(const unsigned char* code, int fontSize)
     int width = 0, height = 0;
     if (!g_GetInlinePicSize(g_EncodedPicNumber(code), &width, &height))
         return 0;
-    return (2 * width + fontSize - 1) / fontSize;
+    return static_cast<int>((2LL * width + fontSize - 1) / fontSize);
 }
 }
 

@@ -1,11 +1,18 @@
 #include "KPakList.h"
 
-#include <cstring>
+#include <new>
 
 #include "KAutoMutex.h"
 #include "KDebug.h"
 #include "KFileNameId.h"
 #include "KFilePath.h"
+#include "KIniFile.h"
+
+namespace
+{
+// Values of "\package.ini" are cut to 31 characters.
+const int kIniTextSize = 32;
+}
 
 KPakList* g_pPakList = nullptr;
 
@@ -20,6 +27,44 @@ KPakList::~KPakList()
     // Nobody may reach a list that is gone.
     if (g_pPakList == this)
         g_pPakList = nullptr;
+}
+
+bool KPakList::Open(const char* iniName)
+{
+    KAutoMutex hold(&XPackFile::ProcessLock());
+    Close();
+    KIniFile ini;
+    char path[kIniTextSize];
+    if (!ini.Load(iniName) || !ini.GetString("Package", "Path", "", path, sizeof(path)))
+        return false;
+    char folder[260];
+    g_GetFullPath(folder, path);
+    std::string base = folder;
+    if (base.empty())   // the folder's full path is too long to form
+        return false;
+    if (base.back() != '\\' && base.back() != '/')
+        base += '\\';
+    for (int key = 0; key < MAX_PAK; ++key)
+    {
+        char name[kIniTextSize];
+        ini.GetString("Package", std::to_string(key).c_str(), "", name, sizeof(name));
+        if (name[0])
+            OpenPackage(base + name);
+    }
+    return true;
+}
+
+void KPakList::OpenPackage(const std::string& fileName)
+{
+    XPackFile* package = new (std::nothrow) XPackFile;
+    if (package && package->Open(fileName.c_str(), m_nPakFileCount))
+    {
+        m_PakFilePtrList[m_nPakFileCount++] = package;
+        g_DebugLog("PakList Open : %s ... Ok", fileName.c_str());
+        return;
+    }
+    delete package;
+    g_DebugLog("PakList Open : %s ... Fail", fileName.c_str());
 }
 
 void KPakList::Close()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "EngineApi.h"
 #include "XPackFile.h"
@@ -14,6 +15,10 @@ public:
     KPakList();
     ~KPakList();
 
+    // Closes the list, then opens the packages that an INI file lists (section "Package": the
+    // folder in "Path", the file names in "0" to "34"). False when the INI cannot be loaded or has
+    // no Path; true otherwise, even when no package opened.
+    bool Open(const char* iniName);
     void Close();
     bool FindElemFile(const char* name, XPackElemFileRef& ref);
     bool FindElemFile(uint32_t id, XPackElemFileRef& ref);
@@ -25,6 +30,7 @@ public:
     SPRFRAME* GetSprFrame(int packIndex, SPRHEAD* header, int frame);
 
 private:
+    void OpenPackage(const std::string& fileName);
     static uint32_t FileNameToId(const char* name);
     bool FindFrom(int firstPackage, uint32_t id, XPackElemFileRef& ref, int* found);
     XPackFile* Package(int packIndex);

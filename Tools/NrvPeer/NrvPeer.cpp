@@ -1,5 +1,7 @@
 // The engine's NRV2B decoder against the system's libucl:
-//   NrvPeer samples DIR   writes sample files and a package list of them (for the Windows tests)
+//   NrvPeer samples DIR   writes sample files, a sample sprite and a package list of them (for the
+//                         Windows tests)
+//   NrvPeer bulk DIR      writes a large set of files and its package list (for the package benchmark)
 //   NrvPeer check         we decode libucl's streams, refuse short room and cuts, and give libucl's
 //                         verdict on damaged streams
 //   NrvPeer bench         times both decoders on the same streams
@@ -58,34 +60,113 @@ void WriteFile(const std::string& path, const Bytes& bytes)
     }
 }
 
-// Each sample once, under "samples\"; the two NRV2B method bytes share the one stream format.
-int Samples(const std::string& dir)
+void Append16(Bytes& out, unsigned value)
+{
+    out.push_back(static_cast<unsigned char>(value));
+    out.push_back(static_cast<unsigned char>(value >> 8));
+}
+
+// A 16x8 sprite of four colours and three frames: one of long runs (compresses well), a 1x1 one
+// (compressing makes it longer) and one of changing half-transparent pixels.
+Bytes MakeSampleSprite()
+{
+    std::vector<Bytes> frames(3);
+    for (Bytes& frame : frames)
+    {
+        const bool tiny = &frame == &frames[1];
+        for (unsigned value : {tiny ? 1u : 16u, tiny ? 1u : 8u, tiny ? 3u : 0u, tiny ? 3u : 0u})
+            Append16(frame, value);
+    }
+    for (unsigned row = 0; row < 8; ++row)
+    {
+        frames[0].insert(frames[0].end(), {4, 0, 8, 255});
+        frames[0].insert(frames[0].end(), 8, static_cast<unsigned char>(row % 4));
+        frames[0].insert(frames[0].end(), {4, 0});
+        frames[2].insert(frames[2].end(), {16, 128});
+        for (unsigned x = 0; x < 16; ++x)
+            frames[2].push_back(static_cast<unsigned char>((x * row + x / 3) % 4));
+    }
+    frames[1].insert(frames[1].end(), {1, 255, 2});
+
+    Bytes sprite = {'S', 'P', 'R', 0};
+    for (unsigned value : {16, 8, 8, 4, 3, 4, 1, 1, 0, 0, 0, 0, 0, 0})
+        Append16(sprite, value);
+    sprite.insert(sprite.end(), {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255});
+    uint32_t offset = 0;
+    for (const Bytes& frame : frames)
+    {
+        for (uint32_t value : {offset, static_cast<uint32_t>(frame.size())})
+        {
+            Append16(sprite, value & 0xFFFF);
+            Append16(sprite, value >> 16);
+        }
+        offset += static_cast<uint32_t>(frame.size());
+    }
+    for (const Bytes& frame : frames)
+        sprite.insert(sprite.end(), frame.begin(), frame.end());
+    return sprite;
+}
+
+struct Sample
+{
+    std::string method;
+    std::string packPath;
+    std::string file;
+    Bytes data;
+};
+
+// The files, then their list: the list is what the build waits for.
+void WriteSamples(const std::string& dir, const std::vector<Sample>& samples)
 {
     mkdir(dir.c_str(), 0777);
-    const std::string digits = "0123456789abcdef";
-    const struct
-    {
-        const char* name;
-        Bytes data;
-    } samples[] = {
-        {"one", {'A'}},
-        {"two", {'A', 'B'}},
-        {"thirteen", Bytes(digits.begin(), digits.begin() + 13)},
-        {"text", MakeShape(Shape::Text, 20000, 7)},
-        {"random", MakeShape(Shape::Random, 100000, 11)},
-        {"zeros", MakeShape(Shape::Zeros, 1 << 20, 0)},
-        {"mixed", MakeShape(Shape::Mixed, 1 << 20, 13)},
-        {"mixed-small", MakeShape(Shape::Mixed, 5000, 17)},
-    };
     std::string list = "# method, package path, file\n";
-    int i = 0;
-    for (const auto& sample : samples)
+    for (const Sample& sample : samples)
     {
-        WriteFile(dir + "/" + sample.name, sample.data);
-        list += std::string(i++ % 2 ? "nrv2b20" : "nrv2b") + " samples\\" + sample.name + " " + sample.name + "\n";
+        if (!sample.data.empty())
+            WriteFile(dir + "/" + sample.file, sample.data);
+        list += sample.method + " " + sample.packPath + " " + sample.file + "\n";
     }
-    // The list last: it is what the build waits for.
     WriteFile(dir + "/samples.list", Bytes(list.begin(), list.end()));
+}
+
+// The streams to decode under both NRV2B method bytes, and the sprite in each form a package
+// keeps sprites in.
+int Samples(const std::string& dir)
+{
+    const std::string digits = "0123456789abcdef";
+    std::vector<Sample> samples = {
+        {"nrv2b", "", "one", {'A'}},
+        {"nrv2b20", "", "two", {'A', 'B'}},
+        {"nrv2b", "", "thirteen", Bytes(digits.begin(), digits.begin() + 13)},
+        {"nrv2b20", "", "text", MakeShape(Shape::Text, 20000, 7)},
+        {"nrv2b", "", "random", MakeShape(Shape::Random, 100000, 11)},
+        {"nrv2b20", "", "zeros", MakeShape(Shape::Zeros, 1 << 20, 0)},
+        {"nrv2b", "", "mixed", MakeShape(Shape::Mixed, 1 << 20, 13)},
+        {"nrv2b20", "", "mixed-small", MakeShape(Shape::Mixed, 5000, 17)},
+    };
+    for (Sample& sample : samples)
+        sample.packPath = "samples\\" + sample.file;
+    const Bytes sprite = MakeSampleSprite();
+    samples.push_back({"split", "spr\\split.spr", "sprite.spr", sprite});
+    samples.push_back({"split-stored", "spr\\split-stored.spr", "sprite.spr", {}});
+    samples.push_back({"nrv2b", "spr\\whole.spr", "sprite.spr", {}});
+    samples.push_back({"stored", "spr\\plain.spr", "sprite.spr", {}});
+    WriteSamples(dir, samples);
+    return 0;
+}
+
+// 64 files of 256 KiB, settings text and mixed data, every other one stored.
+int Bulk(const std::string& dir)
+{
+    std::vector<Sample> samples;
+    for (int i = 0; i < 64; ++i)
+    {
+        const std::string name = "bulk" + std::to_string(i);
+        const Shape shape = i % 4 < 2 ? Shape::Text : Shape::Mixed;
+        samples.push_back({i % 2 ? "nrv2b" : "stored", "bulk\\" + name, name,
+                           MakeShape(shape, 256 * 1024, static_cast<uint32_t>(i + 1))});
+    }
+    WriteSamples(dir, samples);
     return 0;
 }
 
@@ -242,10 +323,12 @@ int main(int argc, char** argv)
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "samples" && argc == 3)
         return Samples(argv[2]);
+    if (command == "bulk" && argc == 3)
+        return Bulk(argv[2]);
     if (command == "check" && argc == 2)
         return Check();
     if (command == "bench" && argc == 2)
         return Bench();
-    fprintf(stderr, "usage: NrvPeer samples DIR | check | bench\n");
+    fprintf(stderr, "usage: NrvPeer samples DIR | bulk DIR | check | bench\n");
     return 2;
 }

@@ -24,8 +24,9 @@ const char kUsage[] =
     "  --dir FOLDER   every file below FOLDER, named by its path inside it (\"ui\\a.ini\"),\n"
     "                 stored with the METHOD of the last --method before it (default nrv2b).\n"
     "  --list FILE    one element a line: METHOD PACKAGE-PATH [FILE]; FILE (default: the\n"
-    "                 package path) is relative to the list's folder. Fields are separated by\n"
-    "                 spaces or tabs; empty lines and lines starting with # are passed over.\n"
+    "                 package path) is relative to the list's folder and may use \"\\\" too.\n"
+    "                 Fields are separated by spaces or tabs; empty lines and lines starting\n"
+    "                 with # are passed over.\n"
     "  --level N      NRV2B compression level, 1 (fast) to 10 (small); default 6.\n"
     "  Package paths take \"\\\" or \"/\" between folders and are stored lower-cased; a name\n"
     "  given twice (or two names of one id) is refused.\n"
@@ -105,9 +106,8 @@ bool AddList(PakBuilder& builder, const std::string& listFile, std::string& erro
             error = where + "expected METHOD PACKAGE-PATH [FILE]";
             return false;
         }
-        if (file.empty())
-            file = DiskForm(packPath);
-        if (!builder.Add(packPath, (folder / file).string(), method, error))
+        const std::string disk = DiskForm(file.empty() ? packPath : file);
+        if (!builder.Add(packPath, (folder / disk).string(), method, error))
         {
             error = where + error;
             return false;

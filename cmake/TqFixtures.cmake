@@ -63,11 +63,27 @@ function(tq_package_list_sources list out_var)
     set(${out_var} ${sources} PARENT_SCOPE)
 endfunction()
 
+# One PakMaker run at build time that makes a fixture file of the target.
+function(tq_pak_maker_command target output comment)
+    cmake_parse_arguments(ARG "" "" "ARGS;DEPENDS" ${ARGN})
+    get_filename_component(output_dir ${output} DIRECTORY)
+    add_custom_command(OUTPUT ${output}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${output_dir}
+        COMMAND ${TQ_PAK_MAKER} ${ARG_ARGS}
+        DEPENDS ${TQ_PAK_MAKER} ${ARG_DEPENDS}
+        COMMENT "${comment}"
+        VERBATIM)
+    file(RELATIVE_PATH name ${CMAKE_CURRENT_BINARY_DIR} ${output})
+    string(MAKE_C_IDENTIFIER "${target}_${name}" name)
+    add_custom_target(${name} DEPENDS ${output})
+    add_dependencies(${target} ${name})
+endfunction()
+
 function(tq_add_package target package)
     tq_fixture_dir(${target} dir)
     set(output ${dir}/${package})
     set(args)
-    set(depends ${TQ_PAK_MAKER})
+    set(depends)
     set(keyword "")
     foreach(arg IN LISTS ARGN)
         if(arg MATCHES "^(LEVEL|METHOD|DIR|LIST|DEPENDS)$")
@@ -93,16 +109,8 @@ function(tq_add_package target package)
             message(FATAL_ERROR "tq_add_package: '${arg}' comes after no keyword")
         endif()
     endforeach()
-    get_filename_component(output_dir ${output} DIRECTORY)
-    add_custom_command(OUTPUT ${output}
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${output_dir}
-        COMMAND ${TQ_PAK_MAKER} pack ${output} ${args}
-        DEPENDS ${depends}
-        COMMENT "Package ${package} of ${target}"
-        VERBATIM)
-    string(MAKE_C_IDENTIFIER "${target}_${package}" name)
-    add_custom_target(${name} DEPENDS ${output})
-    add_dependencies(${target} ${name})
+    tq_pak_maker_command(${target} ${output} "Package ${package} of ${target}"
+        ARGS pack ${output} ${args} DEPENDS ${depends})
 endfunction()
 
 function(tq_add_package_ini target ini)
@@ -113,14 +121,6 @@ function(tq_add_package_ini target ini)
     if(DEFINED ARG_PATH)
         set(args --path ${ARG_PATH})
     endif()
-    get_filename_component(output_dir ${output} DIRECTORY)
-    add_custom_command(OUTPUT ${output}
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${output_dir}
-        COMMAND ${TQ_PAK_MAKER} ini ${output} ${args} ${ARG_PACKAGES}
-        DEPENDS ${TQ_PAK_MAKER}
-        COMMENT "Package list ${ini} of ${target}"
-        VERBATIM)
-    string(MAKE_C_IDENTIFIER "${target}_${ini}" name)
-    add_custom_target(${name} DEPENDS ${output})
-    add_dependencies(${target} ${name})
+    tq_pak_maker_command(${target} ${output} "Package list ${ini} of ${target}"
+        ARGS ini ${output} ${args} ${ARG_PACKAGES})
 endfunction()

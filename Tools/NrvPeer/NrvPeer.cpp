@@ -9,26 +9,16 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <functional>
 #include <string>
 
 #include "KNrv2b.h"
 #include "LzoSamples.h"
+#include "PeerCheck.h"
 #include "UclPack.h"
 
 namespace
 {
-struct Decoded
-{
-    bool ok;
-    Bytes data;
-    bool operator==(const Decoded& other) const { return ok == other.ok && (!ok || data == other.data); }
-};
-
 Decoded OurDecompress(const Bytes& in, size_t capacity)
 {
     Bytes out(capacity + 1);   // never empty, so data() is a real buffer
@@ -48,17 +38,6 @@ Decoded PeerDecompress(const Bytes& in, size_t capacity)
 }
 
 const int kLevels[] = {1, 6, 10};
-
-void WriteFile(const std::string& path, const Bytes& bytes)
-{
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!file)
-    {
-        fprintf(stderr, "cannot write %s\n", path.c_str());
-        exit(2);
-    }
-}
 
 void Append16(Bytes& out, unsigned value)
 {
@@ -170,26 +149,6 @@ int Bulk(const std::string& dir)
     return 0;
 }
 
-class Checker
-{
-public:
-    void Expect(bool condition, const std::string& what)
-    {
-        ++m_checks;
-        if (!condition && ++m_failures <= 20)
-            fprintf(stderr, "FAILED: %s\n", what.c_str());
-    }
-    int Report() const
-    {
-        printf("%lu checks, %lu failed\n", m_checks, m_failures);
-        return m_failures ? 1 : 0;
-    }
-
-private:
-    unsigned long m_checks = 0;
-    unsigned long m_failures = 0;
-};
-
 std::string Label(const char* what, Shape shape, size_t size, int level)
 {
     static const char* const kShapes[] = {"text", "random", "zeros", "mixed"};
@@ -244,13 +203,7 @@ void CheckDamage(Checker& checker)
         checker.Expect(!OurDecompress(longer, raw.size()).ok, Label("we refuse a byte after the end", shape, 0, 6));
         for (int round = 0; round < 20000; ++round)
         {
-            Bytes damaged = stream;
-            const int changes = 1 + round % 3;
-            for (int i = 0; i < changes; ++i)
-            {
-                seed = seed * 1103515245 + 12345;
-                damaged[(seed >> 8) % damaged.size()] = static_cast<unsigned char>(seed >> 24);
-            }
+            const Bytes damaged = Damaged(stream, round, seed);
             const size_t capacity = round % 2 ? raw.size() : raw.size() * 2;
             checker.Expect(OurDecompress(damaged, capacity) == PeerDecompress(damaged, capacity),
                            Label("same verdict on damage", shape, static_cast<size_t>(round), 6));
@@ -264,28 +217,6 @@ int Check()
     CheckSweep(checker);
     CheckDamage(checker);
     return checker.Report();
-}
-
-// Megabytes of output per second, best of three runs of at least 0.2 s each.
-double Throughput(size_t bytes, const std::function<void()>& run)
-{
-    typedef std::chrono::steady_clock Clock;
-    double best = 0;
-    for (int trial = 0; trial < 3; ++trial)
-    {
-        const Clock::time_point start = Clock::now();
-        size_t rounds = 0;
-        double seconds = 0;
-        do
-        {
-            run();
-            ++rounds;
-            seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        } while (seconds < 0.2);
-        const double rate = static_cast<double>(bytes) * static_cast<double>(rounds) / seconds / 1e6;
-        best = rate > best ? rate : best;
-    }
-    return best;
 }
 
 int Bench()

@@ -1,38 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "KNrv2b.h"
 #include "PackageFixture.h"
+#include "SampleList.h"
 #include "TestSupport.h"
 
 namespace
 {
-struct Sample
-{
-    std::string method;
-    std::string packPath;
-    std::string file;
-};
-
-// The elements of samples.pak as its list names them; libucl compressed them.
-std::vector<Sample> SampleList()
-{
-    std::istringstream list(tq::ReadWholeFile(FixturePath("raw\\samples\\samples.list")));
-    std::vector<Sample> samples;
-    std::string line;
-    while (std::getline(list, line))
-    {
-        Sample sample;
-        std::istringstream fields(line);
-        if (fields >> sample.method >> sample.packPath >> sample.file && sample.method[0] != '#')
-            samples.push_back(sample);
-    }
-    return samples;
-}
-
 struct Decoded
 {
     int result;
@@ -57,7 +34,8 @@ TEST_F(PackageTest, EveryElementCompressedByLibuclDecodesAsItsFile)
 {
     ASSERT_TRUE(OpenList("\\package.ini"));
     int compressed = 0;
-    for (const Sample& sample : SampleList())
+    // The elements of samples.pak as its list names them; libucl compressed them.
+    for (const SampleEntry& sample : ParseSampleList(tq::ReadWholeFile(FixturePath("raw\\samples\\samples.list"))))
     {
         if (sample.method != "nrv2b" && sample.method != "nrv2b20")
             continue;

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <sstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,31 +12,10 @@
 #include "KFilePath.h"
 #include "KPakFile.h"
 #include "KPakList.h"
+#include "SampleList.h"
 
 namespace
 {
-struct Element
-{
-    std::string method;
-    std::string packPath;
-    std::string file;
-};
-
-std::vector<Element> ReadList(const std::string& path)
-{
-    std::ifstream list(path);
-    std::vector<Element> elements;
-    std::string line;
-    while (std::getline(list, line))
-    {
-        Element element;
-        std::istringstream fields(line);
-        if (fields >> element.method >> element.packPath >> element.file && element.method[0] != '#')
-            elements.push_back(element);
-    }
-    return elements;
-}
-
 template <typename File>
 unsigned long ReadWhole(File& file, const char* name, std::vector<char>& buffer)
 {
@@ -85,7 +64,9 @@ int main()
     g_SetRootPath(TQ_FIXTURE_DIR);
     g_SetFilePath("\\");
     KPakList list;
-    const std::vector<Element> elements = ReadList(std::string(TQ_FIXTURE_DIR) + "/raw/bulk/samples.list");
+    std::ifstream listFile(std::string(TQ_FIXTURE_DIR) + "/raw/bulk/samples.list");
+    const std::vector<SampleEntry> elements =
+        ParseSampleList(std::string(std::istreambuf_iterator<char>(listFile), std::istreambuf_iterator<char>()));
     if (!list.Open("\\bulk.ini") || elements.empty())
     {
         fprintf(stderr, "the bulk package or its list is missing\n");
@@ -98,9 +79,9 @@ int main()
     std::vector<char> buffer;
     for (const char* method : {"stored", "nrv2b"})
     {
-        std::vector<const Element*> kind;
+        std::vector<const SampleEntry*> kind;
         double bytes = 0;
-        for (const Element& element : elements)
+        for (const SampleEntry& element : elements)
         {
             if (element.method != method)
                 continue;
@@ -124,14 +105,14 @@ int main()
             bytes += size;
         }
         const double package = Fastest([&] {
-            for (const Element* element : kind)
+            for (const SampleEntry* element : kind)
             {
                 KPakFile file;
                 ReadWhole(file, element->packPath.c_str(), buffer);
             }
         });
         const double plain = Fastest([&] {
-            for (const Element* element : kind)
+            for (const SampleEntry* element : kind)
             {
                 KFile file;
                 ReadWhole(file, ("\\raw\\bulk\\" + element->file).c_str(), buffer);
@@ -141,7 +122,7 @@ int main()
     }
 
     // One element again and again: served from the element cache after its first read.
-    const Element& again = elements[1];
+    const SampleEntry& again = elements[1];
     const std::string loose = "\\raw\\bulk\\" + again.file;
     const double package = Fastest([&] {
         for (int i = 0; i < 32; ++i)

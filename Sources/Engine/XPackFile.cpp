@@ -142,10 +142,12 @@ void SetSprEntryIndex(void* header, int elemIndex)
 }
 }
 
+// Made on first use (thread-safe) and never destroyed: a package list may still close its
+// packages while the process exits.
 KMutex& XPackFile::ProcessLock()
 {
-    static KMutex s_Lock;
-    return s_Lock;
+    static KMutex* const s_pLock = new KMutex;
+    return *s_pLock;
 }
 
 XPackFile::XPackFile()

@@ -135,3 +135,23 @@ TEST_F(PackageTest, FileExistsForPackagedAndLooseFilesButNotForFolders)
     m_List.Close();
     EXPECT_EQ(g_FileExists("\\settings\\a.txt"), 0);
 }
+
+TEST_F(PackageTest, WithoutAPackageListOnlyTheDiskAnswers)
+{
+    ASSERT_TRUE(OpenList("\\package.ini"));
+    KPakFile packaged;
+    ASSERT_EQ(packaged.Open("\\settings\\a.txt"), 1);
+    {
+        KPakList other;
+        EXPECT_EQ(g_pPakList, &other);
+    }
+    // A list that is gone is reachable no more.
+    EXPECT_EQ(g_pPakList, nullptr);
+    char buffer[8];
+    EXPECT_EQ(packaged.Read(buffer, sizeof(buffer)), 0u);
+    KPakFile file;
+    EXPECT_EQ(file.Open("\\settings\\a.txt"), 0);
+    EXPECT_EQ(file.OpenExtract("\\settings\\a.txt", 0), 0);
+    EXPECT_EQ(g_FileExists("\\settings\\a.txt"), 0);
+    EXPECT_EQ(ReadNamed("\\settings\\override.txt"), "loose\r\n");
+}

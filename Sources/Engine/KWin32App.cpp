@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "KDebug.h"
+#include "KDirectInput.h"
+#include "KFilePath.h"
 #include "KIme.h"
 
 namespace
@@ -83,6 +85,20 @@ void g_GetClientRect(RECT* rect)
 {
     if (rect)
         GetClientRect(s_hDrawWnd, rect);
+}
+
+int g_InitEngine()
+{
+    g_SetRootPath(nullptr);
+    if (g_pDirectInput && !g_pDirectInput->Init())
+        return 0;
+    return 1;
+}
+
+void g_ExitEngine()
+{
+    if (g_pDirectInput)
+        g_pDirectInput->Exit();
 }
 
 KWin32App::KWin32App()

@@ -81,3 +81,8 @@ ENGINE_API void g_ClientToScreen(RECT* rect);
 ENGINE_API void g_ScreenToClient(POINT* point);
 ENGINE_API void g_ScreenToClient(RECT* rect);
 ENGINE_API void g_GetClientRect(RECT* rect);
+
+// Engine-wide start and stop: the root path from the working folder, and each device object the
+// program has created. 1 when every device started.
+ENGINE_API int  g_InitEngine();
+ENGINE_API void g_ExitEngine();

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "KFileDialog.h"
 #include "KWin32App.h"
 #include "ScriptedApp.h"
 #include "TestSupport.h"
@@ -617,4 +618,32 @@ TEST(Win32App, CoordinateFunctionsConvertInTheDrawWindow)
     EXPECT_EQ(back.bottom, 220);
     EXPECT_EQ(point.x, 7);
     EXPECT_EQ(point.y, 9);
+}
+
+TEST(Win32App, FileDialogsAreOwnedByTheMainWindow)
+{
+    tq::ScriptedApp app;
+    HWND            owner  = nullptr;
+    int             chosen = -1;
+    app.Do([&] {
+        // Answered from another thread as a person would: cancelled once its owner is known.
+        std::thread answer([&owner] {
+            for (int tries = 0; tries < 1500; ++tries)
+            {
+                if (HWND dialog = FindWindowA("#32770", nullptr))
+                {
+                    owner = GetWindow(dialog, GW_OWNER);
+                    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+                    return;
+                }
+                Sleep(20);
+            }
+        });
+        KFileDialog dialog;
+        chosen = dialog.Open();
+        answer.join();
+    });
+    ASSERT_EQ(app.Start(), 1);
+    EXPECT_EQ(chosen, 0);
+    EXPECT_EQ(owner, app.window);
 }

@@ -118,7 +118,9 @@ bool PakBuilder::Add(const std::string& packPath, const std::string& file, PakMe
     {
         if (other.id == element.id)
         {
-            error = "\"" + element.packPath + "\" has the id of \"" + other.packPath + "\", already in the package";
+            error = other.packPath == element.packPath
+                        ? "\"" + element.packPath + "\" is given twice"
+                        : "\"" + element.packPath + "\" has the id of \"" + other.packPath + "\", already in the package";
             return false;
         }
     }

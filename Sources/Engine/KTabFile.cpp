@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "KFile.h"
 #include "KMemBase.h"
+#include "KPakFile.h"
 #include "KStrBase.h"
 
 namespace
@@ -60,7 +60,7 @@ int KTabFile::Load(const char* fileName)
 {
     if (!fileName || !fileName[0])
         return 0;
-    KFile file;
+    KPakFile file;
     if (!file.Open(fileName))
     {
         printf("Can't open tab file : %s\n", fileName);
@@ -257,7 +257,7 @@ int KTabFile::IsTabExist(const char* fileName)
 {
     if (!fileName || !fileName[0])
         return 0;
-    KFile file;
+    KPakFile file;
     return file.Open(fileName);
 }
 

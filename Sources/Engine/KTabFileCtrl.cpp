@@ -6,8 +6,8 @@
 #include <string>
 
 #include "KDebug.h"
-#include "KFile.h"
 #include "KMemClass.h"
+#include "KPakFile.h"
 #include "KStrBase.h"
 #include "KWriteFileViaTemp.h"
 
@@ -100,7 +100,7 @@ int KTabFileCtrl::Load(const char* fileName)
 {
     if (!fileName || !fileName[0])
         return 0;
-    KFile file;
+    KPakFile file;
     if (!file.Open(fileName))
     {
         g_DebugLog("Can't open ini file : %s", fileName);

@@ -102,7 +102,7 @@ int KWavFile::IsFormatSupported()
     if (f.wFormatTag == FORMAT_PCM)
         return f.nChannels > 0 && f.wBitsPerSample > 0 && f.wBitsPerSample % 8 == 0 && f.nSamplesPerSec > 0 &&
                f.nBlockAlign == f.nChannels * (f.wBitsPerSample / 8) &&
-               f.nAvgBytesPerSec == f.nSamplesPerSec * f.nBlockAlign;
+               f.nAvgBytesPerSec == static_cast<unsigned long long>(f.nSamplesPerSec) * f.nBlockAlign;
     if (f.wFormatTag == FORMAT_IMA_ADPCM)
     {
         if (f.nChannels == 1)
@@ -175,7 +175,12 @@ unsigned long KWavFile::GetPcmSize() const
 {
     if (m_WaveFormat.wFormatTag != FORMAT_IMA_ADPCM)
         return m_dwWaveSize;
-    return m_dwWaveSize / m_WaveFormat.nBlockAlign * g_ImaAdpcmStereoBlockOutput(m_WaveFormat.nBlockAlign);
+    // Decoded data four times the size of the file's could pass 4 GB: whole blocks below it then.
+    const unsigned long blockOutput = g_ImaAdpcmStereoBlockOutput(m_WaveFormat.nBlockAlign);
+    unsigned long blocks = m_dwWaveSize / m_WaveFormat.nBlockAlign;
+    if (blocks > 0xFFFFFFFFul / blockOutput)
+        blocks = 0xFFFFFFFFul / blockOutput;
+    return blocks * blockOutput;
 }
 
 void KWavFile::GetPcmWavFormat(WAVEFORMATEX* format)

@@ -327,13 +327,15 @@ TEST_F(MusicTest, ALoopingMusicGoesOnFromTheStart)
 {
     ProbeMusic music;
     ASSERT_EQ(music.Open(Fixture("pcm8-mono.wav").c_str()), 1);
+    const unsigned long length = static_cast<unsigned long>(DataOf("pcm8-mono.wav").size());
+    ASSERT_LT(length, music.BufferSize() / 2);
     music.Play(1);
     ASSERT_TRUE(WaitFor([&] { return music.Rewinds() >= 3; }));
     EXPECT_EQ(music.IsPlaying(), 1);
     for (const Fill& fill : music.Fills())
     {
         EXPECT_TRUE(fill.read) << "a looping music reads on every refill";
-        EXPECT_EQ(fill.got, 5512u) << "each refill reads the whole half-second file again";
+        EXPECT_EQ(fill.got, length) << "each refill reads the whole half-second file again";
     }
     music.Stop();
     EXPECT_EQ(music.IsPlaying(), 0);

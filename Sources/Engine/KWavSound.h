@@ -6,6 +6,8 @@
 
 #include "EngineApi.h"
 
+class KWavFile;
+
 // One sound effect, loaded whole into a static buffer with two duplicates, so that it can sound up to
 // three times at once. All sound effects are on one list for the master volume.
 class ENGINE_API KWavSound
@@ -40,7 +42,7 @@ protected:
 
 private:
     int FindBuffer(bool playing);
-    int FillBuffer(class KWavFile& file, unsigned long size);
+    int FillBuffer(KWavFile& file, unsigned long size);
 
     KWavSound(const KWavSound&) = delete;
     KWavSound& operator=(const KWavSound&) = delete;

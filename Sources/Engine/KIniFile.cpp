@@ -9,9 +9,9 @@
 
 #include "KCodec.h"
 #include "KDebug.h"
-#include "KFile.h"
 #include "KFileNameId.h"
 #include "KMemClass.h"
+#include "KPakFile.h"
 #include "KStrValue.h"
 #include "KWriteFileViaTemp.h"
 
@@ -194,7 +194,7 @@ int KIniFile::Load(const char* fileName)
         return 0;
     }
     Clear();
-    KFile file;
+    KPakFile file;
     if (!file.Open(fileName))
     {
         g_DebugLog("[INI] Can't open ini file: %s", fileName);
@@ -247,7 +247,7 @@ int KIniFile::LoadPack(const char* fileName)
     if (!fileName || !fileName[0])
         return 0;
     Clear();
-    KFile file;
+    KPakFile file;
     if (!file.Open(fileName))
         return 0;
     TPackHeader header;

@@ -4,7 +4,7 @@
 #include <mmsystem.h>
 
 #include "EngineApi.h"
-#include "KFile.h"
+#include "KPakFile.h"
 #include "KMemClass.h"
 
 // A RIFF WAVE reader for PCM and stereo IMA-ADPCM data; IMA-ADPCM is delivered decoded to 16-bit PCM.
@@ -40,7 +40,7 @@ private:
     unsigned long DataLeft();
     unsigned long ReadImaAdpcm(void* buffer, unsigned long length);
 
-    KFile         m_File;
+    KPakFile      m_File;
     WAVEFORMATEX  m_WaveFormat;   // as stored in the file (at most its first 18 bytes)
     unsigned long m_dwWaveSize;   // the data chunk's size, cut to the bytes the file really holds
     unsigned long m_dwDataStart;  // 0 while closed

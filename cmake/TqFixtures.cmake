@@ -23,7 +23,7 @@
 #
 # Relative folders and files are taken from the calling CMakeLists.txt's folder. <package> and
 # <ini file> may name a subfolder of the fixture folder ("pak/a.pak").
-include_guard(GLOBAL)
+include_guard(DIRECTORY)
 
 function(tq_fixture_dir target out_var)
     set(dir ${CMAKE_CURRENT_BINARY_DIR}/fixtures)

@@ -6,7 +6,8 @@ Usage: MakeZipFixtures.py ZIP_PROGRAM OUTPUT_FOLDER
 files/      the original files, byte for byte what every entry must decode to
 *.zip       archives of files/ written by Python's zipfile and by the zip program at several levels
 streams/    raw Deflate streams (NAME.deflate) of originals (NAME.bin) in every block shape
-bench/      a large archive of bench/files for the reading benchmark
+bench/      a large archive of bench/files for the reading benchmark, the names of its entries and
+            the package INI that lists it
 manifest.txt one line per archive entry: "entry", archive, name, how its data begins ("stored" for a
             stored entry, "dir" for a folder, else the first Deflate block: "fixed", "dynamic" or
             "stored-block"); and per stream: "stream", name
@@ -151,6 +152,12 @@ def make_bench():
     if os.path.exists(path):
         os.remove(path)
     subprocess.run([ZIP, "-q", "-r", "-6", path, "."], cwd=files, check=True)
+    with zipfile.ZipFile(path) as archive:
+        names = [info.filename for info in archive.infolist() if not info.filename.endswith("/")]
+    with open(os.path.join(BENCH, "names.txt"), "w") as f:
+        f.write("".join("\\%s\n" % name.replace("/", "\\") for name in names))
+    with open(os.path.join(BENCH, "package.ini"), "w") as f:
+        f.write("[Package]\r\nPath=\\\r\n0=\\bench.zip\r\n")
 
 
 def main():

@@ -574,8 +574,11 @@ void Code_GoIfTrue(FuncState* fs, ExpDesc* e)
 
 int Code_Jump(FuncState* fs)
 {
+    // Jumps waiting for this spot now go where the new jump goes; bound for a spot that takes no
+    // value, they must not carry one there.
     int pending = fs->jpc;
     fs->jpc = NO_JUMP;
+    RemoveValues(fs, pending);
     int j = Code_AsBx(fs, OP_JMP, 0, NO_JUMP);
     Code_Concat(fs, &j, pending);
     return j;

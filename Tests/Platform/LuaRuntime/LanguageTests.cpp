@@ -54,6 +54,10 @@ out(len(s), s == "\0\1\255", s < "\0\2", len(s .. s)))lua",
 const ScriptCase s_operatorCases[] = {
     { "and or", "out(1 and 2, nil and 2, nil or 3, 4 or 5, nil or nil, 1 and nil)", "2 nil 3 4 nil nil\n" },
     { "and and or bind alike, from the left", "out(1 or nil and nil, nil and 1 or 2, 1 or 2 and 3)", "nil 2 3\n" },
+    { "constants inside and-or chains keep their values",
+      R"lua(y = 4
+out((2 or y) and (nil and 1), (1 or nil) and nil or 3, nil or (nil and 1), 2 and (1 or nil), (nil or 5) or 6))lua",
+      "nil 3 nil 1 5\n" },
     { "and or stop early",
       R"lua(function boom() error("evaluated") end
 out(nil and boom(), 1 or boom()))lua",

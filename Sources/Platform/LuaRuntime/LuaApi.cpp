@@ -61,14 +61,13 @@ void Api_PushValue(lua_State* L, const LuaValue* v)
 
 namespace
 {
+// Counts, not pointers, are compared: an index may be anything the caller passes.
 LuaValue* Index2Adr(lua_State* L, int index)
 {
-    if (index > 0)
-    {
-        LuaValue* o = L->ci->base + (index - 1);
-        return o < L->top ? o : nullptr;
-    }
-    if (index < 0 && -index <= L->top - L->ci->base)
+    ptrdiff_t count = L->top - L->ci->base;
+    if (index > 0 && index <= count)
+        return L->ci->base + (index - 1);
+    if (index < 0 && (ptrdiff_t)index >= -count)
         return L->top + index;
     return nullptr;
 }
@@ -103,12 +102,10 @@ struct CallRequest
 void CallFunction(lua_State* L, void* ud)
 {
     CallRequest* request = static_cast<CallRequest*>(ud);
-    if (request->numResults > 0)
-    {
-        ptrdiff_t room = (RestoreStack(L, request->func) + request->numResults) - L->top;
-        if (room > 0)
-            Do_CheckStack(L, (int)room);
-    }
+    // The results go from where the function is; room for all of them, however many are asked for.
+    ptrdiff_t above = L->top - RestoreStack(L, request->func);
+    if (request->numResults >= above)
+        Do_CheckStack(L, (int)(request->numResults - above + 1));
     Do_Call(L, RestoreStack(L, request->func), request->numResults);
 }
 
@@ -127,28 +124,24 @@ LUA_API int lua_gettop(lua_State* L)
 
 LUA_API void lua_settop(lua_State* L, int index)
 {
-    if (index >= 0)
+    ptrdiff_t have = L->top - L->ci->base;
+    ptrdiff_t wanted = index >= 0 ? index : have + index + 1;
+    if (wanted < 0)
+        wanted = 0;
+    if (wanted > have)
     {
-        LuaValue* base = L->ci->base;
-        ptrdiff_t wanted = index;
-        ptrdiff_t have = L->top - base;
-        if (wanted > have)
-        {
-            int missing = (int)(wanted - have);
-            if (L->stackLast - L->top <= missing)
-                Guard(L, SaveStack(L, L->top), 0, [missing](lua_State* L) { Do_GrowStack(L, missing); });
-            base = L->ci->base;
-            while (L->top < base + wanted && L->top < L->stackLast)
-                SetNil(L->top++);
-        }
-        else
-            L->top = base + wanted;
+        ptrdiff_t missing = wanted - have;
+        // A stack that cannot grow that far stays as it is; the error has been reported.
+        if (L->stackLast - L->top <= missing &&
+            Guard(L, SaveStack(L, L->top), 0, [missing](lua_State* L) {
+                Do_GrowStack(L, missing > LUA_MAXSTACK ? LUA_MAXSTACK + 1 : (int)missing);
+            }) != 0)
+            return;
+        while (L->top - L->ci->base < wanted && L->top < L->stackLast)
+            SetNil(L->top++);
     }
     else
-    {
-        LuaValue* newTop = L->top + index + 1;
-        L->top = newTop < L->ci->base ? L->ci->base : newTop;
-    }
+        L->top = L->ci->base + wanted;
 }
 
 LUA_API void lua_pushvalue(lua_State* L, int index)
@@ -593,7 +586,7 @@ LUA_API void lua_unref(lua_State* L, int ref)
 
 LUA_API int lua_call(lua_State* L, int nargs, int nresults)
 {
-    if (nargs < 0 || L->top - L->ci->base < nargs + 1)
+    if (nargs < 0 || L->top - L->ci->base < (ptrdiff_t)nargs + 1)
         return Do_PCall(L, &RaiseBadCall, nullptr, SaveStack(L, L->top));
     CallRequest request = { SaveStack(L, L->top - (nargs + 1)), nresults < 0 ? LUA_MULTRET : nresults };
     return Do_PCall(L, &CallFunction, &request, request.func);
@@ -601,7 +594,7 @@ LUA_API int lua_call(lua_State* L, int nargs, int nresults)
 
 LUA_API void lua_rawcall(lua_State* L, int nargs, int nresults)
 {
-    if (nargs < 0 || L->top - L->ci->base < nargs + 1)
+    if (nargs < 0 || L->top - L->ci->base < (ptrdiff_t)nargs + 1)
     {
         Guard(L, SaveStack(L, L->top), 0, [](lua_State* L) { RaiseBadCall(L, nullptr); });
         return;
@@ -713,7 +706,8 @@ LUA_API void lua_setgcthreshold(lua_State* L, int newthreshold)
 {
     if (newthreshold < 0)
         newthreshold = 0;
-    L->gcThreshold = (size_t)newthreshold << 10;
+    size_t most = (size_t)-1 >> 10;
+    L->gcThreshold = (size_t)newthreshold > most ? (size_t)-1 : (size_t)newthreshold << 10;
     Gc_Check(L);
 }
 

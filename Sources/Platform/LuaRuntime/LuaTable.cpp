@@ -291,7 +291,7 @@ void Table_Free(lua_State* L, LuaTable* t)
 
 const LuaValue* Table_GetInt(LuaTable* t, int key)
 {
-    if ((unsigned int)(key - 1) < (unsigned int)t->sizeArray)
+    if ((unsigned int)key - 1u < (unsigned int)t->sizeArray)
         return &t->array[key - 1];
     return GetHashNumber(t, key);
 }

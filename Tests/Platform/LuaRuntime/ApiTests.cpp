@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits.h>
+
 #include <string>
 
 #include "LuaScriptRunner.h"
@@ -97,6 +99,48 @@ TEST_F(LuaApi, StackBasics)
     EXPECT_EQ(lua_type(L, -1), LUA_TNONE);
     lua_pushvalue(L, 5);
     EXPECT_EQ(lua_type(L, 1), LUA_TNIL);
+}
+
+TEST_F(LuaApi, ExtremeArgumentsAreHarmless)
+{
+    // Indices and counts far past anything on the stack.
+    const int extremes[] = { INT_MIN, INT_MIN + 1, -1000000, 1000000, INT_MAX - 1, INT_MAX };
+    ErrorOutputCapture capture;
+    lua_pushnumber(L, 1);
+    lua_newtable(L);
+    for (int n : extremes)
+    {
+        EXPECT_EQ(lua_type(L, n), LUA_TNONE);
+        EXPECT_EQ(lua_tostring(L, n), nullptr);
+        lua_pushvalue(L, n);
+        lua_pop(L, 1);
+        lua_remove(L, n);
+        lua_insert(L, n);
+        lua_rawgeti(L, 2, n);
+        lua_pop(L, 1);
+        lua_pushnumber(L, n);
+        lua_rawseti(L, 2, n);
+        lua_getref(L, n);
+        lua_unref(L, n);
+        lua_gettagmethod(L, n, "add");
+        lua_settop(L, 2);
+        EXPECT_EQ(lua_call(L, n, n), LUA_ERRRUN);
+        EXPECT_EQ(lua_gettop(L), 2);
+        lua_setgcthreshold(L, n);
+        lua_pushcclosure(L, &Sum, n);
+        lua_settop(L, 2);
+        lua_concat(L, n);
+        lua_settop(L, 2);
+    }
+    lua_settop(L, INT_MAX);   // far too many: reported, and the stack stays as it was
+    EXPECT_EQ(lua_gettop(L), 2);
+    lua_settop(L, INT_MIN);
+    EXPECT_EQ(lua_gettop(L), 0);
+    lua_pushcfunction(L, &Sum);
+    EXPECT_EQ(lua_call(L, 0, INT_MAX), LUA_ERRRUN);
+    EXPECT_EQ(lua_gettop(L), 0);
+    lua_rawgeti(L, 1, 1);
+    EXPECT_NE(capture.Text().find("stack overflow"), std::string::npos);
 }
 
 TEST_F(LuaApi, ManyPushesGrowTheStack)
@@ -289,6 +333,30 @@ TEST_F(LuaApi, CallAdjustsTheResults)
 
     lua_rawcall(L, 0, 0);   // nothing to call: reported, nothing happens
     EXPECT_EQ(lua_gettop(L), 0);
+}
+
+// Calls the function given with lua_rawcall: an error there ends this C function too.
+int RawCallTwice(lua_State* L)
+{
+    lua_pushvalue(L, 1);
+    lua_rawcall(L, 0, 1);
+    lua_pushvalue(L, 1);
+    lua_rawcall(L, 0, 1);
+    lua_concat(L, 2);
+    return 1;
+}
+
+TEST_F(LuaApi, RawCallPassesErrorsOn)
+{
+    lua_register(L, "twice", &RawCallTwice);
+    ASSERT_EQ(lua_dostring(L, "n = 0 r = twice(function() n = n + 1 return n end)"), 0);
+    lua_getglobal(L, "r");
+    EXPECT_EQ(Str(-1), "12");
+    ErrorOutputCapture capture;
+    EXPECT_EQ(lua_dostring(L, "r = twice(function() error_in_callee() end) r = 'not reached'"), LUA_ERRRUN);
+    lua_getglobal(L, "r");
+    EXPECT_EQ(Str(-1), "12");
+    EXPECT_NE(capture.Text().find("attempt to call global `error_in_callee'"), std::string::npos);
 }
 
 TEST_F(LuaApi, FailedCallsLeaveTheStackBelowTheFunction)

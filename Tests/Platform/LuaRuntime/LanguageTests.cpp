@@ -331,6 +331,67 @@ out(s, n, t[1000], t.k999, t.k1000))lua",
       "1001000 1000 1000 nil 1000\n" },
 };
 
+// Whole programs of the kind game scripts hold.
+const ScriptCase s_programCases[] = {
+    { "quicksort with a comparison function",
+      R"lua(function sort(t, lo, hi, less)
+  if lo >= hi then return end
+  local p, i = t[hi], lo
+  for j = lo, hi - 1 do
+    if less(t[j], p) then t[i], t[j] = t[j], t[i] i = i + 1 end
+  end
+  t[i], t[hi] = t[hi], t[i]
+  sort(t, lo, i - 1, less)
+  sort(t, i + 1, hi, less)
+end
+local t = {5, 3, 9, 1, 7, 2, 8, 6, 4, 0}
+sort(t, 1, 10, function(a, b) return a > b end)
+local s = ""
+for i = 1, 10 do s = s .. t[i] end
+out(s))lua",
+      "9876543210\n" },
+    { "memoised function through an upvalue table",
+      R"lua(local memo = {}
+calls = 0
+function fib(n)
+  if n < 2 then return n end
+  local known = %memo[n]
+  if known then return known end
+  calls = calls + 1
+  local v = fib(n - 1) + fib(n - 2)
+  %memo[n] = v
+  return v
+end
+out(fib(70), calls))lua",
+      "190392490709135 69\n" },
+    { "classes through tags",
+      R"lua(Class = newtag()
+Point = {}
+settagmethod(Class, "index", function(obj, key) return Point[key] end)
+settagmethod(Class, "add", function(a, b) return Point.new(a.x + b.x, a.y + b.y) end)
+settagmethod(Class, "concat", function(a, b) return a:show() .. b end)
+function Point.new(x, y) return settag({x = x, y = y}, Class) end
+function Point:show() return "(" .. self.x .. "," .. self.y .. ")" end
+function Point:length2() return self.x * self.x + self.y * self.y end
+local p = Point.new(1, 2) + Point.new(3, 4)
+out(p .. "", p:length2()))lua",
+      "(4,6) 52\n" },
+    { "a queue with varargs",
+      R"lua(Queue = {first = 1, last = 0, items = {}}
+function Queue:push(...) for i = 1, arg.n do self.last = self.last + 1 self.items[self.last] = arg[i] end end
+function Queue:pop() local v = self.items[self.first] self.items[self.first] = nil self.first = self.first + 1 return v end
+Queue:push("a", "b", "c")
+Queue:push("d")
+out(Queue:pop(), Queue:pop(), Queue.last - Queue.first + 1))lua",
+      "a b 2\n" },
+    { "word counts in a text",
+      R"lua(local words = {"the", "cat", "the", "hat", "the", "end", "cat"}
+local counts = {}
+for i, w in words do counts[w] = (counts[w] or 0) + 1 end
+out(counts.the, counts.cat, counts.hat, counts.dog))lua",
+      "3 2 1 nil\n" },
+};
+
 // The order is the table's own; it must be the same on both widths.
 const ScriptCase s_orderCases[] = {
     { "traversal order",
@@ -380,6 +441,11 @@ TEST(LuaLanguage, Upvalues)
 TEST(LuaLanguage, Tables)
 {
     tq::RunScriptCases(s_tableCases);
+}
+
+TEST(LuaLanguage, Programs)
+{
+    tq::RunScriptCases(s_programCases);
 }
 
 TEST(LuaLanguage, TraversalOrder)

@@ -329,7 +329,6 @@ int Do_PreCall(lua_State* L, LuaValue* func, int numResults, int fromC)
         ptrdiff_t needed = (func + 1 + p->maxStackSize + LUA_MINSTACK) - L->top;
         if (needed > 0)
             Do_CheckStack(L, (int)needed);
-        LuaCallInfo* ci = NextCallInfo(L);
         func = RestoreStack(L, funcOffset);
         LuaValue* base = func + 1;
         int numArgs = (int)(L->top - base);
@@ -338,6 +337,8 @@ int Do_PreCall(lua_State* L, LuaValue* func, int numResults, int fromC)
         else
             for (; numArgs < p->numParams; numArgs++)
                 SetNil(base + numArgs);
+        // Nothing may fail between making the call record and filling it: errors read it.
+        LuaCallInfo* ci = NextCallInfo(L);
         ci->func = func;
         ci->base = base;
         ci->top = base + p->maxStackSize;

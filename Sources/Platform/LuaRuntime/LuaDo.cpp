@@ -60,15 +60,12 @@ LuaString* AlertText(lua_State* L, LuaString* message, bool located)
     if (!located || !Dbg_Where(L, where, sizeof where))
         where[0] = 0;
     size_t whereLen = strlen(where);
-    size_t len = 7 + message->len + 1 + whereLen;
-    char* text = static_cast<char*>(Mem_Realloc(L, nullptr, 0, len));
-    memcpy(text, "error: ", 7);
-    memcpy(text + 7, StrData(message), message->len);
-    text[7 + message->len] = '\n';
-    memcpy(text + 8 + message->len, where, whereLen);
-    LuaString* s = Str_New(L, text, len);
-    Mem_Free(L, text, len);
-    return s;
+    LuaString* s = Str_Alloc(L, 7 + message->len + 1 + whereLen);
+    memcpy(s->data, "error: ", 7);
+    memcpy(s->data + 7, StrData(message), message->len);
+    s->data[7 + message->len] = '\n';
+    memcpy(s->data + 8 + message->len, where, whereLen);
+    return Str_Intern(L, s);
 }
 
 // Hands the message to _ERRORMESSAGE, else to _ALERT, else to the error output. Returns false when

@@ -2,6 +2,7 @@
 
 #include <limits.h>
 
+#include "LuaDo.h"
 #include "LuaMemory.h"
 #include "LuaTable.h"
 
@@ -92,11 +93,14 @@ void FreeExp(FuncState* fs, ExpDesc* e)
 int AddK(FuncState* fs, const LuaValue* key, const LuaValue* value)
 {
     lua_State* L = fs->L;
+    const LuaValue* known = Table_Get(fs->kCache, key);
+    if (IsNumber(known))
+        return (int)known->v.n;
+    if (fs->nk >= MAXCONSTANTS)
+        Do_Error(L, "too many constants in a function (limit=%d)", MAXCONSTANTS);
     LuaValue* index = Table_Set(L, fs->kCache, key);
-    if (IsNumber(index))
-        return (int)index->v.n;
     LuaProto* f = fs->f;
-    Mem_Grow(L, f->k, fs->nk, f->sizeK, MAXARG_BX, "constants in a function");
+    Mem_Grow(L, f->k, fs->nk, f->sizeK, MAXCONSTANTS, "constants in a function");
     f->k[fs->nk] = *value;
     SetNumber(index, fs->nk);
     return fs->nk++;
@@ -107,7 +111,7 @@ int NilK(FuncState* fs)
     if (fs->nilK < 0)
     {
         LuaProto* f = fs->f;
-        Mem_Grow(fs->L, f->k, fs->nk, f->sizeK, MAXARG_BX, "constants in a function");
+        Mem_Grow(fs->L, f->k, fs->nk, f->sizeK, MAXCONSTANTS, "constants in a function");
         SetNil(&f->k[fs->nk]);
         fs->nilK = fs->nk++;
     }
@@ -129,10 +133,10 @@ void Discharge2Reg(FuncState* fs, ExpDesc* e, int reg)
         Code_Nil(fs, reg, 1);
         break;
     case VK:
-        Code_ABx(fs, OP_LOADK, reg, e->info);
+        Code_ABxK(fs, OP_LOADK, reg, e->info);
         break;
     case VKNUM:
-        Code_ABx(fs, OP_LOADK, reg, Code_NumberK(fs, e->nval));
+        Code_ABxK(fs, OP_LOADK, reg, Code_NumberK(fs, e->nval));
         break;
     case VRELOCABLE:
         SetA(Code_Get(fs, e), reg);
@@ -351,6 +355,15 @@ int Code_AsBx(FuncState* fs, LuaOpcode o, int a, int sbx)
     return Code_ABx(fs, o, a, sbx + MAXARG_SBX);
 }
 
+int Code_ABxK(FuncState* fs, LuaOpcode o, int a, int k)
+{
+    if (k < MAXARG_BX)
+        return Code_ABx(fs, o, a, k);
+    int pc = Code_ABx(fs, o, a, MAXARG_BX);
+    Code_Emit(fs, CreateAx(OP_EXTRAARG, k), fs->ls->lastLine);
+    return pc;
+}
+
 void Code_FixLine(FuncState* fs, int line)
 {
     fs->f->lineInfo[fs->pc - 1] = line;
@@ -435,7 +448,7 @@ void Code_DischargeVars(FuncState* fs, ExpDesc* e)
         e->k = VRELOCABLE;
         break;
     case VGLOBAL:
-        e->info = Code_ABx(fs, OP_GETGLOBAL, 0, e->info);
+        e->info = Code_ABxK(fs, OP_GETGLOBAL, 0, e->info);
         e->k = VRELOCABLE;
         break;
     case VINDEXED:
@@ -517,7 +530,7 @@ void Code_StoreVar(FuncState* fs, ExpDesc* var, ExpDesc* e)
         Exp2Reg(fs, e, var->info);
         return;
     case VGLOBAL:
-        Code_ABx(fs, OP_SETGLOBAL, Code_Exp2AnyReg(fs, e), var->info);
+        Code_ABxK(fs, OP_SETGLOBAL, Code_Exp2AnyReg(fs, e), var->info);
         break;
     case VINDEXED:
         Code_ABC(fs, OP_SETTABLE, var->info, var->aux, Code_Exp2RK(fs, e));
@@ -704,9 +717,8 @@ void Code_SetList(FuncState* fs, int base, int numElements, int toStore)
         Code_ABC(fs, OP_SETLIST, base, toStore, block);
     else
     {
-        // A block number past C goes in the next instruction word.
         Code_ABC(fs, OP_SETLIST, base, toStore, 0);
-        Code_Emit(fs, (LuaInstruction)block, fs->ls->lastLine);
+        Code_Emit(fs, CreateAx(OP_EXTRAARG, block), fs->ls->lastLine);
     }
     fs->freeReg = base + 1;
 }

@@ -11,6 +11,7 @@ enum
     MAXLOCALS = 200,      // local variables active at once in a function
     MAXUPVALUES = 32,     // upvalues of a function
     MAXREGS = 250,        // registers of a function
+    MAXCONSTANTS = 1 << 19,
 };
 
 enum ExpKind
@@ -101,6 +102,8 @@ int Code_Emit(FuncState* fs, LuaInstruction i, int line);
 int Code_ABC(FuncState* fs, LuaOpcode o, int a, int b, int c);
 int Code_ABx(FuncState* fs, LuaOpcode o, int a, int bx);
 int Code_AsBx(FuncState* fs, LuaOpcode o, int a, int sbx);
+// An instruction naming constant k, with an EXTRAARG after it when k does not fit in Bx.
+int Code_ABxK(FuncState* fs, LuaOpcode o, int a, int k);
 void Code_FixLine(FuncState* fs, int line);
 void Code_Nil(FuncState* fs, int from, int n);
 void Code_CheckStack(FuncState* fs, int n);

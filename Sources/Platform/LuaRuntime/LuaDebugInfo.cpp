@@ -64,10 +64,7 @@ int FindSetReg(const LuaProto* p, int lastPc, int reg)
                 dest = pc + 2;
             break;
         case OP_SETLIST:
-            changes = false;
-            if (GetC(i) == 0)
-                pc++;   // the block number word
-            break;
+        case OP_EXTRAARG:
         case OP_SETGLOBAL:
         case OP_SETTABLE:
         case OP_EQ:
@@ -106,8 +103,11 @@ const char* GetObjName(const LuaProto* p, int pc, int reg, const char** name)
     switch (GetOp(i))
     {
     case OP_GETGLOBAL:
-        *name = StrData(p->k[GetBx(i)].v.s);
+    {
+        int index = GetBx(i) != MAXARG_BX ? GetBx(i) : GetAx(p->code[setter + 1]);
+        *name = StrData(p->k[index].v.s);
         return "global";
+    }
     case OP_MOVE:
         if (GetB(i) < GetA(i))
             return GetObjName(p, setter, GetB(i), name);

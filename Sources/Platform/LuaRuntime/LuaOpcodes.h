@@ -2,20 +2,21 @@
 
 // The instructions of the interpreter. Each is 32 bits: the operation in the low 6 bits, then A
 // (8 bits), C (9 bits) and B (9 bits); Bx takes the place of B and C together, sBx is Bx less
-// its middle. B and C name a register, or with the high bit set a constant (RK).
+// its middle, and Ax all 26 bits above the operation. B and C name a register, or with the high bit
+// set a constant (RK).
 
 #include "LuaObject.h"
 
 enum LuaOpcode
 {
     OP_MOVE,        // A B      R(A) := R(B)
-    OP_LOADK,       // A Bx     R(A) := K(Bx)
+    OP_LOADK,       // A Bx     R(A) := K(Bx); Bx MAXARG_BX: the index is in the EXTRAARG after it
     OP_LOADBOOL,    // A B C    R(A) := (B ? 1 : nil); if C skip the next instruction
     OP_LOADNIL,     // A B      R(A) .. R(B) := nil
     OP_GETUPVAL,    // A B      R(A) := upvalue B
-    OP_GETGLOBAL,   // A Bx     R(A) := global K(Bx)
+    OP_GETGLOBAL,   // A Bx     R(A) := global K(Bx) (the index as for LOADK)
     OP_GETTABLE,    // A B C    R(A) := R(B)[RK(C)]
-    OP_SETGLOBAL,   // A Bx     global K(Bx) := R(A)
+    OP_SETGLOBAL,   // A Bx     global K(Bx) := R(A) (the index as for LOADK)
     OP_SETTABLE,    // A B C    R(A)[RK(B)] := RK(C)
     OP_NEWTABLE,    // A B C    R(A) := {} with room for B array and C hash entries (as size codes)
     OP_SELF,        // A B C    R(A+1) := R(B); R(A) := R(B)[RK(C)]
@@ -38,8 +39,9 @@ enum LuaOpcode
     OP_FORLOOP,     // A sBx    R(A) += R(A+2); pc += sBx while R(A) has not passed R(A+1)
     OP_TFORPREP,    // A sBx    check that R(A) is a table; R(A+1) := 0; pc += sBx
     OP_TFORLOOP,    // A sBx    R(A+2), R(A+3) := next entry of R(A) from position R(A+1); pc += sBx if any
-    OP_SETLIST,     // A B C    R(A)[(C-1)*FIELDS_PER_FLUSH + i] := R(A+i), 1 <= i <= B; C 0: next word
+    OP_SETLIST,     // A B C    R(A)[(C-1)*FIELDS_PER_FLUSH + i] := R(A+i), 1 <= i <= B; C 0: in the EXTRAARG
     OP_CLOSURE,     // A Bx     R(A) := closure of proto Bx, upvalues from R(A) ..
+    OP_EXTRAARG,    // Ax       the argument of the instruction before it, never run itself
     NUM_OPCODES
 };
 
@@ -59,6 +61,7 @@ enum
     MAXARG_C = (1 << SIZE_C) - 1,
     MAXARG_BX = (1 << SIZE_BX) - 1,
     MAXARG_SBX = MAXARG_BX >> 1,
+    MAXARG_AX = (1 << (SIZE_A + SIZE_BX)) - 1,
     BIT_RK = 1 << (SIZE_B - 1),     // B or C names a constant
     MAXINDEXRK = BIT_RK - 1,
     NO_REG = MAXARG_A,
@@ -71,6 +74,7 @@ inline int GetB(LuaInstruction i) { return (int)((i >> POS_B) & MAXARG_B); }
 inline int GetC(LuaInstruction i) { return (int)((i >> POS_C) & MAXARG_C); }
 inline int GetBx(LuaInstruction i) { return (int)((i >> POS_BX) & MAXARG_BX); }
 inline int GetSBx(LuaInstruction i) { return GetBx(i) - MAXARG_SBX; }
+inline int GetAx(LuaInstruction i) { return (int)(i >> POS_A); }
 
 inline void SetOp(LuaInstruction* i, LuaOpcode o) { *i = (*i & ~(LuaInstruction)((1 << SIZE_OP) - 1)) | o; }
 inline void SetA(LuaInstruction* i, int a) { *i = (*i & ~((LuaInstruction)MAXARG_A << POS_A)) | ((LuaInstruction)a << POS_A); }
@@ -86,6 +90,11 @@ inline LuaInstruction CreateABC(LuaOpcode o, int a, int b, int c)
 inline LuaInstruction CreateABx(LuaOpcode o, int a, int bx)
 {
     return (LuaInstruction)o | ((LuaInstruction)a << POS_A) | ((LuaInstruction)bx << POS_BX);
+}
+
+inline LuaInstruction CreateAx(LuaOpcode o, int ax)
+{
+    return (LuaInstruction)o | ((LuaInstruction)ax << POS_A);
 }
 
 inline bool IsK(int x) { return (x & BIT_RK) != 0; }

@@ -908,7 +908,7 @@ void ForNum(LexState* ls, LuaString* varName, int line)
         Exp1(ls);
     else
     {
-        Code_ABx(fs, OP_LOADK, fs->freeReg, Code_NumberK(fs, 1));
+        Code_ABxK(fs, OP_LOADK, fs->freeReg, Code_NumberK(fs, 1));
         Code_ReserveRegs(fs, 1);
     }
     AdjustLocalVars(ls, 3);

@@ -275,6 +275,8 @@ void Vm_Concat(lua_State* L, int total)
         base = ci->base;     \
     }
 #define DO_JUMP(offset) (pc += (offset))
+// Bx, or the EXTRAARG after the instruction for an index past it.
+#define CONSTANT_INDEX() (GetBx(i) != MAXARG_BX ? GetBx(i) : GetAx(*pc++))
 // The jump after a test instruction, taken at once.
 #define DO_NEXT_JUMP() (pc += GetSBx(*pc) + 1)
 // R(A) := t[key]: a default table at once, anything else through Vm_GetTable.
@@ -327,7 +329,7 @@ newFrame:
             *ra = base[GetB(i)];
             continue;
         case OP_LOADK:
-            *ra = k[GetBx(i)];
+            *ra = k[CONSTANT_INDEX()];
             continue;
         case OP_LOADBOOL:
             if (GetB(i))
@@ -349,7 +351,7 @@ newFrame:
             continue;
         case OP_GETGLOBAL:
         {
-            LuaString* name = k[GetBx(i)].v.s;
+            LuaString* name = k[CONSTANT_INDEX()].v.s;
             const LuaValue* v = Table_GetStr(L->globals, name);
             if (!Tm_GetByObj(L, v, TM_GETGLOBAL))
             {
@@ -367,7 +369,7 @@ newFrame:
         }
         case OP_SETGLOBAL:
         {
-            LuaString* name = k[GetBx(i)].v.s;
+            LuaString* name = k[CONSTANT_INDEX()].v.s;
             const LuaValue* old = Table_GetStr(L->globals, name);
             if (old != &g_LuaNilValue && !Tm_GetByObj(L, old, TM_SETGLOBAL))
             {
@@ -576,7 +578,7 @@ newFrame:
             int n = GetB(i);
             int block = GetC(i);
             if (block == 0)
-                block = (int)*pc++;
+                block = GetAx(*pc++);
             LuaTable* h = ra->v.h;
             int first = (block - 1) * FIELDS_PER_FLUSH;
             ci->savedPc = pc;

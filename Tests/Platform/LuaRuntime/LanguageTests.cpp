@@ -466,6 +466,22 @@ TEST(LuaLanguage, LargeConstructorKeepsEveryItem)
     EXPECT_EQ(result.output, "1 25550 25551 30000 30000\n");
 }
 
+TEST(LuaLanguage, ManyConstantsInOneFunction)
+{
+    // Past the constants an instruction can name, the index follows in an instruction of its own.
+    std::string source = "local t = {}\n";
+    for (int i = 0; i < 200000; i++)
+        source += "t[" + std::to_string(i) + "] = \"v" + std::to_string(i) + "\"\n";
+    source += "late_global = 7\nlocal n = 0\nfor k, v in t do n = n + 1 end\n"
+              "out(n, t[199999], late_global, 123456.5)\nmissing_function()";
+    LuaScriptRunner runner;
+    ScriptResult result = runner.Run(source);
+    EXPECT_EQ(result.status, LUA_ERRRUN);
+    EXPECT_EQ(result.output, "200000 v199999 7 123456.5\n");
+    ASSERT_FALSE(result.errors.empty());
+    EXPECT_EQ(result.errors[0], "attempt to call global `missing_function' (a nil value)");
+}
+
 TEST(LuaLanguage, ConcatenationChainsArePastTheNestingLimit)
 {
     // Deeper than the compiler's nesting allows, within the registers of a function.

@@ -11,7 +11,6 @@ typedef struct lua_Debug lua_Debug;
 
 struct lua_Debug
 {
-    const char* event;          /* unused: this runtime has no hooks */
     int currentline;            /* (l) line being run, -1 when unknown */
     const char* name;           /* (n) name the function was called by, or NULL */
     const char* namewhat;       /* (n) "global", "local", "field", "method", "upvalue", "tag method" or "" */

@@ -1,0 +1,359 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "KCanvas.h"
+#include "KDirectDraw.h"
+#include "KWin32App.h"
+#include "TestSupport.h"
+
+namespace
+{
+const char kWindowClass[] = "CanvasTestWindow";
+
+// A plain top-level window standing in for the game's main window.
+class TestWindow
+{
+public:
+    TestWindow()
+    {
+        WNDCLASSA windowClass     = {};
+        windowClass.lpfnWndProc   = DefWindowProcA;
+        windowClass.hInstance     = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = kWindowClass;
+        windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+        RegisterClassA(&windowClass);
+        m_window = CreateWindowExA(0, kWindowClass, "canvas test", WS_VISIBLE | WS_CAPTION | WS_SYSMENU, 0, 0, 200,
+                                   150, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        g_SetMainHWnd(m_window);
+        g_SetDrawHWnd(m_window);
+        Pump();
+    }
+    ~TestWindow()
+    {
+        g_SetMainHWnd(nullptr);
+        g_SetDrawHWnd(nullptr);
+        DestroyWindow(m_window);
+        Pump();
+    }
+    HWND Handle() const { return m_window; }
+    static void Pump()
+    {
+        MSG message;
+        for (int i = 0; i < 50; ++i)
+        {
+            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageA(&message);
+            Sleep(5);
+        }
+    }
+
+private:
+    HWND m_window;
+};
+
+RECT WindowRect(HWND window)
+{
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    return rect;
+}
+
+// The window's client area as the X display shows it, 3 bytes per pixel (red, green, blue).
+std::vector<unsigned char> Screenshot(HWND window, int width, int height)
+{
+    POINT origin = {0, 0};
+    ClientToScreen(window, &origin);
+    char command[512];
+    snprintf(command, sizeof(command),
+             "Z:\\usr\\bin\\import -display %s -window root -crop %dx%d+%ld+%ld -depth 8 rgb:/tmp/canvas-shot-%lu.rgb",
+             getenv("DISPLAY"), width, height, origin.x, origin.y, GetCurrentProcessId());
+    STARTUPINFOA startup = {sizeof(startup)};
+    PROCESS_INFORMATION process;
+    if (!CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return {};
+    WaitForSingleObject(process.hProcess, 30000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    char shot[64];
+    snprintf(shot, sizeof(shot), "Z:\\tmp\\canvas-shot-%lu.rgb", GetCurrentProcessId());
+    // Wine does not wait for a program of the build machine to end: wait for the whole file.
+    const size_t size = static_cast<size_t>(width) * height * 3;
+    std::string bytes;
+    for (int i = 0; i < 300 && bytes.size() < size; ++i)
+    {
+        Sleep(50);
+        bytes = tq::ReadWholeFile(shot);
+    }
+    DeleteFileA(shot);
+    return std::vector<unsigned char>(bytes.begin(), bytes.end());
+}
+
+struct Rgb
+{
+    int r, g, b;
+};
+
+Rgb ShotPixel(const std::vector<unsigned char>& shot, int width, int x, int y)
+{
+    const size_t at = (static_cast<size_t>(y) * width + x) * 3;
+    if (at + 2 >= shot.size())
+        return {-1, -1, -1};
+    return {shot[at], shot[at + 1], shot[at + 2]};
+}
+
+bool Depth16()
+{
+    return g_pDirectDraw && g_pDirectDraw->GetRGBBitCount() == 16;
+}
+}
+
+TEST(DirectDraw, WindowedInitKeepsTheDesktopModeAndPlacesTheWindow)
+{
+    TestWindow window;
+    KDirectDraw device;
+    device.Mode(0, 800, 600);
+    ASSERT_EQ(device.Init(0), 1);
+    const RECT rect = WindowRect(window.Handle());
+    EXPECT_EQ(rect.left, 0);
+    EXPECT_EQ(rect.top, 0);
+    EXPECT_EQ(rect.right - rect.left, 806);
+    EXPECT_EQ(rect.bottom - rect.top, 625);
+    EXPECT_EQ(device.GetScreenMode(), 1u);
+    EXPECT_EQ(device.GetScreenWidth(), static_cast<unsigned long>(GetSystemMetrics(SM_CXSCREEN)));
+    EXPECT_EQ(device.GetScreenHeight(), static_cast<unsigned long>(GetSystemMetrics(SM_CYSCREEN)));
+    const unsigned long bits = device.GetRGBBitCount();
+    ASSERT_TRUE(bits == 16 || bits == 32) << bits;
+    EXPECT_EQ(device.GetRGBBitMask16(), bits == 32 ? 0xFFFFFFul : 0xFFFFul);
+    EXPECT_EQ(device.GetRGBBitMask32(), 0x07E0F81Ful);
+    EXPECT_EQ(g_RGB, &g_RGB565);
+    EXPECT_GE(device.GetScreenPitch(), device.GetScreenWidth() * bits / 8);
+    EXPECT_TRUE(tq::TakeShownBoxes().empty());
+}
+
+TEST(DirectDraw, WindowStylesTileTheDesktop)
+{
+    TestWindow window;
+    KDirectDraw device;
+    const struct
+    {
+        int width, height, style;
+        long x, y;
+    } cases[] = {
+        {800, 600, 2, 806, 0},   {800, 600, 3, 0, 625},   {800, 600, 4, 806, 625}, {800, 600, 5, 0, 0},
+        {400, 300, 2, 403, 0},   {400, 300, 3, 806, 0},   {400, 300, 4, 1209, 0},  {400, 300, 5, 0, 325},
+        {400, 300, 6, 403, 325}, {400, 300, 8, 1209, 325}, {400, 300, 9, 0, 0},    {500, 300, 2, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        device.Mode(0, c.width, c.height);
+        ASSERT_EQ(device.Init(c.style), 1);
+        const RECT rect = WindowRect(window.Handle());
+        EXPECT_EQ(rect.left, c.x) << c.width << " style " << c.style;
+        EXPECT_EQ(rect.top, c.y) << c.width << " style " << c.style;
+        EXPECT_EQ(rect.right - rect.left, c.width + 6);
+    }
+}
+
+TEST(DirectDraw, SurfacesLocksAndRestore)
+{
+    TestWindow window;
+    KDirectDraw device;
+    device.Mode(0, 320, 240);
+    ASSERT_EQ(device.Init(0), 1);
+    EXPECT_EQ(device.RestoreSurface(), 1);
+    LPDIRECTDRAWSURFACE surface = device.CreateSurface(64, 32);
+    ASSERT_NE(surface, nullptr);
+    surface->Release();
+    ASSERT_NE(device.LockBackBuffer(), nullptr);
+    device.UnLockBackBuffer();
+    ASSERT_NE(device.LockPrimaryBuffer(), nullptr);
+    device.UnLockPrimaryBuffer();
+    device.Exit();
+    EXPECT_EQ(device.RestoreSurface(), 0);
+    EXPECT_EQ(device.CreateSurface(64, 32), nullptr);
+    EXPECT_EQ(device.LockPrimaryBuffer(), nullptr);
+}
+
+TEST(Canvas, InitNeedsAWidthThatIsAMultipleOfFour)
+{
+    TestWindow window;
+    KDirectDraw device;
+    device.Mode(0, 800, 600);
+    ASSERT_EQ(device.Init(0), 1);
+    KCanvas canvas;
+    EXPECT_FALSE(canvas.Init(802, 600));
+    EXPECT_TRUE(canvas.Init(800, 600));
+    EXPECT_EQ(canvas.GetWidth(), 800);
+    RECT clip;
+    canvas.GetClipRect(&clip);
+    EXPECT_EQ(clip.right, 800);
+    EXPECT_EQ(clip.bottom, 600);
+    EXPECT_TRUE(canvas.PrepareFrame());
+    int pitch = 0;
+    void* pixels = canvas.LockCanvas(pitch);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_GE(pitch, 800 * static_cast<int>(device.GetRGBBitCount()) / 8);
+    canvas.UnlockCanvas();
+    canvas.Terminate();
+    EXPECT_FALSE(canvas.PrepareFrame());
+    EXPECT_EQ(canvas.LockCanvas(pitch), nullptr);
+}
+
+TEST(Canvas, ClearFillsOnlyItsRectangle)
+{
+    TestWindow window;
+    KDirectDraw device;
+    device.Mode(0, 320, 240);
+    ASSERT_EQ(device.Init(0), 1);
+    KCanvas canvas;
+    ASSERT_TRUE(canvas.Init(64, 32));
+    canvas.FillCanvas(0);
+    canvas.Clear(10, 5, 4, 3, 0x1F);
+    int pitch = 0;
+    unsigned char* pixels = static_cast<unsigned char*>(canvas.LockCanvas(pitch));
+    ASSERT_NE(pixels, nullptr);
+    const int bytes = static_cast<int>(device.GetRGBBitCount()) / 8;
+    auto at = [&](int x, int y) {
+        unsigned long value = 0;
+        memcpy(&value, pixels + y * pitch + x * bytes, bytes);
+        return value;
+    };
+    EXPECT_EQ(at(10, 5), 0x1Fu);
+    EXPECT_EQ(at(13, 7), 0x1Fu);
+    EXPECT_EQ(at(9, 5), 0u);
+    EXPECT_EQ(at(14, 5), 0u);
+    EXPECT_EQ(at(10, 8), 0u);
+    EXPECT_EQ(at(0, 0), 0u);
+    canvas.UnlockCanvas();
+}
+
+// Members that used to be 16-bit only draw the display's own pixels: a red 565 colour becomes
+// red on a 32-bit canvas too.
+TEST(Canvas, SixteenBitColourMembersDrawRealColoursOnTheDisplay)
+{
+    TestWindow window;
+    KDirectDraw device;
+    device.Mode(0, 320, 240);
+    ASSERT_EQ(device.Init(0), 1);
+    KCanvas canvas;
+    ASSERT_TRUE(canvas.Init(16, 4));
+    canvas.FillCanvas(0);
+    const int red = g_RGB(255, 0, 0);
+    canvas.DotClear(0, 0, 2, 1, red);
+    canvas.DrawLine(4, 0, 6, 0, red);
+    const unsigned short palette[] = {static_cast<unsigned short>(red)};
+    const unsigned char index = 0;
+    canvas.DrawBitmap(8, 0, 1, 1, &index, palette);
+    int pitch = 0;
+    unsigned char* pixels = static_cast<unsigned char*>(canvas.LockCanvas(pitch));
+    ASSERT_NE(pixels, nullptr);
+    const bool wide = device.GetRGBBitCount() == 32;
+    const unsigned long expected = wide ? 0xFFF80000 : 0xF800;
+    for (int x : {0, 4, 5, 6, 8})
+    {
+        unsigned long value = 0;
+        memcpy(&value, pixels + x * (wide ? 4 : 2), wide ? 4 : 2);
+        EXPECT_EQ(value, expected) << x;
+    }
+    canvas.UnlockCanvas();
+}
+
+// The probe child: fills the canvas, draws on it and presents it with the probe on, then takes a
+// screenshot of the window's client area.
+TEST(Canvas, DISABLED_PresentChild)
+{
+    TestWindow window;
+    KDirectDraw device;
+    device.Mode(0, 160, 120);
+    ASSERT_EQ(device.Init(0), 1);
+    KCanvas canvas;
+    ASSERT_TRUE(canvas.Init(160, 120));
+    canvas.FillCanvas(0);
+    canvas.ClearAlpha(0, 0, 160, 120, 0x0000FF, 255);     // blue everywhere
+    canvas.ClearAlpha(96, 16, 32, 32, 0x00FF00, 255);     // a green square
+    canvas.ClearAlpha(96, 64, 32, 32, 0xFFFFFF, 128);     // half white over blue
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        canvas.UpdateScreen();
+        TestWindow::Pump();
+    }
+    const std::vector<unsigned char> shot = Screenshot(window.Handle(), 160, 120);
+    ASSERT_EQ(shot.size(), 160u * 120 * 3);
+    const struct
+    {
+        int x, y;
+        Rgb rgb;
+    } probes[] = {
+        {40, 40, {255, 0, 255}},   // the probe square at (32, 32)..(63, 63)
+        {32, 32, {255, 0, 255}},
+        {63, 63, {255, 0, 255}},
+        {20, 20, {0, 0, 255}},
+        {64, 40, {0, 0, 255}},
+        {110, 30, {0, 255, 0}},
+    };
+    for (const auto& p : probes)
+    {
+        const Rgb got = ShotPixel(shot, 160, p.x, p.y);
+        // A 16-bit display keeps the top bits of each channel.
+        EXPECT_NEAR(got.r, p.rgb.r, 8) << p.x << "," << p.y;
+        EXPECT_NEAR(got.g, p.rgb.g, 8) << p.x << "," << p.y;
+        EXPECT_NEAR(got.b, p.rgb.b, 8) << p.x << "," << p.y;
+    }
+    const Rgb half = ShotPixel(shot, 160, 110, 80);
+    EXPECT_NEAR(half.r, 128, 10);
+    EXPECT_NEAR(half.b, 255, 10);
+}
+
+TEST(Canvas, ProbeSquareAppearsInAScreenshotOfThePresentedFrame)
+{
+    for (const char* gdi : {"1", "0"})
+    {
+        SCOPED_TRACE(testing::Message() << "TQ_GDI_PRESENT=" << gdi);
+        const tq::ChildResult child = tq::RunSelf(
+            "Canvas.DISABLED_PresentChild", {{"TQ_CLIENT_DIAG", "1"}, {"TQ_RENDER_PROBE", "1"}, {"TQ_GDI_PRESENT", gdi}});
+        ASSERT_FALSE(child.timedOut);
+        EXPECT_EQ(child.exitCode, 0u);
+        char temp[MAX_PATH];
+        GetTempPathA(MAX_PATH, temp);
+        const std::string log = tq::ReadWholeFile(std::string(temp) + "TQ-render-" +
+                                                  std::to_string(child.processId) + ".log");
+        EXPECT_NE(log.find("Canvas.Init surface="), std::string::npos) << log;
+        EXPECT_NE(log.find("probe=1"), std::string::npos) << log;
+        // Every pixel but the probe's 32 x 32 is counted, and none of them is black.
+        EXPECT_NE(log.find("nonBlack=18176 checked=18176"), std::string::npos) << log;
+        if (std::string(gdi) == "1")
+            EXPECT_NE(log.find("GDI present copied=1"), std::string::npos) << log;
+        else
+            EXPECT_NE(log.find("UpdateScreen primary.Blt hr=0x00000000"), std::string::npos) << log;
+    }
+}
+
+TEST(Canvas, InitReportsAnUnalignedWidth)
+{
+    const tq::ChildResult child = tq::RunSelf("Canvas.DISABLED_UnalignedChild", {{"TQ_CLIENT_DIAG", "1"}});
+    EXPECT_EQ(child.exitCode, 0u);
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    const std::string log =
+        tq::ReadWholeFile(std::string(temp) + "TQ-render-" + std::to_string(child.processId) + ".log");
+    EXPECT_NE(log.find("size=802x600 widthAligned=0"), std::string::npos) << log;
+    EXPECT_NE(log.find("size=800x600 widthAligned=1"), std::string::npos) << log;
+    EXPECT_NE(log.find("Canvas description hr=0x00000000"), std::string::npos) << log;
+}
+
+TEST(Canvas, DISABLED_UnalignedChild)
+{
+    TestWindow window;
+    KDirectDraw device;
+    device.Mode(0, 800, 600);
+    ASSERT_EQ(device.Init(0), 1);
+    KCanvas canvas;
+    EXPECT_FALSE(canvas.Init(802, 600));
+    EXPECT_TRUE(canvas.Init(800, 600));
+}

@@ -357,3 +357,15 @@ TEST(Canvas, DISABLED_UnalignedChild)
     EXPECT_FALSE(canvas.Init(802, 600));
     EXPECT_TRUE(canvas.Init(800, 600));
 }
+
+// The test command starts a second X display at 16 bits per pixel: the device and canvas tests run
+// again there, on a 565 desktop.
+TEST(Display16, DeviceAndCanvasTestsPassOnA565Desktop)
+{
+    const char* display16 = getenv("TQ_DISPLAY16");
+    if (!display16 || !*display16)
+        GTEST_SKIP() << "no 16-bit display (TQ_DISPLAY16) in this run";
+    const tq::ChildResult child = tq::RunSelf("DirectDraw.*:Canvas.*", {{"DISPLAY", display16}}, 300000);
+    ASSERT_FALSE(child.timedOut);
+    EXPECT_EQ(child.exitCode, 0u);
+}

@@ -129,6 +129,8 @@ TEST(DirectDraw, WindowedInitKeepsTheDesktopModeAndPlacesTheWindow)
     EXPECT_EQ(device.GetScreenHeight(), static_cast<unsigned long>(GetSystemMetrics(SM_CYSCREEN)));
     const unsigned long bits = device.GetRGBBitCount();
     ASSERT_TRUE(bits == 16 || bits == 32) << bits;
+    if (const char* expected = getenv("TQ_EXPECT_BITS"))
+        EXPECT_EQ(bits, strtoul(expected, nullptr, 10));
     EXPECT_EQ(device.GetRGBBitMask16(), bits == 32 ? 0xFFFFFFul : 0xFFFFul);
     EXPECT_EQ(device.GetRGBBitMask32(), 0x07E0F81Ful);
     EXPECT_EQ(g_RGB, &g_RGB565);
@@ -365,7 +367,7 @@ TEST(Display16, DeviceAndCanvasTestsPassOnA565Desktop)
     const char* display16 = getenv("TQ_DISPLAY16");
     if (!display16 || !*display16)
         GTEST_SKIP() << "no 16-bit display (TQ_DISPLAY16) in this run";
-    const tq::ChildResult child = tq::RunSelf("DirectDraw.*:Canvas.*", {{"DISPLAY", display16}}, 300000);
+    const tq::ChildResult child = tq::RunSelf("DirectDraw.*:Canvas.*", {{"DISPLAY", display16}, {"TQ_EXPECT_BITS", "16"}}, 300000);
     ASSERT_FALSE(child.timedOut);
     EXPECT_EQ(child.exitCode, 0u);
 }

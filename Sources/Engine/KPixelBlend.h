@@ -66,12 +66,18 @@ inline uint32_t Channel32(uint32_t p, int shift)
     return (p >> shift) & 0xFF;
 }
 
-// (s a + d (255 - a)) / 255 per channel.
+// x / 255 for x up to 255 x 255, without a division.
+inline uint32_t Div255(uint32_t x)
+{
+    return (x + 1 + (x >> 8)) >> 8;
+}
+
+// (s a + d (255 - a)) / 255 per channel, a in 0..255.
 inline uint32_t Blend32(uint32_t d, uint32_t s, uint32_t a)
 {
     uint32_t result = 0xFF000000;
     for (int shift = 0; shift <= 16; shift += 8)
-        result |= ((Channel32(s, shift) * a + Channel32(d, shift) * (255 - a)) / 255) << shift;
+        result |= Div255(Channel32(s, shift) * a + Channel32(d, shift) * (255 - a)) << shift;
     return result;
 }
 

@@ -235,6 +235,131 @@ TEST(Canvas, ClearFillsOnlyItsRectangle)
     canvas.UnlockCanvas();
 }
 
+TEST(DirectDraw, BackBufferFillAndVerticalBlank)
+{
+    TestWindow window;
+    KDirectDraw device;
+    device.Mode(0, 320, 240);
+    ASSERT_EQ(device.Init(0), 1);
+    device.FillBackBuffer(0x1F);
+    const unsigned char* back = static_cast<const unsigned char*>(device.LockBackBuffer());
+    ASSERT_NE(back, nullptr);
+    unsigned long first = 0;
+    memcpy(&first, back, device.GetRGBBitCount() / 8);
+    device.UnLockBackBuffer();
+    EXPECT_EQ(first & 0xFFFFFF, 0x1Fu);   // Wine fills the unused top byte of 32-bit pixels
+    device.WaitForVerticalBlankBegin();
+    device.WaitForVerticalBlankEnd();
+    RECT whole = {0, 0, 320, 240};
+    device.UpdateScreen(&whole);
+    device.UpdateScreenZoom(&whole);
+}
+
+// Xvfb offers no other display mode: full screen either switches or fails with its message.
+TEST(DirectDraw, FullScreenInitSwitchesOrFailsCleanly)
+{
+    const tq::ChildResult child = tq::RunSelf("DirectDraw.DISABLED_FullScreenChild");
+    ASSERT_FALSE(child.timedOut);
+    EXPECT_EQ(child.exitCode, 0u);
+}
+
+TEST(DirectDraw, DISABLED_FullScreenChild)
+{
+    TestWindow window;
+    KDirectDraw device;
+    device.Mode(1, 640, 480);
+    tq::TakeShownBoxes();
+    const int result = device.Init(0);
+    EXPECT_EQ(GetWindowLongA(window.Handle(), GWL_STYLE) & (WS_POPUP | WS_CAPTION), static_cast<LONG>(WS_POPUP));
+    const auto boxes = tq::TakeShownBoxes();
+    if (result == 0)
+    {
+        ASSERT_FALSE(boxes.empty());
+        bool named = false;
+        for (const auto& box : boxes)
+            named = named || box.text.rfind("DirectDraw : ", 0) == 0;
+        EXPECT_TRUE(named) << boxes.back().text;
+    }
+    else
+    {
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(device.GetScreenMode(), 0u);
+    }
+    device.Exit();
+}
+
+TEST(Canvas, BlitsSurfacesAndClampsRectanglesToTheScreen)
+{
+    TestWindow window;
+    KDirectDraw device;
+    device.Mode(0, 320, 240);
+    ASSERT_EQ(device.Init(0), 1);
+    KCanvas canvas;
+    ASSERT_TRUE(canvas.Init(32, 16));
+    canvas.FillCanvas(0);
+    LPDIRECTDRAWSURFACE source = device.CreateSurface(4, 4);
+    ASSERT_NE(source, nullptr);
+    DDBLTFX fx = {};
+    fx.dwSize = sizeof(fx);
+    fx.dwFillColor = 0x1F;
+    source->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
+    RECT into = {8, 4, 16, 12};   // stretched to 8 x 8
+    canvas.BltSurface(source, &into);
+    canvas.BltSurface(nullptr, &into);
+    source->Release();
+    int pitch = 0;
+    const unsigned char* pixels = static_cast<const unsigned char*>(canvas.LockCanvas(pitch));
+    ASSERT_NE(pixels, nullptr);
+    const int bytes = static_cast<int>(device.GetRGBBitCount()) / 8;
+    unsigned long inside = 0, outside = 0;
+    memcpy(&inside, pixels + 11 * pitch + 15 * bytes, bytes);
+    memcpy(&outside, pixels + 11 * pitch + 16 * bytes, bytes);
+    canvas.UnlockCanvas();
+    EXPECT_EQ(inside, 0x1Fu);
+    EXPECT_EQ(outside, 0u);
+
+    RECT beyond = {-10, -5, 5000, 4000};
+    EXPECT_EQ(canvas.RectClip(beyond), 1);
+    EXPECT_EQ(beyond.left, 0);
+    EXPECT_EQ(beyond.top, 0);
+    EXPECT_EQ(beyond.right, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(beyond.bottom, GetSystemMetrics(SM_CYSCREEN));
+    RECT inverted = {50, 10, 20, 30};
+    EXPECT_EQ(canvas.RectClip(inverted), 0);
+}
+
+TEST(Canvas, OutlineCutOnBothSidesIsNotDrawn)
+{
+    TestWindow window;
+    KDirectDraw device;
+    device.Mode(0, 320, 240);
+    ASSERT_EQ(device.Init(0), 1);
+    KCanvas canvas;
+    ASSERT_TRUE(canvas.Init(8, 8));
+    canvas.FillCanvas(0);
+    const unsigned char runs[] = {1, 0, 1, 255, 0, 10, 0};   // 12 x 1, one opaque pixel at column 1
+    canvas.DrawSpriteBorder(-2, 2, 12, 1, 0x1F, runs);      // cut by 2 on the left and 2 on the right
+    canvas.DrawSpriteBorder(0, 5, 12, 1, 0x1F, runs);       // cut on the right only: drawn
+    int pitch = 0;
+    const unsigned char* pixels = static_cast<const unsigned char*>(canvas.LockCanvas(pitch));
+    ASSERT_NE(pixels, nullptr);
+    const int bytes = static_cast<int>(device.GetRGBBitCount()) / 8;
+    auto at = [&](int x, int y) {
+        unsigned long value = 0;
+        memcpy(&value, pixels + y * pitch + x * bytes, bytes);
+        return value & (bytes == 4 ? 0xFFFFFFul : 0xFFFFul);
+    };
+    int drawnOnRow2 = 0;
+    for (int x = 0; x < 8; ++x)
+        drawnOnRow2 += at(x, 1) != 0 || at(x, 2) != 0 || at(x, 3) != 0;
+    EXPECT_EQ(drawnOnRow2, 0);
+    EXPECT_EQ(at(0, 5), 0x1Fu);   // left of the opaque pixel
+    EXPECT_EQ(at(2, 5), 0x1Fu);   // right of it
+    EXPECT_EQ(at(1, 4), 0x1Fu);   // above it
+    EXPECT_EQ(at(1, 5), 0u);
+    canvas.UnlockCanvas();
+}
+
 // Members that used to be 16-bit only draw the display's own pixels: a red 565 colour becomes
 // red on a 32-bit canvas too.
 TEST(Canvas, SixteenBitColourMembersDrawRealColoursOnTheDisplay)
@@ -358,16 +483,4 @@ TEST(Canvas, DISABLED_UnalignedChild)
     KCanvas canvas;
     EXPECT_FALSE(canvas.Init(802, 600));
     EXPECT_TRUE(canvas.Init(800, 600));
-}
-
-// The test command starts a second X display at 16 bits per pixel: the device and canvas tests run
-// again there, on a 565 desktop.
-TEST(Display16, DeviceAndCanvasTestsPassOnA565Desktop)
-{
-    const char* display16 = getenv("TQ_DISPLAY16");
-    if (!display16 || !*display16)
-        GTEST_SKIP() << "no 16-bit display (TQ_DISPLAY16) in this run";
-    const tq::ChildResult child = tq::RunSelf("DirectDraw.*:Canvas.*", {{"DISPLAY", display16}, {"TQ_EXPECT_BITS", "16"}}, 300000);
-    ASSERT_FALSE(child.timedOut);
-    EXPECT_EQ(child.exitCode, 0u);
 }

@@ -83,8 +83,9 @@ tq_start_sound() {
     echo "pulseaudio did not start (see build/pulse.log); sound tests will fail" >&2
 }
 
+# Makes a new Wine prefix (by default build/wine) and starts its persistent wine server.
 tq_start_wine() {
-    export WINEPREFIX=$tq_build/wine
+    export WINEPREFIX=${1:-$tq_build/wine}
     export WINEARCH=win64
     export WINEDEBUG=-all
     rm -rf "$WINEPREFIX"

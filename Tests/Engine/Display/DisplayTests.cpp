@@ -107,34 +107,61 @@ Rgb ShotPixel(const std::vector<unsigned char>& shot, int width, int x, int y)
     return {shot[at], shot[at + 1], shot[at + 2]};
 }
 
-bool Depth16()
+// A window and a windowed display device of the given view size.
+struct Desktop
 {
-    return g_pDirectDraw && g_pDirectDraw->GetRGBBitCount() == 16;
+    Desktop(int width, int height)
+    {
+        device.Mode(0, width, height);
+        started = device.Init(0) == 1;
+    }
+    TestWindow  window;
+    KDirectDraw device;
+    bool        started;
+};
+
+// One canvas pixel, without the unused top byte of a 32-bit pixel.
+unsigned long CanvasPixel(KCanvas& canvas, int x, int y)
+{
+    int pitch = 0;
+    const unsigned char* pixels = static_cast<const unsigned char*>(canvas.LockCanvas(pitch));
+    if (!pixels)
+        return ~0ul;
+    const int bytes = static_cast<int>(g_pDirectDraw->GetRGBBitCount()) / 8;
+    unsigned long value = 0;
+    memcpy(&value, pixels + y * pitch + x * bytes, bytes);
+    canvas.UnlockCanvas();
+    return value & (bytes == 4 ? 0xFFFFFFul : 0xFFFFul);
+}
+
+std::string RenderLog(unsigned long processId)
+{
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    return tq::ReadWholeFile(std::string(temp) + "TQ-render-" + std::to_string(processId) + ".log");
 }
 }
 
 TEST(DirectDraw, WindowedInitKeepsTheDesktopModeAndPlacesTheWindow)
 {
-    TestWindow window;
-    KDirectDraw device;
-    device.Mode(0, 800, 600);
-    ASSERT_EQ(device.Init(0), 1);
-    const RECT rect = WindowRect(window.Handle());
+    Desktop desktop(800, 600);
+    ASSERT_TRUE(desktop.started);
+    const RECT rect = WindowRect(desktop.window.Handle());
     EXPECT_EQ(rect.left, 0);
     EXPECT_EQ(rect.top, 0);
     EXPECT_EQ(rect.right - rect.left, 806);
     EXPECT_EQ(rect.bottom - rect.top, 625);
-    EXPECT_EQ(device.GetScreenMode(), 1u);
-    EXPECT_EQ(device.GetScreenWidth(), static_cast<unsigned long>(GetSystemMetrics(SM_CXSCREEN)));
-    EXPECT_EQ(device.GetScreenHeight(), static_cast<unsigned long>(GetSystemMetrics(SM_CYSCREEN)));
-    const unsigned long bits = device.GetRGBBitCount();
+    EXPECT_EQ(desktop.device.GetScreenMode(), 1u);
+    EXPECT_EQ(desktop.device.GetScreenWidth(), static_cast<unsigned long>(GetSystemMetrics(SM_CXSCREEN)));
+    EXPECT_EQ(desktop.device.GetScreenHeight(), static_cast<unsigned long>(GetSystemMetrics(SM_CYSCREEN)));
+    const unsigned long bits = desktop.device.GetRGBBitCount();
     ASSERT_TRUE(bits == 16 || bits == 32) << bits;
     if (const char* expected = getenv("TQ_EXPECT_BITS"))
         EXPECT_EQ(bits, strtoul(expected, nullptr, 10));
-    EXPECT_EQ(device.GetRGBBitMask16(), bits == 32 ? 0xFFFFFFul : 0xFFFFul);
-    EXPECT_EQ(device.GetRGBBitMask32(), 0x07E0F81Ful);
+    EXPECT_EQ(desktop.device.GetRGBBitMask16(), bits == 32 ? 0xFFFFFFul : 0xFFFFul);
+    EXPECT_EQ(desktop.device.GetRGBBitMask32(), 0x07E0F81Ful);
     EXPECT_EQ(g_RGB, &g_RGB565);
-    EXPECT_GE(device.GetScreenPitch(), device.GetScreenWidth() * bits / 8);
+    EXPECT_GE(desktop.device.GetScreenPitch(), desktop.device.GetScreenWidth() * bits / 8);
     EXPECT_TRUE(tq::TakeShownBoxes().empty());
 }
 
@@ -164,30 +191,26 @@ TEST(DirectDraw, WindowStylesTileTheDesktop)
 
 TEST(DirectDraw, SurfacesLocksAndRestore)
 {
-    TestWindow window;
-    KDirectDraw device;
-    device.Mode(0, 320, 240);
-    ASSERT_EQ(device.Init(0), 1);
-    EXPECT_EQ(device.RestoreSurface(), 1);
-    LPDIRECTDRAWSURFACE surface = device.CreateSurface(64, 32);
+    Desktop desktop(320, 240);
+    ASSERT_TRUE(desktop.started);
+    EXPECT_EQ(desktop.device.RestoreSurface(), 1);
+    LPDIRECTDRAWSURFACE surface = desktop.device.CreateSurface(64, 32);
     ASSERT_NE(surface, nullptr);
     surface->Release();
-    ASSERT_NE(device.LockBackBuffer(), nullptr);
-    device.UnLockBackBuffer();
-    ASSERT_NE(device.LockPrimaryBuffer(), nullptr);
-    device.UnLockPrimaryBuffer();
-    device.Exit();
-    EXPECT_EQ(device.RestoreSurface(), 0);
-    EXPECT_EQ(device.CreateSurface(64, 32), nullptr);
-    EXPECT_EQ(device.LockPrimaryBuffer(), nullptr);
+    ASSERT_NE(desktop.device.LockBackBuffer(), nullptr);
+    desktop.device.UnLockBackBuffer();
+    ASSERT_NE(desktop.device.LockPrimaryBuffer(), nullptr);
+    desktop.device.UnLockPrimaryBuffer();
+    desktop.device.Exit();
+    EXPECT_EQ(desktop.device.RestoreSurface(), 0);
+    EXPECT_EQ(desktop.device.CreateSurface(64, 32), nullptr);
+    EXPECT_EQ(desktop.device.LockPrimaryBuffer(), nullptr);
 }
 
 TEST(Canvas, InitNeedsAWidthThatIsAMultipleOfFour)
 {
-    TestWindow window;
-    KDirectDraw device;
-    device.Mode(0, 800, 600);
-    ASSERT_EQ(device.Init(0), 1);
+    Desktop desktop(800, 600);
+    ASSERT_TRUE(desktop.started);
     KCanvas canvas;
     EXPECT_FALSE(canvas.Init(802, 600));
     EXPECT_TRUE(canvas.Init(800, 600));
@@ -200,7 +223,7 @@ TEST(Canvas, InitNeedsAWidthThatIsAMultipleOfFour)
     int pitch = 0;
     void* pixels = canvas.LockCanvas(pitch);
     ASSERT_NE(pixels, nullptr);
-    EXPECT_GE(pitch, 800 * static_cast<int>(device.GetRGBBitCount()) / 8);
+    EXPECT_GE(pitch, 800 * static_cast<int>(desktop.device.GetRGBBitCount()) / 8);
     canvas.UnlockCanvas();
     canvas.Terminate();
     EXPECT_FALSE(canvas.PrepareFrame());
@@ -209,50 +232,36 @@ TEST(Canvas, InitNeedsAWidthThatIsAMultipleOfFour)
 
 TEST(Canvas, ClearFillsOnlyItsRectangle)
 {
-    TestWindow window;
-    KDirectDraw device;
-    device.Mode(0, 320, 240);
-    ASSERT_EQ(device.Init(0), 1);
+    Desktop desktop(320, 240);
+    ASSERT_TRUE(desktop.started);
     KCanvas canvas;
     ASSERT_TRUE(canvas.Init(64, 32));
     canvas.FillCanvas(0);
     canvas.Clear(10, 5, 4, 3, 0x1F);
-    int pitch = 0;
-    unsigned char* pixels = static_cast<unsigned char*>(canvas.LockCanvas(pitch));
-    ASSERT_NE(pixels, nullptr);
-    const int bytes = static_cast<int>(device.GetRGBBitCount()) / 8;
-    auto at = [&](int x, int y) {
-        unsigned long value = 0;
-        memcpy(&value, pixels + y * pitch + x * bytes, bytes);
-        return value;
-    };
-    EXPECT_EQ(at(10, 5), 0x1Fu);
-    EXPECT_EQ(at(13, 7), 0x1Fu);
-    EXPECT_EQ(at(9, 5), 0u);
-    EXPECT_EQ(at(14, 5), 0u);
-    EXPECT_EQ(at(10, 8), 0u);
-    EXPECT_EQ(at(0, 0), 0u);
-    canvas.UnlockCanvas();
+    EXPECT_EQ(CanvasPixel(canvas, 10, 5), 0x1Fu);
+    EXPECT_EQ(CanvasPixel(canvas, 13, 7), 0x1Fu);
+    EXPECT_EQ(CanvasPixel(canvas, 9, 5), 0u);
+    EXPECT_EQ(CanvasPixel(canvas, 14, 5), 0u);
+    EXPECT_EQ(CanvasPixel(canvas, 10, 8), 0u);
+    EXPECT_EQ(CanvasPixel(canvas, 0, 0), 0u);
 }
 
 TEST(DirectDraw, BackBufferFillAndVerticalBlank)
 {
-    TestWindow window;
-    KDirectDraw device;
-    device.Mode(0, 320, 240);
-    ASSERT_EQ(device.Init(0), 1);
-    device.FillBackBuffer(0x1F);
-    const unsigned char* back = static_cast<const unsigned char*>(device.LockBackBuffer());
+    Desktop desktop(320, 240);
+    ASSERT_TRUE(desktop.started);
+    desktop.device.FillBackBuffer(0x1F);
+    const unsigned char* back = static_cast<const unsigned char*>(desktop.device.LockBackBuffer());
     ASSERT_NE(back, nullptr);
     unsigned long first = 0;
-    memcpy(&first, back, device.GetRGBBitCount() / 8);
-    device.UnLockBackBuffer();
+    memcpy(&first, back, desktop.device.GetRGBBitCount() / 8);
+    desktop.device.UnLockBackBuffer();
     EXPECT_EQ(first & 0xFFFFFF, 0x1Fu);   // Wine fills the unused top byte of 32-bit pixels
-    device.WaitForVerticalBlankBegin();
-    device.WaitForVerticalBlankEnd();
+    desktop.device.WaitForVerticalBlankBegin();
+    desktop.device.WaitForVerticalBlankEnd();
     RECT whole = {0, 0, 320, 240};
-    device.UpdateScreen(&whole);
-    device.UpdateScreenZoom(&whole);
+    desktop.device.UpdateScreen(&whole);
+    desktop.device.UpdateScreenZoom(&whole);
 }
 
 // Xvfb offers no other display mode: full screen either switches or fails with its message.
@@ -290,14 +299,12 @@ TEST(DirectDraw, DISABLED_FullScreenChild)
 
 TEST(Canvas, BlitsSurfacesAndClampsRectanglesToTheScreen)
 {
-    TestWindow window;
-    KDirectDraw device;
-    device.Mode(0, 320, 240);
-    ASSERT_EQ(device.Init(0), 1);
+    Desktop desktop(320, 240);
+    ASSERT_TRUE(desktop.started);
     KCanvas canvas;
     ASSERT_TRUE(canvas.Init(32, 16));
     canvas.FillCanvas(0);
-    LPDIRECTDRAWSURFACE source = device.CreateSurface(4, 4);
+    LPDIRECTDRAWSURFACE source = desktop.device.CreateSurface(4, 4);
     ASSERT_NE(source, nullptr);
     DDBLTFX fx = {};
     fx.dwSize = sizeof(fx);
@@ -307,16 +314,8 @@ TEST(Canvas, BlitsSurfacesAndClampsRectanglesToTheScreen)
     canvas.BltSurface(source, &into);
     canvas.BltSurface(nullptr, &into);
     source->Release();
-    int pitch = 0;
-    const unsigned char* pixels = static_cast<const unsigned char*>(canvas.LockCanvas(pitch));
-    ASSERT_NE(pixels, nullptr);
-    const int bytes = static_cast<int>(device.GetRGBBitCount()) / 8;
-    unsigned long inside = 0, outside = 0;
-    memcpy(&inside, pixels + 11 * pitch + 15 * bytes, bytes);
-    memcpy(&outside, pixels + 11 * pitch + 16 * bytes, bytes);
-    canvas.UnlockCanvas();
-    EXPECT_EQ(inside, 0x1Fu);
-    EXPECT_EQ(outside, 0u);
+    EXPECT_EQ(CanvasPixel(canvas, 15, 11), 0x1Fu);
+    EXPECT_EQ(CanvasPixel(canvas, 16, 11), 0u);
 
     RECT beyond = {-10, -5, 5000, 4000};
     EXPECT_EQ(canvas.RectClip(beyond), 1);
@@ -330,44 +329,29 @@ TEST(Canvas, BlitsSurfacesAndClampsRectanglesToTheScreen)
 
 TEST(Canvas, OutlineCutOnBothSidesIsNotDrawn)
 {
-    TestWindow window;
-    KDirectDraw device;
-    device.Mode(0, 320, 240);
-    ASSERT_EQ(device.Init(0), 1);
+    Desktop desktop(320, 240);
+    ASSERT_TRUE(desktop.started);
     KCanvas canvas;
     ASSERT_TRUE(canvas.Init(8, 8));
     canvas.FillCanvas(0);
     const unsigned char runs[] = {1, 0, 1, 255, 0, 10, 0};   // 12 x 1, one opaque pixel at column 1
     canvas.DrawSpriteBorder(-2, 2, 12, 1, 0x1F, runs);      // cut by 2 on the left and 2 on the right
     canvas.DrawSpriteBorder(0, 5, 12, 1, 0x1F, runs);       // cut on the right only: drawn
-    int pitch = 0;
-    const unsigned char* pixels = static_cast<const unsigned char*>(canvas.LockCanvas(pitch));
-    ASSERT_NE(pixels, nullptr);
-    const int bytes = static_cast<int>(device.GetRGBBitCount()) / 8;
-    auto at = [&](int x, int y) {
-        unsigned long value = 0;
-        memcpy(&value, pixels + y * pitch + x * bytes, bytes);
-        return value & (bytes == 4 ? 0xFFFFFFul : 0xFFFFul);
-    };
-    int drawnOnRow2 = 0;
-    for (int x = 0; x < 8; ++x)
-        drawnOnRow2 += at(x, 1) != 0 || at(x, 2) != 0 || at(x, 3) != 0;
-    EXPECT_EQ(drawnOnRow2, 0);
-    EXPECT_EQ(at(0, 5), 0x1Fu);   // left of the opaque pixel
-    EXPECT_EQ(at(2, 5), 0x1Fu);   // right of it
-    EXPECT_EQ(at(1, 4), 0x1Fu);   // above it
-    EXPECT_EQ(at(1, 5), 0u);
-    canvas.UnlockCanvas();
+    for (int y = 1; y <= 3; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(CanvasPixel(canvas, x, y), 0u) << x << "," << y;
+    EXPECT_EQ(CanvasPixel(canvas, 0, 5), 0x1Fu);   // left of the opaque pixel
+    EXPECT_EQ(CanvasPixel(canvas, 2, 5), 0x1Fu);   // right of it
+    EXPECT_EQ(CanvasPixel(canvas, 1, 4), 0x1Fu);   // above it
+    EXPECT_EQ(CanvasPixel(canvas, 1, 5), 0u);
 }
 
 // Members that used to be 16-bit only draw the display's own pixels: a red 565 colour becomes
 // red on a 32-bit canvas too.
 TEST(Canvas, SixteenBitColourMembersDrawRealColoursOnTheDisplay)
 {
-    TestWindow window;
-    KDirectDraw device;
-    device.Mode(0, 320, 240);
-    ASSERT_EQ(device.Init(0), 1);
+    Desktop desktop(320, 240);
+    ASSERT_TRUE(desktop.started);
     KCanvas canvas;
     ASSERT_TRUE(canvas.Init(16, 4));
     canvas.FillCanvas(0);
@@ -377,28 +361,18 @@ TEST(Canvas, SixteenBitColourMembersDrawRealColoursOnTheDisplay)
     const unsigned short palette[] = {static_cast<unsigned short>(red)};
     const unsigned char index = 0;
     canvas.DrawBitmap(8, 0, 1, 1, &index, palette);
-    int pitch = 0;
-    unsigned char* pixels = static_cast<unsigned char*>(canvas.LockCanvas(pitch));
-    ASSERT_NE(pixels, nullptr);
-    const bool wide = device.GetRGBBitCount() == 32;
-    const unsigned long expected = wide ? 0xFFF80000 : 0xF800;
+    const unsigned long expected = desktop.device.GetRGBBitCount() == 32 ? 0xF80000 : 0xF800;
     for (int x : {0, 4, 5, 6, 8})
-    {
-        unsigned long value = 0;
-        memcpy(&value, pixels + x * (wide ? 4 : 2), wide ? 4 : 2);
-        EXPECT_EQ(value, expected) << x;
-    }
-    canvas.UnlockCanvas();
+        EXPECT_EQ(CanvasPixel(canvas, x, 0), expected) << x;
+    EXPECT_EQ(CanvasPixel(canvas, 1, 0), 0u);
 }
 
 // The probe child: fills the canvas, draws on it and presents it with the probe on, then takes a
 // screenshot of the window's client area.
 TEST(Canvas, DISABLED_PresentChild)
 {
-    TestWindow window;
-    KDirectDraw device;
-    device.Mode(0, 160, 120);
-    ASSERT_EQ(device.Init(0), 1);
+    Desktop desktop(160, 120);
+    ASSERT_TRUE(desktop.started);
     KCanvas canvas;
     ASSERT_TRUE(canvas.Init(160, 120));
     canvas.FillCanvas(0);
@@ -410,7 +384,7 @@ TEST(Canvas, DISABLED_PresentChild)
         canvas.UpdateScreen();
         TestWindow::Pump();
     }
-    const std::vector<unsigned char> shot = Screenshot(window.Handle(), 160, 120);
+    const std::vector<unsigned char> shot = Screenshot(desktop.window.Handle(), 160, 120);
     ASSERT_EQ(shot.size(), 160u * 120 * 3);
     const struct
     {
@@ -446,10 +420,7 @@ TEST(Canvas, ProbeSquareAppearsInAScreenshotOfThePresentedFrame)
             "Canvas.DISABLED_PresentChild", {{"TQ_CLIENT_DIAG", "1"}, {"TQ_RENDER_PROBE", "1"}, {"TQ_GDI_PRESENT", gdi}});
         ASSERT_FALSE(child.timedOut);
         EXPECT_EQ(child.exitCode, 0u);
-        char temp[MAX_PATH];
-        GetTempPathA(MAX_PATH, temp);
-        const std::string log = tq::ReadWholeFile(std::string(temp) + "TQ-render-" +
-                                                  std::to_string(child.processId) + ".log");
+        const std::string log = RenderLog(child.processId);
         EXPECT_NE(log.find("Canvas.Init surface="), std::string::npos) << log;
         EXPECT_NE(log.find("probe=1"), std::string::npos) << log;
         // Every pixel but the probe's 32 x 32 is counted, and none of them is black.
@@ -465,10 +436,7 @@ TEST(Canvas, InitReportsAnUnalignedWidth)
 {
     const tq::ChildResult child = tq::RunSelf("Canvas.DISABLED_UnalignedChild", {{"TQ_CLIENT_DIAG", "1"}});
     EXPECT_EQ(child.exitCode, 0u);
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    const std::string log =
-        tq::ReadWholeFile(std::string(temp) + "TQ-render-" + std::to_string(child.processId) + ".log");
+    const std::string log = RenderLog(child.processId);
     EXPECT_NE(log.find("size=802x600 widthAligned=0"), std::string::npos) << log;
     EXPECT_NE(log.find("size=800x600 widthAligned=1"), std::string::npos) << log;
     EXPECT_NE(log.find("Canvas description hr=0x00000000"), std::string::npos) << log;
@@ -476,10 +444,8 @@ TEST(Canvas, InitReportsAnUnalignedWidth)
 
 TEST(Canvas, DISABLED_UnalignedChild)
 {
-    TestWindow window;
-    KDirectDraw device;
-    device.Mode(0, 800, 600);
-    ASSERT_EQ(device.Init(0), 1);
+    Desktop desktop(800, 600);
+    ASSERT_TRUE(desktop.started);
     KCanvas canvas;
     EXPECT_FALSE(canvas.Init(802, 600));
     EXPECT_TRUE(canvas.Init(800, 600));

@@ -3,14 +3,9 @@
 # display's depth from the first program of a prefix, so they run in a new prefix of their own.
 set -u
 [ -n "${TQ_DISPLAY16:-}" ] || { echo "no 16-bit display (TQ_DISPLAY16) in this run: skipped"; exit 77; }
-export WINEPREFIX=${WINEPREFIX:?the test command sets the Wine prefix}-16
-export DISPLAY=$TQ_DISPLAY16 TQ_EXPECT_BITS=16 WINEDEBUG=-all
-rm -rf "$WINEPREFIX"
-WINEDLLOVERRIDES="mscoree=d;mshtml=d" wineboot --init >/dev/null 2>&1
-wineserver -w
-wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-wineserver -w
-wineserver -p >/dev/null 2>&1
+source "$(dirname "$0")/../../../Tools/windows-env.sh"
+export DISPLAY=$TQ_DISPLAY16 TQ_EXPECT_BITS=16
+tq_start_wine "${WINEPREFIX:?the test command sets the Wine prefix}-16"
 wine "$1" --gtest_filter='DirectDraw.*:Canvas.*' --gtest_color=no
 status=$?
 wineserver -k

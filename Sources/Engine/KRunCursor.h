@@ -20,7 +20,9 @@ public:
           m_nBottom(clip.nTop + clip.nHeight),
           m_nColumn(0),
           m_nRow(0),
-          m_nUncovered(static_cast<long long>(node.m_nWidth) * node.m_nHeight)
+          m_nUncovered(node.m_nWidth > 0 && node.m_nHeight > 0
+                           ? static_cast<long long>(node.m_nWidth) * node.m_nHeight
+                           : 0)
     {
     }
 
@@ -77,7 +79,8 @@ private:
     long long m_nUncovered;
 };
 
-// Walks the runs and hands each visible piece to shade(destination, indices, n, alpha), the run's
+// Walks the runs of a sprite frame (a count, an alpha and, unless the alpha is 0, count palette
+// indices) and hands each visible piece to shade(destination, indices, n, alpha), the run's
 // alpha already scaled by the overall alpha g.
 template <class Pixel, class Shade>
 void WalkSpriteRuns(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip, int g, Shade shade)

@@ -149,7 +149,7 @@ TEST(Sprite, AlphaModeBlendsByRunAlphaScaledByTheOverallAlpha)
     }
 }
 
-TEST(Sprite, NothingIsDrawnWithoutPaletteOrAtOverallAlphaZero)
+TEST(Sprite, NothingIsDrawnWithoutPaletteRunsOrPixelsOrAtOverallAlphaZero)
 {
     TestPalette palette(k565, {0xFFFFFF});
     const unsigned char runs[] = {1, 255, 0};
@@ -157,6 +157,10 @@ TEST(Sprite, NothingIsDrawnWithoutPaletteOrAtOverallAlphaZero)
     DrawSprite(surface, KDrawNode(0, 0, 1, 1, runs, palette.Data()), SPRITE_ALPHA, 0);
     DrawSprite(surface, KDrawNode(0, 0, 1, 1, runs, nullptr), SPRITE_PLAIN, 255);
     DrawSprite(surface, KDrawNode(0, 0, 1, 1, nullptr, palette.Data()), SPRITE_PLAIN, 255);
+    // A frame of no pixels, whatever clip it comes with.
+    const KClipper clip = {0, 0, 1, 1, 0, 0, 0};
+    g_DrawSprite(surface.Target(), KDrawNode(0, 0, -1, -1, runs, palette.Data()), clip, SPRITE_PLAIN, 255);
+    g_DrawSprite(surface.Target(), KDrawNode(0, 0, 0, 1, runs, palette.Data()), clip, SPRITE_PLAIN, 255);
     EXPECT_EQ(surface.At(0, 0), 0x1111u);
 }
 

@@ -157,7 +157,9 @@ TEST(DirectDraw, WindowedInitKeepsTheDesktopModeAndPlacesTheWindow)
     const unsigned long bits = desktop.device.GetRGBBitCount();
     ASSERT_TRUE(bits == 16 || bits == 32) << bits;
     if (const char* expected = getenv("TQ_EXPECT_BITS"))
+    {
         EXPECT_EQ(bits, strtoul(expected, nullptr, 10));
+    }
     EXPECT_EQ(desktop.device.GetRGBBitMask16(), bits == 32 ? 0xFFFFFFul : 0xFFFFul);
     EXPECT_EQ(desktop.device.GetRGBBitMask32(), 0x07E0F81Ful);
     EXPECT_EQ(g_RGB, &g_RGB565);

@@ -7,6 +7,7 @@
 #include "KDebug.h"
 #include "KDirectDraw.h"
 #include "KDirectInput.h"
+#include "KDirectSound.h"
 #include "KFilePath.h"
 #include "KIme.h"
 
@@ -108,6 +109,9 @@ int g_InitEngine()
         return 0;
     if (g_pDirectInput && !g_pDirectInput->Init())
         return 0;
+    // The game runs without sound when the device cannot start.
+    if (g_pDirectSound)
+        g_pDirectSound->Init();
     return 1;
 }
 
@@ -117,6 +121,8 @@ void g_ExitEngine()
         g_pDirectDraw->Exit();
     if (g_pDirectInput)
         g_pDirectInput->Exit();
+    if (g_pDirectSound)
+        g_pDirectSound->Exit();
 }
 
 KWin32App::KWin32App()

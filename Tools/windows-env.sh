@@ -47,18 +47,26 @@ tq_stop_services() {
     tq_pids=()
 }
 
-tq_start_display() {
-    local fdfile=$tq_build/xvfb.display
+# Starts an Xvfb of the given depth; its display number goes to tq_xvfb_display.
+tq_start_xvfb() {
+    local fdfile=$tq_build/xvfb$1.display
     : >"$fdfile"
-    Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp -ac 5>"$fdfile" >/dev/null 2>&1 &
+    Xvfb -displayfd 5 -screen 0 1280x1024x$1 -nolisten tcp -ac 5>"$fdfile" >/dev/null 2>&1 &
     tq_pids+=($!)
     local i
     for i in $(seq 100); do
         [ -s "$fdfile" ] && break
         sleep 0.1
     done
-    [ -s "$fdfile" ] || { echo "Xvfb did not start" >&2; return 1; }
-    export DISPLAY=:$(tr -d '\n' <"$fdfile")
+    [ -s "$fdfile" ] || { echo "Xvfb at depth $1 did not start" >&2; return 1; }
+    tq_xvfb_display=:$(tr -d '\n' <"$fdfile")
+}
+
+tq_start_display() {
+    tq_start_xvfb 24 || return 1
+    export DISPLAY=$tq_xvfb_display
+    # A second display at 16 bits per pixel, for the 565 path of the 2D canvas.
+    tq_start_xvfb 16 && export TQ_DISPLAY16=$tq_xvfb_display
 }
 
 tq_start_sound() {
@@ -76,8 +84,9 @@ tq_start_sound() {
     echo "pulseaudio did not start (see build/pulse.log); sound tests will fail" >&2
 }
 
+# Makes a new Wine prefix (by default build/wine) and starts its persistent wine server.
 tq_start_wine() {
-    export WINEPREFIX=$tq_build/wine
+    export WINEPREFIX=${1:-$tq_build/wine}
     export WINEARCH=win64
     export WINEDEBUG=-all
     rm -rf "$WINEPREFIX"

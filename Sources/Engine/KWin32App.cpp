@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "KDebug.h"
+#include "KDirectDraw.h"
 #include "KDirectInput.h"
 #include "KDirectSound.h"
 #include "KFilePath.h"
@@ -35,6 +36,12 @@ bool IsKeyboardMessage(UINT message)
 bool IsMouseMessage(UINT message)
 {
     return message >= WM_MOUSEFIRST && message <= WM_XBUTTONDBLCLK;
+}
+
+// In full screen the draw window covers the screen: client and screen coordinates are the same.
+bool FullScreen()
+{
+    return g_pDirectDraw && g_pDirectDraw->GetScreenMode() == 0;
 }
 
 void ConvertCorners(RECT* rect, BOOL(WINAPI* convert)(HWND, POINT*))
@@ -68,29 +75,38 @@ void g_SetDrawHWnd(HWND window)
 
 void g_ClientToScreen(RECT* rect)
 {
-    ConvertCorners(rect, &ClientToScreen);
+    if (!FullScreen())
+        ConvertCorners(rect, &ClientToScreen);
 }
 
 void g_ScreenToClient(POINT* point)
 {
-    if (point)
+    if (point && !FullScreen())
         ScreenToClient(s_hDrawWnd, point);
 }
 
 void g_ScreenToClient(RECT* rect)
 {
-    ConvertCorners(rect, &ScreenToClient);
+    if (!FullScreen())
+        ConvertCorners(rect, &ScreenToClient);
 }
 
 void g_GetClientRect(RECT* rect)
 {
-    if (rect)
+    if (!rect)
+        return;
+    if (FullScreen())
+        *rect = {0, 0, static_cast<LONG>(g_pDirectDraw->GetScreenWidth()),
+                 static_cast<LONG>(g_pDirectDraw->GetScreenHeight())};
+    else
         GetClientRect(s_hDrawWnd, rect);
 }
 
 int g_InitEngine()
 {
     g_SetRootPath(nullptr);
+    if (g_pDirectDraw && !g_pDirectDraw->Init(0))
+        return 0;
     if (g_pDirectInput && !g_pDirectInput->Init())
         return 0;
     // The game runs without sound when the device cannot start.
@@ -101,6 +117,8 @@ int g_InitEngine()
 
 void g_ExitEngine()
 {
+    if (g_pDirectDraw)
+        g_pDirectDraw->Exit();
     if (g_pDirectInput)
         g_pDirectInput->Exit();
     if (g_pDirectSound)
@@ -295,6 +313,8 @@ LRESULT KWin32App::MsgProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     case WM_ACTIVATEAPP:
         m_bActive = static_cast<int>(wParam);
+        if (wParam && g_pDirectDraw)
+            g_pDirectDraw->RestoreSurface();
         HandleInput(message, wParam, lParam);
         break;
     case WM_SETCURSOR:

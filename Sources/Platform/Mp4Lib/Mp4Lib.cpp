@@ -1,7 +1,8 @@
 // decore (handle, operation, record, reserved): 0 on success. Each handle has its own decoder, made
 // by the start operation for one picture size and output format and released by the end operation.
-// A frame is a baseline or progressive JPEG picture, or a 24-bit bottom-up bitmap of exactly the
-// picture's size; anything else is refused. The output is width x height 16-bit pixels, top row first.
+// A frame is a baseline or progressive JPEG picture, or an uncompressed 16-bit bitmap of exactly the
+// picture's size (5-5-5 pixels, the bottom row first, rows padded to four bytes, as in AVI files);
+// anything else is refused. The output is width x height 16-bit pixels, top row first.
 #include <windows.h>
 
 #include <cstdint>
@@ -73,7 +74,7 @@ uint16_t Pack(const Decoder& decoder, unsigned r, unsigned g, unsigned b)
 
 unsigned long RawStride(const Decoder& decoder)
 {
-    return (static_cast<unsigned long>(decoder.width) * 3 + 3) & ~3ul;
+    return (static_cast<unsigned long>(decoder.width) * 2 + 3) & ~3ul;
 }
 
 bool IsJpeg(const unsigned char* bytes, int32_t length)
@@ -104,7 +105,6 @@ int DecodeJpeg(const Decoder& decoder, const unsigned char* bytes, int32_t lengt
     return result;
 }
 
-// Blue, green, red per pixel, the bottom row first.
 void DecodeRaw(const Decoder& decoder, const unsigned char* bytes, uint16_t* out)
 {
     const unsigned long stride = RawStride(decoder);
@@ -113,7 +113,13 @@ void DecodeRaw(const Decoder& decoder, const unsigned char* bytes, uint16_t* out
         const unsigned char* row = bytes + stride * (decoder.height - 1 - y);
         uint16_t* line = out + static_cast<size_t>(y) * decoder.width;
         for (int x = 0; x < decoder.width; ++x)
-            line[x] = Pack(decoder, row[x * 3 + 2], row[x * 3 + 1], row[x * 3]);
+        {
+            const unsigned p = row[x * 2] | (row[x * 2 + 1] << 8);
+            const unsigned green = (p >> 5) & 31;
+            line[x] = decoder.format == OUTPUT_555
+                          ? static_cast<uint16_t>(p & 0x7FFF)
+                          : static_cast<uint16_t>((p & 0x7C00) << 1 | ((green << 1) | (green >> 4)) << 5 | (p & 31));
+        }
     }
 }
 

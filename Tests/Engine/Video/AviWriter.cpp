@@ -72,9 +72,9 @@ std::string BitmapHeader(const Spec& spec)
     U32(b, static_cast<uint32_t>(spec.width));
     U32(b, static_cast<uint32_t>(spec.height));
     U16(b, 1);
-    U16(b, 24);
+    U16(b, 16);
     Id(b, spec.compression);
-    U32(b, static_cast<uint32_t>(spec.width * spec.height * 3));
+    U32(b, static_cast<uint32_t>(spec.width * spec.height * 2));
     U32(b, 0);
     U32(b, 0);
     U32(b, 0);
@@ -195,14 +195,14 @@ std::string Write(const Spec& spec, Layout* layout)
 
 std::string SolidRawFrame(int width, int height, uint8_t red, uint8_t green, uint8_t blue)
 {
-    const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
+    const size_t stride = (static_cast<size_t>(width) * 2 + 3) & ~static_cast<size_t>(3);
+    const unsigned pixel = (red >> 3) << 10 | (green >> 3) << 5 | (blue >> 3);
     std::string frame(stride * height, '\0');
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
         {
-            frame[y * stride + x * 3] = static_cast<char>(blue);
-            frame[y * stride + x * 3 + 1] = static_cast<char>(green);
-            frame[y * stride + x * 3 + 2] = static_cast<char>(red);
+            frame[y * stride + x * 2] = static_cast<char>(pixel & 0xFF);
+            frame[y * stride + x * 2 + 1] = static_cast<char>(pixel >> 8);
         }
     return frame;
 }
@@ -210,7 +210,7 @@ std::string SolidRawFrame(int width, int height, uint8_t red, uint8_t green, uin
 void FrameColour(int n, uint8_t* red, uint8_t* green, uint8_t* blue)
 {
     *red = static_cast<uint8_t>((n * 8) & 0xF8);
-    *green = static_cast<uint8_t>((n / 32) * 36 & 0xFC);
-    *blue = static_cast<uint8_t>(255 - ((n * 8) & 0xF8));
+    *green = static_cast<uint8_t>(((n / 32) * 40) & 0xF8);
+    *blue = static_cast<uint8_t>(0xF8 - ((n * 8) & 0xF8));
 }
 }

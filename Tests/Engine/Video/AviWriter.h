@@ -47,10 +47,11 @@ struct Layout
 
 std::string Write(const Spec& spec, Layout* layout = nullptr);
 
-// A frame of one colour as a 24-bit bitmap (blue, green, red; rows bottom-up, 4-byte aligned).
+// A frame of one colour as an uncompressed 16-bit bitmap (5-5-5 pixels; rows bottom-up, 4-byte aligned).
 std::string SolidRawFrame(int width, int height, uint8_t red, uint8_t green, uint8_t blue);
 
-// The test-pattern colour of frame n, different for each of the first few hundred frames.
+// The test-pattern colour of frame n, different in the top five bits of its channels for each of the
+// first few hundred frames.
 void FrameColour(int n, uint8_t* red, uint8_t* green, uint8_t* blue);
 
 void PutU32(std::string& bytes, size_t at, uint32_t value);

@@ -59,43 +59,51 @@ struct Mp4Lib
     }
 };
 
-// Picture n of the file: ffmpeg writes chunks of no bytes where the sound runs ahead, which are not pictures.
-std::string Frame(const char* file, int n)
+// Every video chunk of the file: ffmpeg writes chunks of no bytes where the sound runs ahead, which
+// repeat the picture before them.
+std::vector<std::string> Chunks(const char* file)
 {
+    std::vector<std::string> chunks;
     KAviFile avi;
     if (!avi.Open(AviFixture(file).c_str()) || !avi.GetVideoIndex())
-        return {};
+        return chunks;
     std::vector<char> buffer(1 << 16);
     for (int got; (got = avi.NextFrame(buffer.data(), static_cast<unsigned long>(buffer.size()))) >= 0;)
-        if (got > 0 && n-- == 0)
-            return std::string(buffer.data(), got);
+        chunks.emplace_back(buffer.data(), got);
+    return chunks;
+}
+
+// Picture n of the file, not counting the empty chunks.
+std::string Picture(const char* file, int n)
+{
+    for (const std::string& chunk : Chunks(file))
+        if (!chunk.empty() && n-- == 0)
+            return chunk;
     return {};
 }
 
-// The source picture of frame n, red, green and blue per pixel, top row first.
-std::string SourcePicture(const char* file, int n)
+// Picture n of a file of pictures of red, green and blue bytes, top row first.
+std::string Reference(const char* file, int n)
 {
     const size_t size = kWidth * kHeight * 3;
     return ReadAviFixture(file).substr(n * size, size);
 }
 
-// The largest and the mean difference of any channel between the decoded 16-bit picture and the source.
-void Compare(const uint16_t* pixels, int format, const std::string& source, int* largest, double* mean)
+// The largest and the mean difference of any channel between the decoded 16-bit picture and the
+// reference, in the top five bits of the channels, scaled back to 0..255.
+void Compare(const uint16_t* pixels, int format, const std::string& reference, int* largest, double* mean)
 {
     *largest = 0;
     long total = 0;
     for (int i = 0; i < kWidth * kHeight; ++i)
     {
-        const uint16_t p = pixels[i];
-        int rgb[3];
-        if (format == 5)
-            rgb[0] = (p >> 11) << 3, rgb[1] = ((p >> 5) & 63) << 2, rgb[2] = (p & 31) << 3;
-        else
-            rgb[0] = ((p >> 10) & 31) << 3, rgb[1] = ((p >> 5) & 31) << 3, rgb[2] = (p & 31) << 3;
+        const unsigned p = pixels[i];
+        const int got[3] = {static_cast<int>(format == 5 ? p >> 11 : (p >> 10) & 31),
+                            static_cast<int>(format == 5 ? ((p >> 5) & 63) >> 1 : (p >> 5) & 31),
+                            static_cast<int>(p & 31)};
         for (int c = 0; c < 3; ++c)
         {
-            const int quantised = static_cast<unsigned char>(source[i * 3 + c]) & (format == 5 && c == 1 ? 0xFC : 0xF8);
-            const int d = std::abs(rgb[c] - quantised);
+            const int d = 8 * std::abs(got[c] - (static_cast<unsigned char>(reference[i * 3 + c]) >> 3));
             *largest = d > *largest ? d : *largest;
             total += d;
         }
@@ -119,12 +127,16 @@ TEST(Mp4Lib, DecodesMotionJpegAndRawPicturesIntoTheFormatAskedFor)
         int largest;
         double mean;
 
-        ASSERT_EQ(lib.Frame(7, out.Data(), Frame("raw-25.avi", 5)), 0);
-        Compare(pixels, format, SourcePicture("pattern-25.rgb", 5), &largest, &mean);
+        // Chunk by chunk, as a player goes, against ffmpeg's own decoding of the raw file.
+        const std::vector<std::string> chunks = Chunks("raw-25.avi");
+        ASSERT_GT(chunks.size(), 8u);
+        for (int n = 0; n <= 8; ++n)
+            ASSERT_EQ(lib.Frame(7, out.Data(), chunks[n]), 0) << "chunk " << n;
+        Compare(pixels, format, Reference("raw-25.rgb", 8), &largest, &mean);
         EXPECT_EQ(largest, 0) << "raw pictures are exact";
 
-        ASSERT_EQ(lib.Frame(7, out.Data(), Frame("mjpeg-23.avi", 9)), 0);
-        Compare(pixels, format, SourcePicture("pattern-23.rgb", 9), &largest, &mean);
+        ASSERT_EQ(lib.Frame(7, out.Data(), Picture("mjpeg-23.avi", 9)), 0);
+        Compare(pixels, format, Reference("pattern-23.rgb", 9), &largest, &mean);
         // Close enough that a neighbouring picture of the pattern would not pass.
         EXPECT_LT(mean, 1.0);
         EXPECT_LE(largest, 32);
@@ -143,7 +155,7 @@ TEST(Mp4Lib, RefusesWhatItCannotDecode)
     EXPECT_NE(lib.decore(1, kStart, nullptr, nullptr), 0) << "no record";
     EXPECT_NE(lib.decore(1, 0x4000, nullptr, nullptr), 0) << "an operation it does not know";
 
-    const std::string jpeg = Frame("mjpeg-23.avi", 0);
+    const std::string jpeg = Picture("mjpeg-23.avi", 0);
     ASSERT_FALSE(jpeg.empty());
     std::vector<uint16_t> out(kWidth * kHeight, 0x1234);
     EXPECT_NE(lib.Frame(2, out.data(), jpeg), 0) << "a handle that was never started";
@@ -166,7 +178,7 @@ TEST(Mp4Lib, LeavesTheOutputAloneWhenNotRendering)
     ASSERT_NE(lib.decore, nullptr);
     ASSERT_EQ(lib.Start(3, kWidth, kHeight, 5), 0);
     std::vector<uint16_t> out(kWidth * kHeight, 0x1234);
-    EXPECT_EQ(lib.Frame(3, out.data(), Frame("mjpeg-23.avi", 0), 0), 0);
+    EXPECT_EQ(lib.Frame(3, out.data(), Picture("mjpeg-23.avi", 0), 0), 0);
     EXPECT_EQ(lib.Frame(3, out.data(), std::string()), 0);
     EXPECT_NE(lib.Frame(3, out.data(), std::string("junk"), 0), 0);
     EXPECT_EQ(out[0], 0x1234);

@@ -56,7 +56,9 @@ struct KLayer3Tables
 {
     float pow43[8207];           // |v|^(4/3) for every value the Huffman codes can give
     float window[4][36];         // by block type; type 2 uses its first 12 for each short block
-    float dct18[18][18];         // [k][m]: input k's share of output m
+    float dct9[9][9];            // [k][m]: cos(pi k (m + 1/2) / 9), input k's share of output m
+    float oddScale[9];           // 1 / (2 cos(pi (m + 1/2) / 18))
+    float outScale[18];          // 1 / (2 cos(pi (m + 1/2) / 36))
     float dct6[6][6];
     float aliasCs[8], aliasCa[8];
     float isLeft[7], isRight[7];               // MPEG-1 intensity positions 0..6
@@ -74,9 +76,13 @@ struct KLayer3Tables
             window[3][i] = i < 6 ? 0.0f : i < 12 ? float(std::sin(kPi / 12 * (i - 6 + 0.5))) : i < 18 ? 1.0f : longWin;
             window[2][i] = i < 12 ? float(std::sin(kPi / 12 * (i + 0.5))) : 0.0f;
         }
+        for (int k = 0; k < 9; ++k)
+            for (int m = 0; m < 9; ++m)
+                dct9[k][m] = float(std::cos(kPi / 9 * k * (m + 0.5)));
+        for (int m = 0; m < 9; ++m)
+            oddScale[m] = float(0.5 / std::cos(kPi / 18 * (m + 0.5)));
         for (int m = 0; m < 18; ++m)
-            for (int k = 0; k < 18; ++k)
-                dct18[k][m] = float(std::cos(kPi / 18 * (m + 0.5) * (k + 0.5)));
+            outScale[m] = float(0.5 / std::cos(kPi / 36 * (m + 0.5)));
         for (int m = 0; m < 6; ++m)
             for (int k = 0; k < 6; ++k)
                 dct6[k][m] = float(std::cos(kPi / 6 * (m + 0.5) * (k + 0.5)));
@@ -103,6 +109,35 @@ const KLayer3Tables& Tables()
 {
     static const KLayer3Tables tables;
     return tables;
+}
+
+// y[m] = sum over k of x[k] cos(pi (m + 1/2) (k + 1/2) / 18), the core of the long-block IMDCT.
+// Pairing neighbouring inputs turns it into a DCT-III of 18 points, whose even and odd inputs
+// make two of 9 points.
+void Dct4Of18(const float* x, float* y, const KLayer3Tables& t)
+{
+    float v[18];
+    v[0] = x[0];
+    for (int k = 1; k < 18; ++k)
+        v[k] = x[k] + x[k - 1];
+    float even[9] = {}, odd[9] = {};
+    for (int j = 0; j < 9; ++j)
+    {
+        const float e = v[2 * j];
+        const float o = v[2 * j + 1] + (j ? v[2 * j - 1] : 0.0f);
+        const float* c = t.dct9[j];
+        for (int m = 0; m < 9; ++m)
+        {
+            even[m] += e * c[m];
+            odd[m] += o * c[m];
+        }
+    }
+    for (int m = 0; m < 9; ++m)
+    {
+        const float o = odd[m] * t.oddScale[m];
+        y[m] = (even[m] + o) * t.outScale[m];
+        y[17 - m] = (even[m] - o) * t.outScale[17 - m];
+    }
 }
 
 int RateIndex(const KMpaHeader& header)
@@ -618,15 +653,8 @@ void KMpaLayer3::Hybrid(const Channel& info, float* xr, int ch, float (*out)[32]
             const unsigned type = info.mixed && sb < 2 ? 0 : info.blockType;
             if (type != 2)
             {
-                float y[18] = {};
-                for (int k = 0; k < 18; ++k)
-                {
-                    const float xk = x[k];
-                    if (xk == 0.0f)
-                        continue;
-                    for (int m = 0; m < 18; ++m)
-                        y[m] += xk * t.dct18[k][m];
-                }
+                float y[18];
+                Dct4Of18(x, y, t);
                 const float* win = t.window[type];
                 for (int n = 0; n < 9; ++n)
                     z[n] = y[n + 9] * win[n];

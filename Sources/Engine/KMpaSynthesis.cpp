@@ -121,6 +121,10 @@ void KMpaSynthesis::Reset()
     m_nNewest = 0;
 }
 
+#if defined(__GNUC__)
+// The transform's halving steps are worth inlining into the one caller.
+__attribute__((flatten))
+#endif
 void KMpaSynthesis::Synthesize(const float* subbands, short* out, int stride)
 {
     const KSynthesisTables& t = Tables();

@@ -233,6 +233,61 @@ TEST(MpaStreams, HugeSideInfoFieldsStayInsideTheFrame)
     }
 }
 
+// No encoder here writes intensity stereo or mixed blocks: switching them on in real streams runs
+// those paths on real data, which must stay inside the frames and give every frame its samples.
+TEST(MpaStreams, ForcedStereoModesAndMixedBlocksStayInside)
+{
+    const struct
+    {
+        const char* name;
+        unsigned char mode;   // mode and mode extension bits of header byte 3
+        bool mixed;           // also set mixed_block_flag wherever windows are switched
+    } cases[] = {
+        {"l3-44-short-128.mp3", 0x70, false},   // joint stereo, intensity and mid/side
+        {"l3-44-short-128.mp3", 0x50, true},    // intensity alone, mixed blocks
+        {"l3-24-short-48.mp3", 0x70, true},     // lower sampling rate intensity
+        {"l3-11-joint-24.mp3", 0x50, false},
+        {"l2-22-stereo-96.mp2", 0x60, false},   // Layer II with a bound
+        {"l1-44-stereo-384.mp1", 0x70, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string data = mpa::ReadFixture(c.name);
+        const mpa::Decoded whole = mpa::DecodeAll(data);
+        std::string forced = data;
+        KMpaHeader h;
+        for (size_t pos = 0; pos + 4 <= forced.size();)
+        {
+            unsigned char* p = reinterpret_cast<unsigned char*>(&forced[pos]);
+            if (!h.Parse(p))
+            {
+                ++pos;
+                continue;
+            }
+            p[3] = static_cast<unsigned char>((p[3] & 0x0F) | c.mode);
+            if (c.mixed && h.m_nLayer == 3)
+            {
+                // Each channel of each granule: window_switching_flag, then block type and mixed flag.
+                const int lowRate = h.IsLowRate();
+                const int first = lowRate ? 8 + 2 : 9 + 3 + 8;
+                const int length = lowRate ? 63 : 59;
+                const int granules = lowRate ? 1 : 2;
+                for (int g = 0; g < granules * 2; ++g)
+                {
+                    const size_t bit = (pos + 4) * 8 + first + g * length + 12 + 9 + 8 + (lowRate ? 9 : 4);
+                    if ((static_cast<unsigned char>(forced[bit / 8]) >> (7 - bit % 8)) & 1)
+                        SetBits(forced, bit + 3, 1, 1);
+                }
+            }
+            pos += h.FrameBytes(0) > 4 ? h.FrameBytes(0) : 1;
+        }
+        const mpa::Decoded d = mpa::DecodeAll(forced);
+        EXPECT_GE(d.frames.size() + 2, whole.frames.size());
+        EXPECT_EQ(d.stoppedAt, forced.size());
+    }
+}
+
 TEST(MpaStreams, OutputThatDoesNotFitIsNotWritten)
 {
     const std::string plain = mpa::ReadFixture(kPlain);

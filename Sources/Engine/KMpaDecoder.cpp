@@ -80,7 +80,7 @@ void KMpaDecoder::DecodeFrame(const KMpaHeader& header, const unsigned char* fra
     if (header.m_nLayer == 1)
         KMpaLayer12::DecodeLayer1(header, reader, m_Synthesis, pcm);
     else
-        KMpaLayer12::DecodeLayer2(header, reader, m_Synthesis, pcm);
+        KMpaLayer12::DecodeLayer2(header, frameBytes, reader, m_Synthesis, pcm);
 }
 
 unsigned long KMpaDecoder::Decode(const unsigned char* data, unsigned long length, short* pcm,

@@ -130,15 +130,16 @@ void ReadTriple(KMpaBitReader& reader, int quant, float* values)
         values[i] = Requantise(reader.Read(c.bits), c.levels);
 }
 
-// The table follows from the bit rate per channel and the sample rate; free-format MPEG-1 streams
-// take the table of the highest rates.
-const KAllocTable& ChooseTable(const KMpaHeader& header)
+// The table follows from the bit rate per channel and the sample rate; a free-format frame's bit
+// rate follows from its length.
+const KAllocTable& ChooseTable(const KMpaHeader& header, unsigned long frameBytes)
 {
     if (header.IsLowRate())
         return kTableLowRate;
-    if (header.IsFreeFormat())
-        return header.SampleRate() == 48000 ? kTableHigh27 : kTableHigh30;
-    const int perChannel = header.BitRate() / 1000 / header.Channels();
+    const unsigned long bitRate = header.IsFreeFormat()
+                                      ? (frameBytes - header.m_nPadding) * header.SampleRate() / 144
+                                      : static_cast<unsigned long>(header.BitRate());
+    const unsigned long perChannel = bitRate / 1000 / header.Channels();
     if (perChannel <= 48)
         return header.SampleRate() == 32000 ? kTableLow12 : kTableLow8;
     if (perChannel <= 80 || header.SampleRate() == 48000)
@@ -193,10 +194,11 @@ void KMpaLayer12::DecodeLayer1(const KMpaHeader& header, KMpaBitReader& reader, 
     }
 }
 
-void KMpaLayer12::DecodeLayer2(const KMpaHeader& header, KMpaBitReader& reader, KMpaSynthesis* synthesis, short* pcm)
+void KMpaLayer12::DecodeLayer2(const KMpaHeader& header, unsigned long frameBytes, KMpaBitReader& reader,
+                               KMpaSynthesis* synthesis, short* pcm)
 {
     const int channels = header.Channels();
-    const KAllocTable& table = ChooseTable(header);
+    const KAllocTable& table = ChooseTable(header, frameBytes);
     const int limit = table.limit;
     const int bound = JointBound(header, limit);
 

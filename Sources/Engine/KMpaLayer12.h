@@ -12,5 +12,7 @@ public:
     // reader stands after the header and check word. Writes header.SamplesPerFrame() samples per
     // channel, interleaved when stereo.
     static void DecodeLayer1(const KMpaHeader& header, KMpaBitReader& reader, KMpaSynthesis* synthesis, short* pcm);
-    static void DecodeLayer2(const KMpaHeader& header, KMpaBitReader& reader, KMpaSynthesis* synthesis, short* pcm);
+    // frameBytes gives a free-format frame its bit rate, which chooses the allocation table.
+    static void DecodeLayer2(const KMpaHeader& header, unsigned long frameBytes, KMpaBitReader& reader,
+                             KMpaSynthesis* synthesis, short* pcm);
 };

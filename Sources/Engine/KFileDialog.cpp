@@ -4,6 +4,7 @@
 
 #include "KFilePath.h"
 #include "KStrBase.h"
+#include "KWin32App.h"
 
 KFileDialog::KFileDialog()
     : m_OpenFileName(), m_szFileName(), m_szFilePath(), m_szFileTitle(), m_szDialogTitle(), m_szFilter(), m_szDefExt()
@@ -46,12 +47,14 @@ private:
 int KFileDialog::Open()
 {
     KKeepWorkingFolder keep;
+    m_OpenFileName.hwndOwner = g_GetMainHWnd();
     return Finish(GetOpenFileNameA(&m_OpenFileName));
 }
 
 int KFileDialog::Save()
 {
     KKeepWorkingFolder keep;
+    m_OpenFileName.hwndOwner = g_GetMainHWnd();
     return Finish(GetSaveFileNameA(&m_OpenFileName));
 }
 

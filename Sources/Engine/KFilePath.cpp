@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "KPakList.h"
+
 namespace
 {
 const size_t kMaxPathText = 259;
@@ -246,4 +248,17 @@ void g_ChangeFileExt(char* path, const char* ext)
     text += ext;
     if (text.size() <= kMaxPathText)
         Store(path, text);
+}
+
+int g_FileExists(const char* name)
+{
+    if (!name || !name[0])
+        return 0;
+    XPackElemFileRef ref = {};
+    if (g_pPakList && g_pPakList->FindElemFile(name, ref))
+        return 1;
+    char path[260];
+    g_GetFullPath(path, name);
+    const DWORD attributes = path[0] ? GetFileAttributesA(path) : INVALID_FILE_ATTRIBUTES;
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }

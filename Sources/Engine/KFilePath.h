@@ -18,3 +18,5 @@ ENGINE_API void g_CreatePath(const char* path);
 ENGINE_API void g_ExtractFileName(char* out, const char* path);
 ENGINE_API void g_ExtractFilePath(char* out, const char* path);
 ENGINE_API void g_ChangeFileExt(char* path, const char* ext);
+// 1 for an element of an open package or an existing disk file (not a folder).
+ENGINE_API int  g_FileExists(const char* name);

@@ -6,27 +6,16 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <functional>
-#include <iterator>
 #include <string>
 
 #include "KLzo1x.h"
 #include "LzoSamples.h"
+#include "PeerCheck.h"
 
 namespace
 {
-// A decoder's verdict on one stream: whether it decoded and what came out.
-struct Decoded
-{
-    bool ok;
-    Bytes data;
-    bool operator==(const Decoded& other) const { return ok == other.ok && (!ok || data == other.data); }
-};
-
 Bytes OurCompress(const Bytes& in)
 {
     static Bytes work(LZO1X_1_WORK_MEM);
@@ -82,28 +71,6 @@ Decoded PeerDecompress(const Bytes& in, size_t capacity)
     return {ok, out};
 }
 
-Bytes ReadFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-    {
-        fprintf(stderr, "cannot read %s\n", path.c_str());
-        exit(2);
-    }
-    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& path, const Bytes& bytes)
-{
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!file)
-    {
-        fprintf(stderr, "cannot write %s\n", path.c_str());
-        exit(2);
-    }
-}
-
 int Make(const std::string& dir)
 {
     mkdir(dir.c_str(), 0777);
@@ -121,28 +88,6 @@ int Make(const std::string& dir)
     WriteFile(dir + "/samples.txt", Bytes(index.begin(), index.end()));
     return 0;
 }
-
-class Checker
-{
-public:
-    void Expect(bool condition, const std::string& what)
-    {
-        ++m_checks;
-        if (condition)
-            return;
-        if (++m_failures <= 20)
-            fprintf(stderr, "FAILED: %s\n", what.c_str());
-    }
-    int Report() const
-    {
-        printf("%lu checks, %lu failed\n", m_checks, m_failures);
-        return m_failures ? 1 : 0;
-    }
-
-private:
-    unsigned long m_checks = 0;
-    unsigned long m_failures = 0;
-};
 
 // The streams that the Windows tests use, as they lie on disk.
 void CheckReferenceFiles(Checker& checker, const std::string& dir)
@@ -222,13 +167,7 @@ void CheckDamage(Checker& checker)
             checker.Expect(!OurDecompress(longer, raw.size()).ok, Label("we refuse a byte after the end", shape, 0));
             for (int round = 0; round < 20000; ++round)
             {
-                Bytes damaged = stream;
-                const int changes = 1 + round % 3;
-                for (int i = 0; i < changes; ++i)
-                {
-                    seed = seed * 1103515245 + 12345;
-                    damaged[(seed >> 8) % damaged.size()] = static_cast<unsigned char>(seed >> 24);
-                }
+                const Bytes damaged = Damaged(stream, round, seed);
                 const size_t capacity = round % 2 ? raw.size() : raw.size() * 2;
                 checker.Expect(OurDecompress(damaged, capacity) == PeerDecompress(damaged, capacity),
                                Label("same verdict on damage", shape, static_cast<size_t>(round)));
@@ -244,28 +183,6 @@ int Check(const std::string& dir)
     CheckSweep(checker);
     CheckDamage(checker);
     return checker.Report();
-}
-
-// Megabytes of input per second, best of three runs of at least 0.2 s each.
-double Throughput(size_t bytes, const std::function<void()>& run)
-{
-    typedef std::chrono::steady_clock Clock;
-    double best = 0;
-    for (int trial = 0; trial < 3; ++trial)
-    {
-        const Clock::time_point start = Clock::now();
-        size_t rounds = 0;
-        double seconds = 0;
-        do
-        {
-            run();
-            ++rounds;
-            seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        } while (seconds < 0.2);
-        const double rate = static_cast<double>(bytes) * static_cast<double>(rounds) / seconds / 1e6;
-        best = rate > best ? rate : best;
-    }
-    return best;
 }
 
 int Bench()

@@ -1,0 +1,3 @@
+#include "KHashList.h"
+
+KHashList::~KHashList() {}

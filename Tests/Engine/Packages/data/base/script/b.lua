@@ -1,0 +1,4 @@
+-- a packaged script
+function main()
+	return 1
+end

@@ -35,6 +35,8 @@ mp3() {   # NAME SOURCE CHANNELS RATE LAME-OPTIONS...
 mp3 l3-44-joint-128.mp3 music.wav 2 44100 -b 128
 mp3 l3-44-stereo-192.mp3 music.wav 2 44100 -m s -b 192
 mp3 l3-44-mono-64.mp3 music.wav 1 44100 -m m -b 64
+mp3 l3-44-dual-128.mp3 music.wav 2 44100 -m d -b 128
+mp3 l3-44-crc-128.mp3 music.wav 2 44100 -p -b 128
 mp3 l3-44-short-128.mp3 clicks.wav 2 44100 -b 128
 mp3 l3-48-vbr.mp3 music.wav 2 48000 --resample 48 -V 2
 mp3 l3-32-short-96.mp3 clicks.wav 2 32000 --resample 32 -b 96

@@ -247,7 +247,7 @@ int KMpaLayer3::ReadSideInfo(const KMpaHeader& header, KMpaBitReader& reader, Gr
     return 1;
 }
 
-void KMpaLayer3::ReadScaleFactors(const KMpaHeader&, KMpaBitReader& reader, Channel& info, int gr, int ch)
+void KMpaLayer3::ReadScaleFactors(KMpaBitReader& reader, Channel& info, int gr, int ch)
 {
     const int slen1 = kSlen[0][info.sfCompress], slen2 = kSlen[1][info.sfCompress];
     unsigned char* sl = m_ScaleLong[ch];
@@ -746,15 +746,13 @@ void KMpaLayer3::DecodeFrame(const KMpaHeader& header, const unsigned char* fram
             if (header.IsLowRate())
                 ReadScaleFactorsLowRate(header, reader, info, ch);
             else
-                ReadScaleFactors(header, reader, info, gr, ch);
+                ReadScaleFactors(reader, info, gr, ch);
             int values[576];
             const int count = reader.Position() <= end ? ReadSpectrum(reader, info, end, values) : -1;
             if (count < 0)
                 std::memset(xr[ch], 0, sizeof(xr[ch]));
             else
-            {
                 m_nNonZero[ch] = Requantise(info, values, count, xr[ch]);
-            }
             reader.SetPosition(end);
         }
         if (channels == 2 && header.m_nMode == KMpaHeader::JOINT_STEREO && reachable)

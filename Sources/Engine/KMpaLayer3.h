@@ -30,7 +30,7 @@ private:
 
     int  ReadSideInfo(const KMpaHeader& header, KMpaBitReader& reader, Granule* granules, int channels,
                       unsigned* mainDataBegin);
-    void ReadScaleFactors(const KMpaHeader& header, KMpaBitReader& reader, Channel& info, int gr, int ch);
+    void ReadScaleFactors(KMpaBitReader& reader, Channel& info, int gr, int ch);
     void ReadScaleFactorsLowRate(const KMpaHeader& header, KMpaBitReader& reader, Channel& info, int ch);
     int  ReadSpectrum(KMpaBitReader& reader, const Channel& info, unsigned long end, int* values);
     // Returns the lines that may be non-zero after reordering.

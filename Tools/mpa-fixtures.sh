@@ -42,6 +42,7 @@ mp3 l3-48-vbr.mp3 music.wav 2 48000 --resample 48 -V 2
 mp3 l3-32-short-96.mp3 clicks.wav 2 32000 --resample 32 -b 96
 mp3 l3-22-joint-64.mp3 music.wav 2 22050 --resample 22.05 -b 64
 mp3 l3-16-mono-32.mp3 music.wav 1 16000 --resample 16 -m m -b 32
+mp3 l3-22-mono-32.mp3 music.wav 1 22050 --resample 22.05 -m m -b 32
 mp3 l3-24-short-48.mp3 clicks.wav 2 24000 --resample 24 -b 48
 mp3 l3-11-joint-24.mp3 music.wav 2 11025 --resample 11.025 -b 24
 mp3 l3-8-mono-16.mp3 music.wav 1 8000 --resample 8 -m m -b 16

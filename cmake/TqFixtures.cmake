@@ -23,9 +23,7 @@
 #
 # Relative folders and files are taken from the calling CMakeLists.txt's folder. <package> and
 # <ini file> may name a subfolder of the fixture folder ("pak/a.pak").
-include_guard(GLOBAL)
-
-set(TQ_PAK_MAKER ${TQ_HOST_TOOLS_DIR}/PakMaker)
+include_guard(DIRECTORY)
 
 function(tq_fixture_dir target out_var)
     set(dir ${CMAKE_CURRENT_BINARY_DIR}/fixtures)
@@ -66,11 +64,14 @@ endfunction()
 # One PakMaker run at build time that makes a fixture file of the target.
 function(tq_pak_maker_command target output comment)
     cmake_parse_arguments(ARG "" "" "ARGS;DEPENDS" ${ARGN})
+    # Named here, not beside the include guard: a variable set there would reach only the folder
+    # that included this file first.
+    set(pak_maker ${TQ_HOST_TOOLS_DIR}/PakMaker)
     get_filename_component(output_dir ${output} DIRECTORY)
     add_custom_command(OUTPUT ${output}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${output_dir}
-        COMMAND ${TQ_PAK_MAKER} ${ARG_ARGS}
-        DEPENDS ${TQ_PAK_MAKER} ${ARG_DEPENDS}
+        COMMAND ${pak_maker} ${ARG_ARGS}
+        DEPENDS ${pak_maker} ${ARG_DEPENDS}
         COMMENT "${comment}"
         VERBATIM)
     file(RELATIVE_PATH name ${CMAKE_CURRENT_BINARY_DIR} ${output})

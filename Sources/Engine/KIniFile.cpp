@@ -12,6 +12,7 @@
 #include "KFileNameId.h"
 #include "KMemClass.h"
 #include "KPakFile.h"
+#include "KStrBase.h"
 #include "KStrValue.h"
 #include "KWriteFileViaTemp.h"
 
@@ -47,19 +48,6 @@ bool BracketName(const char* section, char* out)
     return true;
 }
 
-void CopyOut(const char* text, char* out, int size)
-{
-    if (!out || size <= 0)
-        return;
-    if (!text)
-        text = "";
-    size_t length = strlen(text);
-    if (length > static_cast<size_t>(size - 1))
-        length = size - 1;
-    memcpy(out, text, length);
-    out[length] = 0;
-}
-
 template <typename T> T ToNumber(const char* text);
 template <> int ToNumber<int>(const char* text)
 {
@@ -79,7 +67,7 @@ template <typename T> int ReadNumber(const TIniKey* found, T defaultValue, T* ou
         return 0;
     }
     char number[kNumberText];
-    CopyOut(found->pValue, number, sizeof(number));
+    g_StrCpyLen(number, found->pValue, sizeof(number));
     *out = ToNumber<T>(number);
     return 1;
 }
@@ -101,7 +89,7 @@ int ScanFloats(const TIniKey* found, const char* format, float* values)
     if (!found)
         return 0;
     char list[kListText];
-    CopyOut(found->pValue, list, sizeof(list));
+    g_StrCpyLen(list, found->pValue, sizeof(list));
     sscanf(list, format, &values[0], &values[1], &values[2], &values[3]);
     return 1;
 }
@@ -485,7 +473,7 @@ int KIniFile::SavePack(const char* fileName)
 int KIniFile::GetString(const char* section, const char* key, const char* defaultValue, char* out, int size)
 {
     const TIniKey* found = FindKey(section, key);
-    CopyOut(found ? found->pValue : defaultValue, out, size);
+    g_StrCpyLen(out, found ? found->pValue : defaultValue ? defaultValue : "", size);
     return found != nullptr;
 }
 
@@ -548,7 +536,7 @@ int KIniFile::GetRect(const char* section, const char* key, tagRECT* rect)
     if (!found)
         return 0;
     char list[kListText];
-    CopyOut(found->pValue, list, sizeof(list));
+    g_StrCpyLen(list, found->pValue, sizeof(list));
     const char* cursor = list;
     LONG* sides[] = {&rect->left, &rect->top, &rect->right, &rect->bottom};
     for (int i = 0; i < 4; ++i)
@@ -589,7 +577,7 @@ int KIniFile::GetNextSection(const char* section, char* out)
     }
     if (!next)
         return 0;
-    CopyOut(next->pSection, out, kNameSize);
+    g_StrCpyLen(out, next->pSection, kNameSize);
     return 1;
 }
 
@@ -608,7 +596,7 @@ int KIniFile::GetNextKey(const char* section, const char* key, char* out)
     }
     if (!next)
         return 0;
-    CopyOut(next->pKey, out, kNameSize);
+    g_StrCpyLen(out, next->pKey, kNameSize);
     return 1;
 }
 

@@ -6,6 +6,7 @@
 
 #include "KDebug.h"
 #include "KDirectInput.h"
+#include "KDirectSound.h"
 #include "KFilePath.h"
 #include "KIme.h"
 
@@ -92,6 +93,9 @@ int g_InitEngine()
     g_SetRootPath(nullptr);
     if (g_pDirectInput && !g_pDirectInput->Init())
         return 0;
+    // The game runs without sound when the device cannot start.
+    if (g_pDirectSound)
+        g_pDirectSound->Init();
     return 1;
 }
 
@@ -99,6 +103,8 @@ void g_ExitEngine()
 {
     if (g_pDirectInput)
         g_pDirectInput->Exit();
+    if (g_pDirectSound)
+        g_pDirectSound->Exit();
 }
 
 KWin32App::KWin32App()

@@ -87,8 +87,9 @@ TEST_F(IniText, RepeatedKeysAndSectionsMerge)
 
 TEST_F(IniText, SectionWithoutKeysLeavesNoSection)
 {
-    ASSERT_EQ(Load("[Empty]\r\n[S]\r\nX=1\r\n[Trailing] comment\r\n"), 1);
-    EXPECT_EQ(Sections(), (std::vector<std::string>{"[S]"}));
+    ASSERT_EQ(Load("[Empty]\r\n[S]\r\nX=1\r\n[Trailing] comment\r\n[Open\r\nY=2"), 1);
+    EXPECT_EQ(Sections(), (std::vector<std::string>{"[S]", "[Open"})) << "a section line is taken whole";
+    EXPECT_EQ(Value("[Open", "Y"), "2");
     EXPECT_EQ(m_Ini.IsSectionExist("Empty"), 0);
     EXPECT_EQ(m_Ini.IsSectionExist("S"), 1);
 }

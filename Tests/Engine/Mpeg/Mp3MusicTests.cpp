@@ -223,16 +223,26 @@ TEST_F(Mp3MusicTest, MpgMusicPlaysThroughTheOutsideDecoder)
 // Run in a process of its own: once loaded, the outside decoder stays for the life of the process.
 TEST(Mp3MusicChild, DISABLED_MpgMusicWithoutTheDecoder)
 {
+    tq::DebugLogCapture log;
+    // A library of that name without the decoder's entry points is let go again.
+    tq::ScratchDir wrong;
+    ASSERT_TRUE(CopyFileA((ProgramFolder() + "\\Engine.dll").c_str(), wrong.File("mpglib.dll").c_str(), FALSE));
+    g_SetRootPath(wrong.Path().c_str());
+    {
+        ProbeMpg music;
+        EXPECT_EQ(music.Open(mpa::FixturePath("l3-16-mono-32.mp3").c_str()), 0);
+    }
     tq::ScratchDir empty;
     g_SetRootPath(empty.Path().c_str());
-    tq::DebugLogCapture log;
     for (int attempt = 0; attempt < 2; ++attempt)
     {
         ProbeMpg music;
         EXPECT_EQ(music.Open(mpa::FixturePath("l3-16-mono-32.mp3").c_str()), 0);
     }
     const std::vector<std::string> lines = log.Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "There are errors in Mpglib.dll!"), 1);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Can't load mpglib.dll!"), 2) << "each open tries again";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Mpglib.dll load Ok!"), 0);
 }
 
 TEST(Mp3Music, MpgMusicWithoutTheDecoderFailsAndTriesAgain)

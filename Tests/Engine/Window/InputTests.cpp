@@ -35,8 +35,7 @@ std::vector<int> IdsOf(const std::vector<KMessage>& messages)
     return ids;
 }
 
-// A step that waits until the window has seen the message the system made of an injected event:
-// by then DirectInput has seen the event too.
+// A step that waits until the window has seen the message the system made of an injected event.
 std::function<bool()> Arrived(tq::ScriptedApp& app, unsigned int message, size_t* from)
 {
     return [&app, message, from] {
@@ -47,6 +46,23 @@ std::function<bool()> Arrived(tq::ScriptedApp& app, unsigned int message, size_t
                 return true;
             }
         return false;
+    };
+}
+
+bool Has(const std::vector<KMessage>& messages, int id)
+{
+    return std::any_of(messages.begin(), messages.end(), [id](const KMessage& m) { return m.nId == id; });
+}
+
+// DirectInput may learn of an injected event some time after the window does: a step that updates
+// the device until the messages of one update show the event, and keeps that update's messages.
+template <typename Device>
+std::function<bool()> UpdatedUntil(Device& device, int id, std::vector<KMessage>* last)
+{
+    return [&device, id, last] {
+        device.UpdateState();
+        *last = TakeQueued();
+        return Has(*last, id);
     };
 }
 }
@@ -134,6 +150,7 @@ TEST(Keyboard, HeldKeyGivesPressedThenStillDownAndReleaseGivesReleased)
     KKeyboard                          keyboard;
     size_t                             seen = 0;
     std::vector<std::vector<KMessage>> updates;
+    std::vector<KMessage>              latest;
     std::vector<int>                   downWhileHeld, downAfter;
     std::vector<unsigned char>         funcWhileHeld;
     app.Do([&] {
@@ -146,8 +163,10 @@ TEST(Keyboard, HeldKeyGivesPressedThenStillDownAndReleaseGivesReleased)
         const UINT up   = row.virtualKey == VK_LMENU ? WM_SYSKEYUP : WM_KEYUP;
         app.Do([row] { tq::SendKey(row.virtualKey, row.scanCode, false, row.extended); });
         app.Then(Arrived(app, down, &seen));
+        app.Then(UpdatedUntil(keyboard, KMSG_KEY_DOWN, &latest));
         app.Do([&, row] {
-            for (int i = 0; i < 3; ++i)
+            updates.push_back(latest);
+            for (int i = 0; i < 2; ++i)
             {
                 keyboard.UpdateState();
                 updates.push_back(TakeQueued());
@@ -157,9 +176,9 @@ TEST(Keyboard, HeldKeyGivesPressedThenStillDownAndReleaseGivesReleased)
             tq::SendKey(row.virtualKey, row.scanCode, true, row.extended);
         });
         app.Then(Arrived(app, up, &seen));
+        app.Then(UpdatedUntil(keyboard, KMSG_KEY_UP, &latest));
         app.Do([&, row] {
-            keyboard.UpdateState();
-            updates.push_back(TakeQueued());
+            updates.push_back(latest);
             downAfter.push_back(keyboard.IsDown(row.keyCode));
         });
     }
@@ -203,9 +222,11 @@ TEST(Keyboard, AKeyHeldWithShiftCarriesTheFlag)
     });
     app.Then(Arrived(app, WM_KEYDOWN, &seen));
     app.Then(Arrived(app, WM_KEYDOWN, &seen));
+    app.Then([&] {
+        // Shift can reach the device an update before B does; B's update is the one that counts.
+        return UpdatedUntil(keyboard, KMSG_KEY_DOWN, &both)() && both.back().nParam1 == 48;
+    });
     app.Do([&] {
-        keyboard.UpdateState();
-        both = TakeQueued();
         tq::SendKey('B', 0x30, true);
         tq::SendKey(VK_LSHIFT, 0x2A, true);
     });
@@ -259,9 +280,8 @@ TEST(Mouse, FollowsTheCursorAndReportsMotionRestAndButtons)
         tq::SendMouse(MOUSEEVENTF_MOVE, 3, 2);
     });
     app.Then(Arrived(app, WM_MOUSEMOVE, &seen));
+    app.Then(UpdatedUntil(mouse, KMSG_MOUSE_MOVE, &moved));
     app.Do([&] {
-        mouse.UpdateState();
-        moved = TakeQueued();
         mouse.UpdateState();
         armed = TakeQueued();
         Sleep(600);
@@ -272,31 +292,27 @@ TEST(Mouse, FollowsTheCursorAndReportsMotionRestAndButtons)
         tq::SendMouse(MOUSEEVENTF_LEFTDOWN);
     });
     app.Then(Arrived(app, WM_LBUTTONDOWN, &seen));
+    app.Then(UpdatedUntil(mouse, KMSG_LBUTTON_DOWN, &pressed));
     app.Do([&] {
-        mouse.UpdateState();
-        pressed = TakeQueued();
         mouse.UpdateState();
         held = TakeQueued();
         tq::SendMouse(MOUSEEVENTF_LEFTUP);
     });
     app.Then(Arrived(app, WM_LBUTTONUP, &seen));
+    app.Then(UpdatedUntil(mouse, KMSG_LBUTTON_UP, &released));
     app.Do([&] {
-        mouse.UpdateState();
-        released = TakeQueued();
         tq::SendMouse(MOUSEEVENTF_RIGHTDOWN);
     });
     app.Then(Arrived(app, WM_RBUTTONDOWN, &seen));
+    app.Then(UpdatedUntil(mouse, KMSG_RBUTTON_DOWN, &rightPressed));
     app.Do([&] {
-        mouse.UpdateState();
-        rightPressed = TakeQueued();
         mouse.UpdateState();
         rightHeld = TakeQueued();
         tq::SendMouse(MOUSEEVENTF_RIGHTUP);
     });
     app.Then(Arrived(app, WM_RBUTTONUP, &seen));
+    app.Then(UpdatedUntil(mouse, KMSG_RBUTTON_UP, &rightReleased));
     app.Do([&] {
-        mouse.UpdateState();
-        rightReleased = TakeQueued();
         input.Exit();
     });
     ASSERT_EQ(app.Start(), 1);
@@ -349,6 +365,7 @@ TEST(Mouse, RelativeModeStaysInsideTheWorkingRectangle)
     KMouse             mouse;
     size_t             seen = 0;
     std::vector<POINT> positions;
+    std::vector<KMessage> latest;
     app.Do([&] {
         ASSERT_EQ(input.Init(), 1);
         POINT origin = {0, 0};
@@ -366,8 +383,8 @@ TEST(Mouse, RelativeModeStaysInsideTheWorkingRectangle)
     {
         app.Do([row] { tq::SendMouse(MOUSEEVENTF_MOVE, row.dx, row.dy); });
         app.Then(Arrived(app, WM_MOUSEMOVE, &seen));
+        app.Then(UpdatedUntil(mouse, KMSG_MOUSE_MOVE, &latest));
         app.Do([&] {
-            mouse.UpdateState();
             POINT position;
             mouse.GetPos(position);
             positions.push_back(position);

@@ -8,23 +8,7 @@
 #include <vector>
 
 #include "KMpaDecoder.h"
-
-namespace
-{
-std::vector<unsigned char> ReadFile(const char* name)
-{
-    std::vector<unsigned char> data;
-    FILE* file = fopen(name, "rb");
-    if (!file)
-        return data;
-    unsigned char buffer[65536];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof(buffer), file)) > 0)
-        data.insert(data.end(), buffer, buffer + got);
-    fclose(file);
-    return data;
-}
-}
+#include "PeerCheck.h"
 
 int main(int argc, char** argv)
 {
@@ -41,7 +25,7 @@ int main(int argc, char** argv)
         std::vector<unsigned char> original = ReadFile(argv[a]);
         if (original.empty())
         {
-            fprintf(stderr, "MpaFuzz: cannot read %s\n", argv[a]);
+            fprintf(stderr, "MpaFuzz: %s is empty\n", argv[a]);
             return 1;
         }
         if (original.size() > 20000)

@@ -8,23 +8,10 @@
 #include <vector>
 
 #include "KMpaDecoder.h"
+#include "PeerCheck.h"
 
 namespace
 {
-std::vector<unsigned char> ReadFile(const char* name)
-{
-    std::vector<unsigned char> data;
-    FILE* file = fopen(name, "rb");
-    if (!file)
-        return data;
-    unsigned char buffer[65536];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof(buffer), file)) > 0)
-        data.insert(data.end(), buffer, buffer + got);
-    fclose(file);
-    return data;
-}
-
 // Decodes the whole file as the music player does, frame by frame; returns samples per channel.
 long DecodeAll(const std::vector<unsigned char>& data, int* rate, unsigned long* checksum)
 {
@@ -81,7 +68,7 @@ int main(int argc, char** argv)
     const std::vector<unsigned char> data = ReadFile(argv[1]);
     if (data.empty())
     {
-        fprintf(stderr, "MpaBench: cannot read %s\n", argv[1]);
+        fprintf(stderr, "MpaBench: %s is empty\n", argv[1]);
         return 1;
     }
     double ours = 1e9;

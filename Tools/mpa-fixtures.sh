@@ -51,6 +51,33 @@ mp3 l3-44-free-400.mp3 music.wav 2 44100 --freeformat -b 400
 mp3 l3-44-id3.mp3 music.wav 2 44100 -b 96 --resample 44.1 --add-id3v2 --pad-id3v2-size 600 --tt "Tavren" --ta "Test" --tl "Fixtures"
 mp3 l3-44-plain-96.mp3 music.wav 2 44100 -b 96 --resample 44.1 -t
 
+# No encoder here writes intensity stereo: these copies switch it on in every frame header. Layer III
+# side information does not depend on it, so the copies stay valid streams; mpg123 reads short
+# blocks with intensity stereo otherwise than the standard, so ffmpeg decodes these.
+forced() {   # NAME SOURCE MODE-BITS CHANNELS RATE
+    python3 - "$2" "$1" "$3" <<'PY'
+import sys
+data = bytearray(open(sys.argv[1], 'rb').read())
+rates = {3: (44100, 48000, 32000), 2: (22050, 24000, 16000), 0: (11025, 12000, 8000)}
+kbits = {3: (0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320),
+         2: (0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160)}
+pos = 0
+while pos + 4 <= len(data) and data[pos] == 0xFF and data[pos + 1] & 0xE0 == 0xE0:
+    version = (data[pos + 1] >> 3) & 3
+    rate = rates[version][(data[pos + 2] >> 2) & 3]
+    bits = kbits[3 if version == 3 else 2][data[pos + 2] >> 4] * 1000
+    data[pos + 3] = (data[pos + 3] & 0x0F) | int(sys.argv[3], 0)
+    pos += (144 if version == 3 else 72) * bits // rate + ((data[pos + 2] >> 1) & 1)
+open(sys.argv[2], 'wb').write(data)
+PY
+    ff -i "$1" -f s16le "$1.pcm"
+    echo "$1 $4 $5 3" >>manifest.txt.part
+}
+
+forced l3-44-intensity-short.mp3 l3-44-short-128.mp3 0x70 2 44100
+forced l3-44-intensity-long.mp3 l3-44-joint-128.mp3 0x50 2 44100
+forced l3-12-intensity-short.mp3 l3-12-short-32.mp3 0x70 2 12000
+
 mp2() {   # NAME CHANNELS RATE KBITS SOURCE
     ff -i "$5" -ac "$2" -ar "$3" -c:a mp2 -b:a "$4k" -f mp2 "$1"
     add "$1" "$2" "$3" 2

@@ -350,7 +350,9 @@ void KMpaLayer3::ReadScaleFactorsLowRate(const KMpaHeader& header, KMpaBitReader
     int index = 0;
     for (int g = 0; g < 4; ++g)
     {
-        const unsigned char maxValue = static_cast<unsigned char>((1u << slen[g]) - 1);
+        // The largest value of a group's length means "no intensity position"; a group of length 0
+        // sends position 0 only, which is a position.
+        const unsigned char maxValue = slen[g] ? static_cast<unsigned char>((1u << slen[g]) - 1) : 0xFF;
         for (int n = 0; n < kGroupSizes[table][kind][g]; ++n, ++index)
         {
             const unsigned char value = static_cast<unsigned char>(reader.Read(slen[g]));

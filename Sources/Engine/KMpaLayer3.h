@@ -43,7 +43,7 @@ private:
     float         m_fOverlap[2][32][18];
     unsigned char m_ScaleLong[2][22];        // kept from granule to granule for shared scale factors
     unsigned char m_ScaleShort[2][13][3];
-    unsigned char m_IsMaxLong[22];           // lower sampling rates: the intensity position that means none
+    unsigned char m_IsMaxLong[22];           // lower sampling rates: the intensity position that means none (0xFF: every one counts)
     unsigned char m_IsMaxShort[13];
     int           m_nNonZero[2];             // lines of each channel that may be non-zero
 };

@@ -82,11 +82,11 @@ Decoded DecodeAll(const std::string& data, unsigned long window)
     return result;
 }
 
-Comparison Compare(const std::vector<short>& pcm, const std::vector<short>& reference, int channels, int frameSamples)
+Comparison Compare(const std::vector<short>& pcm, const std::vector<short>& reference, int channels)
 {
     Comparison best = {-1000.0, 0, 0};
     const long n = long(pcm.size()), rn = long(reference.size());
-    const long skipFront = 3L * frameSamples * channels, skipBack = 2L * frameSamples * channels;
+    const long skipFront = 3456L * channels, skipBack = 2304L * channels;
     auto measure = [&](long offset, long step, long* count) {
         double signal = 0, noise = 0;
         *count = 0;

@@ -36,12 +36,13 @@ struct Decoded
 Decoded DecodeAll(const std::string& data, unsigned long window = 0);
 
 // Signal-to-noise ratio in dB of pcm against reference, at the alignment (within 3000 sample
-// frames either way) that fits best, leaving out the first 3 and the last 2 frames' worth.
+// frames either way) that fits best, leaving out the first 3456 and the last 2304 sample frames,
+// where decoders differ in how they start and end a stream.
 struct Comparison
 {
     double snr;
     long offset;
     long compared;   // values compared
 };
-Comparison Compare(const std::vector<short>& pcm, const std::vector<short>& reference, int channels, int frameSamples);
+Comparison Compare(const std::vector<short>& pcm, const std::vector<short>& reference, int channels);
 }

@@ -29,7 +29,7 @@ TEST(MpaPeers, EveryFileMatchesTheReferenceDecoder)
             ASSERT_EQ(frame.samples, FrameSamples(f));
         }
         const std::vector<short> reference = mpa::ReadPcm(f.name);
-        const mpa::Comparison c = mpa::Compare(decoded.pcm, reference, f.channels, FrameSamples(f));
+        const mpa::Comparison c = mpa::Compare(decoded.pcm, reference, f.channels);
         EXPECT_GT(c.snr, 80.0) << "offset " << c.offset;
         // The reference may leave out the encoder's delay and padding, never a frame of music.
         EXPECT_GE(long(decoded.pcm.size()) + 3000 * f.channels, long(reference.size()));

@@ -77,7 +77,7 @@ TEST(MpaStreams, EncodersId3TagIsPassedOver)
     const mpa::Decoded d = mpa::DecodeAll(data);
     // Every frame from the first after the tag, but the last, which the closing tag does not confirm.
     EXPECT_EQ(d.frames.size(), frames - 1);
-    EXPECT_GT(mpa::Compare(d.pcm, mpa::ReadPcm("l3-44-id3.mp3"), 2, 1152).snr, 80.0);
+    EXPECT_GT(mpa::Compare(d.pcm, mpa::ReadPcm("l3-44-id3.mp3"), 2).snr, 80.0);
 }
 
 TEST(MpaStreams, SampleRateChangeIsReported)

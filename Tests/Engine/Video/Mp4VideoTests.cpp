@@ -60,19 +60,6 @@ std::vector<std::string> BoxTexts()
     return texts;
 }
 
-// ffmpeg's file with the stream's handler and compression set to the ones the player asks for.
-std::string MarkedAsMpeg4(const std::string& file)
-{
-    std::string marked = file;
-    const size_t type = marked.find("vids");
-    const size_t format = marked.find("strf", type);
-    if (type == std::string::npos || format == std::string::npos)
-        return {};
-    marked.replace(type + 4, 4, "divx");
-    marked.replace(format + 8 + 16, 4, "DIVX");
-    return marked;
-}
-
 class Mp4VideoTest : public ::testing::Test
 {
 protected:
@@ -128,7 +115,7 @@ TEST_F(Mp4VideoTest, RefusesFilesNotMarkedAsMpeg4)
     KMp4Video video;
     EXPECT_FALSE(video.Open(video::AviFixture("mjpeg-23.avi").c_str())) << "ffmpeg marks its pictures MJPG";
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{kNotMpeg4});
-    EXPECT_TRUE(video.Open(Save(m_Dir, "marked.avi", MarkedAsMpeg4(video::ReadAviFixture("mjpeg-23.avi"))).c_str()));
+    EXPECT_TRUE(video.Open(Save(m_Dir, "marked.avi", video::MarkedAsMpeg4(video::ReadAviFixture("mjpeg-23.avi"))).c_str()));
     EXPECT_TRUE(BoxTexts().empty());
 }
 
@@ -255,7 +242,7 @@ TEST_F(Mp4VideoTest, ShowsTheSourcePicturesOnTheScreen)
         video::Desktop desktop(64, 48);
         ASSERT_TRUE(desktop.Started());
         KMp4Video video;
-        ASSERT_TRUE(video.Open(Save(m_Dir, "movie.avi", MarkedAsMpeg4(video::ReadAviFixture(c.file))).c_str()));
+        ASSERT_TRUE(video.Open(Save(m_Dir, "movie.avi", video::MarkedAsMpeg4(video::ReadAviFixture(c.file))).c_str()));
         video.Play(0, 0, 0);
         ASSERT_TRUE(video::DispatchUntilEnd(video));
         const std::string shot = tq::Screenshot(desktop.Window(), 64, 48);

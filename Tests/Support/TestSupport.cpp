@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -164,5 +165,34 @@ void WriteWholeFile(const std::string& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Screenshot(HWND__* window, int width, int height)
+{
+    POINT origin = {0, 0};
+    ClientToScreen(window, &origin);
+    char shot[64];
+    snprintf(shot, sizeof(shot), "/tmp/tq-shot-%lu.rgb", GetCurrentProcessId());
+    char command[512];
+    snprintf(command, sizeof(command), "Z:\\usr\\bin\\import -display %s -window root -crop %dx%d+%ld+%ld -depth 8 rgb:%s",
+             getenv("DISPLAY"), width, height, origin.x, origin.y, shot);
+    STARTUPINFOA startup = {sizeof(startup)};
+    PROCESS_INFORMATION process;
+    if (!CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return {};
+    WaitForSingleObject(process.hProcess, 30000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    // Wine does not wait for a program of the build machine: wait for the whole file.
+    const std::string path = std::string("Z:") + shot;
+    const size_t size = static_cast<size_t>(width) * height * 3;
+    std::string bytes;
+    for (int i = 0; i < 300 && bytes.size() < size; ++i)
+    {
+        Sleep(50);
+        bytes = tq::ReadWholeFile(path);
+    }
+    DeleteFileA(path.c_str());
+    return bytes;
 }
 }

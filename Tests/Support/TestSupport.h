@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+struct HWND__;   // a window handle, without all of windows.h in every test
+
 namespace tq
 {
 // A message box the engine wanted to show; test programs never show real ones.
@@ -53,5 +55,9 @@ ChildResult RunSelf(const std::string& filter,
                     unsigned long timeoutMs = 60000);
 
 std::string ReadWholeFile(const std::string& path);
+
+// The window's client area as the X display shows it (taken with the build machine's ImageMagick),
+// 3 bytes per pixel (red, green, blue), top row first.
+std::string Screenshot(HWND__* window, int width, int height);
 void WriteWholeFile(const std::string& path, const std::string& bytes);
 }

@@ -64,34 +64,10 @@ RECT WindowRect(HWND window)
     return rect;
 }
 
-// The window's client area as the X display shows it, 3 bytes per pixel (red, green, blue).
 std::vector<unsigned char> Screenshot(HWND window, int width, int height)
 {
-    POINT origin = {0, 0};
-    ClientToScreen(window, &origin);
-    char command[512];
-    snprintf(command, sizeof(command),
-             "Z:\\usr\\bin\\import -display %s -window root -crop %dx%d+%ld+%ld -depth 8 rgb:/tmp/canvas-shot-%lu.rgb",
-             getenv("DISPLAY"), width, height, origin.x, origin.y, GetCurrentProcessId());
-    STARTUPINFOA startup = {sizeof(startup)};
-    PROCESS_INFORMATION process;
-    if (!CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return {};
-    WaitForSingleObject(process.hProcess, 30000);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    char shot[64];
-    snprintf(shot, sizeof(shot), "Z:\\tmp\\canvas-shot-%lu.rgb", GetCurrentProcessId());
-    // Wine does not wait for a program of the build machine to end: wait for the whole file.
-    const size_t size = static_cast<size_t>(width) * height * 3;
-    std::string bytes;
-    for (int i = 0; i < 300 && bytes.size() < size; ++i)
-    {
-        Sleep(50);
-        bytes = tq::ReadWholeFile(shot);
-    }
-    DeleteFileA(shot);
-    return std::vector<unsigned char>(bytes.begin(), bytes.end());
+    const std::string shot = tq::Screenshot(window, width, height);
+    return std::vector<unsigned char>(shot.begin(), shot.end());
 }
 
 struct Rgb

@@ -1,0 +1,184 @@
+// decore (handle, operation, record, reserved): 0 on success. Each handle has its own decoder, made
+// by the start operation for one picture size and output format and released by the end operation.
+// A frame is a baseline or progressive JPEG picture, or an uncompressed 16-bit bitmap of exactly the
+// picture's size (5-5-5 pixels, the bottom row first, rows padded to four bytes, as in AVI files);
+// anything else is refused. The output is width x height 16-bit pixels, top row first.
+#include <windows.h>
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_JPEG
+#define STBI_NO_STDIO
+#define STBI_NO_FAILURE_STRINGS
+#include <stb/stb_image.h>
+
+namespace
+{
+enum Operation : unsigned long
+{
+    OP_FRAME = 0,
+    OP_START = 0x8000,
+    OP_END = 0x10000,
+};
+
+enum Result
+{
+    DECORE_OK = 0,
+    DECORE_BAD_ARGUMENT = 1,
+    DECORE_BAD_FORMAT = 2,
+};
+
+enum OutputFormat
+{
+    OUTPUT_555 = 4,
+    OUTPUT_565 = 5,
+};
+
+struct StartRecord
+{
+    int32_t width;
+    int32_t height;
+    int32_t reserved;
+    int32_t format;
+};
+
+struct FrameRecord
+{
+    void*       output;
+    const void* input;
+    int32_t     length;
+    int32_t     render;
+};
+
+const int32_t kMaxSide = 4096;
+
+struct Decoder
+{
+    int width;
+    int height;
+    int format;
+};
+
+std::mutex                        s_Lock;
+std::map<unsigned long, Decoder>  s_Decoders;
+
+uint16_t Pack(const Decoder& decoder, unsigned r, unsigned g, unsigned b)
+{
+    if (decoder.format == OUTPUT_555)
+        return static_cast<uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+    return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+}
+
+unsigned long RawStride(const Decoder& decoder)
+{
+    return (static_cast<unsigned long>(decoder.width) * 2 + 3) & ~3ul;
+}
+
+bool IsJpeg(const unsigned char* bytes, int32_t length)
+{
+    return length >= 4 && bytes[0] == 0xFF && bytes[1] == 0xD8;
+}
+
+bool IsRaw(const Decoder& decoder, int32_t length)
+{
+    return static_cast<unsigned long>(length) == RawStride(decoder) * decoder.height;
+}
+
+int DecodeJpeg(const Decoder& decoder, const unsigned char* bytes, int32_t length, uint16_t* out)
+{
+    int width = 0, height = 0, components = 0;
+    unsigned char* rgb = stbi_load_from_memory(bytes, length, &width, &height, &components, 3);
+    if (!rgb)
+        return DECORE_BAD_FORMAT;
+    int result = DECORE_BAD_FORMAT;
+    if (width == decoder.width && height == decoder.height)
+    {
+        const size_t count = static_cast<size_t>(width) * height;
+        for (size_t i = 0; i < count; ++i)
+            out[i] = Pack(decoder, rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2]);
+        result = DECORE_OK;
+    }
+    stbi_image_free(rgb);
+    return result;
+}
+
+void DecodeRaw(const Decoder& decoder, const unsigned char* bytes, uint16_t* out)
+{
+    const unsigned long stride = RawStride(decoder);
+    for (int y = 0; y < decoder.height; ++y)
+    {
+        const unsigned char* row = bytes + stride * (decoder.height - 1 - y);
+        uint16_t* line = out + static_cast<size_t>(y) * decoder.width;
+        for (int x = 0; x < decoder.width; ++x)
+        {
+            const unsigned p = row[x * 2] | (row[x * 2 + 1] << 8);
+            const unsigned green = (p >> 5) & 31;
+            line[x] = decoder.format == OUTPUT_555
+                          ? static_cast<uint16_t>(p & 0x7FFF)
+                          : static_cast<uint16_t>((p & 0x7C00) << 1 | ((green << 1) | (green >> 4)) << 5 | (p & 31));
+        }
+    }
+}
+
+int Start(unsigned long handle, const StartRecord* record)
+{
+    if (!record || record->width <= 0 || record->height <= 0 || record->width > kMaxSide ||
+        record->height > kMaxSide || (record->format != OUTPUT_555 && record->format != OUTPUT_565))
+        return DECORE_BAD_ARGUMENT;
+    std::lock_guard<std::mutex> hold(s_Lock);
+    s_Decoders[handle] = Decoder{record->width, record->height, record->format};
+    return DECORE_OK;
+}
+
+// A frame of no bytes repeats the picture: the output is left as it is.
+int Frame(unsigned long handle, const FrameRecord* record)
+{
+    Decoder decoder;
+    {
+        std::lock_guard<std::mutex> hold(s_Lock);
+        const auto found = s_Decoders.find(handle);
+        if (found == s_Decoders.end())
+            return DECORE_BAD_ARGUMENT;
+        decoder = found->second;
+    }
+    if (!record || record->length < 0 || (record->length > 0 && !record->input) || (record->render && !record->output))
+        return DECORE_BAD_ARGUMENT;
+    if (record->length == 0)
+        return DECORE_OK;
+    const unsigned char* bytes = static_cast<const unsigned char*>(record->input);
+    uint16_t* out = static_cast<uint16_t*>(record->output);
+    if (IsJpeg(bytes, record->length))
+        return record->render ? DecodeJpeg(decoder, bytes, record->length, out) : DECORE_OK;
+    if (IsRaw(decoder, record->length))
+    {
+        if (record->render)
+            DecodeRaw(decoder, bytes, out);
+        return DECORE_OK;
+    }
+    return DECORE_BAD_FORMAT;
+}
+
+int End(unsigned long handle)
+{
+    std::lock_guard<std::mutex> hold(s_Lock);
+    return s_Decoders.erase(handle) ? DECORE_OK : DECORE_BAD_ARGUMENT;
+}
+}
+
+extern "C" __declspec(dllexport) int decore(unsigned long handle, unsigned long operation, void* record, void*)
+{
+    switch (operation)
+    {
+    case OP_START:
+        return Start(handle, static_cast<const StartRecord*>(record));
+    case OP_FRAME:
+        return Frame(handle, static_cast<const FrameRecord*>(record));
+    case OP_END:
+        return End(handle);
+    default:
+        return DECORE_BAD_ARGUMENT;
+    }
+}

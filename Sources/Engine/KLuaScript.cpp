@@ -281,6 +281,15 @@ int KLuaScript::GetValuesFromStack(const char* format, ...)
     if (top == 0 || letters == 0 || top < letters)
         return 0;
     int index = top - letters + 1;
+    auto readNumber = [&](double& number) {
+        if (!lua_isnumber(m_LuaState, index))
+        {
+            ScriptError(10);
+            return 0;
+        }
+        number = lua_tonumber(m_LuaState, index);
+        return 1;
+    };
     va_list args;
     va_start(args, format);
     int result = 1;
@@ -291,42 +300,28 @@ int KLuaScript::GetValuesFromStack(const char* format, ...)
         case 'd':
         {
             int* value = va_arg(args, int*);
-            if (!value)
-                result = 0;
-            else if (!lua_isnumber(m_LuaState, index))
-            {
-                ScriptError(10);
-                result = 0;
-            }
-            else
-                *value = TruncateToInt(lua_tonumber(m_LuaState, index));
+            double number = 0;
+            result = value && readNumber(number);
+            if (result)
+                *value = TruncateToInt(number);
             break;
         }
         case 'n':
         {
             double* value = va_arg(args, double*);
-            if (!value)
-                result = 0;
-            else if (!lua_isnumber(m_LuaState, index))
-            {
-                ScriptError(10);
-                result = 0;
-            }
-            else
-                *value = lua_tonumber(m_LuaState, index);
+            result = value && readNumber(*value);
             break;
         }
         case 's':
         {
             const char** value = va_arg(args, const char**);
-            if (!value)
-                result = 0;
-            else if (!lua_isstring(m_LuaState, index))
+            result = value != nullptr;
+            if (result && !lua_isstring(m_LuaState, index))
             {
                 ScriptError(11);
                 result = 0;
             }
-            else
+            if (result)
             {
                 const char* text = lua_tostring(m_LuaState, index);
                 *value = text ? text : "";

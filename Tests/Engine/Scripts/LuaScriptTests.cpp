@@ -232,6 +232,9 @@ TEST(LuaScriptCalls, OtherLettersAreSkippedWithoutTakingAnArgument)
     EXPECT_EQ(s_seen[1].text, "five");
     ASSERT_EQ(script.CallFunction("Probe", 0, "?x 1"), 1);
     EXPECT_TRUE(s_seen.empty()) << "no letter of that format pushes anything";
+    ASSERT_EQ(script.CallFunction("Probe", 0, "v", 50), 1);
+    ASSERT_EQ(s_seen.size(), 1u);
+    EXPECT_EQ(s_seen[0].type, LUA_TNIL) << "a copy of an index beyond the stack is nil";
 }
 
 TEST(LuaScriptCalls, ExecuteCallsMainWithoutArguments)

@@ -54,27 +54,28 @@ unsigned char* ReadWhole(KPakFile& file, unsigned long size)
     return block;
 }
 
-// A loose file: the renderers walk its frame table and runs, so all of it must hold.
-SPRHEAD* ReadDiskSprite(KPakFile& file, SPROFFS*& offsets)
+// A sprite held whole in its block, from the disk or a QR file.
+SPRHEAD* HandOutWhole(unsigned char* block, SPROFFS*& offsets)
 {
-    const unsigned long size = file.Size();
-    SPRHEAD head;
-    if (size <= sizeof(head) || file.Read(&head, sizeof(head)) != sizeof(head) || !g_SprCheckHead(&head))
-        return nullptr;
-    unsigned char* block = static_cast<unsigned char*>(g_MemAlloc(size));
-    if (!block)
-        return nullptr;
-    memcpy(block, &head, sizeof(head));
-    const unsigned long rest = size - sizeof(head);
-    if (file.Read(block + sizeof(head), rest) != rest || !g_SprCheckFile(block, size))
-    {
-        g_MemFree(block);
-        return nullptr;
-    }
     SPRHEAD* header = reinterpret_cast<SPRHEAD*>(block);
     SetPackIndex(header, kNoPackage);
     offsets = FrameTableOf(header);
     return header;
+}
+
+// A loose file: the renderers walk its frame table and runs, so all of it must hold.
+SPRHEAD* ReadDiskSprite(KPakFile& file, SPROFFS*& offsets)
+{
+    const unsigned long size = file.Size();
+    unsigned char* block = size > sizeof(SPRHEAD) ? ReadWhole(file, size) : nullptr;
+    if (!block)
+        return nullptr;
+    if (!g_SprCheckFile(block, size))
+    {
+        g_MemFree(block);
+        return nullptr;
+    }
+    return HandOutWhole(block, offsets);
 }
 
 // A frame-split element gives its header, palette and frame table, whose frames the package
@@ -115,10 +116,7 @@ SPRHEAD* ReadQrSprite(KPakFile& file, SPROFFS*& offsets)
         g_QrReleasePlain(plain, plainSize);
         return nullptr;
     }
-    SPRHEAD* header = reinterpret_cast<SPRHEAD*>(plain);
-    SetPackIndex(header, kNoPackage);
-    offsets = FrameTableOf(header);
-    return header;
+    return HandOutWhole(plain, offsets);
 }
 }
 

@@ -383,7 +383,8 @@ SPRFRAME* XPackFile::GetSprFrame(SPRHEAD* header, int frame)
     const bool done = block && (raw ? ReadAt(position, block, size)
                                     : Decode(position, static_cast<uint32_t>(info.lStoredSize), method & 0x0F,
                                              block, size));
-    if (!done)
+    // The renderers walk the frame's runs: one that lies about its pixels is not handed out.
+    if (!done || !g_SprCheckFrame(block, size, header->Colors))
     {
         g_MemFree(block);
         return nullptr;

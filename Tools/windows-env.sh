@@ -11,7 +11,7 @@ tq_packages=(
     wine wine64 wine32:i386 libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386 libgnutls30:i386
     xvfb xauth x11-utils xdotool imagemagick pulseaudio
     googletest libstb-dev libucl-dev liblzo2-dev sox zip unzip
-    lame ffmpeg mpg123 python3
+    lame ffmpeg mpg123 python3 lua5.1
 )
 
 tq_log() { printf '[%s] %s\n' "$(date +%H:%M:%S)" "$*"; }

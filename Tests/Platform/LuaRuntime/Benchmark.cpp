@@ -1,50 +1,31 @@
-// Times a few scripts of the kinds the game runs most; prints the times, checks only the results.
+// Times the benchmark scripts of the kinds the game runs most (their Lua 4.0 forms) and prints the
+// ratios against lua5.1 running their Lua 5 forms, timed just before by LuaBenchmark.sh. Only the
+// results are checked: each script must print what lua5.1 printed.
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <stdio.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
 
 #include "LuaScriptRunner.h"
+#include "TestSupport.h"
 
 namespace
 {
-struct BenchmarkScript
-{
-    const char* name;
-    const char* source;
-    const char* expected;
-};
+const char* const s_scripts[] = { "calls", "tables", "strings", "numeric" };
+const int RUNS = 3;
 
-const BenchmarkScript s_scripts[] = {
-    { "recursive calls",
-      "function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end out(fib(30))", "832040\n" },
-    { "table insert and lookup",
-      R"lua(local t = {}
-for i = 1, 1000000 do t[i] = i end
-local names = {}
-for i = 1, 100000 do names["k" .. i] = i end
-local s = 0
-for r = 1, 5 do for i = 1, 1000000 do s = s + t[i] end end
-for i = 1, 100000 do s = s + names["k" .. i] end
-out(s))lua",
-      "2505002550000\n" },
-    { "string building",
-      R"lua(local s = ""
-for i = 1, 20000 do s = s .. "x" end
-local parts = 0
-for i = 1, 200000 do local p = "item" .. i .. ":" .. i * 2 parts = parts + len(p) end
-out(len(s), parts))lua",
-      "20000 3233345\n" },
-    { "numeric loop",
-      R"lua(local s = 0
-for i = 1, 10000000 do s = s + i * 2 - 1 end
-local x = 0
-local i = 0
-while i < 3000000 do i = i + 1 if i / 2 > 1000 then x = x + 1 else x = x - 1 end end
-out(s, x))lua",
-      "100000000000000 2996000\n" },
+struct Baseline
+{
+    double seconds;
+    std::string output;
 };
 
 double Seconds()
@@ -55,19 +36,61 @@ double Seconds()
     QueryPerformanceFrequency(&frequency);
     return (double)counter.QuadPart / (double)frequency.QuadPart;
 }
+
+// Lines of "name microseconds output" from the file named by TQ_LUA51_TIMES; empty without it.
+std::map<std::string, Baseline> ReadBaselines()
+{
+    std::map<std::string, Baseline> baselines;
+    const char* path = getenv("TQ_LUA51_TIMES");
+    if (!path)
+        return baselines;
+    std::ifstream file(path);
+    std::string line;
+    while (std::getline(file, line))
+    {
+        std::istringstream fields(line);
+        std::string name;
+        double microseconds = 0;
+        fields >> name >> microseconds;
+        std::string output;
+        std::getline(fields >> std::ws, output);
+        baselines[name] = { microseconds / 1e6, output + "\n" };
+    }
+    return baselines;
+}
 }
 
 TEST(LuaBenchmark, Scripts)
 {
-    printf("luaruntime benchmark (%d-bit)\n", (int)(sizeof(void*) * 8));
-    for (const BenchmarkScript& script : s_scripts)
+    std::map<std::string, Baseline> baselines = ReadBaselines();
+    if (baselines.empty())
+        printf("no lua5.1 times (TQ_LUA51_TIMES is not set): run through LuaBenchmark.sh for ratios\n");
+    printf("luaruntime benchmark (%d-bit), best of %d runs\n", (int)(sizeof(void*) * 8), RUNS);
+    for (const char* name : s_scripts)
     {
-        tq::LuaScriptRunner runner;
-        double start = Seconds();
-        tq::ScriptResult result = runner.Run(script.source);
-        double elapsed = Seconds() - start;
-        EXPECT_EQ(result.status, 0) << script.name;
-        EXPECT_EQ(result.output, script.expected) << script.name;
-        printf("  %-24s %8.1f ms\n", script.name, elapsed * 1000);
+        std::string source = tq::ReadWholeFile(std::string(TQ_LUA_BENCHMARK_DIR "/Lua40/") + name + ".lua");
+        ASSERT_FALSE(source.empty()) << name;
+        double best = 0;
+        for (int run = 0; run < RUNS; run++)
+        {
+            tq::LuaScriptRunner runner(0, tq::LuaLibraries::All);
+            double start = Seconds();
+            tq::ScriptResult result = runner.Run(source);
+            double elapsed = Seconds() - start;
+            EXPECT_EQ(result.status, 0) << name;
+            auto baseline = baselines.find(name);
+            if (baseline != baselines.end())
+            {
+                EXPECT_EQ(result.output, baseline->second.output) << name;
+            }
+            if (run == 0 || elapsed < best)
+                best = elapsed;
+        }
+        auto baseline = baselines.find(name);
+        if (baseline == baselines.end())
+            printf("  %-10s %8.1f ms\n", name, best * 1000);
+        else
+            printf("  %-10s %8.1f ms   lua5.1 %8.1f ms   ratio %5.2f\n", name, best * 1000,
+                   baseline->second.seconds * 1000, best / baseline->second.seconds);
     }
 }

@@ -205,6 +205,8 @@ TEST(LuaExports, TheDllExportsTheInterfaceByName)
         "lua_getgccount", "lua_setgcthreshold",
         // used by the logic library
         "lua_type", "lua_typename", "lua_rawget", "lua_dofile",
+        // the standard libraries' openers
+        "lua_baselibopen", "lua_iolibopen", "lua_strlibopen", "lua_mathlibopen",
         // helpers
         "lua_compilebuffer", "lua_execute", "lua_outerrmsg", "lua_gettopindex", "Lua_SetTable_IntFromId",
         "Lua_SetTable_DoubleFromId", "Lua_SetTable_CFunFromId", "Lua_SetTable_StringFromId", "Lua_SetTable_IntFromName",

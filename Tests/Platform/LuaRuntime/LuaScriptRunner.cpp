@@ -7,6 +7,7 @@
 #include <stdio.h>
 
 #include "TestSupport.h"
+#include "lualib.h"
 
 namespace tq
 {
@@ -215,11 +216,20 @@ void Register(lua_State* L, LuaScriptRunner* runner, const char* name, lua_CFunc
 }
 }
 
-LuaScriptRunner::LuaScriptRunner(int stackSize) : m_pState(lua_open(stackSize))
+LuaScriptRunner::LuaScriptRunner(int stackSize, LuaLibraries libraries) : m_pState(lua_open(stackSize))
 {
     lua_State* L = m_pState;
+    if (libraries == LuaLibraries::All)
+    {
+        lua_baselibopen(L);
+        lua_iolibopen(L);
+        lua_strlibopen(L);
+        lua_mathlibopen(L);
+    }
     Register(L, this, "out", &Out);
     Register(L, this, LUA_ERRORMESSAGE, &ErrorMessage);
+    if (libraries == LuaLibraries::All)
+        return;
     Register(L, this, "typeof", &TypeOf);
     Register(L, this, "tag", &Tag);
     Register(L, this, "newtag", &NewTag);

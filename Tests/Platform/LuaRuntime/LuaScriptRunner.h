@@ -14,8 +14,13 @@ struct ScriptResult
     std::vector<std::string> errors;  // messages handed to _ERRORMESSAGE
 };
 
-// A Lua state with the C functions the tests observe scripts through (the standard libraries are
-// not part of the runtime):
+enum class LuaLibraries
+{
+    None,   // the bare runtime, with the test functions below
+    All,    // the four standard libraries, then only out(...) and the error collector
+};
+
+// A Lua state with the C functions the tests observe scripts through:
 //   out(...)                 writes its values, separated by blanks, and a line end
 //   typeof(v)                the type name
 //   tag(v), newtag(), settag(v, tag) -> v
@@ -31,7 +36,7 @@ struct ScriptResult
 class LuaScriptRunner
 {
 public:
-    explicit LuaScriptRunner(int stackSize = 0);
+    explicit LuaScriptRunner(int stackSize = 0, LuaLibraries libraries = LuaLibraries::None);
     ~LuaScriptRunner();
 
     lua_State* State() const { return m_pState; }

@@ -15,12 +15,12 @@ struct ScriptCase
 };
 
 // Runs every case in a fresh state; each must succeed and write exactly its expected text.
-template <size_t N> void RunScriptCases(const ScriptCase (&cases)[N])
+template <size_t N> void RunScriptCases(const ScriptCase (&cases)[N], LuaLibraries libraries = LuaLibraries::None)
 {
     for (const ScriptCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        LuaScriptRunner runner;
+        LuaScriptRunner runner(0, libraries);
         ScriptResult result = runner.Run(c.source);
         EXPECT_EQ(result.status, 0) << (result.errors.empty() ? "" : result.errors[0]);
         EXPECT_EQ(result.output, c.expected);
@@ -36,12 +36,12 @@ struct FailureCase
     const char* message;
 };
 
-template <size_t N> void RunFailureCases(const FailureCase (&cases)[N])
+template <size_t N> void RunFailureCases(const FailureCase (&cases)[N], LuaLibraries libraries = LuaLibraries::None)
 {
     for (const FailureCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        LuaScriptRunner runner;
+        LuaScriptRunner runner(0, libraries);
         ScriptResult result = runner.Run(c.source);
         EXPECT_EQ(result.status, c.status);
         ASSERT_FALSE(result.errors.empty());

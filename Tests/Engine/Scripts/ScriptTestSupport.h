@@ -1,0 +1,84 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "KFilePath.h"
+#include "KLuaScript.h"
+#include "KPakList.h"
+#include "TestSupport.h"
+
+namespace tq
+{
+// The fixture folder is the game folder, with its package list opened.
+class ScriptGame : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_GetRootPath(m_szRoot);
+        g_GetFilePath(m_szFile);
+        g_SetRootPath(TQ_FIXTURE_DIR);
+        g_SetFilePath("\\");
+        ASSERT_TRUE(m_List.Open("\\package.ini"));
+    }
+    void TearDown() override
+    {
+        m_List.Close();
+        g_SetRootPath(m_szRoot);
+        g_SetFilePath(m_szFile);
+    }
+
+    KPakList m_List;
+
+private:
+    char m_szRoot[260];
+    char m_szFile[260];
+};
+
+inline bool RunText(KLuaScript& script, const std::string& text)
+{
+    return script.LoadBuffer(reinterpret_cast<const unsigned char*>(text.data()), text.size()) &&
+           script.ExecuteCode();
+}
+
+// The global as a number; NaN stands for "not a number".
+inline double GlobalNumber(KLuaScript& script, const char* name)
+{
+    lua_State* L = script.GetLuaState();
+    lua_getglobal(L, name);
+    double value = lua_isnumber(L, -1) ? lua_tonumber(L, -1) : 0.0 / 0.0;
+    lua_pop(L, 1);
+    return value;
+}
+
+inline std::string GlobalString(KLuaScript& script, const char* name)
+{
+    lua_State* L = script.GetLuaState();
+    lua_getglobal(L, name);
+    std::string value = lua_isstring(L, -1) ? lua_tostring(L, -1) : "<not a string>";
+    lua_pop(L, 1);
+    return value;
+}
+
+inline bool HasLine(const std::vector<std::string>& lines, const std::string& line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+inline int CountLines(const std::vector<std::string>& lines, const std::string& line)
+{
+    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+}
+
+inline std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string all;
+    for (const std::string& line : lines)
+        all += "[" + line + "]";
+    return all;
+}
+}

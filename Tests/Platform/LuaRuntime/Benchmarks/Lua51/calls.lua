@@ -1,0 +1,3 @@
+-- Recursive calls.
+function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end
+print(string.format("%.0f", fib(30)))

@@ -84,6 +84,18 @@ int EicParser::Fail(const std::string& message)
     return Fail(message, Peek().line);
 }
 
+std::nullptr_t EicParser::Refuse(const std::string& message, int line)
+{
+    Fail(message, line);
+    return nullptr;
+}
+
+std::nullptr_t EicParser::Refuse(const std::string& message)
+{
+    Fail(message);
+    return nullptr;
+}
+
 int EicParser::Expect(const char* text)
 {
     if (!IsPunct(text))
@@ -199,10 +211,7 @@ std::unique_ptr<EicStmt> EicParser::ParseBlock()
     while (!IsPunct("}"))
     {
         if (Peek().kind == EicToken::END)
-        {
-            Fail("expected '}'");
-            return nullptr;
-        }
+            return Refuse("expected '}'");
         Stmt stmt = ParseStatement();
         if (!stmt)
             return nullptr;
@@ -223,10 +232,7 @@ std::unique_ptr<EicStmt> EicParser::ParseDeclaration()
         if (!list->body.empty())
             ++m_nPos;
         if (Peek().kind != EicToken::NAME)
-        {
-            Fail("expected a variable name");
-            return nullptr;
-        }
+            return Refuse("expected a variable name");
         const std::string name = Peek().text;
         ++m_nPos;
         Stmt declare = NewStmt(EicStmt::DECLARE);
@@ -251,10 +257,7 @@ std::unique_ptr<EicStmt> EicParser::ParseStatement()
 {
     DepthGuard depth(&m_nDepth);
     if (depth.TooDeep())
-    {
-        Fail("statements nested too deeply");
-        return nullptr;
-    }
+        return Refuse("statements nested too deeply");
     if (IsPunct("{"))
         return ParseBlock();
     if (IsPunct(";"))
@@ -299,10 +302,7 @@ std::unique_ptr<EicStmt> EicParser::ParseStatement()
         return stmt;
     }
     if (Peek().kind == EicToken::NAME && IsReserved(Peek().text))
-    {
-        Fail("'" + Peek().text + "' is not supported");
-        return nullptr;
-    }
+        return Refuse("'" + Peek().text + "' is not supported");
     Stmt stmt = NewStmt(EicStmt::EXPR);
     if (!(stmt->expr = ParseExpr()) || !Expect(";"))
         return nullptr;
@@ -313,19 +313,13 @@ std::unique_ptr<EicExpr> EicParser::ParseExpr()
 {
     DepthGuard depth(&m_nDepth);
     if (depth.TooDeep())
-    {
-        Fail("expression nested too deeply");
-        return nullptr;
-    }
+        return Refuse("expression nested too deeply");
     if (Peek().kind == EicToken::NAME && IsPunct("=", 1))
     {
         const EicToken& name = Peek();
         const int slot = Lookup(name.text);
         if (slot < 0)
-        {
-            Fail("'" + name.text + "' is not declared");
-            return nullptr;
-        }
+            return Refuse("'" + name.text + "' is not declared");
         Expr assign = NewExpr(EicExpr::ASSIGN, name.line);
         assign->value = slot;
         m_nPos += 2;
@@ -369,10 +363,7 @@ std::unique_ptr<EicExpr> EicParser::ParseUnary()
 {
     DepthGuard depth(&m_nDepth);
     if (depth.TooDeep())
-    {
-        Fail("expression nested too deeply");
-        return nullptr;
-    }
+        return Refuse("expression nested too deeply");
     if (IsPunct("-") || IsPunct("!") || IsPunct("+"))
     {
         const EicToken& op = Peek();
@@ -428,24 +419,15 @@ std::unique_ptr<EicExpr> EicParser::ParsePrimary()
         return inner && Expect(")") ? std::move(inner) : nullptr;
     }
     if (token.kind == EicToken::STRING)
-    {
-        Fail("a string can only be the format of printf");
-        return nullptr;
-    }
+        return Refuse("a string can only be the format of printf");
     if (token.kind != EicToken::NAME || IsReserved(token.text))
-    {
-        Fail("expected an expression");
-        return nullptr;
-    }
+        return Refuse("expected an expression");
     ++m_nPos;
     if (IsPunct("("))
         return ParseCall(token);
     const int slot = Lookup(token.text);
     if (slot < 0)
-    {
-        Fail("'" + token.text + "' is not declared", token.line);
-        return nullptr;
-    }
+        return Refuse("'" + token.text + "' is not declared", token.line);
     Expr local = NewExpr(EicExpr::LOCAL, token.line);
     local->value = slot;
     return local;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -47,6 +48,9 @@ private:
     int  Expect(const char* text);
     int  Fail(const std::string& message);
     int  Fail(const std::string& message, int line);
+    // Fail for the readers of trees: the message, then no tree.
+    std::nullptr_t Refuse(const std::string& message);
+    std::nullptr_t Refuse(const std::string& message, int line);
     int  Adopt(EicExpr* parent, Expr child);
     int  Declare(const std::string& name);
     int  Lookup(const std::string& name) const;

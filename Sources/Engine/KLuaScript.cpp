@@ -8,6 +8,7 @@
 #include "KDebug.h"
 #include "KMemClass.h"
 #include "KPakFile.h"
+#include "lualib.h"
 
 namespace
 {
@@ -185,8 +186,12 @@ int KLuaScript::CallFunction(const char* name, int resultCount, const char* form
         ScriptError(20);
         return 0;
     }
+    // The arguments are counted on the stack itself: a push the runtime refused (a full stack)
+    // then shortens the call instead of shifting it onto values below the function.
+    int base = lua_gettop(m_LuaState);
     lua_getglobal(m_LuaState, name);
-    int argumentCount = 0;
+    if (lua_gettop(m_LuaState) != base + 1)
+        return 0;
     va_list args;
     va_start(args, format);
     for (const char* letter = format ? format : ""; *letter; ++letter)
@@ -200,12 +205,11 @@ int KLuaScript::CallFunction(const char* name, int resultCount, const char* form
         case 'p': lua_pushusertag(m_LuaState, va_arg(args, void*), m_UserTag); break;
         case 'v': lua_pushvalue(m_LuaState, va_arg(args, int)); break;
         case 'N': lua_pushnil(m_LuaState); break;
-        default: continue;
+        default: break;
         }
-        ++argumentCount;
     }
     va_end(args);
-    return lua_call(m_LuaState, argumentCount, resultCount) == 0;
+    return lua_call(m_LuaState, lua_gettop(m_LuaState) - base - 1, resultCount) == 0;
 }
 
 int KLuaScript::RegisterFunction(const char* name, void* function)
@@ -260,6 +264,12 @@ int KLuaScript::RegisterFunctions(const TLua_Funcs* table, int count)
 
 void KLuaScript::RegisterStandardFunctions()
 {
+    if (!m_LuaState)
+        return;
+    lua_baselibopen(m_LuaState);
+    lua_iolibopen(m_LuaState);
+    lua_strlibopen(m_LuaState);
+    lua_mathlibopen(m_LuaState);
 }
 
 int KLuaScript::GetValuesFromStack(const char* format, ...)
@@ -271,6 +281,15 @@ int KLuaScript::GetValuesFromStack(const char* format, ...)
     if (top == 0 || letters == 0 || top < letters)
         return 0;
     int index = top - letters + 1;
+    auto readNumber = [&](double& number) {
+        if (!lua_isnumber(m_LuaState, index))
+        {
+            ScriptError(10);
+            return 0;
+        }
+        number = lua_tonumber(m_LuaState, index);
+        return 1;
+    };
     va_list args;
     va_start(args, format);
     int result = 1;
@@ -281,42 +300,28 @@ int KLuaScript::GetValuesFromStack(const char* format, ...)
         case 'd':
         {
             int* value = va_arg(args, int*);
-            if (!value)
-                result = 0;
-            else if (!lua_isnumber(m_LuaState, index))
-            {
-                ScriptError(10);
-                result = 0;
-            }
-            else
-                *value = TruncateToInt(lua_tonumber(m_LuaState, index));
+            double number = 0;
+            result = value && readNumber(number);
+            if (result)
+                *value = TruncateToInt(number);
             break;
         }
         case 'n':
         {
             double* value = va_arg(args, double*);
-            if (!value)
-                result = 0;
-            else if (!lua_isnumber(m_LuaState, index))
-            {
-                ScriptError(10);
-                result = 0;
-            }
-            else
-                *value = lua_tonumber(m_LuaState, index);
+            result = value && readNumber(*value);
             break;
         }
         case 's':
         {
             const char** value = va_arg(args, const char**);
-            if (!value)
-                result = 0;
-            else if (!lua_isstring(m_LuaState, index))
+            result = value != nullptr;
+            if (result && !lua_isstring(m_LuaState, index))
             {
                 ScriptError(11);
                 result = 0;
             }
-            else
+            if (result)
             {
                 const char* text = lua_tostring(m_LuaState, index);
                 *value = text ? text : "";

@@ -105,7 +105,6 @@ int KStepLuaScript::FindMainBody()
 int KStepLuaScript::Active()
 {
     DeliverMessages();
-    const unsigned char* text = static_cast<const unsigned char*>(m_Script.GetMemPtr());
     while (m_nStatus != StatusRunIdle)
     {
         if (!m_LuaState || m_nCurPos >= m_nExeEndPos || m_nCurPos < m_nExeBeginPos)
@@ -116,6 +115,8 @@ int KStepLuaScript::Active()
         if (m_nStatus == StatusRunWaitMsg)
             return 0;
         int stepPos = m_nCurPos;
+        // Taken again for every line: a C function called from a line may load another text.
+        const unsigned char* text = static_cast<const unsigned char*>(m_Script.GetMemPtr());
         char line[LINE_BUFFER_SIZE];
         if (GetNextLine(text, line))
             ExeLine(line);
@@ -225,10 +226,10 @@ void KStepLuaScript::PosUp()
 
 int KStepLuaScript::GetNextLine(const unsigned char* text, char* line)
 {
-    if (!text || !line)
+    if (!text || !line || m_nBufLen <= 0)
         return 0;
     const int end = m_nBufLen - 1;   // the zero byte ends the text
-    int pos = m_nCurPos < 0 ? 0 : m_nCurPos;
+    int pos = m_nCurPos < 0 ? 0 : m_nCurPos > end ? end : m_nCurPos;
     while (pos < end && text[pos] == '\n')
         ++pos;
     int start = pos;

@@ -93,6 +93,29 @@ TEST(LuaScriptStates, InitKeepsTheConstructorsStateAndExitClosesIt)
     EXPECT_EQ(script.CallFunction("missing", 0, ""), 0) << "the new state runs (and has no such function)";
 }
 
+TEST(LuaScriptStates, InitOpensTheFourStandardLibraries)
+{
+    const char kProbe[] =
+        "found = ''\n"
+        "if type ~= nil then found = found .. 'base ' end\n"
+        "if write ~= nil then found = found .. 'io ' end\n"
+        "if strlen ~= nil then found = found .. 'string ' end\n"
+        "if floor ~= nil then found = found .. 'math' end\n";
+    KLuaScript script;
+    ASSERT_TRUE(RunText(script, kProbe));
+    EXPECT_EQ(GlobalString(script, "found"), "") << "the constructor opens a bare state";
+    ASSERT_EQ(script.Init(), 1);
+    ASSERT_TRUE(RunText(script, kProbe));
+    EXPECT_EQ(GlobalString(script, "found"), "base io string math");
+    ASSERT_TRUE(RunText(script, "n = strlen(format('%d', floor(12.5)))"));
+    EXPECT_EQ(GlobalNumber(script, "n"), 2);
+
+    KLuaScript other;
+    other.RegisterStandardFunctions();
+    ASSERT_TRUE(RunText(other, kProbe));
+    EXPECT_EQ(GlobalString(other, "found"), "base io string math");
+}
+
 TEST(LuaScriptStates, ClosedScriptRefusesEverything)
 {
     KLuaScript script;
@@ -209,6 +232,9 @@ TEST(LuaScriptCalls, OtherLettersAreSkippedWithoutTakingAnArgument)
     EXPECT_EQ(s_seen[1].text, "five");
     ASSERT_EQ(script.CallFunction("Probe", 0, "?x 1"), 1);
     EXPECT_TRUE(s_seen.empty()) << "no letter of that format pushes anything";
+    ASSERT_EQ(script.CallFunction("Probe", 0, "v", 50), 1);
+    ASSERT_EQ(s_seen.size(), 1u);
+    EXPECT_EQ(s_seen[0].type, LUA_TNIL) << "a copy of an index beyond the stack is nil";
 }
 
 TEST(LuaScriptCalls, ExecuteCallsMainWithoutArguments)

@@ -48,6 +48,12 @@ int Jump(lua_State* L)
     return 0;
 }
 
+int Queue(lua_State* L)
+{
+    s_pStep->AddMessage(L, lua_tostring(L, 1), "");
+    return 0;
+}
+
 int Label(lua_State*)
 {
     return 0;
@@ -64,6 +70,7 @@ int OnPing(lua_State* L)
 
 const TLua_Funcs kStepFunctions[] = {
     {"Again", &Again}, {"Pause", &Pause}, {"Wait", &Wait}, {"Jump", &Jump}, {"Label", &Label}, {"OnPing", &OnPing},
+    {"Queue", &Queue},
 };
 
 // A stepped script over the text: its functions defined by running the whole text once, then
@@ -183,6 +190,33 @@ TEST_F(StepScript, MessagesReachTheirHandlersInOrderWithTheSender)
     EXPECT_EQ(s_pSeenSender, sender.GetLuaState());
     EXPECT_EQ(s_seenData, "pong");
     EXPECT_EQ(lua_gettop(m_Script.GetLuaState()), 0);
+}
+
+TEST_F(StepScript, AwaitedMessageWithoutAHandlerStillWakesTheScript)
+{
+    Start("n = 0\nfunction main()\nWait('Go')\nn = n + 1\nend;--main\n");
+    EXPECT_EQ(m_Script.Active(), 0);
+    m_Script.AddMessage(nullptr, "Go", nullptr);
+    EXPECT_EQ(m_Script.Active(), 1);
+    EXPECT_EQ(Number("n"), 1);
+}
+
+TEST_F(StepScript, MessageSentFromAHandlerWaitsForTheNextCall)
+{
+    Start("log = ''\n"
+          "function OnFirst(s, d) log = log .. 'F'; SendSecond() end\n"
+          "function OnSecond(s, d) log = log .. 'S' end\n"
+          "function main()\n"
+          "Wait('Second')\n"
+          "log = log .. '.'\n"
+          "end;--main\n");
+    ASSERT_TRUE(RunText(m_Script, "function SendSecond() Queue('Second') end"));
+    EXPECT_EQ(m_Script.Active(), 0);
+    m_Script.AddMessage(nullptr, "First", "");
+    EXPECT_EQ(m_Script.Active(), 0);
+    EXPECT_EQ(GlobalString(m_Script, "log"), "F");
+    EXPECT_EQ(m_Script.Active(), 1);
+    EXPECT_EQ(GlobalString(m_Script, "log"), "FS.");
 }
 
 TEST_F(StepScript, MessageNamesThatCannotBeHandledAreRefused)

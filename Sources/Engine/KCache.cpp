@@ -23,16 +23,6 @@ KCacheNode* KCache::FindNode(const char* name)
     return nullptr;
 }
 
-// Names the node, loads it whatever the result, and makes it the most recent.
-KCacheNode* KCache::AddLoadedNode(KCacheNode* node, const char* name)
-{
-    node->SetName(name);
-    LoadNode(node);
-    m_NodeList.AddHead(node);
-    node->m_bUsed = 1;
-    return node;
-}
-
 KCacheNode* KCache::NewNode(const char* name)
 {
     if (!name)
@@ -45,13 +35,25 @@ KCacheNode* KCache::NewNode(const char* name)
         KCacheNode* last = static_cast<KCacheNode*>(m_NodeList.GetTail());
         if (last && !last->m_bUsed)
         {
+            // A reused node is loaded while out of the list, then becomes the most recent.
             last->Remove();
             FreeNode(last);
-            return AddLoadedNode(last, name);
+            last->SetName(name);
+            LoadNode(last);
+            m_NodeList.AddHead(last);
+            last->m_bUsed = 1;
+            return last;
         }
+        // Everything was handed out since the last Prepare: grow rather than take a node in use.
         ++m_nMaxNode;
     }
-    return AddLoadedNode(new KCacheNode, name);
+    // A new node joins the front of the list before it loads.
+    KCacheNode* node = new KCacheNode;
+    node->SetName(name);
+    m_NodeList.AddHead(node);
+    LoadNode(node);
+    node->m_bUsed = 1;
+    return node;
 }
 
 KCacheNode* KCache::GetNode(const char* name, KCacheNode* hint)

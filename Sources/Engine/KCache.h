@@ -33,7 +33,6 @@ protected:
 
 private:
     KCacheNode* FindNode(const char* name);
-    KCacheNode* AddLoadedNode(KCacheNode* node, const char* name);
 
     KCache(const KCache&) = delete;
     KCache& operator=(const KCache&) = delete;

@@ -16,6 +16,9 @@ public:
     int LoadNode(KCacheNode* node) override
     {
         events.push_back(std::string("load ") + node->GetName());
+        listedWhileLoading.push_back(Names());
+        if (std::string(node->GetName()) == failing)
+            return 0;
         node->m_lpData = new std::string(node->GetName());
         return 1;
     }
@@ -39,6 +42,8 @@ public:
     void SetLimit(int limit) { m_nLimitNode = limit; }
 
     std::vector<std::string> events;
+    std::vector<std::vector<std::string>> listedWhileLoading;  // the list as each LoadNode saw it
+    std::string failing;                                       // the name whose load fails
 };
 
 using Names = std::vector<std::string>;
@@ -55,6 +60,90 @@ TEST(Cache, GrowsWhenEveryNodeIsInUse)
     EXPECT_EQ(cache.Names(), (Names{"C", "B", "A"}));
     EXPECT_EQ(*static_cast<std::string*>(c->m_lpData), "C");
     EXPECT_EQ(cache.events, (Names{"load A", "load B", "load C"}));
+}
+
+// Without a Prepare every lookup of a new name grows the cache by one, from any capacity.
+TEST(Cache, KeepsGrowingWhileEveryNodeIsInUse)
+{
+    struct Case
+    {
+        int capacity;
+        int lookups;
+        int grownTo;
+    };
+    const Case cases[] = {{0, 1, 1}, {0, 3, 3}, {1, 1, 1}, {1, 4, 4}, {2, 5, 5}, {3, 2, 3}};
+    for (const Case& c : cases)
+    {
+        RecordingCache cache;
+        cache.Init(c.capacity);
+        Names expected;
+        for (int i = 0; i < c.lookups; ++i)
+        {
+            const std::string name(1, static_cast<char>('A' + i));
+            cache.NewNode(name.c_str());
+            expected.insert(expected.begin(), name);
+        }
+        EXPECT_EQ(cache.Capacity(), c.grownTo) << "capacity " << c.capacity << ", " << c.lookups << " lookups";
+        EXPECT_EQ(cache.Names(), expected) << "capacity " << c.capacity;
+        EXPECT_EQ(cache.events.size(), static_cast<size_t>(c.lookups)) << "one load per name, nothing freed";
+    }
+}
+
+// Only the least recently used node decides: one in use at the back grows the cache even when
+// nodes in front of it are free, and a free one at the back is reused even when others are in use.
+TEST(Cache, GrowsOnlyWhenTheLeastRecentlyUsedNodeIsInUse)
+{
+    RecordingCache cache;
+    cache.Init(2);
+    KCacheNode* a = cache.NewNode("A");
+    cache.NewNode("B");
+    cache.Prepare();
+    cache.GetNode("A", a);  // A B, only A in use
+    cache.events.clear();
+
+    cache.NewNode("C");
+    EXPECT_EQ(cache.Capacity(), 2);
+    EXPECT_EQ(cache.Names(), (Names{"C", "A"}));
+    EXPECT_EQ(cache.events, (Names{"free B", "load C"}));
+
+    cache.NewNode("D");
+    EXPECT_EQ(cache.Capacity(), 3) << "A at the back is in use";
+    EXPECT_EQ(cache.Names(), (Names{"D", "C", "A"}));
+
+    cache.Prepare();
+    EXPECT_EQ(cache.Capacity(), 3) << "Prepare does not lower the capacity";
+    cache.events.clear();
+    cache.NewNode("E");
+    EXPECT_EQ(cache.Capacity(), 3);
+    EXPECT_EQ(cache.Names(), (Names{"E", "D", "C"}));
+    EXPECT_EQ(cache.events, (Names{"free A", "load E"}));
+}
+
+// A node whose load failed holds no object but counts as a node in use all the same.
+TEST(Cache, AFailedLoadStillTakesANode)
+{
+    RecordingCache cache;
+    cache.Init(1);
+    cache.failing = "A";
+    KCacheNode* a = cache.NewNode("A");
+    EXPECT_EQ(a->m_lpData, nullptr);
+    EXPECT_EQ(a->m_bUsed, 1);
+    cache.NewNode("B");
+    EXPECT_EQ(cache.Capacity(), 2);
+    EXPECT_EQ(cache.NewNode("A"), a) << "the failed name is not loaded again";
+    EXPECT_EQ(cache.events, (Names{"load A", "load B"}));
+}
+
+// A new node is already at the front when it loads; a reused one is out of the list until loaded.
+TEST(Cache, LoadsANewNodeInTheListAndAReusedOneOutOfIt)
+{
+    RecordingCache cache;
+    cache.Init(2);
+    cache.NewNode("A");
+    cache.NewNode("B");
+    cache.Prepare();
+    cache.NewNode("C");
+    EXPECT_EQ(cache.listedWhileLoading, (std::vector<Names>{{"A"}, {"B", "A"}, {"B"}}));
 }
 
 TEST(Cache, AfterPrepareTheLeastRecentlyUsedNodeIsReused)

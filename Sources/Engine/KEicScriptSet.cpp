@@ -1,0 +1,5 @@
+#include "KEicScriptSet.h"
+
+KEicScriptSet::KEicScriptSet() {}
+
+KEicScriptSet::KEicScriptSet(int keyStyle) : KScriptSet(keyStyle) {}

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "KDebug.h"
+#include "KFilePath.h"
 
 namespace
 {
@@ -16,24 +17,11 @@ EicInit s_pInitEiC = nullptr;
 EicInit s_pStdCLib = nullptr;
 EicRun  s_pRun = nullptr;
 
-// The interpreter comes from the program's own folder only: a copy planted in the current folder
-// or in the game folder is never loaded.
-HMODULE LoadBesideProgram(const char* fileName)
-{
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        return nullptr;
-    char* slash = strrchr(path, '\\');
-    if (!slash || (slash - path) + 1 + strlen(fileName) >= MAX_PATH)
-        return nullptr;
-    strcpy(slash + 1, fileName);
-    return LoadLibraryA(path);
-}
-
 int BindEicLib()
 {
-    HMODULE module = LoadBesideProgram("eiclib.dll");
+    char path[MAX_PATH];
+    g_GetFullPath(path, "\\eiclib.dll");
+    HMODULE module = LoadLibraryA(path);
     if (!module)
     {
         g_DebugLog("Can't load Eiclib.dll!");

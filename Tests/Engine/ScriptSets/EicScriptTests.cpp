@@ -15,12 +15,30 @@ namespace
 {
 const char kLoadOk[] = "Eiclib.dll load Ok!";
 
+std::string ProgramFolder()
+{
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder(path);
+    return folder.substr(0, folder.rfind('\\'));
+}
+
 // Every test starts and ends without the interpreter bound.
 class EicScriptTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { KEicScript().Exit(); }
-    void TearDown() override { KEicScript().Exit(); }
+    // The interpreter comes from the game folder; here that is the folder the build puts it in.
+    void SetUp() override
+    {
+        KEicScript().Exit();
+        g_GetRootPath(m_szRoot);
+        g_SetRootPath(ProgramFolder().c_str());
+    }
+    void TearDown() override
+    {
+        KEicScript().Exit();
+        g_SetRootPath(m_szRoot);
+    }
 
     std::string Write(const std::string& name, const std::string& source)
     {
@@ -30,6 +48,7 @@ protected:
     }
 
     tq::ScratchDir m_Dir;
+    char m_szRoot[MAX_PATH];
 };
 
 struct ScriptRun
@@ -45,14 +64,6 @@ ScriptRun Execute(KEicScript& script, int count = 0, char** arguments = nullptr)
     OutputCapture err(2);
     const int result = script.Execute(count, arguments);
     return {result, out.Text(), err.Text()};
-}
-
-std::string ProgramFolder()
-{
-    char path[MAX_PATH];
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path);
-    return folder.substr(0, folder.rfind('\\'));
 }
 
 std::string ProgramName()
@@ -185,16 +196,16 @@ TEST_F(EicScriptTest, ExitUnbindsTheInterpreterForEveryScript)
     EXPECT_EQ(log.Lines(), (std::vector<std::string>{kLoadOk, kLoadOk}));
 }
 
-// Run as a copy of this program in a folder of its own, started in another folder that holds an
-// eiclib.dll, which is also the game folder: only a library beside the program counts.
-TEST(EicScriptChild, DISABLED_LoadsTheInterpreterOnlyFromBesideTheProgram)
+// Run as a copy of this program in a folder of its own, with an eiclib.dll beside it, started in the
+// game folder: only a library in the game folder counts.
+TEST(EicScriptChild, DISABLED_LoadsTheInterpreterFromTheGameFolder)
 {
     const char* source = getenv("TQ_EICLIB_SOURCE");
     ASSERT_NE(source, nullptr);
     char current[MAX_PATH];
     GetCurrentDirectoryA(MAX_PATH, current);
     g_SetRootPath(current);
-    ASSERT_NE(GetFileAttributesA((std::string(current) + "\\eiclib.dll").c_str()), INVALID_FILE_ATTRIBUTES);
+    ASSERT_NE(GetFileAttributesA((ProgramFolder() + "\\eiclib.dll").c_str()), INVALID_FILE_ATTRIBUTES);
 
     tq::DebugLogCapture log;
     KEicScript script;
@@ -202,33 +213,33 @@ TEST(EicScriptChild, DISABLED_LoadsTheInterpreterOnlyFromBesideTheProgram)
     EXPECT_EQ(script.Load("main.c"), 0);
     EXPECT_EQ(script.Execute(0, nullptr), 0);
 
-    const std::string beside = ProgramFolder() + "\\eiclib.dll";
-    ASSERT_TRUE(CopyFileA((ProgramFolder() + "\\luaruntime.dll").c_str(), beside.c_str(), FALSE));
+    const std::string inGame = std::string(current) + "\\eiclib.dll";
+    ASSERT_TRUE(CopyFileA((ProgramFolder() + "\\luaruntime.dll").c_str(), inGame.c_str(), FALSE));
     EXPECT_EQ(script.Init(), 0) << "a library without the three entry points";
     EXPECT_EQ(script.Load("main.c"), 0);
 
-    ASSERT_TRUE(CopyFileA((std::string(source) + "\\eiclib.dll").c_str(), beside.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA((std::string(source) + "\\eiclib.dll").c_str(), inGame.c_str(), FALSE));
     EXPECT_EQ(script.Init(), 1);
     EXPECT_EQ(log.Lines(), (std::vector<std::string>{"Can't load Eiclib.dll!", "There are errors in Eiclib.dll!",
                                                      kLoadOk}));
     script.Exit();
 }
 
-TEST(EicScriptLoad, LoadsTheInterpreterOnlyFromBesideTheProgram)
+TEST(EicScriptLoad, LoadsTheInterpreterFromTheGameFolder)
 {
     tq::ScratchDir dir;
     const std::string program = dir.File("program");
-    const std::string current = dir.File("current");
+    const std::string game = dir.File("game");
     ASSERT_TRUE(CreateDirectoryA(program.c_str(), nullptr));
-    ASSERT_TRUE(CreateDirectoryA(current.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA(game.c_str(), nullptr));
     const std::string here = ProgramFolder();
-    for (const std::string& name : {ProgramName(), std::string("Engine.dll"), std::string("luaruntime.dll")})
+    for (const std::string& name :
+         {ProgramName(), std::string("Engine.dll"), std::string("luaruntime.dll"), std::string("eiclib.dll")})
         ASSERT_TRUE(CopyFileA((here + "\\" + name).c_str(), (program + "\\" + name).c_str(), FALSE)) << name;
-    ASSERT_TRUE(CopyFileA((here + "\\eiclib.dll").c_str(), (current + "\\eiclib.dll").c_str(), FALSE));
 
     SetEnvironmentVariableA("TQ_EICLIB_SOURCE", here.c_str());
     const unsigned long code = RunInFolder(program + "\\" + ProgramName(),
-                                           "EicScriptChild.DISABLED_LoadsTheInterpreterOnlyFromBesideTheProgram", current);
+                                           "EicScriptChild.DISABLED_LoadsTheInterpreterFromTheGameFolder", game);
     SetEnvironmentVariableA("TQ_EICLIB_SOURCE", nullptr);
     EXPECT_EQ(code, 0u);
 }

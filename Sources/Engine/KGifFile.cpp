@@ -105,14 +105,11 @@ int KGifFile::NextImage()
 }
 
 // A transparent colour fills the bitmap, so that what the image leaves uncovered is transparent.
-int KGifFile::ReadGraphicControl()
+void KGifFile::ReadGraphicControl()
 {
     const unsigned char* data = static_cast<const unsigned char*>(m_Data.GetMemPtr());
-    if (!g_ImageHas(m_Data.GetMemLen(), m_ulPos, 5) || data[m_ulPos] < 4)
-        return 0;
-    if (data[m_ulPos + 1] & 1)
+    if (g_ImageHas(m_Data.GetMemLen(), m_ulPos, 5) && data[m_ulPos] >= 4 && (data[m_ulPos + 1] & 1))
         m_pBitmap->Clear(data[m_ulPos + 4]);
-    return 1;
 }
 
 // Moves past sub-blocks up to their terminator; 0 when the file ends first.

@@ -27,7 +27,7 @@ private:
     };
 
     int  SkipSubBlocks();
-    int  ReadGraphicControl();
+    void ReadGraphicControl();
     int  DecodeImage();
     void ResetTable();
     int  NextDataByte();

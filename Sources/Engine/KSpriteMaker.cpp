@@ -59,22 +59,24 @@ KSpriteMaker::~KSpriteMaker()
 
 int KSpriteMaker::AddAlphaFrame(KBitmap* colour, KBitmap* alpha)
 {
-    if (!colour || (!m_FrameList.IsEmpty() && colour->GetColors() > m_nColors))
-        return 0;
     KSpriteCodec codec;
-    if (!codec.Convert(colour, alpha))
+    if (!FitsPalette(colour) || !codec.Convert(colour, alpha))
         return 0;
     return AddRecord(colour, codec.GetSprite(), codec.GetLength());
 }
 
 int KSpriteMaker::AddFrame(KBitmap* bitmap, int colourKey)
 {
-    if (!bitmap || (!m_FrameList.IsEmpty() && bitmap->GetColors() > m_nColors))
-        return 0;
     KBmp2Spr encoder;
-    if (!encoder.Convert(bitmap, colourKey))
+    if (!FitsPalette(bitmap) || !encoder.Convert(bitmap, colourKey))
         return 0;
     return AddRecord(bitmap, encoder.GetSprite(), encoder.GetLength());
+}
+
+// The first frame brings the palette; later ones may use no more of its colours.
+bool KSpriteMaker::FitsPalette(KBitmap* bitmap) const
+{
+    return bitmap && (m_FrameList.IsEmpty() || bitmap->GetColors() <= m_nColors);
 }
 
 int KSpriteMaker::AddRecord(KBitmap* bitmap, const void* record, int length)

@@ -31,6 +31,7 @@ public:
     int       Load(const char* fileName);
 
 private:
+    bool FitsPalette(KBitmap* bitmap) const;
     int  AddRecord(KBitmap* bitmap, const void* record, int length);
     void TakePalette(KBitmap* bitmap);
     int  ReadFrames(class KFile& file, unsigned long dataBytes);

@@ -16,7 +16,8 @@ KBmp2Spr::KBmp2Spr() : m_pBitmap(nullptr), m_nWidth(0), m_nHeight(0), m_nLength(
 
 int KBmp2Spr::Convert(KBitmap* bitmap, int transparent)
 {
-    if (!bitmap || !bitmap->GetBitmap() || bitmap->GetWidth() > kMaxFrameSide || bitmap->GetHeight() > kMaxFrameSide)
+    if (!bitmap || !bitmap->GetBitmap() || bitmap->GetWidth() > kMaxFrameSide ||
+        bitmap->GetHeight() > kMaxFrameSide)
         return 0;
     m_pBitmap = bitmap;
     m_nWidth  = bitmap->GetWidth();
@@ -25,17 +26,16 @@ int KBmp2Spr::Convert(KBitmap* bitmap, int transparent)
     if (m_bTrans)
         m_nTransIndex = bitmap->GetPixel(0, 0);
 
-    // Room for the longest encoding: a buffer of (width + 64) x height is too small for rows of
+    // Room for the longest encoding: (width + 64) x height bytes would be too few for rows of
     // alternating single pixels.
     const uint64_t bound = g_FrameRecordBound(m_nWidth, m_nHeight);
     m_nLength = 0;
-    unsigned char* out = bound <= KMEM_MAX_ALLOC ? static_cast<unsigned char*>(m_Sprite.Alloc(static_cast<unsigned long>(bound))) : nullptr;
-    if (!out)
+    if (bound > KMEM_MAX_ALLOC || !m_Sprite.Alloc(static_cast<unsigned long>(bound)))
         return 0;
 
     RECT rect;
     GetMiniRect(rect);
-    m_nLength = ConvertRect(rect, out);
+    m_nLength = ConvertRect(rect, static_cast<unsigned char*>(m_Sprite.GetMemPtr()));
     return 1;
 }
 

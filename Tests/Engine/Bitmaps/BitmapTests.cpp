@@ -157,6 +157,17 @@ TEST(Bitmap, FailedSavesReportFailure)
     EXPECT_EQ(bitmap.Save(nullptr), 0);
 }
 
+TEST(Bitmap, SaveOntoAFullDiskReportsFailure)
+{
+    KBitmap bitmap;
+    ASSERT_EQ(bitmap.Init(100, 100, 16), 1);
+    bitmap.Clear(3);
+    EXPECT_EQ(bitmap.Save(kFullDevice), 0);
+    KBitmap16 bitmap16;
+    ASSERT_EQ(bitmap16.Init(100, 100), 1);
+    EXPECT_EQ(bitmap16.Save(kFullDevice), 0);
+}
+
 TEST(Bitmap16, InitGetAndPutStayInside)
 {
     KBitmap16 bitmap;

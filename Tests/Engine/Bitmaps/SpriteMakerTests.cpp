@@ -298,7 +298,7 @@ TEST_F(SpriteMakerTest, DeletesFrames)
     EXPECT_EQ(Saved(three), SprFile({0, 0, 0, 0, 0, 0, 1, 1}, {}, {}));
 }
 
-TEST_F(SpriteMakerTest, SaveReportsAFileItCannotCreate)
+TEST_F(SpriteMakerTest, SaveReportsAFileItCannotCreateOrWrite)
 {
     KBitmap a;
     MakeBitmap(a, 2, {{1}});
@@ -306,6 +306,13 @@ TEST_F(SpriteMakerTest, SaveReportsAFileItCannotCreate)
     ASSERT_EQ(maker.AddFrame(&a, 0), 1);
     EXPECT_EQ(maker.Save(m_Dir.File("nofolder\\a.spr").c_str()), 0);
     EXPECT_EQ(maker.Save(nullptr), 0);
+
+    KBitmap large;
+    ASSERT_EQ(large.Init(100, 100, 2), 1);
+    large.Clear(1);
+    KSpriteMaker full;
+    ASSERT_EQ(full.AddFrame(&large, 0), 1);
+    EXPECT_EQ(full.Save(kFullDevice), 0);
 }
 
 TEST_F(SpriteMakerTest, RefusesDamagedFilesAndIsLeftEmpty)

@@ -5,7 +5,6 @@
 #include "KBitmapFile.h"
 #include "KCanvas.h"
 #include "KFile.h"
-#include "KPakFile.h"
 
 namespace
 {
@@ -25,21 +24,14 @@ int KBitmap::Init(int width, int height, int colors)
     m_nWidth  = width;
     m_nHeight = height;
     m_nColors = colors;
-    const unsigned long bytes = g_BitmapBytes(width, height, 1);
-    if (!bytes)
-    {
-        m_Bitmap.Free();
-        return 0;
-    }
-    return m_Bitmap.Alloc(bytes) != nullptr;
+    return g_AllocBitmap(m_Bitmap, width, height, 1) != nullptr;
 }
 
 int KBitmap::Load(const char* fileName)
 {
     KPakFile file;
     KBitmapFileHeader header;
-    if (!fileName || !file.Open(fileName) || file.Read(&header, sizeof(header)) != sizeof(header) ||
-        memcmp(header.Id, "BM08", 4) != 0)
+    if (!g_ReadBitmapHeader(file, fileName, "BM08", header))
         return 0;
 
     // The header is checked against the file before anything is taken from it.

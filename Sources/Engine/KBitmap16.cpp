@@ -1,11 +1,8 @@
 #include "KBitmap16.h"
 
-#include <cstring>
-
 #include "KBitmapFile.h"
 #include "KDirectDraw.h"
 #include "KFile.h"
-#include "KPakFile.h"
 
 namespace
 {
@@ -26,21 +23,14 @@ int KBitmap16::Init(int width, int height)
 {
     m_nWidth  = width;
     m_nHeight = height;
-    const unsigned long bytes = g_BitmapBytes(width, height, 2);
-    if (!bytes)
-    {
-        m_Bitmap.Free();
-        return 0;
-    }
-    return m_Bitmap.Alloc(bytes) != nullptr;
+    return g_AllocBitmap(m_Bitmap, width, height, 2) != nullptr;
 }
 
 int KBitmap16::Load(const char* fileName)
 {
     KPakFile file;
     KBitmapFileHeader header;
-    if (!fileName || !file.Open(fileName) || file.Read(&header, sizeof(header)) != sizeof(header) ||
-        memcmp(header.Id, "BM16", 4) != 0)
+    if (!g_ReadBitmapHeader(file, fileName, "BM16", header))
         return 0;
 
     const unsigned long pixelBytes = g_BitmapBytes(header.Width, header.Height, 2);

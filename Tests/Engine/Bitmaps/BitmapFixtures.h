@@ -24,6 +24,10 @@ inline std::string BitmapHeader(const char* id, int32_t width, int32_t height, i
     return std::string(id, 4) + Le32(width) + Le32(height) + Le32(extra);
 }
 
+// A file that takes no bytes: Wine shows the build machine's root as drive Z:, and its /dev/full
+// opens but refuses every write. Writes larger than the stream's buffer fail at once.
+const char kFullDevice[] = "Z:\\dev\\full";
+
 // A display object that was never initialised, given the pixel format of one kind of display.
 struct Display
 {

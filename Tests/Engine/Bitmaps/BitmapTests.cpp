@@ -157,6 +157,17 @@ TEST(Bitmap, FailedSavesReportFailure)
     EXPECT_EQ(bitmap.Save(nullptr), 0);
 }
 
+TEST(Bitmap, SaveOntoAFullDiskReportsFailure)
+{
+    KBitmap bitmap;
+    ASSERT_EQ(bitmap.Init(100, 100, 16), 1);
+    bitmap.Clear(3);
+    EXPECT_EQ(bitmap.Save(kFullDevice), 0);
+    KBitmap16 bitmap16;
+    ASSERT_EQ(bitmap16.Init(100, 100), 1);
+    EXPECT_EQ(bitmap16.Save(kFullDevice), 0);
+}
+
 TEST(Bitmap16, InitGetAndPutStayInside)
 {
     KBitmap16 bitmap;
@@ -223,6 +234,23 @@ TEST(Bitmap16, SavesTheDisplayFormatAndConvertsOnLoad)
         EXPECT_EQ(back.GetPixel(0, 0), 0x7FFF);
         EXPECT_EQ(back.GetPixel(1, 0), 0x7C00);
     }
+}
+
+// The canvas takes 16-bit pictures on a 32-bit display as 5-6-5, so such a display saves and loads
+// them as 5-6-5 files, whatever its own mask.
+TEST(Bitmap16, ThirtyTwoBitDisplayKeepsFiveSixFive)
+{
+    tq::ScratchDir dir;
+    Display display(32, 0xFFFFFF);
+    tq::WriteWholeFile(dir.File("a555.bm16"), BitmapHeader("BM16", 1, 1, 0x7FFF) + Le16(0x7C00));
+    tq::WriteWholeFile(dir.File("a565.bm16"), BitmapHeader("BM16", 1, 1, 0xFFFF) + Le16(0xF800));
+    KBitmap16 bitmap;
+    ASSERT_EQ(bitmap.Load(dir.File("a555.bm16").c_str()), 1);
+    EXPECT_EQ(bitmap.GetPixel(0, 0), 0xF800);
+    ASSERT_EQ(bitmap.Load(dir.File("a565.bm16").c_str()), 1);
+    EXPECT_EQ(bitmap.GetPixel(0, 0), 0xF800);
+    ASSERT_EQ(bitmap.Save(dir.File("out.bm16").c_str()), 1);
+    EXPECT_EQ(tq::ReadWholeFile(dir.File("out.bm16")), BitmapHeader("BM16", 1, 1, 0xFFFF) + Le16(0xF800));
 }
 
 TEST(Bitmap16, RefusesDamagedBm16AndStaysAsItWas)

@@ -107,7 +107,7 @@ int StrRep(lua_State* L)
 // ---- format ----
 
 const char* const FORMAT_FLAGS = "-+ #0";
-enum { FORMAT_MAXITEM = 512, FORMAT_SPEC = 24 };
+enum { FORMAT_MAXITEM = 512, FORMAT_DIRECTIVE = 24 };
 
 void AddQuoted(lua_State* L, AuxBuffer* b, int arg)
 {
@@ -134,8 +134,8 @@ void AddQuoted(lua_State* L, AuxBuffer* b, int arg)
     Aux_AddChar(b, '"');
 }
 
-// Copies a conversion "%[flags][width][.precision]" into spec (with its `%'); returns its letter's place.
-const char* ScanSpec(lua_State* L, const char* p, char* spec)
+// Copies a conversion "%[flags][width][.precision]" into directive (with its `%'); returns its letter's place.
+const char* ScanDirective(lua_State* L, const char* p, char* directive)
 {
     const char* start = p;
     while (*p && strchr(FORMAT_FLAGS, *p))
@@ -152,20 +152,20 @@ const char* ScanSpec(lua_State* L, const char* p, char* spec)
     }
     if (*p >= '0' && *p <= '9')
         lua_error(L, "invalid format (width or precision too long)");
-    spec[0] = '%';
-    memcpy(spec + 1, start, (size_t)(p - start));
-    spec[p - start + 1] = 0;
+    directive[0] = '%';
+    memcpy(directive + 1, start, (size_t)(p - start));
+    directive[p - start + 1] = 0;
     return p;
 }
 
 // Puts the length modifier before the conversion letter, as in "%5" + "ll" + "d".
-void FinishSpec(char* spec, const char* modifier, char conversion)
+void FinishDirective(char* directive, const char* modifier, char conversion)
 {
-    size_t len = strlen(spec);
+    size_t len = strlen(directive);
     size_t modLen = strlen(modifier);
-    memcpy(spec + len, modifier, modLen);
-    spec[len + modLen] = conversion;
-    spec[len + modLen + 1] = 0;
+    memcpy(directive + len, modifier, modLen);
+    directive[len + modLen] = conversion;
+    directive[len + modLen + 1] = 0;
 }
 
 int Format(lua_State* L)
@@ -195,36 +195,36 @@ int Format(lua_State* L)
             p += 2;
         }
         arg++;
-        char spec[FORMAT_SPEC];
-        p = ScanSpec(L, p, spec);
+        char directive[FORMAT_DIRECTIVE];
+        p = ScanDirective(L, p, directive);
         char item[FORMAT_MAXITEM];
         item[0] = 0;
         char conversion = *p++;
         switch (conversion)
         {
         case 'c':
-            FinishSpec(spec, "", 'c');
-            snprintf(item, sizeof item, spec, (int)(unsigned char)Aux_CheckInt(L, arg));
+            FinishDirective(directive, "", 'c');
+            snprintf(item, sizeof item, directive, (int)(unsigned char)Aux_CheckInt(L, arg));
             break;
         case 'd':
         case 'i':
-            FinishSpec(spec, "ll", conversion);
-            snprintf(item, sizeof item, spec, Aux_ToLongLong(Aux_CheckNumber(L, arg)));
+            FinishDirective(directive, "ll", conversion);
+            snprintf(item, sizeof item, directive, Aux_ToLongLong(Aux_CheckNumber(L, arg)));
             break;
         case 'o':
         case 'u':
         case 'x':
         case 'X':
-            FinishSpec(spec, "ll", conversion);
-            snprintf(item, sizeof item, spec, (unsigned long long)Aux_ToLongLong(Aux_CheckNumber(L, arg)));
+            FinishDirective(directive, "ll", conversion);
+            snprintf(item, sizeof item, directive, (unsigned long long)Aux_ToLongLong(Aux_CheckNumber(L, arg)));
             break;
         case 'e':
         case 'E':
         case 'f':
         case 'g':
         case 'G':
-            FinishSpec(spec, "", conversion);
-            snprintf(item, sizeof item, spec, Aux_CheckNumber(L, arg));
+            FinishDirective(directive, "", conversion);
+            snprintf(item, sizeof item, directive, Aux_CheckNumber(L, arg));
             break;
         case 'q':
             AddQuoted(L, &b, arg);
@@ -234,14 +234,14 @@ int Format(lua_State* L)
             size_t len;
             const char* s = Aux_CheckLString(L, arg, &len);
             // A long string without a precision goes in whole; the item buffer could not hold it.
-            if (!strchr(spec, '.') && len >= 100)
+            if (!strchr(directive, '.') && len >= 100)
             {
                 lua_pushvalue(L, arg);
                 Aux_AddValue(&b);
                 continue;
             }
-            FinishSpec(spec, "", 's');
-            snprintf(item, sizeof item, spec, s);
+            FinishDirective(directive, "", 's');
+            snprintf(item, sizeof item, directive, s);
             break;
         }
         default:

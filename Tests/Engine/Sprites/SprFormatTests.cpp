@@ -26,21 +26,21 @@ struct Damage
 std::function<void(std::string&)> Frame1Runs(std::vector<unsigned char> runs)
 {
     return [runs](std::string& bytes) {
-        const SprSpec spec = SampleSpec();
-        const size_t at = SprFrameAt(spec, 1) + 8;
+        const SprShape shape = SampleShape();
+        const size_t at = SprFrameAt(shape, 1) + 8;
         bytes.resize(at);
         bytes.append(runs.begin(), runs.end());
-        Put32(bytes, SprTableAt(spec) + 8 + 4, static_cast<uint32_t>(8 + runs.size()));
+        Put32(bytes, SprTableAt(shape) + 8 + 4, static_cast<uint32_t>(8 + runs.size()));
     };
 }
 }
 
 TEST(SprFormat, EveryRuleRefusesTheFileThatBreaksIt)
 {
-    const SprSpec spec = SampleSpec();
-    const size_t table = SprTableAt(spec);
-    const size_t data = SprDataAt(spec);
-    const size_t frame1 = SprFrameAt(spec, 1);
+    const SprShape shape = SampleShape();
+    const size_t table = SprTableAt(shape);
+    const size_t data = SprDataAt(shape);
+    const size_t frame1 = SprFrameAt(shape, 1);
     const Damage cases[] = {
         {"nothing", [](std::string&) {}, 1},
         {"31 bytes", [](std::string& b) { b.resize(31); }, 0},
@@ -86,7 +86,7 @@ TEST(SprFormat, EveryRuleRefusesTheFileThatBreaksIt)
     };
     for (const Damage& damage : cases)
     {
-        std::string bytes = MakeSpr(spec);
+        std::string bytes = MakeSpr(shape);
         damage.change(bytes);
         EXPECT_EQ(CheckFile(bytes), damage.valid) << damage.what;
     }
@@ -94,31 +94,31 @@ TEST(SprFormat, EveryRuleRefusesTheFileThatBreaksIt)
 
 TEST(SprFormat, LargestCountsAreValid)
 {
-    SprSpec spec = {1, 1, 0, 0, 1, 1, std::vector<uint32_t>(256, 0x808080), {}};
-    spec.frames.assign(4096, SprFrameSpec{1, 1, 0, 0, {1, 255, 255}});
-    std::string bytes = MakeSpr(spec);
+    SprShape shape = {1, 1, 0, 0, 1, 1, std::vector<uint32_t>(256, 0x808080), {}};
+    shape.frames.assign(4096, SprFrameShape{1, 1, 0, 0, {1, 255, 255}});
+    std::string bytes = MakeSpr(shape);
     EXPECT_EQ(CheckFile(bytes), 1);
 
-    SprSpec more = spec;
+    SprShape more = shape;
     more.colours.push_back(0);
     EXPECT_EQ(CheckFile(MakeSpr(more)), 0) << "257 colours";
-    more = spec;
-    more.frames.push_back(spec.frames[0]);
+    more = shape;
+    more.frames.push_back(shape.frames[0]);
     EXPECT_EQ(CheckFile(MakeSpr(more)), 0) << "4097 frames";
 }
 
 TEST(SprFormat, PiecesAreCheckedOnTheirOwn)
 {
-    const SprSpec spec = SampleSpec();
-    const std::string bytes = MakeSpr(spec);
+    const SprShape shape = SampleShape();
+    const std::string bytes = MakeSpr(shape);
     SPRHEAD head;
     memcpy(&head, bytes.data(), sizeof(head));
     EXPECT_EQ(g_SprCheckHead(&head), 1);
     EXPECT_EQ(g_SprCheckHead(nullptr), 0);
-    EXPECT_EQ(g_SprFrameDataStart(&head), SprDataAt(spec));
+    EXPECT_EQ(g_SprFrameDataStart(&head), SprDataAt(shape));
 
-    const size_t at = SprFrameAt(spec, 0);
-    const unsigned long length = static_cast<unsigned long>(SprFrameAt(spec, 1) - at);
+    const size_t at = SprFrameAt(shape, 0);
+    const unsigned long length = static_cast<unsigned long>(SprFrameAt(shape, 1) - at);
     EXPECT_EQ(g_SprCheckFrame(bytes.data() + at, length, 3), 1);
     EXPECT_EQ(g_SprCheckFrame(bytes.data() + at, length, 2), 0) << "index 2 needs three colours";
     EXPECT_EQ(g_SprCheckFrame(bytes.data() + at, length - 1, 3), 0);

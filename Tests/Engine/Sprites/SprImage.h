@@ -5,26 +5,26 @@
 #include <vector>
 
 // SPR files made in the tests, byte by byte as the format lays them out.
-struct SprFrameSpec
+struct SprFrameShape
 {
     unsigned width, height, x, y;
     std::vector<unsigned char> runs;
 };
 
-struct SprSpec
+struct SprShape
 {
     unsigned width, height, centerX, centerY, directions, interval;
     std::vector<uint32_t> colours;   // 0xRRGGBB
-    std::vector<SprFrameSpec> frames;
+    std::vector<SprFrameShape> frames;
 };
 
 // The file: header, palette, frame table (frames in order, without gaps), frames.
-std::string MakeSpr(const SprSpec& spec);
+std::string MakeSpr(const SprShape& shape);
 
-// Where the parts of a file made from spec lie.
-size_t SprTableAt(const SprSpec& spec);
-size_t SprDataAt(const SprSpec& spec);
-size_t SprFrameAt(const SprSpec& spec, int frame);
+// Where the parts of a file made from shape lie.
+size_t SprTableAt(const SprShape& shape);
+size_t SprDataAt(const SprShape& shape);
+size_t SprFrameAt(const SprShape& shape, int frame);
 
 void Put16(std::string& bytes, size_t at, unsigned value);
 void Put32(std::string& bytes, size_t at, uint32_t value);
@@ -32,4 +32,4 @@ void Put32(std::string& bytes, size_t at, uint32_t value);
 // A 4 x 3 box centred at (1, 2), two directions, interval 5, three colours and two frames:
 //   frame 0, 4 x 2 at (0, 1): ". 0 1 2" opaque, then "1 1" at alpha 128 and ". ."
 //   frame 1, 3 x 2 at (1, 0): one opaque run "2 0 1 2" over the row end, then ". ."
-SprSpec SampleSpec();
+SprShape SampleShape();

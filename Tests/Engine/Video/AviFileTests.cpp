@@ -27,12 +27,12 @@ std::string FrameBytes(int n)
     return bytes;
 }
 
-avi::Spec NumberedFrames(int count)
+avi::Shape NumberedFrames(int count)
 {
-    avi::Spec spec;
+    avi::Shape shape;
     for (int n = 0; n < count; ++n)
-        spec.frames.push_back({FrameBytes(n), true});
-    return spec;
+        shape.frames.push_back({FrameBytes(n), true});
+    return shape;
 }
 
 std::string ReadFrame(KAviFile& file)
@@ -100,13 +100,13 @@ TEST(AviFile, ReadsBothOffsetFormsAndBothVideoChunkKinds)
         for (const char* id : {"00db", "00dc"})
         {
             SCOPED_TRACE(testing::Message() << "offsets from " << (mode == 1 ? "the file" : "movi") << ", " << id);
-            avi::Spec spec = NumberedFrames(7);
-            spec.offsetMode = mode;
-            spec.videoChunkId = id;
+            avi::Shape shape = NumberedFrames(7);
+            shape.offsetMode = mode;
+            shape.videoChunkId = id;
             for (int n = 0; n < 7; ++n)
-                spec.audioChunks.push_back(std::string(10 + n, static_cast<char>('A' + n)));
+                shape.audioChunks.push_back(std::string(10 + n, static_cast<char>('A' + n)));
             KAviFile video;
-            ASSERT_TRUE(OpenVideo(video, Save(dir, "modes.avi", avi::Write(spec))));
+            ASSERT_TRUE(OpenVideo(video, Save(dir, "modes.avi", avi::Write(shape))));
             EXPECT_EQ(video.TotalFrames(), 7);
             for (int n = 0; n < 7; ++n)
                 EXPECT_EQ(ReadFrame(video), FrameBytes(n));
@@ -127,11 +127,11 @@ TEST(AviFile, FrameRateRule)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.rate << "/" << c.scale);
-        avi::Spec spec = NumberedFrames(2);
-        spec.rate = c.rate;
-        spec.scale = c.scale;
+        avi::Shape shape = NumberedFrames(2);
+        shape.rate = c.rate;
+        shape.scale = c.scale;
         KAviFile video;
-        ASSERT_TRUE(OpenVideo(video, Save(dir, "rate.avi", avi::Write(spec))));
+        ASSERT_TRUE(OpenVideo(video, Save(dir, "rate.avi", avi::Write(shape))));
         EXPECT_EQ(video.FrameRate(), c.expected);
         EXPECT_EQ(video.FrameRate(), c.expected) << "the rule holds once stored";
     }
@@ -141,11 +141,11 @@ TEST(AviFile, FrameRateRule)
 TEST(AviFile, SeeksForwardToKeyFrames)
 {
     tq::ScratchDir dir;
-    avi::Spec spec = NumberedFrames(100);
+    avi::Shape shape = NumberedFrames(100);
     for (int n = 0; n < 100; ++n)
-        spec.frames[n].key = n == 0 || n == 40 || n == 60;
+        shape.frames[n].key = n == 0 || n == 40 || n == 60;
     KAviFile video;
-    ASSERT_TRUE(OpenVideo(video, Save(dir, "keys.avi", avi::Write(spec))));
+    ASSERT_TRUE(OpenVideo(video, Save(dir, "keys.avi", avi::Write(shape))));
 
     const struct
     {
@@ -195,18 +195,18 @@ TEST(AviFile, AudioSeekStartsSmallChunksAtTheirBeginning)
     for (int chunkSize : {960, 4000})
     {
         SCOPED_TRACE(testing::Message() << chunkSize << "-byte chunks");
-        avi::Spec spec = NumberedFrames(50);
+        avi::Shape shape = NumberedFrames(50);
         std::string all;
         for (int c = 0; c < 20; ++c)
         {
             std::string chunk(chunkSize, '\0');
             for (int j = 0; j < chunkSize; ++j)
                 chunk[j] = static_cast<char>((c * 31 + j) & 0xFF);
-            spec.audioChunks.push_back(chunk);
+            shape.audioChunks.push_back(chunk);
             all += chunk;
         }
         KAviFile audio;
-        ASSERT_TRUE(audio.Open(Save(dir, "audio.avi", avi::Write(spec)).c_str()) && audio.GetAudioIndex());
+        ASSERT_TRUE(audio.Open(Save(dir, "audio.avi", avi::Write(shape)).c_str()) && audio.GetAudioIndex());
         for (int percent = 0; percent <= 100; percent += 7)
         {
             const int frame = percent * 50 / 100;
@@ -228,10 +228,10 @@ TEST(AviFile, AudioSeekStartsSmallChunksAtTheirBeginning)
 TEST(AviFile, FramesLargerThanTheBufferArePassedOverUnread)
 {
     tq::ScratchDir dir;
-    avi::Spec spec;
-    spec.frames = {{std::string(100, 'a'), true}, {std::string(5000, 'b'), true}, {std::string(1000, 'c'), true}};
+    avi::Shape shape;
+    shape.frames = {{std::string(100, 'a'), true}, {std::string(5000, 'b'), true}, {std::string(1000, 'c'), true}};
     KAviFile video;
-    ASSERT_TRUE(OpenVideo(video, Save(dir, "large.avi", avi::Write(spec))));
+    ASSERT_TRUE(OpenVideo(video, Save(dir, "large.avi", avi::Write(shape))));
     FencedBuffer buffer(1000);
     memset(buffer.Data(), 0x5A, buffer.Size());
     EXPECT_EQ(video.NextFrame(buffer.Data(), 1000), 100);
@@ -257,7 +257,7 @@ TEST(AviFile, RefusesFilesItCannotIndex)
         avi::PutU32(file, at, value);
         return file;
     };
-    avi::Spec noIndex = NumberedFrames(5);
+    avi::Shape noIndex = NumberedFrames(5);
     noIndex.offsetMode = 0;
     std::string shifted = good;
     for (size_t entry : layout.entries)
@@ -295,10 +295,10 @@ TEST(AviFile, RefusesFilesItCannotIndex)
 TEST(AviFile, RefusesAnAudioChunkOutsideTheMoviList)
 {
     tq::ScratchDir dir;
-    avi::Spec spec = NumberedFrames(3);
-    spec.audioChunks = {"one", "two", "three"};
+    avi::Shape shape = NumberedFrames(3);
+    shape.audioChunks = {"one", "two", "three"};
     avi::Layout layout;
-    std::string file = avi::Write(spec, &layout);
+    std::string file = avi::Write(shape, &layout);
     avi::PutU32(file, layout.entries[3] + 12, 1 << 24);
     KAviFile audio;
     ASSERT_TRUE(audio.Open(Save(dir, "audio.avi", file).c_str()));
@@ -313,9 +313,9 @@ TEST(AviFile, LyingSizesAndCutFilesFailCleanly)
 {
     tq::ScratchDir dir;
     avi::Layout layout;
-    avi::Spec spec = NumberedFrames(10);
-    spec.audioChunks = {"aaaa", "bbbb", "cccc"};
-    const std::string good = avi::Write(spec, &layout);
+    avi::Shape shape = NumberedFrames(10);
+    shape.audioChunks = {"aaaa", "bbbb", "cccc"};
+    const std::string good = avi::Write(shape, &layout);
     auto withU32 = [&](size_t at, uint32_t value) {
         std::string file = good;
         avi::PutU32(file, at, value);

@@ -65,16 +65,16 @@ std::string StreamHeader(const std::string& type, const std::string& handler, ui
     return h;
 }
 
-std::string BitmapHeader(const Spec& spec)
+std::string BitmapHeader(const Shape& shape)
 {
     std::string b;
     U32(b, 40);
-    U32(b, static_cast<uint32_t>(spec.width));
-    U32(b, static_cast<uint32_t>(spec.height));
+    U32(b, static_cast<uint32_t>(shape.width));
+    U32(b, static_cast<uint32_t>(shape.height));
     U16(b, 1);
     U16(b, 16);
-    Id(b, spec.compression);
-    U32(b, static_cast<uint32_t>(spec.width * spec.height * 2));
+    Id(b, shape.compression);
+    U32(b, static_cast<uint32_t>(shape.width * shape.height * 2));
     U32(b, 0);
     U32(b, 0);
     U32(b, 0);
@@ -83,12 +83,12 @@ std::string BitmapHeader(const Spec& spec)
 }
 
 // MPEG Layer 3 formats carry 12 more bytes, which the reader does not use.
-std::string WaveFormat(const Spec& spec)
+std::string WaveFormat(const Shape& shape)
 {
     std::string w;
-    U16(w, spec.audioTag);
-    U16(w, spec.channels);
-    U32(w, spec.sampleRate);
+    U16(w, shape.audioTag);
+    U16(w, shape.channels);
+    U32(w, shape.sampleRate);
     U32(w, 4000);
     U16(w, 1);
     U16(w, 0);
@@ -97,19 +97,19 @@ std::string WaveFormat(const Spec& spec)
     return w;
 }
 
-std::string MainHeader(const Spec& spec)
+std::string MainHeader(const Shape& shape)
 {
     std::string h;
-    U32(h, spec.rate ? 1000000u * spec.scale / spec.rate : 0);
+    U32(h, shape.rate ? 1000000u * shape.scale / shape.rate : 0);
     U32(h, 0);
     U32(h, 0);
-    U32(h, spec.offsetMode ? 0x10 : 0);
-    U32(h, static_cast<uint32_t>(spec.frames.size()));
+    U32(h, shape.offsetMode ? 0x10 : 0);
+    U32(h, static_cast<uint32_t>(shape.frames.size()));
     U32(h, 0);
-    U32(h, spec.audio ? 2 : 1);
+    U32(h, shape.audio ? 2 : 1);
     U32(h, 0);
-    U32(h, static_cast<uint32_t>(spec.width));
-    U32(h, static_cast<uint32_t>(spec.height));
+    U32(h, static_cast<uint32_t>(shape.width));
+    U32(h, static_cast<uint32_t>(shape.height));
     h.append(16, '\0');
     return h;
 }
@@ -129,17 +129,17 @@ uint32_t GetU32(const std::string& bytes, size_t at)
     return value;
 }
 
-std::string Write(const Spec& spec, Layout* layout)
+std::string Write(const Shape& shape, Layout* layout)
 {
     Layout place;
-    std::string streams = List("strl", Chunk("strh", StreamHeader("vids", spec.handler, spec.scale, spec.rate,
-                                                                  static_cast<uint32_t>(spec.frames.size()),
-                                                                  spec.width, spec.height)) +
-                                           Chunk("strf", BitmapHeader(spec)));
-    if (spec.audio)
+    std::string streams = List("strl", Chunk("strh", StreamHeader("vids", shape.handler, shape.scale, shape.rate,
+                                                                  static_cast<uint32_t>(shape.frames.size()),
+                                                                  shape.width, shape.height)) +
+                                           Chunk("strf", BitmapHeader(shape)));
+    if (shape.audio)
         streams += List("strl", Chunk("strh", StreamHeader("auds", "", 1, 4000, 0, 0, 0)) +
-                                    Chunk("strf", WaveFormat(spec)));
-    const std::string headerList = List("hdrl", Chunk("avih", MainHeader(spec)) + streams);
+                                    Chunk("strf", WaveFormat(shape)));
+    const std::string headerList = List("hdrl", Chunk("avih", MainHeader(shape)) + streams);
 
     // Each chunk of the movi list with its id, flags and offset from the list's type.
     struct Entry
@@ -156,14 +156,14 @@ std::string Write(const Spec& spec, Layout* layout)
         movi += Chunk(id, bytes);
     };
     size_t audio = 0;
-    for (const Frame& frame : spec.frames)
+    for (const Frame& frame : shape.frames)
     {
-        add(spec.videoChunkId, frame.bytes, frame.key ? 0x10 : 0);
-        if (audio < spec.audioChunks.size())
-            add("01wb", spec.audioChunks[audio++], 0x10);
+        add(shape.videoChunkId, frame.bytes, frame.key ? 0x10 : 0);
+        if (audio < shape.audioChunks.size())
+            add("01wb", shape.audioChunks[audio++], 0x10);
     }
-    while (audio < spec.audioChunks.size())
-        add("01wb", spec.audioChunks[audio++], 0x10);
+    while (audio < shape.audioChunks.size())
+        add("01wb", shape.audioChunks[audio++], 0x10);
 
     std::string file = "RIFF    AVI ";
     place.headerListSize = file.size() + 4;
@@ -172,10 +172,10 @@ std::string Write(const Spec& spec, Layout* layout)
     place.moviSize = file.size() + 4;
     place.moviType = file.size() + 8;
     file += List("movi", movi);
-    if (spec.offsetMode)
+    if (shape.offsetMode)
     {
         std::string index;
-        const uint32_t base = spec.offsetMode == 1 ? static_cast<uint32_t>(place.moviType) : 0;
+        const uint32_t base = shape.offsetMode == 1 ? static_cast<uint32_t>(place.moviType) : 0;
         for (const Entry& e : entries)
         {
             place.entries.push_back(file.size() + 8 + index.size());

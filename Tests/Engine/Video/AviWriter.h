@@ -16,7 +16,7 @@ struct Frame
     bool key = true;
 };
 
-struct Spec
+struct Shape
 {
     std::string handler = "divx";
     std::string compression = "DIVX";
@@ -45,7 +45,7 @@ struct Layout
     std::vector<size_t> entries; // each index entry
 };
 
-std::string Write(const Spec& spec, Layout* layout = nullptr);
+std::string Write(const Shape& shape, Layout* layout = nullptr);
 
 // A frame of one colour as an uncompressed 16-bit bitmap (5-5-5 pixels; rows bottom-up, 4-byte aligned).
 std::string SolidRawFrame(int width, int height, uint8_t red, uint8_t green, uint8_t blue);

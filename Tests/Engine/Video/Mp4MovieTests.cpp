@@ -137,16 +137,16 @@ TEST_F(Mp4MovieTest, TheSoundTrackDecodesAsTheMp3ItHolds)
 
 TEST_F(Mp4MovieTest, OnlyAnMp3TrackIsASoundTrack)
 {
-    avi::Spec pcm;
+    avi::Shape pcm;
     pcm.frames = {{"x", true}};
     pcm.audioTag = 1;
     pcm.audioChunks = {std::string(100, '\0')};
-    avi::Spec silent = pcm;
+    avi::Shape silent = pcm;
     silent.audio = false;
-    for (const avi::Spec& spec : {pcm, silent})
+    for (const avi::Shape& shape : {pcm, silent})
     {
         KMp4Audio track;
-        EXPECT_FALSE(track.Mp3FileOpen(Save(m_Dir, "track.avi", avi::Write(spec)).c_str()));
+        EXPECT_FALSE(track.Mp3FileOpen(Save(m_Dir, "track.avi", avi::Write(shape)).c_str()));
     }
     KMp4Audio track;
     EXPECT_FALSE(track.Open(video::AviFixture("noindex.avi").c_str())) << "a file without an index";

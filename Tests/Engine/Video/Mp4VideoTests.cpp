@@ -38,18 +38,18 @@ public:
 };
 
 // Frames of one colour each, the test pattern's colours in order.
-avi::Spec ColouredFrames(int count, int width = 16, int height = 8)
+avi::Shape ColouredFrames(int count, int width = 16, int height = 8)
 {
-    avi::Spec spec;
-    spec.width = width;
-    spec.height = height;
+    avi::Shape shape;
+    shape.width = width;
+    shape.height = height;
     for (int n = 0; n < count; ++n)
     {
         uint8_t r, g, b;
         avi::FrameColour(n, &r, &g, &b);
-        spec.frames.push_back({avi::SolidRawFrame(width, height, r, g, b), true});
+        shape.frames.push_back({avi::SolidRawFrame(width, height, r, g, b), true});
     }
-    return spec;
+    return shape;
 }
 
 std::vector<std::string> BoxTexts()
@@ -85,11 +85,11 @@ TEST_F(Mp4VideoTest, FrameIntervalFollowsTheFrameRate)
     } cases[] = {{23, 1, 25, 40}, {25, 1, 25, 40}, {30, 1, 30, 34}, {15, 1, 15, 67}, {0, 1, 25, 40}, {2000, 1, 2000, 1}};
     for (const auto& c : cases)
     {
-        avi::Spec spec = ColouredFrames(3);
-        spec.rate = c.rate;
-        spec.scale = c.scale;
+        avi::Shape shape = ColouredFrames(3);
+        shape.rate = c.rate;
+        shape.scale = c.scale;
         ProbeVideo video;
-        ASSERT_TRUE(video.Open(Save(m_Dir, "rate.avi", avi::Write(spec)).c_str())) << c.rate;
+        ASSERT_TRUE(video.Open(Save(m_Dir, "rate.avi", avi::Write(shape)).c_str())) << c.rate;
         EXPECT_EQ(video.FrameRate(), c.frameRate) << c.rate;
         EXPECT_EQ(video.FrameInterval(), c.interval) << c.rate;
     }
@@ -105,11 +105,11 @@ TEST_F(Mp4VideoTest, RefusesFilesNotMarkedAsMpeg4)
     } cases[] = {{"DIVX", "DIVX"}, {"divx", "XVID"}, {"xvid", "DIVX"}, {"divx", "divx"}};
     for (const auto& c : cases)
     {
-        avi::Spec spec = ColouredFrames(3);
-        spec.handler = c.handler;
-        spec.compression = c.compression;
+        avi::Shape shape = ColouredFrames(3);
+        shape.handler = c.handler;
+        shape.compression = c.compression;
         KMp4Video video;
-        EXPECT_FALSE(video.Open(Save(m_Dir, "marked.avi", avi::Write(spec)).c_str())) << c.handler << "/" << c.compression;
+        EXPECT_FALSE(video.Open(Save(m_Dir, "marked.avi", avi::Write(shape)).c_str())) << c.handler << "/" << c.compression;
         EXPECT_EQ(BoxTexts(), std::vector<std::string>{kNotMpeg4}) << c.handler << "/" << c.compression;
     }
     KMp4Video video;
@@ -172,10 +172,10 @@ TEST_F(Mp4VideoTest, PicturesReachTheCanvasThroughTheOpenersMessages)
     video::Desktop desktop(64, 32);
     ASSERT_TRUE(desktop.Started());
     desktop.Canvas().FillCanvas(0);
-    avi::Spec spec = ColouredFrames(10);
-    spec.rate = 100;
+    avi::Shape shape = ColouredFrames(10);
+    shape.rate = 100;
     ProbeVideo video;
-    ASSERT_TRUE(video.Open(Save(m_Dir, "colours.avi", avi::Write(spec)).c_str()));
+    ASSERT_TRUE(video.Open(Save(m_Dir, "colours.avi", avi::Write(shape)).c_str()));
     video.Play(8, 4, 0);
     ASSERT_TRUE(video.IsPlaying());
 
@@ -215,12 +215,12 @@ TEST_F(Mp4VideoTest, PicturesReachTheCanvasThroughTheOpenersMessages)
 // 100 frames whose key frames are 0, 40 and 60: from the middle the video plays frames 60 to 99.
 TEST_F(Mp4VideoTest, SeekStartsAtTheNextKeyFrame)
 {
-    avi::Spec spec = ColouredFrames(100);
-    spec.rate = 1000;
+    avi::Shape shape = ColouredFrames(100);
+    shape.rate = 1000;
     for (int n = 0; n < 100; ++n)
-        spec.frames[n].key = n == 0 || n == 40 || n == 60;
+        shape.frames[n].key = n == 0 || n == 40 || n == 60;
     ProbeVideo video;
-    ASSERT_TRUE(video.Open(Save(m_Dir, "keys.avi", avi::Write(spec)).c_str()));
+    ASSERT_TRUE(video.Open(Save(m_Dir, "keys.avi", avi::Write(shape)).c_str()));
     video.Seek(50);
     video.Play(0, 0, 0);
     ASSERT_TRUE(video::DispatchUntilEnd(video));

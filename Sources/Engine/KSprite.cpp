@@ -152,11 +152,20 @@ const void* KSprite::CanvasPalette()
     return m_pPal16;
 }
 
-void KSprite::Draw(int x, int y, int frame)
+template <class Painter>
+void KSprite::DrawFrame(int frame, Painter draw)
 {
     Piece f;
     if (g_pCanvas && FrameAt(frame, f))
-        g_pCanvas->DrawSprite(x + f.offsetX, y + f.offsetY, f.width, f.height, f.runs, CanvasPalette());
+        draw(*g_pCanvas, f);
+}
+
+void KSprite::Draw(int x, int y, int frame)
+{
+    const void* palette = CanvasPalette();
+    DrawFrame(frame, [&](KCanvas& canvas, const Piece& f) {
+        canvas.DrawSprite(x + f.offsetX, y + f.offsetY, f.width, f.height, f.runs, palette);
+    });
 }
 
 void KSprite::DrawCenter(int x, int y, int frame)
@@ -166,9 +175,10 @@ void KSprite::DrawCenter(int x, int y, int frame)
 
 void KSprite::DrawAlpha(int x, int y, int frame, int alpha)
 {
-    Piece f;
-    if (g_pCanvas && FrameAt(frame, f))
-        g_pCanvas->DrawSpriteAlpha(x + f.offsetX, y + f.offsetY, f.width, f.height, f.runs, CanvasPalette(), alpha);
+    const void* palette = CanvasPalette();
+    DrawFrame(frame, [&](KCanvas& canvas, const Piece& f) {
+        canvas.DrawSpriteAlpha(x + f.offsetX, y + f.offsetY, f.width, f.height, f.runs, palette, alpha);
+    });
 }
 
 void KSprite::DrawAlphaCenter(int x, int y, int frame, int alpha)
@@ -178,25 +188,25 @@ void KSprite::DrawAlphaCenter(int x, int y, int frame, int alpha)
 
 void KSprite::DrawMixColor(int x, int y, int frame, int colour, int amount)
 {
-    Piece f;
-    if (g_pCanvas && FrameAt(frame, f))
-        g_pCanvas->DrawSpriteMixColor(x + f.offsetX, y + f.offsetY, f.width, f.height, f.runs, CanvasPalette(),
-                                      colour, amount);
+    const void* palette = CanvasPalette();
+    DrawFrame(frame, [&](KCanvas& canvas, const Piece& f) {
+        canvas.DrawSpriteMixColor(x + f.offsetX, y + f.offsetY, f.width, f.height, f.runs, palette, colour, amount);
+    });
 }
 
 void KSprite::DrawWithColor(int x, int y, int frame, int colour, int amount)
 {
-    Piece f;
-    if (g_pCanvas && FrameAt(frame, f))
-        g_pCanvas->DrawSpriteWithColor(x + f.offsetX, y + f.offsetY, f.width, f.height, f.runs, CanvasPalette(),
-                                       colour, amount);
+    const void* palette = CanvasPalette();
+    DrawFrame(frame, [&](KCanvas& canvas, const Piece& f) {
+        canvas.DrawSpriteWithColor(x + f.offsetX, y + f.offsetY, f.width, f.height, f.runs, palette, colour, amount);
+    });
 }
 
 void KSprite::DrawBorder(int x, int y, int frame, int colour)
 {
-    Piece f;
-    if (g_pCanvas && FrameAt(frame, f))
-        g_pCanvas->DrawSpriteBorder(x + f.offsetX, y + f.offsetY, f.width, f.height, colour, f.runs);
+    DrawFrame(frame, [&](KCanvas& canvas, const Piece& f) {
+        canvas.DrawSpriteBorder(x + f.offsetX, y + f.offsetY, f.width, f.height, colour, f.runs);
+    });
 }
 
 int KSprite::GetPixelAlpha(int frame, int x, int y)

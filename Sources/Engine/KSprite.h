@@ -60,6 +60,9 @@ private:
     };
     // False for an invalid frame.
     bool FrameAt(int frame, Piece& piece);
+    // draw(canvas, piece) for a valid frame when there is a canvas.
+    template <class Painter>
+    void DrawFrame(int frame, Painter draw);
     unsigned long FrameLength(int frame);
     // The palette the canvas takes on this display: 24-bit entries on 32 bits, else the 16-bit one.
     const void* CanvasPalette();

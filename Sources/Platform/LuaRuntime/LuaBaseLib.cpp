@@ -417,12 +417,13 @@ int TInsert(lua_State* L)
 }
 
 // tremove(t [, pos]): takes t[pos] (the last by default) out, shifting the rest down; returns it.
+// A position outside 1..n removes nothing: the last element is not lost for an element that is not there.
 int TRemove(lua_State* L)
 {
     Aux_CheckType(L, 1, LUA_TTABLE);
     int n = lua_getn(L, 1);
     int pos = Aux_OptInt(L, 2, n);
-    if (n <= 0)
+    if (n <= 0 || pos < 1 || pos > n)
         return 0;
     lua_rawgeti(L, 1, pos);
     for (; pos < n; pos++)

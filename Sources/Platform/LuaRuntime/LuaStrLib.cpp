@@ -94,7 +94,12 @@ int StrRep(lua_State* L)
     size_t len;
     const char* s = Aux_CheckLString(L, 1, &len);
     int n = Aux_CheckInt(L, 2);
-    if (n > 0 && len > 0 && (size_t)n > LUA_MAXSTRLEN / len)
+    if (len == 0 || n <= 0)
+    {
+        lua_pushlstring(L, "", 0);
+        return 1;
+    }
+    if ((size_t)n > LUA_MAXSTRLEN / len)
         lua_error(L, "string too long");
     AuxBuffer b;
     Aux_BufferInit(L, &b);
@@ -198,25 +203,25 @@ int Format(lua_State* L)
         char spec[FORMAT_SPEC];
         p = ScanSpec(L, p, spec);
         char item[FORMAT_MAXITEM];
-        item[0] = 0;
+        int itemLen = 0;
         char conversion = *p++;
         switch (conversion)
         {
         case 'c':
             FinishSpec(spec, "", 'c');
-            snprintf(item, sizeof item, spec, (int)(unsigned char)Aux_CheckInt(L, arg));
+            itemLen = snprintf(item, sizeof item, spec, (int)(unsigned char)Aux_CheckInt(L, arg));
             break;
         case 'd':
         case 'i':
             FinishSpec(spec, "ll", conversion);
-            snprintf(item, sizeof item, spec, Aux_ToLongLong(Aux_CheckNumber(L, arg)));
+            itemLen = snprintf(item, sizeof item, spec, Aux_ToLongLong(Aux_CheckNumber(L, arg)));
             break;
         case 'o':
         case 'u':
         case 'x':
         case 'X':
             FinishSpec(spec, "ll", conversion);
-            snprintf(item, sizeof item, spec, (unsigned long long)Aux_ToLongLong(Aux_CheckNumber(L, arg)));
+            itemLen = snprintf(item, sizeof item, spec, (unsigned long long)Aux_ToLongLong(Aux_CheckNumber(L, arg)));
             break;
         case 'e':
         case 'E':
@@ -224,7 +229,7 @@ int Format(lua_State* L)
         case 'g':
         case 'G':
             FinishSpec(spec, "", conversion);
-            snprintf(item, sizeof item, spec, Aux_CheckNumber(L, arg));
+            itemLen = snprintf(item, sizeof item, spec, Aux_CheckNumber(L, arg));
             break;
         case 'q':
             AddQuoted(L, &b, arg);
@@ -241,13 +246,16 @@ int Format(lua_State* L)
                 continue;
             }
             FinishSpec(spec, "", 's');
-            snprintf(item, sizeof item, spec, s);
+            itemLen = snprintf(item, sizeof item, spec, s);
             break;
         }
         default:
             Aux_Error(L, "invalid option `%%%c' in `format'", conversion ? conversion : '?');
         }
-        Aux_AddString(&b, item);
+        // The length comes from the formatter: "%c" of 0 is a byte too.
+        if (itemLen < 0)
+            itemLen = 0;
+        Aux_AddLString(&b, item, itemLen < (int)sizeof item ? (size_t)itemLen : sizeof item - 1);
     }
     Aux_PushResult(&b);
     return 1;

@@ -33,8 +33,10 @@ out(tonumber("ff", 16), tonumber("777", 8), tonumber("zz", 36), tonumber("102", 
 tinsert(t, "a") tinsert(t, "c") tinsert(t, 2, "b")
 out(getn(t), t[1], t[2], t[3], t.n)
 out(tremove(t, 1), tremove(t), getn(t), t[1], t[2])
-out(getn({n = 5}), getn({1, 2, nil, 4}), tremove({})))lua",
-      "3 a b c 3\na c 1 b nil\n5 4\n" },
+out(getn({n = 5}), getn({1, 2, nil, 4}), tremove({}))
+local u = {1, 2, 3}
+out(tremove(u, 5), tremove(u, 0), getn(u), u[3]))lua",
+      "3 a b c 3\na c 1 b nil\n5 4\nnil nil 3 3\n" },
     { "foreach and foreachi",
       R"lua(local sum = {n = 0}
 foreachi({10, 20, 30; n = 2}, function(i, v) %sum.n = %sum.n + i * v end)
@@ -113,8 +115,8 @@ out(strsub("hello", 4, 2) == "", strsub("hello", 2, 100), strsub("hello", -100, 
       "0 3 3\nello el llo ll hello\n1 ello h\n" },
     { "case, characters and repetition",
       R"lua(out(strlower("AbC1\200"), strupper("aBc1"), strchar(72, 105), strchar(), strbyte("A"), strbyte("abc", -1))
-out(strrep("ab", 3), strrep("x", 0), strrep("", 5) == ""))lua",
-      "abc1\xC8 ABC1 Hi  65 99\nababab  1\n" },
+out(strrep("ab", 3), strrep("x", 0), strrep("", 5) == "", strrep("", 1e9) == "", strrep("x", -1) == ""))lua",
+      "abc1\xC8 ABC1 Hi  65 99\nababab  1 1 1\n" },
     { "format numbers",
       R"lua(out(format("%d|%5d|%-5d|%05d|%+d", 42, 42, 42, 42, 42))
 out(format("%x|%X|%o|%u|%c", 255, 255, 8, 3000000000, 65))
@@ -125,8 +127,8 @@ out(format("%d", -7.9), format("%x", 4278190080), format("%5.1f%%", 99.44)))lua"
       R"lua(out(format("[%s] [%5s] [%-5s] [%.2s]", "abc", "ab", "ab", "xyz"))
 out(format("%q", 'a "quoted"\n\\ line'))
 out(strlen(format("%s", strrep("x", 300))), format("%2$s %1$s", "world", "hello"))
-out(format("%s %s", 1, 2.5)))lua",
-      "[abc] [   ab] [ab   ] [xy]\n\"a \\\"quoted\\\"\\\n\\\\ line\"\n300 hello world\n1 2.5\n" },
+out(format("%s %s", 1, 2.5), strlen(format("%c%c", 0, 65)), strbyte(format("%c", 0))))lua",
+      "[abc] [   ab] [ab   ] [xy]\n\"a \\\"quoted\\\"\\\n\\\\ line\"\n300 hello world\n1 2.5 2 0\n" },
     { "strfind plain and with patterns",
       R"lua(out(strfind("hello world", "o"))
 out(strfind("hello world", "o", 6))
@@ -314,7 +316,7 @@ TEST(LuaIoLibrary, WritesAndReadsBackAScratchFile)
 local f = openfile(name, "wb")
 out(write(f, "first line\n", 42, " 3.5 word\n", "tail"))
 out(closefile(f))
-f = openfile(name, "rb")
+f = openfile(name, "rb+")
 out(read(f))
 out(read(f, "*n", "*n", "*w"))
 out(read(f, "*l"), read(f, 2), read(f, "*a"), read(f, "*l"), read(f, "*a") == "")

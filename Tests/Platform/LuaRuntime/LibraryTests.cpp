@@ -199,8 +199,10 @@ out(gsub("$name is $age, $unknown", "%$(%w+)", vars))
 out(gsub("1 2 3", "%d", function(d) return d * 2 end))
 out(gsub("a b c", "%a", function(c) if c == "b" then return nil end return strupper(c) end))
 out(gsub("k1=v1, k2=v2", "(%w+)=(%w+)", function(k, v) return v .. "=" .. k end))
-out(gsub("abc", "b", function() return {} end)))lua",
-      "Ann is 30, $unknown 3\n2 4 6 3\nA  C 3\nv1=k1, v2=k2 2\nac 1\n" },
+out(gsub("abc", "b", function() return {} end))
+out(gsub("abc", "()b()", function(s, e) return s .. "-" .. e end))
+out(gsub("one two", "(%w+)", {one = 1}, 1)))lua",
+      "Ann is 30, $unknown 3\n2 4 6 3\nA  C 3\nv1=k1, v2=k2 2\nac 1\na2-3c 1\n1 two 1\n" },
     { "patterns that find nothing",
       R"lua(out(strfind("abc", "[xyz]"), strfind("abc", "a%d"), strfind("abc", "^bc"), strfind("", "."), gsub("abc", "x", "y")))lua",
       "nil nil nil nil abc 0\n" },
@@ -222,6 +224,9 @@ const FailureCase s_stringFailures[] = {
     { "strbyte out of range", "strbyte('')", LUA_ERRRUN, "out of range" },
     { "strchar of a value that is no byte", "strchar(256)", LUA_ERRRUN, "invalid value" },
     { "gsub with a bad replacement", "gsub('a', 'a', nil)", LUA_ERRRUN, "string, table or function expected" },
+    { "an error inside a replacement function", "gsub('abc', 'b', function(c) error('no ' .. c) end)", LUA_ERRRUN, "no b" },
+    { "replacement functions nested past the C depth",
+      "function f(n) return gsub('a', 'a', function() return f(%n + 1) end) end f(0)", LUA_ERRRUN, "C stack overflow" },
 };
 
 const ScriptCase s_mathCases[] = {
@@ -286,6 +291,27 @@ TEST(LuaStringLibrary, Scripts)
 {
     tq::RunScriptCases(s_stringCases, LuaLibraries::All);
     tq::RunFailureCases(s_stringFailures, LuaLibraries::All);
+}
+
+TEST(LuaLibraries, OpeningThemTwiceKeepsThemWorking)
+{
+    // The script host opens the libraries once more after its constructor did.
+    lua_State* L = lua_open(100);
+    for (int i = 0; i < 2; i++)
+    {
+        lua_baselibopen(L);
+        lua_iolibopen(L);
+        lua_strlibopen(L);
+        lua_mathlibopen(L);
+    }
+    const char script[] = "result = format('%d %s %g', getn({1, 2}), strupper(gsub('ab', 'b', 'c')), 2 ^ 3)\n"
+                          "handle = tag(_OUTPUT) == tag(_STDOUT)";
+    EXPECT_EQ(lua_dobuffer(L, script, sizeof script - 1, "=twice"), 0);
+    lua_getglobal(L, "result");
+    EXPECT_EQ(std::string(lua_tostring(L, -1)), "2 AC 8");
+    lua_getglobal(L, "handle");
+    EXPECT_EQ(lua_tonumber(L, -1), 1);
+    lua_close(L);
 }
 
 TEST(LuaStringLibrary, LongResultsAreBuiltWhole)

@@ -173,6 +173,64 @@ void FinishSpec(char* spec, const char* modifier, char conversion)
     spec[len + modLen + 1] = 0;
 }
 
+// Adds argument arg converted by the specification spec (without its letter) and the conversion letter.
+void AddFormatted(lua_State* L, AuxBuffer* b, char* spec, char conversion, int arg)
+{
+    char item[FORMAT_MAXITEM];
+    int itemLen;
+    switch (conversion)
+    {
+    case 'c':
+        FinishSpec(spec, "", 'c');
+        itemLen = snprintf(item, sizeof item, spec, (int)(unsigned char)Aux_CheckInt(L, arg));
+        break;
+    case 'd':
+    case 'i':
+        FinishSpec(spec, "ll", conversion);
+        itemLen = snprintf(item, sizeof item, spec, Aux_ToLongLong(Aux_CheckNumber(L, arg)));
+        break;
+    case 'o':
+    case 'u':
+    case 'x':
+    case 'X':
+        FinishSpec(spec, "ll", conversion);
+        itemLen = snprintf(item, sizeof item, spec, (unsigned long long)Aux_ToLongLong(Aux_CheckNumber(L, arg)));
+        break;
+    case 'e':
+    case 'E':
+    case 'f':
+    case 'g':
+    case 'G':
+        FinishSpec(spec, "", conversion);
+        itemLen = snprintf(item, sizeof item, spec, Aux_CheckNumber(L, arg));
+        break;
+    case 'q':
+        AddQuoted(L, b, arg);
+        return;
+    case 's':
+    {
+        size_t len;
+        const char* s = Aux_CheckLString(L, arg, &len);
+        // A long string without a precision goes in whole; the item buffer could not hold it.
+        if (!strchr(spec, '.') && len >= 100)
+        {
+            lua_pushvalue(L, arg);
+            Aux_AddValue(b);
+            return;
+        }
+        FinishSpec(spec, "", 's');
+        itemLen = snprintf(item, sizeof item, spec, s);
+        break;
+    }
+    default:
+        Aux_Error(L, "invalid option `%%%c' in `format'", conversion ? conversion : '?');
+    }
+    // The length comes from the formatter: "%c" of 0 is a byte too.
+    if (itemLen < 0)
+        itemLen = 0;
+    Aux_AddLString(b, item, itemLen < (int)sizeof item ? (size_t)itemLen : sizeof item - 1);
+}
+
 int Format(lua_State* L)
 {
     int arg = 1;
@@ -202,60 +260,8 @@ int Format(lua_State* L)
         arg++;
         char spec[FORMAT_SPEC];
         p = ScanSpec(L, p, spec);
-        char item[FORMAT_MAXITEM];
-        int itemLen = 0;
         char conversion = *p++;
-        switch (conversion)
-        {
-        case 'c':
-            FinishSpec(spec, "", 'c');
-            itemLen = snprintf(item, sizeof item, spec, (int)(unsigned char)Aux_CheckInt(L, arg));
-            break;
-        case 'd':
-        case 'i':
-            FinishSpec(spec, "ll", conversion);
-            itemLen = snprintf(item, sizeof item, spec, Aux_ToLongLong(Aux_CheckNumber(L, arg)));
-            break;
-        case 'o':
-        case 'u':
-        case 'x':
-        case 'X':
-            FinishSpec(spec, "ll", conversion);
-            itemLen = snprintf(item, sizeof item, spec, (unsigned long long)Aux_ToLongLong(Aux_CheckNumber(L, arg)));
-            break;
-        case 'e':
-        case 'E':
-        case 'f':
-        case 'g':
-        case 'G':
-            FinishSpec(spec, "", conversion);
-            itemLen = snprintf(item, sizeof item, spec, Aux_CheckNumber(L, arg));
-            break;
-        case 'q':
-            AddQuoted(L, &b, arg);
-            continue;
-        case 's':
-        {
-            size_t len;
-            const char* s = Aux_CheckLString(L, arg, &len);
-            // A long string without a precision goes in whole; the item buffer could not hold it.
-            if (!strchr(spec, '.') && len >= 100)
-            {
-                lua_pushvalue(L, arg);
-                Aux_AddValue(&b);
-                continue;
-            }
-            FinishSpec(spec, "", 's');
-            itemLen = snprintf(item, sizeof item, spec, s);
-            break;
-        }
-        default:
-            Aux_Error(L, "invalid option `%%%c' in `format'", conversion ? conversion : '?');
-        }
-        // The length comes from the formatter: "%c" of 0 is a byte too.
-        if (itemLen < 0)
-            itemLen = 0;
-        Aux_AddLString(&b, item, itemLen < (int)sizeof item ? (size_t)itemLen : sizeof item - 1);
+        AddFormatted(L, &b, spec, conversion, arg);
     }
     Aux_PushResult(&b);
     return 1;

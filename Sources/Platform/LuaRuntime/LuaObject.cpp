@@ -140,11 +140,15 @@ void Obj_NumberToString(double n, char* buffer)
             char digits[20];
             int count = 0;
             unsigned long long magnitude = whole < 0 ? 0ull - (unsigned long long)whole : (unsigned long long)whole;
+            // 32-bit division where it is enough: 64-bit division is a library call on 32-bit processors.
+            for (; magnitude > 0xFFFFFFFFull; magnitude /= 10)
+                digits[count++] = (char)('0' + magnitude % 10);
+            unsigned int small = (unsigned int)magnitude;
             do
             {
-                digits[count++] = (char)('0' + magnitude % 10);
-                magnitude /= 10;
-            } while (magnitude);
+                digits[count++] = (char)('0' + small % 10);
+                small /= 10;
+            } while (small);
             char* p = buffer;
             if (whole < 0)
                 *p++ = '-';

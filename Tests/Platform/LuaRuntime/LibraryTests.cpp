@@ -24,6 +24,9 @@ const ScriptCase s_baseCases[] = {
       R"lua(out(type(nil), type(1), type("s"), type({}), type(print), tostring(12), tostring("x"), tostring(nil))
 out(strfind(tostring({}), "^table: ") ~= nil, strfind(tostring(print), "^function: ") ~= nil))lua",
       "nil number string table function 12 x nil\n1 1\n" },
+    { "whole numbers print all their digits",
+      R"lua(out(tostring(4294967295), tostring(4294967296), tostring(-4294967297), tostring(999999999999999), 1e15, -7, 0))lua",
+      "4294967295 4294967296 -4294967297 999999999999999 1000000000000000 -7 0\n" },
     { "tonumber",
       R"lua(out(tonumber("10"), tonumber(" 0.5 "), tonumber("1e2"), tonumber("abc"), tonumber({}), tonumber(7))
 out(tonumber("ff", 16), tonumber("777", 8), tonumber("zz", 36), tonumber("102", 2), tonumber(" -11 ", 2)))lua",
@@ -35,8 +38,11 @@ out(getn(t), t[1], t[2], t[3], t.n)
 out(tremove(t, 1), tremove(t), getn(t), t[1], t[2])
 out(getn({n = 5}), getn({1, 2, nil, 4}), tremove({}))
 local u = {1, 2, 3}
-out(tremove(u, 5), tremove(u, 0), getn(u), u[3]))lua",
-      "3 a b c 3\na c 1 b nil\n5 4\nnil nil 3 3\n" },
+out(tremove(u, 5), tremove(u, 0), getn(u), u[3])
+local low = {n = -1e12}
+tinsert(low, -2147483648, "v")
+out(low[-2147483648], low.n))lua",
+      "3 a b c 3\na c 1 b nil\n5 4\nnil nil 3 3\nv -2147483647\n" },
     { "foreach and foreachi",
       R"lua(local sum = {n = 0}
 foreachi({10, 20, 30; n = 2}, function(i, v) %sum.n = %sum.n + i * v end)
@@ -105,6 +111,7 @@ const FailureCase s_baseFailures[] = {
     { "an order function that is no order", "local t = {} for i = 1, 100 do t[i] = i end sort(t, function(a, b) return 1 end)",
       LUA_ERRRUN, "invalid order function for sorting" },
     { "call without x passes the error on", "call(error, {\"inner\"})", LUA_ERRRUN, "inner" },
+    { "call with more arguments than the stack holds", "call(type, {n = 1e10})", LUA_ERRRUN, "too many arguments" },
 };
 
 const ScriptCase s_stringCases[] = {

@@ -321,6 +321,35 @@ TEST(LuaLibraries, OpeningThemTwiceKeepsThemWorking)
     lua_close(L);
 }
 
+TEST(LuaStringLibrary, MadeUpPatternsFailCleanly)
+{
+    // Thousands of patterns drawn from the special characters: each one matches or raises an error,
+    // and none may crash the matcher or read past its subject.
+    LuaScriptRunner runner(0, LuaLibraries::All);
+    ScriptResult result = runner.Run(R"lua(local state = {seed = 12345, matched = 0, failed = 0}
+local draw = function(n)
+  %state.seed = mod(%state.seed * 16807, 2147483647)
+  return mod(%state.seed, n)
+end
+local text = function(alphabet, most)
+  local s = ""
+  for i = 1, %draw(most + 1) do
+    local k = %draw(strlen(alphabet)) + 1
+    s = s .. strsub(alphabet, k, k)
+  end
+  return s
+end
+for i = 1, 3000 do
+  local p = text("^$*+-?.()[]%ab1", 12)
+  local s = text("ab1()[]%", 20)
+  if call(strfind, {s, p}, "x") then state.matched = state.matched + 1 else state.failed = state.failed + 1 end
+  call(gsub, {s, p, "<%0>"}, "x")
+end
+out(state.matched + state.failed, state.matched > 0, state.failed > 0))lua");
+    EXPECT_EQ(result.status, 0) << (result.errors.empty() ? "" : result.errors[0]);
+    EXPECT_EQ(result.output, "3000 1 1\n");
+}
+
 TEST(LuaStringLibrary, LongResultsAreBuiltWhole)
 {
     LuaScriptRunner runner(0, LuaLibraries::All);

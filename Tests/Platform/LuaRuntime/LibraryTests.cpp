@@ -264,6 +264,15 @@ const FailureCase s_mathFailures[] = {
     { "a number is needed", "sin('x')", LUA_ERRRUN, "bad argument #1 to `sin' (number expected, got string)" },
     { "`^' of a table", "local x = {} ^ 2", LUA_ERRRUN, "number expected" },
 };
+
+// A path as a script writes it in a string: forward slashes need no escapes.
+std::string ScriptPath(const std::string& path)
+{
+    std::string slashed;
+    for (char c : path)
+        slashed += c == '\\' ? '/' : c;
+    return slashed;
+}
 }
 
 TEST(LuaBaseLibrary, Scripts)
@@ -370,9 +379,7 @@ TEST(LuaIoLibrary, WritesAndReadsBackAScratchFile)
 {
     tq::ScratchDir dir;
     std::string path = dir.Path() + "\\io.txt";
-    std::string slashed;
-    for (char c : path)
-        slashed += c == '\\' ? '/' : c;
+    std::string slashed = ScriptPath(path);
     LuaScriptRunner runner(0, LuaLibraries::All);
     std::string script = "local name = \"" + slashed + R"lua("
 local f = openfile(name, "wb")
@@ -398,10 +405,7 @@ out(openfile(name .. "/missing/x", "r"))
 TEST(LuaIoLibrary, ClosedFilesAndBadModesAreRefused)
 {
     tq::ScratchDir dir;
-    std::string path = dir.Path() + "\\closed.txt";
-    std::string slashed;
-    for (char c : path)
-        slashed += c == '\\' ? '/' : c;
+    std::string slashed = ScriptPath(dir.Path() + "\\closed.txt");
     LuaScriptRunner runner(0, LuaLibraries::All);
     ScriptResult closed = runner.Run("local f = openfile(\"" + slashed + "\", \"w\") closefile(f) write(f, 'x')");
     EXPECT_EQ(closed.status, LUA_ERRRUN);

@@ -329,7 +329,8 @@ int Call(lua_State* L)
     }
     int oldTop = lua_gettop(L);
     lua_pushvalue(L, 1);
-    Aux_CheckStack(L, n + LUA_MINSTACK, "too many arguments");
+    if (n > lua_stackspace(L) - LUA_MINSTACK)
+        lua_error(L, "stack overflow (too many arguments)");
     for (int i = 1; i <= n; i++)
         lua_rawgeti(L, 2, i);
     int status = lua_call(L, n, LUA_MULTRET);
@@ -399,30 +400,32 @@ int TInsert(lua_State* L)
     int value = lua_gettop(L);
     Aux_CheckType(L, 1, LUA_TTABLE);
     Aux_CheckAny(L, 2);
-    int n = lua_getn(L, 1);
-    int pos = value == 2 ? n + 1 : Aux_CheckInt(L, 2);
+    // Wide enough that no count or position near the int limits can overflow.
+    long long n = lua_getn(L, 1);
+    long long pos = value == 2 ? n + 1 : Aux_CheckInt(L, 2);
     if (n == 0x7FFFFFFF)
         lua_error(L, "table overflow");
     lua_pushstring(L, "n");
-    lua_pushnumber(L, n + 1);
+    lua_pushnumber(L, (double)(n + 1));
     lua_rawset(L, 1);
     for (; n >= pos; n--)
     {
-        lua_rawgeti(L, 1, n);
-        lua_rawseti(L, 1, n + 1);
+        lua_rawgeti(L, 1, (int)n);
+        lua_rawseti(L, 1, (int)(n + 1));
     }
     lua_pushvalue(L, value);
-    lua_rawseti(L, 1, pos);
+    lua_rawseti(L, 1, (int)pos);
     return 0;
 }
 
 // tremove(t [, pos]): takes t[pos] (the last by default) out, shifting the rest down; returns it.
+// A position outside 1..n removes nothing: the last element is not lost for an element that is not there.
 int TRemove(lua_State* L)
 {
     Aux_CheckType(L, 1, LUA_TTABLE);
     int n = lua_getn(L, 1);
     int pos = Aux_OptInt(L, 2, n);
-    if (n <= 0)
+    if (n <= 0 || pos < 1 || pos > n)
         return 0;
     lua_rawgeti(L, 1, pos);
     for (; pos < n; pos++)

@@ -90,16 +90,13 @@ int PushResult(lua_State* L, bool ok)
 // The C library rejects other modes by ending the process, so they are refused first.
 bool IsValidMode(const char* mode)
 {
-    if (*mode != 'r' && *mode != 'w' && *mode != 'a')
-        return false;
-    mode++;
-    if (*mode == '+')
-        mode++;
-    if (*mode == 'b')
-        mode++;
-    if (*mode == '+' && mode[-1] == 'b' && mode[-2] != '+')
-        mode++;
-    return *mode == 0;
+    static const char* const s_modes[] = {
+        "r", "w", "a", "r+", "w+", "a+", "rb", "wb", "ab", "r+b", "w+b", "a+b", "rb+", "wb+", "ab+",
+    };
+    for (const char* valid : s_modes)
+        if (strcmp(mode, valid) == 0)
+            return true;
+    return false;
 }
 
 // A name starting with '|' would be a command to run; such names and empty ones open nothing.

@@ -1,5 +1,6 @@
 #include "LuaObject.h"
 
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -130,6 +131,33 @@ bool Obj_StringToNumber(const char* s, size_t len, double* result)
 
 void Obj_NumberToString(double n, char* buffer)
 {
+    // Whole numbers, the common case, print the same digits without the costly general formatter.
+    if (n > -1e15 && n < 1e15)
+    {
+        long long whole = (long long)n;
+        if ((double)whole == n && (whole != 0 || !signbit(n)))
+        {
+            char digits[20];
+            int count = 0;
+            unsigned long long magnitude = whole < 0 ? 0ull - (unsigned long long)whole : (unsigned long long)whole;
+            // 32-bit division where it is enough: 64-bit division is a library call on 32-bit processors.
+            for (; magnitude > 0xFFFFFFFFull; magnitude /= 10)
+                digits[count++] = (char)('0' + magnitude % 10);
+            unsigned int small = (unsigned int)magnitude;
+            do
+            {
+                digits[count++] = (char)('0' + small % 10);
+                small /= 10;
+            } while (small);
+            char* p = buffer;
+            if (whole < 0)
+                *p++ = '-';
+            while (count > 0)
+                *p++ = digits[--count];
+            *p = 0;
+            return;
+        }
+    }
     snprintf(buffer, LUA_NUMBUFFER, "%.16g", n);
 }
 

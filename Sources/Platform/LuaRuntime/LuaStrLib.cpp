@@ -94,7 +94,12 @@ int StrRep(lua_State* L)
     size_t len;
     const char* s = Aux_CheckLString(L, 1, &len);
     int n = Aux_CheckInt(L, 2);
-    if (n > 0 && len > 0 && (size_t)n > LUA_MAXSTRLEN / len)
+    if (len == 0 || n <= 0)
+    {
+        lua_pushlstring(L, "", 0);
+        return 1;
+    }
+    if ((size_t)n > LUA_MAXSTRLEN / len)
         lua_error(L, "string too long");
     AuxBuffer b;
     Aux_BufferInit(L, &b);
@@ -168,6 +173,64 @@ void FinishDirective(char* directive, const char* modifier, char conversion)
     directive[len + modLen + 1] = 0;
 }
 
+// Adds argument arg converted by the directive (without its letter) and the conversion letter.
+void AddFormatted(lua_State* L, AuxBuffer* b, char* directive, char conversion, int arg)
+{
+    char item[FORMAT_MAXITEM];
+    int itemLen;
+    switch (conversion)
+    {
+    case 'c':
+        FinishDirective(directive, "", 'c');
+        itemLen = snprintf(item, sizeof item, directive, (int)(unsigned char)Aux_CheckInt(L, arg));
+        break;
+    case 'd':
+    case 'i':
+        FinishDirective(directive, "ll", conversion);
+        itemLen = snprintf(item, sizeof item, directive, Aux_ToLongLong(Aux_CheckNumber(L, arg)));
+        break;
+    case 'o':
+    case 'u':
+    case 'x':
+    case 'X':
+        FinishDirective(directive, "ll", conversion);
+        itemLen = snprintf(item, sizeof item, directive, (unsigned long long)Aux_ToLongLong(Aux_CheckNumber(L, arg)));
+        break;
+    case 'e':
+    case 'E':
+    case 'f':
+    case 'g':
+    case 'G':
+        FinishDirective(directive, "", conversion);
+        itemLen = snprintf(item, sizeof item, directive, Aux_CheckNumber(L, arg));
+        break;
+    case 'q':
+        AddQuoted(L, b, arg);
+        return;
+    case 's':
+    {
+        size_t len;
+        const char* s = Aux_CheckLString(L, arg, &len);
+        // A long string without a precision goes in whole; the item buffer could not hold it.
+        if (!strchr(directive, '.') && len >= 100)
+        {
+            lua_pushvalue(L, arg);
+            Aux_AddValue(b);
+            return;
+        }
+        FinishDirective(directive, "", 's');
+        itemLen = snprintf(item, sizeof item, directive, s);
+        break;
+    }
+    default:
+        Aux_Error(L, "invalid option `%%%c' in `format'", conversion ? conversion : '?');
+    }
+    // The length comes from the formatter: "%c" of 0 is a byte too.
+    if (itemLen < 0)
+        itemLen = 0;
+    Aux_AddLString(b, item, itemLen < (int)sizeof item ? (size_t)itemLen : sizeof item - 1);
+}
+
 int Format(lua_State* L)
 {
     int arg = 1;
@@ -197,57 +260,8 @@ int Format(lua_State* L)
         arg++;
         char directive[FORMAT_DIRECTIVE];
         p = ScanDirective(L, p, directive);
-        char item[FORMAT_MAXITEM];
-        item[0] = 0;
         char conversion = *p++;
-        switch (conversion)
-        {
-        case 'c':
-            FinishDirective(directive, "", 'c');
-            snprintf(item, sizeof item, directive, (int)(unsigned char)Aux_CheckInt(L, arg));
-            break;
-        case 'd':
-        case 'i':
-            FinishDirective(directive, "ll", conversion);
-            snprintf(item, sizeof item, directive, Aux_ToLongLong(Aux_CheckNumber(L, arg)));
-            break;
-        case 'o':
-        case 'u':
-        case 'x':
-        case 'X':
-            FinishDirective(directive, "ll", conversion);
-            snprintf(item, sizeof item, directive, (unsigned long long)Aux_ToLongLong(Aux_CheckNumber(L, arg)));
-            break;
-        case 'e':
-        case 'E':
-        case 'f':
-        case 'g':
-        case 'G':
-            FinishDirective(directive, "", conversion);
-            snprintf(item, sizeof item, directive, Aux_CheckNumber(L, arg));
-            break;
-        case 'q':
-            AddQuoted(L, &b, arg);
-            continue;
-        case 's':
-        {
-            size_t len;
-            const char* s = Aux_CheckLString(L, arg, &len);
-            // A long string without a precision goes in whole; the item buffer could not hold it.
-            if (!strchr(directive, '.') && len >= 100)
-            {
-                lua_pushvalue(L, arg);
-                Aux_AddValue(&b);
-                continue;
-            }
-            FinishDirective(directive, "", 's');
-            snprintf(item, sizeof item, directive, s);
-            break;
-        }
-        default:
-            Aux_Error(L, "invalid option `%%%c' in `format'", conversion ? conversion : '?');
-        }
-        Aux_AddString(&b, item);
+        AddFormatted(L, &b, directive, conversion, arg);
     }
     Aux_PushResult(&b);
     return 1;

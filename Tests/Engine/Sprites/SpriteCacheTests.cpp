@@ -18,14 +18,14 @@ protected:
     {
         for (int frames = 1; frames <= 3; ++frames)
         {
-            SprSpec spec = SampleSpec();
-            spec.frames.resize(1);
-            spec.frames.resize(frames, spec.frames[0]);
+            SprShape shape = SampleShape();
+            shape.frames.resize(1);
+            shape.frames.resize(frames, shape.frames[0]);
             m_Names.push_back(m_Dir.File(std::to_string(frames) + ".spr"));
-            tq::WriteWholeFile(m_Names.back(), MakeSpr(spec));
+            tq::WriteWholeFile(m_Names.back(), MakeSpr(shape));
         }
         m_Bad = m_Dir.File("bad.spr");
-        tq::WriteWholeFile(m_Bad, MakeSpr(SampleSpec()).substr(0, 40));
+        tq::WriteWholeFile(m_Bad, MakeSpr(SampleShape()).substr(0, 40));
     }
     const char* Name(int frames) const { return m_Names[frames - 1].c_str(); }
     static int FramesOf(const KCacheNode* node)

@@ -30,7 +30,7 @@ protected:
             ASSERT_EQ(g_pDirectDraw->GetRGBBitCount(), std::strtoul(expected, nullptr, 10));
         }
         const std::string path = m_Dir.File("sample.spr");
-        tq::WriteWholeFile(path, MakeSpr(SampleSpec()));
+        tq::WriteWholeFile(path, MakeSpr(SampleShape()));
         ASSERT_EQ(m_Sprite.Load(path.c_str()), 1);
         m_Desktop.Canvas().FillCanvas(0);
     }

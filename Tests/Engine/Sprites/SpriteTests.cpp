@@ -59,7 +59,7 @@ TEST(Sprite, NewSpriteIsEmpty)
 TEST_F(SpriteFile, LoadCopiesTheHeaderAndFindsEveryFrame)
 {
     KSprite sprite;
-    ASSERT_EQ(Load(sprite, MakeSpr(SampleSpec())), 1);
+    ASSERT_EQ(Load(sprite, MakeSpr(SampleShape())), 1);
     EXPECT_EQ(sprite.GetWidth(), 4);
     EXPECT_EQ(sprite.GetHeight(), 3);
     EXPECT_EQ(sprite.GetCenterX(), 1);
@@ -89,11 +89,11 @@ TEST_F(SpriteFile, LoadCopiesTheHeaderAndFindsEveryFrame)
 TEST_F(SpriteFile, NextFrameWrapsToTheFirst)
 {
     KSprite sprite;
-    ASSERT_EQ(Load(sprite, MakeSpr(SampleSpec())), 1);
+    ASSERT_EQ(Load(sprite, MakeSpr(SampleShape())), 1);
     EXPECT_EQ(sprite.NextFrame(0), 1);
     EXPECT_EQ(sprite.NextFrame(1), 0);
 
-    SprSpec single = SampleSpec();
+    SprShape single = SampleShape();
     single.frames.resize(1);
     KSprite one;
     ASSERT_EQ(Load(one, MakeSpr(single)), 1);
@@ -107,7 +107,7 @@ TEST_F(SpriteFile, PaletteIsInTheDisplayFormat)
 {
     ASSERT_EQ(g_pDirectDraw, nullptr);
     KSprite sprite;
-    ASSERT_EQ(Load(sprite, MakeSpr(SampleSpec())), 1);
+    ASSERT_EQ(Load(sprite, MakeSpr(SampleShape())), 1);
     const unsigned short* palette = static_cast<const unsigned short*>(sprite.GetPalette());
     ASSERT_NE(palette, nullptr);
     EXPECT_EQ(palette[0], g_RGB555(0xFF, 0, 0));
@@ -117,10 +117,10 @@ TEST_F(SpriteFile, PaletteIsInTheDisplayFormat)
 
 TEST_F(SpriteFile, LoadFor3DMakesA4444Palette)
 {
-    SprSpec spec = SampleSpec();
-    spec.colours = {0xFFFFFF, 0x123456, 0xF00F80};
+    SprShape shape = SampleShape();
+    shape.colours = {0xFFFFFF, 0x123456, 0xF00F80};
     KSprite sprite;
-    ASSERT_EQ(sprite.LoadFor3D(Write(MakeSpr(spec)).c_str()), 1);
+    ASSERT_EQ(sprite.LoadFor3D(Write(MakeSpr(shape)).c_str()), 1);
     const unsigned short* palette = static_cast<const unsigned short*>(sprite.GetPalette());
     ASSERT_NE(palette, nullptr);
     EXPECT_EQ(palette[0], 0x0FFF);
@@ -139,7 +139,7 @@ TEST_F(SpriteFile, LoadFor3DMakesA4444Palette)
 TEST_F(SpriteFile, PixelAlphaFollowsTheRuns)
 {
     KSprite sprite;
-    ASSERT_EQ(Load(sprite, MakeSpr(SampleSpec())), 1);
+    ASSERT_EQ(Load(sprite, MakeSpr(SampleShape())), 1);
     const struct
     {
         int frame, x, y, alpha;
@@ -169,7 +169,7 @@ TEST_F(SpriteFile, PixelAlphaFollowsTheRuns)
 TEST_F(SpriteFile, FreeLeavesNoFramesButKeepsTheBox)
 {
     KSprite sprite;
-    ASSERT_EQ(Load(sprite, MakeSpr(SampleSpec())), 1);
+    ASSERT_EQ(Load(sprite, MakeSpr(SampleShape())), 1);
     sprite.Free();
     EXPECT_EQ(sprite.GetFrames(), 0);
     EXPECT_EQ(sprite.GetFrame(0), nullptr);
@@ -186,10 +186,10 @@ TEST_F(SpriteFile, FreeLeavesNoFramesButKeepsTheBox)
 // beyond its end or drawn beyond its frames, and a sprite loaded before keeps none of its frames.
 TEST_F(SpriteFile, DamagedFilesAreRefused)
 {
-    const SprSpec spec = SampleSpec();
-    const size_t table = SprTableAt(spec);
-    const size_t frame0 = SprFrameAt(spec, 0);
-    const size_t frame1 = SprFrameAt(spec, 1);
+    const SprShape shape = SampleShape();
+    const size_t table = SprTableAt(shape);
+    const size_t frame0 = SprFrameAt(shape, 0);
+    const size_t frame1 = SprFrameAt(shape, 1);
     const struct
     {
         const char* what;
@@ -221,10 +221,10 @@ TEST_F(SpriteFile, DamagedFilesAreRefused)
     };
     for (const auto& c : cases)
     {
-        std::string bytes = MakeSpr(spec);
+        std::string bytes = MakeSpr(shape);
         c.change(bytes);
         KSprite sprite;
-        ASSERT_EQ(Load(sprite, MakeSpr(spec)), 1);
+        ASSERT_EQ(Load(sprite, MakeSpr(shape)), 1);
         EXPECT_EQ(Load(sprite, bytes), 0) << c.what;
         EXPECT_EQ(sprite.GetFrames(), 0) << c.what;
         EXPECT_EQ(sprite.GetFrame(0), nullptr) << c.what;

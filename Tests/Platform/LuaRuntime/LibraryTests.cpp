@@ -24,6 +24,9 @@ const ScriptCase s_baseCases[] = {
       R"lua(out(type(nil), type(1), type("s"), type({}), type(print), tostring(12), tostring("x"), tostring(nil))
 out(strfind(tostring({}), "^table: ") ~= nil, strfind(tostring(print), "^function: ") ~= nil))lua",
       "nil number string table function 12 x nil\n1 1\n" },
+    { "whole numbers print all their digits",
+      R"lua(out(tostring(4294967295), tostring(4294967296), tostring(-4294967297), tostring(999999999999999), 1e15, -7, 0))lua",
+      "4294967295 4294967296 -4294967297 999999999999999 1000000000000000 -7 0\n" },
     { "tonumber",
       R"lua(out(tonumber("10"), tonumber(" 0.5 "), tonumber("1e2"), tonumber("abc"), tonumber({}), tonumber(7))
 out(tonumber("ff", 16), tonumber("777", 8), tonumber("zz", 36), tonumber("102", 2), tonumber(" -11 ", 2)))lua",
@@ -33,8 +36,13 @@ out(tonumber("ff", 16), tonumber("777", 8), tonumber("zz", 36), tonumber("102", 
 tinsert(t, "a") tinsert(t, "c") tinsert(t, 2, "b")
 out(getn(t), t[1], t[2], t[3], t.n)
 out(tremove(t, 1), tremove(t), getn(t), t[1], t[2])
-out(getn({n = 5}), getn({1, 2, nil, 4}), tremove({})))lua",
-      "3 a b c 3\na c 1 b nil\n5 4\n" },
+out(getn({n = 5}), getn({1, 2, nil, 4}), tremove({}))
+local u = {1, 2, 3}
+out(tremove(u, 5), tremove(u, 0), getn(u), u[3])
+local low = {n = -1e12}
+tinsert(low, -2147483648, "v")
+out(low[-2147483648], low.n))lua",
+      "3 a b c 3\na c 1 b nil\n5 4\nnil nil 3 3\nv -2147483647\n" },
     { "foreach and foreachi",
       R"lua(local sum = {n = 0}
 foreachi({10, 20, 30; n = 2}, function(i, v) %sum.n = %sum.n + i * v end)
@@ -103,6 +111,7 @@ const FailureCase s_baseFailures[] = {
     { "an order function that is no order", "local t = {} for i = 1, 100 do t[i] = i end sort(t, function(a, b) return 1 end)",
       LUA_ERRRUN, "invalid order function for sorting" },
     { "call without x passes the error on", "call(error, {\"inner\"})", LUA_ERRRUN, "inner" },
+    { "call with more arguments than the stack holds", "call(type, {n = 1e10})", LUA_ERRRUN, "too many arguments" },
 };
 
 const ScriptCase s_stringCases[] = {
@@ -113,8 +122,8 @@ out(strsub("hello", 4, 2) == "", strsub("hello", 2, 100), strsub("hello", -100, 
       "0 3 3\nello el llo ll hello\n1 ello h\n" },
     { "case, characters and repetition",
       R"lua(out(strlower("AbC1\200"), strupper("aBc1"), strchar(72, 105), strchar(), strbyte("A"), strbyte("abc", -1))
-out(strrep("ab", 3), strrep("x", 0), strrep("", 5) == ""))lua",
-      "abc1\xC8 ABC1 Hi  65 99\nababab  1\n" },
+out(strrep("ab", 3), strrep("x", 0), strrep("", 5) == "", strrep("", 1e9) == "", strrep("x", -1) == ""))lua",
+      "abc1\xC8 ABC1 Hi  65 99\nababab  1 1 1\n" },
     { "format numbers",
       R"lua(out(format("%d|%5d|%-5d|%05d|%+d", 42, 42, 42, 42, 42))
 out(format("%x|%X|%o|%u|%c", 255, 255, 8, 3000000000, 65))
@@ -125,8 +134,8 @@ out(format("%d", -7.9), format("%x", 4278190080), format("%5.1f%%", 99.44)))lua"
       R"lua(out(format("[%s] [%5s] [%-5s] [%.2s]", "abc", "ab", "ab", "xyz"))
 out(format("%q", 'a "quoted"\n\\ line'))
 out(strlen(format("%s", strrep("x", 300))), format("%2$s %1$s", "world", "hello"))
-out(format("%s %s", 1, 2.5)))lua",
-      "[abc] [   ab] [ab   ] [xy]\n\"a \\\"quoted\\\"\\\n\\\\ line\"\n300 hello world\n1 2.5\n" },
+out(format("%s %s", 1, 2.5), strlen(format("%c%c", 0, 65)), strbyte(format("%c", 0))))lua",
+      "[abc] [   ab] [ab   ] [xy]\n\"a \\\"quoted\\\"\\\n\\\\ line\"\n300 hello world\n1 2.5 2 0\n" },
     { "strfind plain and with patterns",
       R"lua(out(strfind("hello world", "o"))
 out(strfind("hello world", "o", 6))
@@ -197,8 +206,10 @@ out(gsub("$name is $age, $unknown", "%$(%w+)", vars))
 out(gsub("1 2 3", "%d", function(d) return d * 2 end))
 out(gsub("a b c", "%a", function(c) if c == "b" then return nil end return strupper(c) end))
 out(gsub("k1=v1, k2=v2", "(%w+)=(%w+)", function(k, v) return v .. "=" .. k end))
-out(gsub("abc", "b", function() return {} end)))lua",
-      "Ann is 30, $unknown 3\n2 4 6 3\nA  C 3\nv1=k1, v2=k2 2\nac 1\n" },
+out(gsub("abc", "b", function() return {} end))
+out(gsub("abc", "()b()", function(s, e) return s .. "-" .. e end))
+out(gsub("one two", "(%w+)", {one = 1}, 1)))lua",
+      "Ann is 30, $unknown 3\n2 4 6 3\nA  C 3\nv1=k1, v2=k2 2\nac 1\na2-3c 1\n1 two 1\n" },
     { "patterns that find nothing",
       R"lua(out(strfind("abc", "[xyz]"), strfind("abc", "a%d"), strfind("abc", "^bc"), strfind("", "."), gsub("abc", "x", "y")))lua",
       "nil nil nil nil abc 0\n" },
@@ -220,6 +231,9 @@ const FailureCase s_stringFailures[] = {
     { "strbyte out of range", "strbyte('')", LUA_ERRRUN, "out of range" },
     { "strchar of a value that is no byte", "strchar(256)", LUA_ERRRUN, "invalid value" },
     { "gsub with a bad replacement", "gsub('a', 'a', nil)", LUA_ERRRUN, "string, table or function expected" },
+    { "an error inside a replacement function", "gsub('abc', 'b', function(c) error('no ' .. c) end)", LUA_ERRRUN, "no b" },
+    { "replacement functions nested past the C depth",
+      "function f(n) return gsub('a', 'a', function() return f(%n + 1) end) end f(0)", LUA_ERRRUN, "C stack overflow" },
 };
 
 const ScriptCase s_mathCases[] = {
@@ -250,6 +264,15 @@ const FailureCase s_mathFailures[] = {
     { "a number is needed", "sin('x')", LUA_ERRRUN, "bad argument #1 to `sin' (number expected, got string)" },
     { "`^' of a table", "local x = {} ^ 2", LUA_ERRRUN, "number expected" },
 };
+
+// A path as a script writes it in a string: forward slashes need no escapes.
+std::string ScriptPath(const std::string& path)
+{
+    std::string slashed;
+    for (char c : path)
+        slashed += c == '\\' ? '/' : c;
+    return slashed;
+}
 }
 
 TEST(LuaBaseLibrary, Scripts)
@@ -286,6 +309,56 @@ TEST(LuaStringLibrary, Scripts)
     tq::RunFailureCases(s_stringFailures, LuaLibraries::All);
 }
 
+TEST(LuaLibraries, OpeningThemTwiceKeepsThemWorking)
+{
+    // The script host opens the libraries once more after its constructor did.
+    lua_State* L = lua_open(100);
+    for (int i = 0; i < 2; i++)
+    {
+        lua_baselibopen(L);
+        lua_iolibopen(L);
+        lua_strlibopen(L);
+        lua_mathlibopen(L);
+    }
+    const char script[] = "result = format('%d %s %g', getn({1, 2}), strupper(gsub('ab', 'b', 'c')), 2 ^ 3)\n"
+                          "handle = tag(_OUTPUT) == tag(_STDOUT)";
+    EXPECT_EQ(lua_dobuffer(L, script, sizeof script - 1, "=twice"), 0);
+    lua_getglobal(L, "result");
+    EXPECT_EQ(std::string(lua_tostring(L, -1)), "2 AC 8");
+    lua_getglobal(L, "handle");
+    EXPECT_EQ(lua_tonumber(L, -1), 1);
+    lua_close(L);
+}
+
+TEST(LuaStringLibrary, MadeUpPatternsFailCleanly)
+{
+    // Thousands of patterns drawn from the special characters: each one matches or raises an error,
+    // and none may crash the matcher or read past its subject.
+    LuaScriptRunner runner(0, LuaLibraries::All);
+    ScriptResult result = runner.Run(R"lua(local state = {seed = 12345, matched = 0, failed = 0}
+local draw = function(n)
+  %state.seed = mod(%state.seed * 16807, 2147483647)
+  return mod(%state.seed, n)
+end
+local text = function(alphabet, most)
+  local s = ""
+  for i = 1, %draw(most + 1) do
+    local k = %draw(strlen(alphabet)) + 1
+    s = s .. strsub(alphabet, k, k)
+  end
+  return s
+end
+for i = 1, 3000 do
+  local p = text("^$*+-?.()[]%ab1", 12)
+  local s = text("ab1()[]%", 20)
+  if call(strfind, {s, p}, "x") then state.matched = state.matched + 1 else state.failed = state.failed + 1 end
+  call(gsub, {s, p, "<%0>"}, "x")
+end
+out(state.matched + state.failed, state.matched > 0, state.failed > 0))lua");
+    EXPECT_EQ(result.status, 0) << (result.errors.empty() ? "" : result.errors[0]);
+    EXPECT_EQ(result.output, "3000 1 1\n");
+}
+
 TEST(LuaStringLibrary, LongResultsAreBuiltWhole)
 {
     LuaScriptRunner runner(0, LuaLibraries::All);
@@ -306,15 +379,13 @@ TEST(LuaIoLibrary, WritesAndReadsBackAScratchFile)
 {
     tq::ScratchDir dir;
     std::string path = dir.Path() + "\\io.txt";
-    std::string slashed;
-    for (char c : path)
-        slashed += c == '\\' ? '/' : c;
+    std::string slashed = ScriptPath(path);
     LuaScriptRunner runner(0, LuaLibraries::All);
     std::string script = "local name = \"" + slashed + R"lua("
 local f = openfile(name, "wb")
 out(write(f, "first line\n", 42, " 3.5 word\n", "tail"))
 out(closefile(f))
-f = openfile(name, "rb")
+f = openfile(name, "rb+")
 out(read(f))
 out(read(f, "*n", "*n", "*w"))
 out(read(f, "*l"), read(f, 2), read(f, "*a"), read(f, "*l"), read(f, "*a") == "")
@@ -334,10 +405,7 @@ out(openfile(name .. "/missing/x", "r"))
 TEST(LuaIoLibrary, ClosedFilesAndBadModesAreRefused)
 {
     tq::ScratchDir dir;
-    std::string path = dir.Path() + "\\closed.txt";
-    std::string slashed;
-    for (char c : path)
-        slashed += c == '\\' ? '/' : c;
+    std::string slashed = ScriptPath(dir.Path() + "\\closed.txt");
     LuaScriptRunner runner(0, LuaLibraries::All);
     ScriptResult closed = runner.Run("local f = openfile(\"" + slashed + "\", \"w\") closefile(f) write(f, 'x')");
     EXPECT_EQ(closed.status, LUA_ERRRUN);

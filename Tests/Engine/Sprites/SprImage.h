@@ -21,7 +21,7 @@ struct SprShape
 // The file: header, palette, frame table (frames in order, without gaps), frames.
 std::string MakeSpr(const SprShape& shape);
 
-// Where the parts of a file made from shape lie.
+// Where the parts of a file made from a shape lie.
 size_t SprTableAt(const SprShape& shape);
 size_t SprDataAt(const SprShape& shape);
 size_t SprFrameAt(const SprShape& shape, int frame);

@@ -4,7 +4,6 @@
 
 namespace
 {
-const unsigned char kSprMagic[4] = {'S', 'P', 'R', 0};
 const unsigned long kFrameHeadSize = offsetof(SPRFRAME, Sprite);
 
 bool InRange(unsigned value, unsigned largest)
@@ -20,7 +19,7 @@ unsigned ReadWord(const unsigned char* bytes)
 
 int g_SprCheckHead(const SPRHEAD* head)
 {
-    return head && memcmp(head->Comment, kSprMagic, sizeof(kSprMagic)) == 0 && InRange(head->Width, SPR_MAX_SIDE) &&
+    return head && memcmp(head->Comment, SPR_MAGIC, sizeof(SPR_MAGIC)) == 0 && InRange(head->Width, SPR_MAX_SIDE) &&
            InRange(head->Height, SPR_MAX_SIDE) && InRange(head->Frames, SPR_MAX_FRAMES) &&
            InRange(head->Colors, SPR_MAX_COLORS);
 }

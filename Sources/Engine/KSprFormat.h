@@ -22,6 +22,8 @@ struct SPRHEAD
 };
 static_assert(sizeof(SPRHEAD) == 32, "SPR header layout");
 
+inline constexpr unsigned char SPR_MAGIC[4] = {'S', 'P', 'R', 0};
+
 // One entry of the frame table; offsets count from the start of the frame data.
 struct SPROFFS
 {

@@ -13,34 +13,10 @@ namespace
 {
 const int kMaxColors = 256;
 const int kMaxHeaderValue = 0xFFFF;   // the header keeps its values in 16 bits
-const unsigned char kSprMagic[4] = {'S', 'P', 'R', 0};
 
 uint16_t Short(unsigned long value)
 {
     return static_cast<uint16_t>(value);
-}
-
-// The runs of a record read from a file cover exactly the frame's width x height pixels within the
-// record; the canvas walks them by the pixel count alone.
-bool RunsFit(const unsigned char* record, unsigned long length)
-{
-    const SPRFRAME* frame = reinterpret_cast<const SPRFRAME*>(record);
-    uint64_t uncovered = static_cast<uint64_t>(frame->Width) * frame->Height;
-    unsigned long at = 8;
-    while (uncovered > 0)
-    {
-        if (length - at < 2)
-            return false;
-        const unsigned count = record[at];
-        const unsigned alpha = record[at + 1];
-        at += 2;
-        if (count == 0 || count > uncovered || (alpha && length - at < count))
-            return false;
-        if (alpha)
-            at += count;
-        uncovered -= count;
-    }
-    return true;
 }
 }
 
@@ -177,7 +153,7 @@ int KSpriteMaker::Save(const char* fileName)
         return 0;
 
     SPRHEAD header = {};
-    memcpy(header.Comment, kSprMagic, sizeof(kSprMagic));
+    memcpy(header.Comment, SPR_MAGIC, sizeof(SPR_MAGIC));
     header.Width      = Short(m_nWidth);
     header.Height     = Short(m_nHeight);
     header.CenterX    = Short(m_nCenterX);
@@ -211,7 +187,7 @@ int KSpriteMaker::Load(const char* fileName)
     KFile file;
     SPRHEAD header;
     if (!fileName || !file.Open(fileName) || file.Read(&header, sizeof(header)) != sizeof(header) ||
-        memcmp(header.Comment, kSprMagic, sizeof(kSprMagic)) != 0 || header.Colors > kMaxColors)
+        memcmp(header.Comment, SPR_MAGIC, sizeof(SPR_MAGIC)) != 0 || header.Colors > kMaxColors)
         return 0;
 
     const unsigned long paletteBytes = header.Colors * sizeof(KPAL24);
@@ -226,7 +202,7 @@ int KSpriteMaker::Load(const char* fileName)
         Free();
         return 0;
     }
-    if (!ReadFrames(file, fileBytes - sizeof(header) - paletteBytes - tableBytes))
+    if (!ReadFrames(file, fileBytes - sizeof(header) - paletteBytes - tableBytes, header.Colors))
     {
         Free();
         return 0;
@@ -244,7 +220,7 @@ int KSpriteMaker::Load(const char* fileName)
 }
 
 // The frames lie in order without gaps, as Save writes them; only the table's lengths are used.
-int KSpriteMaker::ReadFrames(KFile& file, unsigned long dataBytes)
+int KSpriteMaker::ReadFrames(KFile& file, unsigned long dataBytes, int colors)
 {
     const SPROFFS* table = static_cast<const SPROFFS*>(m_Offset.GetMemPtr());
     KMemClass record;
@@ -253,7 +229,7 @@ int KSpriteMaker::ReadFrames(KFile& file, unsigned long dataBytes)
         const unsigned long length = table[i].Length;
         if (length < 8 || length > dataBytes || !record.Alloc(length) ||
             file.Read(record.GetMemPtr(), length) != length ||
-            !RunsFit(static_cast<const unsigned char*>(record.GetMemPtr()), length))
+            !g_SprCheckFrame(record.GetMemPtr(), length, colors))
             return 0;
         dataBytes -= length;
         KSprNode* node = KSprNode::Create(record.GetMemPtr(), length);

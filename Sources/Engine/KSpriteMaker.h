@@ -34,7 +34,7 @@ private:
     bool FitsPalette(KBitmap* bitmap) const;
     int  AddRecord(KBitmap* bitmap, const void* record, int length);
     void TakePalette(KBitmap* bitmap);
-    int  ReadFrames(class KFile& file, unsigned long dataBytes);
+    int  ReadFrames(class KFile& file, unsigned long dataBytes, int colors);
 
     KMemClass      m_Offset;
     KNodeList      m_FrameList;

@@ -28,7 +28,6 @@ struct XFrameInfo
 static_assert(sizeof(XFrameInfo) == 8, "frame table entry layout");
 
 const char     kSignature[4]    = {'P', 'A', 'C', 'K'};
-const char     kSprSignature[4] = {'S', 'P', 'R', 0};
 const uint32_t kMaxElemCount    = 0x7FFFFFFF;
 const uint32_t kStoredSizeMask  = 0x00FFFFFF;
 const int      kSprIndexOffset  = 24;   // where the header copies carry their entry index
@@ -311,7 +310,7 @@ SPRHEAD* XPackFile::GetSprHeader(XPackElemFileRef& ref, SPROFFS*& offsets)
 SPRHEAD* XPackFile::GetSplitSprHeader(const XPackIndexInfo& entry)
 {
     SPRHEAD head;
-    if (!ReadAt(entry.uOffset, &head, sizeof(head)) || memcmp(head.Comment, kSprSignature, 4) != 0)
+    if (!ReadAt(entry.uOffset, &head, sizeof(head)) || memcmp(head.Comment, SPR_MAGIC, sizeof(SPR_MAGIC)) != 0)
         return nullptr;
     const uint32_t size = SprTableEnd(head);
     unsigned char* block = static_cast<unsigned char*>(g_MemAlloc(size));
@@ -338,7 +337,7 @@ SPRHEAD* XPackFile::GetWholeSprHeader(int elemIndex, SPROFFS*& offsets)
     if (size >= sizeof(head))
         memcpy(&head, block, sizeof(head));
     // The frame table must lie inside the element, or the offsets would point past it.
-    if (size < sizeof(head) || memcmp(head.Comment, kSprSignature, 4) != 0 || SprTableEnd(head) > size)
+    if (size < sizeof(head) || memcmp(head.Comment, SPR_MAGIC, sizeof(SPR_MAGIC)) != 0 || SprTableEnd(head) > size)
     {
         g_MemFree(block);
         return nullptr;

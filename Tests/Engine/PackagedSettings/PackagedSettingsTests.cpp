@@ -8,34 +8,11 @@
 #include "KPakList.h"
 #include "KTabFile.h"
 #include "KTabFileCtrl.h"
+#include "PackagedGameFolder.h"
 
 namespace
 {
-// The fixture folder is the game folder, with its package list opened.
-class PackagedSettings : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        g_GetRootPath(m_szRoot);
-        g_GetFilePath(m_szFile);
-        g_SetRootPath(TQ_FIXTURE_DIR);
-        g_SetFilePath("\\");
-        ASSERT_TRUE(m_List.Open("\\package.ini"));
-    }
-    void TearDown() override
-    {
-        m_List.Close();
-        g_SetRootPath(m_szRoot);
-        g_SetFilePath(m_szFile);
-    }
-
-    KPakList m_List;
-
-private:
-    char m_szRoot[260];
-    char m_szFile[260];
-};
+using PackagedSettings = tq::PackagedGameFolder;
 }
 
 TEST_F(PackagedSettings, IniFilesAreReadFromThePackage)

@@ -9,35 +9,12 @@
 #include "KFilePath.h"
 #include "KLuaScript.h"
 #include "KPakList.h"
+#include "PackagedGameFolder.h"
 #include "TestSupport.h"
 
 namespace tq
 {
-// The fixture folder is the game folder, with its package list opened.
-class ScriptGame : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        g_GetRootPath(m_szRoot);
-        g_GetFilePath(m_szFile);
-        g_SetRootPath(TQ_FIXTURE_DIR);
-        g_SetFilePath("\\");
-        ASSERT_TRUE(m_List.Open("\\package.ini"));
-    }
-    void TearDown() override
-    {
-        m_List.Close();
-        g_SetRootPath(m_szRoot);
-        g_SetFilePath(m_szFile);
-    }
-
-    KPakList m_List;
-
-private:
-    char m_szRoot[260];
-    char m_szFile[260];
-};
+using ScriptGame = PackagedGameFolder;
 
 inline bool RunText(KLuaScript& script, const std::string& text)
 {

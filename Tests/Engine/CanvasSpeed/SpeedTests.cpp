@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "KDirectDraw.h"
-#include "KDrawBitmap.h"
-#include "KDrawFont.h"
-#include "KDrawRect.h"
-#include "KDrawSprite.h"
+#include "DrawBitmap.h"
+#include "DrawFont.h"
+#include "DrawRect.h"
+#include "DrawSprite.h"
 
 // Figures only: how many pixels a second the main routines draw into a 1024 x 768 canvas of each
 // format, beside a plain memory copy of the same canvas bytes. The routine and the copy take turns

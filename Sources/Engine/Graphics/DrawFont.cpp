@@ -82,8 +82,8 @@ void MixGlyph16(const KDrawTarget& target, const KDrawNode& node, const KClipper
 {
     const uint32_t k = static_cast<uint16_t>(node.m_nColor);
     const uint32_t M = target.uBlendMask;
-    KMask16 mask;
-    const bool lanes = Mask16For(M, 5, mask);
+    KMask16<5> mask;
+    const bool lanes = Mask16For(M, mask);
     const KSide16 colour = lanes ? Side16(_mm_set1_epi16(static_cast<short>(k)), _mm_set1_epi16(1), mask) : KSide16{};
     const __m128i thirtyTwo = _mm_set1_epi16(32);
     const __m128i weights   = _mm_set1_epi16(kWeight);

@@ -22,8 +22,9 @@ void DrawSprite16(const KDrawTarget& target, const KDrawNode& node, const KClipp
     const uint32_t  M       = target.uBlendMask;
     const uint32_t  colour  = static_cast<uint16_t>(node.m_nColor);
     const uint32_t  amount  = static_cast<uint32_t>(node.m_nAlpha);
-    KMask16 mix, quarter;
-    const bool lanes = Mask16For(M, 5, mix) && Mask16For(M, 2, quarter);
+    KMask16<5> mix;
+    KMask16<2> quarter;
+    const bool lanes = Mask16For(M, mix) && Mask16For(M, quarter);
     const auto put = [&](uint16_t* d, const unsigned char* index, int n) {
         if (lanes)
             PutIndexed16(d, index, n, palette);
@@ -125,7 +126,7 @@ void DrawSprite32(const KDrawTarget& target, const KDrawNode& node, const KClipp
             const __m128i ws = _mm_set1_epi16(static_cast<short>(a));
             ForEachLanes32(
                 d, n,
-                [&](__m128i dv, int i, auto width) { return Mix32Lanes(dv, Gather32(colour, index + i, width), wd, ws, 8); },
+                [&](__m128i dv, int i, auto width) { return Mix32Lanes<8>(dv, Gather32(colour, index + i, width), wd, ws); },
                 [&](uint32_t p, int i) { return Sprite32(p, colour(index[i]), a); });
         });
         break;
@@ -139,7 +140,7 @@ void DrawSprite32(const KDrawTarget& target, const KDrawNode& node, const KClipp
             ForEachLanes32(
                 d, n,
                 [&](__m128i dv, int i, auto width) {
-                    return Mix32Lanes(dv, Gather32(colour, index + i, width), three, one, 2);
+                    return Mix32Lanes<2>(dv, Gather32(colour, index + i, width), three, one);
                 },
                 [&](uint32_t p, int i) { return Quarter32(p, colour(index[i])); });
         });
@@ -159,7 +160,7 @@ void DrawSprite32(const KDrawTarget& target, const KDrawNode& node, const KClipp
         WalkSpriteRuns<uint32_t>(target, node, clip, g, [&](uint32_t* d, const unsigned char* index, int n, uint32_t) {
             ForEachLanes32(
                 d, n,
-                [&](__m128i, int i, auto width) { return Mix32Lanes(tints, Gather32(colour, index + i, width), wd, ws, 5); },
+                [&](__m128i, int i, auto width) { return Mix32Lanes<5>(tints, Gather32(colour, index + i, width), wd, ws); },
                 [&](uint32_t, int i) { return Mix32(tint, colour(index[i]), amount); });
         });
         break;

@@ -61,19 +61,31 @@ inline void Store4x32(uint32_t* p, __m128i v, KLanes<2>)
 template <class Block, class One>
 inline void ForEachLanes16(uint16_t* d, int n, bool lanes, Block block, One one)
 {
-    int i = 0;
-    if (lanes)
+    if (!lanes)
     {
-        for (; i + 8 <= n; i += 8)
-            Store8x16(d + i, block(Load8x16(d + i, KLanes<8>()), i, KLanes<8>()), KLanes<8>());
-        if (i + 4 <= n)
+        for (int i = 0; i < n; ++i)
+            d[i] = one(d[i], i);
+        return;
+    }
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        Store8x16(d + i, block(Load8x16(d + i, KLanes<8>()), i, KLanes<8>()), KLanes<8>());
+    if (i + 4 <= n)
+    {
+        Store8x16(d + i, block(Load8x16(d + i, KLanes<4>()), i, KLanes<4>()), KLanes<4>());
+        i += 4;
+    }
+    // Three pixels at most, written out so that no loop is left for the compiler to widen.
+    if (i < n)
+    {
+        d[i] = one(d[i], i);
+        if (++i < n)
         {
-            Store8x16(d + i, block(Load8x16(d + i, KLanes<4>()), i, KLanes<4>()), KLanes<4>());
-            i += 4;
+            d[i] = one(d[i], i);
+            if (++i < n)
+                d[i] = one(d[i], i);
         }
     }
-    for (; i < n; ++i)
-        d[i] = one(d[i], i);
 }
 
 // The same over 32-bit pixels in steps of 4, then one of 2, then one.
@@ -236,38 +248,38 @@ inline void PaletteTable32(const unsigned char* palette, uint32_t* table)
     }
 }
 
-// 16-bit pixels: per channel (d x wd + s x ws) >> k with wd + ws at most 2^k (k of 5 or 2), as the
-// spread form computes it. Red and green are shifted down by k, blue stays, so each channel's
-// weighted sum fits in its 16-bit lane and lands on the channel's own bits (red and green) or k
+// 16-bit pixels: per channel (d x wd + s x ws) >> K with wd + ws at most 2^K (K of 5 or 2), as the
+// spread form computes it. Red and green are shifted down by K, blue stays, so each channel's
+// weighted sum fits in its 16-bit lane and lands on the channel's own bits (red and green) or K
 // bits above them (blue).
+template <int K>
 struct KMask16
 {
-    __m128i red;     // red and green masks shifted down by k
+    __m128i red;     // red and green masks shifted down by K
     __m128i green;
     __m128i blue;
     __m128i redUp;   // the channel masks in place
     __m128i greenUp;
     __m128i spare;   // bits outside every channel (the top bit of 555)
-    int     k;
 };
 
 // False for a blend mask other than 565's and 555's: those pixels take the one-pixel blends.
-inline bool Mask16For(uint32_t M, int k, KMask16& mask)
+template <int K>
+inline bool Mask16For(uint32_t M, KMask16<K>& mask)
 {
     if (M != 0x07E0F81Fu && M != 0x03E07C1Fu)
     {
-        mask = KMask16{};
+        mask = KMask16<K>{};
         return false;
     }
     const int red   = static_cast<int>(M & 0xFFE0);
     const int green = static_cast<int>(M >> 16);
-    mask.red     = _mm_set1_epi16(static_cast<short>(red >> k));
-    mask.green   = _mm_set1_epi16(static_cast<short>(green >> k));
+    mask.red     = _mm_set1_epi16(static_cast<short>(red >> K));
+    mask.green   = _mm_set1_epi16(static_cast<short>(green >> K));
     mask.blue    = _mm_set1_epi16(0x1F);
     mask.redUp   = _mm_set1_epi16(static_cast<short>(red));
     mask.greenUp = _mm_set1_epi16(static_cast<short>(green));
     mask.spare   = _mm_set1_epi16(static_cast<short>(~(red | green | 0x1F)));
-    mask.k       = k;
     return true;
 }
 
@@ -279,22 +291,25 @@ struct KSide16
     __m128i blue;
 };
 
-inline KSide16 Side16(__m128i p, __m128i weight, const KMask16& m)
+template <int K>
+inline KSide16 Side16(__m128i p, __m128i weight, const KMask16<K>& m)
 {
-    const __m128i down = _mm_srli_epi16(p, m.k);
+    const __m128i down = _mm_srli_epi16(p, K);
     return {_mm_mullo_epi16(_mm_and_si128(down, m.red), weight), _mm_mullo_epi16(_mm_and_si128(down, m.green), weight),
             _mm_mullo_epi16(_mm_and_si128(p, m.blue), weight)};
 }
 
-inline __m128i Join16(const KSide16& a, const KSide16& b, const KMask16& m)
+template <int K>
+inline __m128i Join16(const KSide16& a, const KSide16& b, const KMask16<K>& m)
 {
     const __m128i red   = _mm_and_si128(_mm_add_epi16(a.red, b.red), m.redUp);
     const __m128i green = _mm_and_si128(_mm_add_epi16(a.green, b.green), m.greenUp);
-    const __m128i blue  = _mm_srli_epi16(_mm_add_epi16(a.blue, b.blue), m.k);
+    const __m128i blue  = _mm_srli_epi16(_mm_add_epi16(a.blue, b.blue), K);
     return _mm_or_si128(_mm_or_si128(red, green), blue);
 }
 
-inline __m128i Join16(const KSide16& a, const KMask16& m)
+template <int K>
+inline __m128i Join16(const KSide16& a, const KMask16<K>& m)
 {
     return Join16(a, {_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()}, m);
 }
@@ -316,13 +331,42 @@ inline __m128i Pack32(__m128i low, __m128i high)
     return _mm_or_si128(_mm_packus_epi16(low, high), _mm_set1_epi32(static_cast<int>(0xFF000000)));
 }
 
-// Per channel (d x wd + s x ws) >> k, the weights in 16-bit lanes; sums stay below 2^16.
-inline __m128i Mix32Lanes(__m128i d, __m128i s, __m128i wd, __m128i ws, int k)
+// Per channel (d x wd + s x ws) >> K, the weights in 16-bit lanes; sums stay below 2^16.
+template <int K>
+inline __m128i Mix32Lanes(__m128i d, __m128i s, __m128i wd, __m128i ws)
 {
     const __m128i low  = _mm_add_epi16(_mm_mullo_epi16(Low32(d), wd), _mm_mullo_epi16(Low32(s), ws));
     const __m128i high = _mm_add_epi16(_mm_mullo_epi16(High32(d), wd), _mm_mullo_epi16(High32(s), ws));
-    const __m128i count = _mm_cvtsi32_si128(k);
-    return Pack32(_mm_srl_epi16(low, count), _mm_srl_epi16(high, count));
+    return Pack32(_mm_srli_epi16(low, K), _mm_srli_epi16(high, K));
+}
+
+// Widen565 of 16-bit pixels in the low lanes.
+inline __m128i Widen565Lanes(__m128i p)
+{
+    const __m128i x     = _mm_unpacklo_epi16(p, _mm_setzero_si128());
+    const __m128i red   = _mm_slli_epi32(_mm_and_si128(x, _mm_set1_epi32(0xF800)), 8);
+    const __m128i green = _mm_slli_epi32(_mm_and_si128(x, _mm_set1_epi32(0x07E0)), 5);
+    const __m128i blue  = _mm_slli_epi32(_mm_and_si128(x, _mm_set1_epi32(0x001F)), 3);
+    return _mm_or_si128(_mm_or_si128(red, green), _mm_or_si128(blue, _mm_set1_epi32(static_cast<int>(0xFF000000))));
+}
+
+inline __m128i Load565(const uint16_t* s, KLanes<4>)
+{
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s));
+}
+
+inline __m128i Load565(const uint16_t* s, KLanes<2>)
+{
+    uint32_t two;
+    memcpy(&two, s, sizeof(two));
+    return _mm_cvtsi32_si128(static_cast<int>(two));
+}
+
+inline void Widen565Row(uint32_t* d, const uint16_t* s, int n)
+{
+    ForEachLanes32(
+        d, n, [&](__m128i, int i, auto width) { return Widen565Lanes(Load565(s + i, width)); },
+        [&](uint32_t, int i) { return Widen565(s[i]); });
 }
 
 // Div255 on 16-bit lanes: (x + 1 + (x >> 8)) >> 8, exact for x up to 255 x 255.

@@ -47,6 +47,13 @@ void Copy16(const KDrawTarget& target, const KDrawNode& node, const KClipper& cl
                                              });
 }
 
+// A x the alpha lane of each of two pixels, divided by 255, over the pixel's four lanes.
+inline __m128i Level32(__m128i pixels, __m128i overall)
+{
+    const __m128i alphas = _mm_shufflehi_epi16(_mm_shufflelo_epi16(pixels, 0xFF), 0xFF);
+    return Div255Lanes(_mm_mullo_epi16(alphas, overall));
+}
+
 void AlphaImage32(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip, int copy)
 {
     const int A = node.m_nAlpha;
@@ -78,17 +85,19 @@ void AlphaImage32(const KDrawTarget& target, const KDrawNode& node, const KClipp
     const __m128i overall = _mm_set1_epi16(static_cast<short>(A));
     const __m128i full    = _mm_set1_epi16(255);
     ForEachTopDownRow<uint32_t, uint32_t>(target, node, clip, [&](uint32_t* d, const uint32_t* s, int n) {
-        ForEachLanes32(
-            d, n,
+        ForEachLanes(
+            d, n, true,
             [&](__m128i dv, int i, auto width) {
-                const __m128i source = Load4x32(s + i, width);
+                const __m128i source = LoadLanes(s + i, width);
                 const __m128i low = Low32(source), high = High32(source);
                 // Each pixel's level l = A x source alpha / 255 over its four channel lanes.
-                const __m128i lLow  = Div255Lanes(_mm_mullo_epi16(_mm_shufflehi_epi16(_mm_shufflelo_epi16(low, 0xFF), 0xFF), overall));
-                const __m128i lHigh = Div255Lanes(_mm_mullo_epi16(_mm_shufflehi_epi16(_mm_shufflelo_epi16(high, 0xFF), 0xFF), overall));
-                const __m128i blended = Pack32(
-                    Div255Lanes(_mm_add_epi16(_mm_mullo_epi16(low, lLow), _mm_mullo_epi16(Low32(dv), _mm_sub_epi16(full, lLow)))),
-                    Div255Lanes(_mm_add_epi16(_mm_mullo_epi16(high, lHigh), _mm_mullo_epi16(High32(dv), _mm_sub_epi16(full, lHigh)))));
+                const __m128i lLow  = Level32(low, overall);
+                const __m128i lHigh = Level32(high, overall);
+                const __m128i blended =
+                    Pack32(Div255Lanes(_mm_add_epi16(_mm_mullo_epi16(low, lLow),
+                                                     _mm_mullo_epi16(Low32(dv), _mm_sub_epi16(full, lLow)))),
+                           Div255Lanes(_mm_add_epi16(_mm_mullo_epi16(high, lHigh),
+                                                     _mm_mullo_epi16(High32(dv), _mm_sub_epi16(full, lHigh)))));
                 // Source alpha 0 keeps the canvas pixel; a level of 255 takes the source pixel as it is.
                 const __m128i kept   = _mm_cmpeq_epi32(_mm_srli_epi32(source, 24), _mm_setzero_si128());
                 const __m128i copied = _mm_cmpeq_epi8(_mm_packus_epi16(lLow, lHigh), _mm_set1_epi8(-1));
@@ -113,13 +122,13 @@ inline __m128i Alpha16Of32(__m128i first, __m128i second)
 // The next lanes of 32-bit source pixels as two halves.
 inline void LoadSource(const uint32_t* s, __m128i& first, __m128i& second, KLanes<8>)
 {
-    first  = Load4x32(s, KLanes<4>());
-    second = Load4x32(s + 4, KLanes<4>());
+    first  = LoadLanes(s, KLanes<4>());
+    second = LoadLanes(s + 4, KLanes<4>());
 }
 
 inline void LoadSource(const uint32_t* s, __m128i& first, __m128i& second, KLanes<4>)
 {
-    first  = Load4x32(s, KLanes<4>());
+    first  = LoadLanes(s, KLanes<4>());
     second = _mm_setzero_si128();
 }
 
@@ -128,7 +137,7 @@ void AlphaImage16(const KDrawTarget& target, const KDrawNode& node, const KClipp
     if (copy)
     {
         ForEachTopDownRow<uint16_t, uint32_t>(target, node, clip, [](uint16_t* d, const uint32_t* s, int n) {
-            ForEachLanes16(
+            ForEachLanes(
                 d, n, true,
                 [&](__m128i, int i, auto width) {
                     __m128i first, second;
@@ -156,7 +165,7 @@ void AlphaImage16(const KDrawTarget& target, const KDrawNode& node, const KClipp
     const __m128i overall = _mm_set1_epi16(static_cast<short>(A));
     const __m128i full    = _mm_set1_epi16(32);
     ForEachTopDownRow<uint16_t, uint32_t>(target, node, clip, [&](uint16_t* d, const uint32_t* s, int n) {
-        ForEachLanes16(
+        ForEachLanes(
             d, n, lanes,
             [&](__m128i dv, int i, auto width) {
                 __m128i first, second;

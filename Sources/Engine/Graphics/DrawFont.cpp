@@ -88,7 +88,7 @@ void MixGlyph16(const KDrawTarget& target, const KDrawNode& node, const KClipper
     const __m128i thirtyTwo = _mm_set1_epi16(32);
     const __m128i weights   = _mm_set1_epi16(kWeight);
     ForEachGlyphRow<uint16_t>(target, node, clip, table, [&](uint16_t* d, const uint8_t* bytes, int n) {
-        ForEachLanes16(
+        ForEachLanes(
             d, n, lanes,
             [&](__m128i dv, int i, auto) {
                 const __m128i b = Bytes16(bytes + i);
@@ -113,8 +113,8 @@ void MixGlyph32(const KDrawTarget& target, const KDrawNode& node, const KClipper
     const __m128i  clear   = _mm_set1_epi8(static_cast<char>(kClear));
     const __m128i  full    = _mm_set1_epi16(32);
     ForEachGlyphRow<uint32_t>(target, node, clip, table, [&](uint32_t* d, const uint8_t* bytes, int n) {
-        ForEachLanes32(
-            d, n,
+        ForEachLanes(
+            d, n, true,
             [&](__m128i dv, int i, auto) {
                 // Each pixel's byte over its four channel lanes.
                 uint32_t four;

@@ -39,8 +39,8 @@ void g_ClearAlpha(const KDrawTarget& target, const KDrawNode& node, const KClipp
                                               _mm_set1_epi16(static_cast<short>(a)));
         const __m128i rest  = _mm_set1_epi16(static_cast<short>(255 - a));
         ForEachRow<uint32_t>(target, clip, [&](uint32_t* d, int n, int) {
-            ForEachLanes32(
-                d, n,
+            ForEachLanes(
+                d, n, true,
                 [&](__m128i dv, int, auto) {
                     const __m128i low  = _mm_add_epi16(_mm_mullo_epi16(Low32(dv), rest), share);
                     const __m128i high = _mm_add_epi16(_mm_mullo_epi16(High32(dv), rest), share);
@@ -62,7 +62,7 @@ void g_ClearAlpha(const KDrawTarget& target, const KDrawNode& node, const KClipp
     const KSide16 colour = Side16(_mm_set1_epi16(static_cast<short>(k)), _mm_set1_epi16(static_cast<short>(L)), mask);
     const __m128i rest   = _mm_set1_epi16(static_cast<short>(32 - L));
     ForEachRow<uint16_t>(target, clip, [&](uint16_t* d, int n, int) {
-        ForEachLanes16(
+        ForEachLanes(
             d, n, lanes, [&](__m128i dv, int, auto) { return Join16(Side16(dv, rest, mask), colour, mask); },
             [&](uint16_t p, int) { return Mix16(p, k, L, M); });
     });
@@ -95,8 +95,8 @@ void g_DrawFade(const KDrawTarget& target, const KDrawNode& node, const KClipper
     if (target.nBitCount == 32)
     {
         ForEachRow<uint32_t>(target, clip, [&](uint32_t* d, int n, int) {
-            ForEachLanes32(
-                d, n,
+            ForEachLanes(
+                d, n, true,
                 [&](__m128i dv, int, auto) {
                     return Pack32(_mm_srli_epi16(_mm_mullo_epi16(Low32(dv), level), 5),
                                   _mm_srli_epi16(_mm_mullo_epi16(High32(dv), level), 5));
@@ -109,7 +109,7 @@ void g_DrawFade(const KDrawTarget& target, const KDrawNode& node, const KClipper
     KMask16<5> mask;
     const bool lanes = Mask16For(M, mask);
     ForEachRow<uint16_t>(target, clip, [&](uint16_t* d, int n, int) {
-        ForEachLanes16(
+        ForEachLanes(
             d, n, lanes, [&](__m128i dv, int, auto) { return Join16(Side16(dv, level, mask), mask); },
             [&](uint16_t p, int) { return Fade16(p, L, M); });
     });

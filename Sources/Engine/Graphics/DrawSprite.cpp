@@ -46,7 +46,7 @@ void DrawSprite16(const KDrawTarget& target, const KDrawNode& node, const KClipp
             const uint32_t L  = a >> 3;
             const __m128i  wd = _mm_set1_epi16(static_cast<short>(32 - L));
             const __m128i  ws = _mm_set1_epi16(static_cast<short>(L));
-            ForEachLanes16(
+            ForEachLanes(
                 d, n, lanes,
                 [&](__m128i dv, int i, auto width) {
                     return Join16(Side16(dv, wd, mix), Side16(Gather16(palette, index + i, width), ws, mix), mix);
@@ -61,7 +61,7 @@ void DrawSprite16(const KDrawTarget& target, const KDrawNode& node, const KClipp
         WalkSpriteRuns<uint16_t>(target, node, clip, g, [&](uint16_t* d, const unsigned char* index, int n, uint32_t a) {
             if (a >= 200)
                 return put(d, index, n);
-            ForEachLanes16(
+            ForEachLanes(
                 d, n, lanes,
                 [&](__m128i dv, int i, auto width) {
                     return Join16(Side16(dv, three, quarter), Side16(Gather16(palette, index + i, width), one, quarter),
@@ -83,7 +83,7 @@ void DrawSprite16(const KDrawTarget& target, const KDrawNode& node, const KClipp
                                     _mm_set1_epi16(static_cast<short>(32 - amount)), mix);
         const __m128i ws = _mm_set1_epi16(static_cast<short>(amount));
         WalkSpriteRuns<uint16_t>(target, node, clip, g, [&](uint16_t* d, const unsigned char* index, int n, uint32_t) {
-            ForEachLanes16(
+            ForEachLanes(
                 d, n, lanes,
                 [&](__m128i, int i, auto width) {
                     return Join16(tint, Side16(Gather16(palette, index + i, width), ws, mix), mix);
@@ -124,8 +124,8 @@ void DrawSprite32(const KDrawTarget& target, const KDrawNode& node, const KClipp
                 return PutIndexed32(d, index, n, colour);
             const __m128i wd = _mm_set1_epi16(static_cast<short>(255 - a));
             const __m128i ws = _mm_set1_epi16(static_cast<short>(a));
-            ForEachLanes32(
-                d, n,
+            ForEachLanes(
+                d, n, true,
                 [&](__m128i dv, int i, auto width) { return Mix32Lanes<8>(dv, Gather32(colour, index + i, width), wd, ws); },
                 [&](uint32_t p, int i) { return Sprite32(p, colour(index[i]), a); });
         });
@@ -137,8 +137,8 @@ void DrawSprite32(const KDrawTarget& target, const KDrawNode& node, const KClipp
         WalkSpriteRuns<uint32_t>(target, node, clip, g, [&](uint32_t* d, const unsigned char* index, int n, uint32_t a) {
             if (a >= 200)
                 return PutIndexed32(d, index, n, colour);
-            ForEachLanes32(
-                d, n,
+            ForEachLanes(
+                d, n, true,
                 [&](__m128i dv, int i, auto width) {
                     return Mix32Lanes<2>(dv, Gather32(colour, index + i, width), three, one);
                 },
@@ -158,8 +158,8 @@ void DrawSprite32(const KDrawTarget& target, const KDrawNode& node, const KClipp
         const __m128i wd    = _mm_set1_epi16(static_cast<short>(32 - amount));
         const __m128i ws    = _mm_set1_epi16(static_cast<short>(amount));
         WalkSpriteRuns<uint32_t>(target, node, clip, g, [&](uint32_t* d, const unsigned char* index, int n, uint32_t) {
-            ForEachLanes32(
-                d, n,
+            ForEachLanes(
+                d, n, true,
                 [&](__m128i, int i, auto width) { return Mix32Lanes<5>(tints, Gather32(colour, index + i, width), wd, ws); },
                 [&](uint32_t, int i) { return Mix32(tint, colour(index[i]), amount); });
         });

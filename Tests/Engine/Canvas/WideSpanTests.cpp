@@ -106,7 +106,8 @@ struct RandomPalette
     }
 };
 
-// Runs over width x height pixels: long and short ones, alphas around every threshold; with `early` the runs end with a count of 0 before the frame is covered.
+// Runs over width x height pixels: long and short ones, alphas around every threshold; with `early`
+// the runs end with a count of 0 before the frame is covered.
 struct Frame
 {
     std::vector<unsigned char> runs;
@@ -213,9 +214,10 @@ TEST(WideSpans, SpriteModesGiveThePixelsOfTheOnePixelBlends)
     {
         int mode, overall, amount;
     } cases[] = {
-        {SPRITE_PLAIN, 255, 0},     {SPRITE_ALPHA, 255, 0},      {SPRITE_ALPHA, 128, 0},      {SPRITE_ALPHA, 253, 0},
-        {SPRITE_3LEVEL, 255, 0},    {SPRITE_3LEVEL, 100, 0},     {SPRITE_MIXCOLOR, 255, 0},   {SPRITE_MIXCOLOR, 255, 13},
-        {SPRITE_MIXCOLOR, 255, 32}, {SPRITE_WITHCOLOR, 255, 20}, {SPRITE_WITHCOLOR, 255, 40},
+        {SPRITE_PLAIN, 255, 0},      {SPRITE_ALPHA, 255, 0},     {SPRITE_ALPHA, 128, 0},
+        {SPRITE_ALPHA, 253, 0},      {SPRITE_3LEVEL, 255, 0},    {SPRITE_3LEVEL, 100, 0},
+        {SPRITE_MIXCOLOR, 255, 0},   {SPRITE_MIXCOLOR, 255, 13}, {SPRITE_MIXCOLOR, 255, 32},
+        {SPRITE_WITHCOLOR, 255, 20}, {SPRITE_WITHCOLOR, 255, 40},
     };
     Random random(21);
     for (const PixelFormat* format : kFormats)
@@ -230,15 +232,18 @@ TEST(WideSpans, SpriteModesGiveThePixelsOfTheOnePixelBlends)
                 const auto runs = Fenced(frame.runs);
                 const int colour = random.Below(65536);
                 const auto surface = NoisySurface(*format, random);
+                const KDrawNode node(at.x, at.y, width, height, runs->Data(), palette.For(*format), colour, c.amount);
                 ExpectEveryPixel(
-                    *surface, KDrawNode(at.x, at.y, width, height, runs->Data(), palette.For(*format), colour, c.amount),
-                    [&](const KDrawTarget& t, const KDrawNode& n, const KClipper& k) { g_DrawSprite(t, n, k, c.mode, c.overall); },
+                    *surface, node,
+                    [&](const KDrawTarget& t, const KDrawNode& n, const KClipper& k) {
+                        g_DrawSprite(t, n, k, c.mode, c.overall);
+                    },
                     [&](int fx, int fy, uint32_t d, uint32_t& out) {
                         const size_t i = static_cast<size_t>(fy) * width + fx;
                         if (frame.index[i] < 0)
                             return false;
-                        out = SpritePixel(*format, palette, d, frame.index[i], frame.alpha[i], c.mode, c.overall, colour,
-                                          c.amount);
+                        out = SpritePixel(*format, palette, d, frame.index[i], frame.alpha[i], c.mode, c.overall,
+                                          colour, c.amount);
                         return true;
                     });
             }
@@ -307,16 +312,16 @@ TEST(WideSpans, RectangleShadesGiveThePixelsOfTheOnePixelBlends)
                 SCOPED_TRACE(alpha);
                 const auto surface = NoisySurface(*format, random);
                 const uint16_t k = TopRed16(format->rgb((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
-                ExpectEveryPixel(*surface, KDrawNode(at.x, at.y, width, height, nullptr, nullptr, rgb, alpha), g_ClearAlpha,
-                                 [&](int, int, uint32_t d, uint32_t& out) {
-                                     if (format->bits == 32)
-                                         out = alpha < 254 ? Blend32(d, rgb | 0xFF000000, alpha) : rgb | 0xFF000000;
-                                     else if (alpha / 8 == 0)
-                                         return false;
-                                     else
-                                         out = Mix16(d, k, alpha / 8 + 1, M);
-                                     return true;
-                                 });
+                const KDrawNode node(at.x, at.y, width, height, nullptr, nullptr, rgb, alpha);
+                ExpectEveryPixel(*surface, node, g_ClearAlpha, [&](int, int, uint32_t d, uint32_t& out) {
+                    if (format->bits == 32)
+                        out = alpha < 254 ? Blend32(d, rgb | 0xFF000000, alpha) : rgb | 0xFF000000;
+                    else if (alpha / 8 == 0)
+                        return false;
+                    else
+                        out = Mix16(d, k, alpha / 8 + 1, M);
+                    return true;
+                });
             }
             for (int level : levels)
             {
@@ -368,7 +373,9 @@ TEST(WideSpans, PicturesGiveThePixelsOfTheOnePixelBlends)
                     const auto surface = NoisySurface(*format, random);
                     ExpectEveryPixel(
                         *surface, KDrawNode(at.x, at.y, width, height, alphaImage->Data(), nullptr, 0, A),
-                        [&](const KDrawTarget& t, const KDrawNode& n, const KClipper& k) { g_DrawAlphaRecImage(t, n, k, copy); },
+                        [&](const KDrawTarget& t, const KDrawNode& n, const KClipper& k) {
+                            g_DrawAlphaRecImage(t, n, k, copy);
+                        },
                         [&](int fx, int fy, uint32_t d, uint32_t& out) {
                             const uint32_t p = source32(fx, fy), sa = p >> 24;
                             if (format->bits == 32)

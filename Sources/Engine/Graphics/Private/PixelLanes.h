@@ -15,92 +15,51 @@
 template <int N>
 using KLanes = std::integral_constant<int, N>;
 
-inline __m128i Load8x16(const uint16_t* p, KLanes<8>)
+// The pixels of a step: 16 bytes, or the low 8 of a register.
+template <class Pixel, int N>
+inline __m128i LoadLanes(const Pixel* p, KLanes<N>)
 {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    static_assert(N * sizeof(Pixel) == 16 || N * sizeof(Pixel) == 8, "a step is 16 or 8 bytes");
+    if constexpr (N * sizeof(Pixel) == 16)
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    else
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
 }
 
-inline __m128i Load8x16(const uint16_t* p, KLanes<4>)
+template <class Pixel, int N>
+inline void StoreLanes(Pixel* p, __m128i v, KLanes<N>)
 {
-    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    static_assert(N * sizeof(Pixel) == 16 || N * sizeof(Pixel) == 8, "a step is 16 or 8 bytes");
+    if constexpr (N * sizeof(Pixel) == 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+    else
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
 }
 
-inline void Store8x16(uint16_t* p, __m128i v, KLanes<8>)
-{
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-}
-
-inline void Store8x16(uint16_t* p, __m128i v, KLanes<4>)
-{
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
-}
-
-inline __m128i Load4x32(const uint32_t* p, KLanes<4>)
-{
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
-
-inline __m128i Load4x32(const uint32_t* p, KLanes<2>)
-{
-    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-}
-
-inline void Store4x32(uint32_t* p, __m128i v, KLanes<4>)
-{
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-}
-
-inline void Store4x32(uint32_t* p, __m128i v, KLanes<2>)
-{
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
-}
-
-// block(destination lanes, first pixel, lane count) over a span of n 16-bit pixels in steps of 8,
-// then one of 4; one(pixel, index) for the last three at most, or for all of them without lanes.
+// block(destination lanes, first pixel, lane count) over a span of n pixels in steps of 16 bytes,
+// then one of 8; one(pixel, index) for the few pixels left, or for all of them without lanes.
 // block must read its other inputs for the given lanes only: a span may end where the memory does.
-template <class Block, class One>
-inline void ForEachLanes16(uint16_t* d, int n, bool lanes, Block block, One one)
+template <class Pixel, class Block, class One>
+inline void ForEachLanes(Pixel* d, int n, bool lanes, Block block, One one)
 {
-    if (!lanes)
+    constexpr int kFull = 16 / sizeof(Pixel);
+    constexpr int kHalf = kFull / 2;
+    int i = 0;
+    if (lanes)
     {
-        for (int i = 0; i < n; ++i)
+        for (; i + kFull <= n; i += kFull)
+            StoreLanes(d + i, block(LoadLanes(d + i, KLanes<kFull>()), i, KLanes<kFull>()), KLanes<kFull>());
+        if (i + kHalf <= n)
+        {
+            StoreLanes(d + i, block(LoadLanes(d + i, KLanes<kHalf>()), i, KLanes<kHalf>()), KLanes<kHalf>());
+            i += kHalf;
+        }
+        // Less than half a step is left: a loop of known short bound, which the compiler writes out.
+        for (int left = kHalf - 1; left > 0 && i < n; --left, ++i)
             d[i] = one(d[i], i);
         return;
     }
-    int i = 0;
-    for (; i + 8 <= n; i += 8)
-        Store8x16(d + i, block(Load8x16(d + i, KLanes<8>()), i, KLanes<8>()), KLanes<8>());
-    if (i + 4 <= n)
-    {
-        Store8x16(d + i, block(Load8x16(d + i, KLanes<4>()), i, KLanes<4>()), KLanes<4>());
-        i += 4;
-    }
-    // Three pixels at most, written out so that no loop is left for the compiler to widen.
-    if (i < n)
-    {
-        d[i] = one(d[i], i);
-        if (++i < n)
-        {
-            d[i] = one(d[i], i);
-            if (++i < n)
-                d[i] = one(d[i], i);
-        }
-    }
-}
-
-// The same over 32-bit pixels in steps of 4, then one of 2, then one.
-template <class Block, class One>
-inline void ForEachLanes32(uint32_t* d, int n, Block block, One one)
-{
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
-        Store4x32(d + i, block(Load4x32(d + i, KLanes<4>()), i, KLanes<4>()), KLanes<4>());
-    if (i + 2 <= n)
-    {
-        Store4x32(d + i, block(Load4x32(d + i, KLanes<2>()), i, KLanes<2>()), KLanes<2>());
-        i += 2;
-    }
-    if (i < n)
+    for (; i < n; ++i)
         d[i] = one(d[i], i);
 }
 
@@ -127,13 +86,13 @@ inline bool AllEqual(__m128i bytes)
 inline void Fill16(uint16_t* d, int n, uint16_t k)
 {
     const __m128i lanes = _mm_set1_epi16(static_cast<short>(k));
-    ForEachLanes16(d, n, true, [&](__m128i, int, auto) { return lanes; }, [&](uint16_t, int) { return k; });
+    ForEachLanes(d, n, true, [&](__m128i, int, auto) { return lanes; }, [&](uint16_t, int) { return k; });
 }
 
 inline void Fill32(uint32_t* d, int n, uint32_t c)
 {
     const __m128i lanes = _mm_set1_epi32(static_cast<int>(c));
-    ForEachLanes32(d, n, [&](__m128i, int, auto) { return lanes; }, [&](uint32_t, int) { return c; });
+    ForEachLanes(d, n, true, [&](__m128i, int, auto) { return lanes; }, [&](uint32_t, int) { return c; });
 }
 
 // Four palette colours in the low lanes; the indices come as one 32-bit load, taken apart in
@@ -170,12 +129,12 @@ inline void Put16x16(uint16_t* d, const uint8_t* index, const uint16_t* palette)
     if (AllEqual(_mm_loadu_si128(reinterpret_cast<const __m128i*>(index))))
     {
         const __m128i lanes = _mm_set1_epi16(static_cast<short>(palette[index[0]]));
-        Store8x16(d, lanes, KLanes<8>());
-        Store8x16(d + 8, lanes, KLanes<8>());
+        StoreLanes(d, lanes, KLanes<8>());
+        StoreLanes(d + 8, lanes, KLanes<8>());
         return;
     }
-    Store8x16(d, Colours8x16(palette, index), KLanes<8>());
-    Store8x16(d + 8, Colours8x16(palette, index + 8), KLanes<8>());
+    StoreLanes(d, Colours8x16(palette, index), KLanes<8>());
+    StoreLanes(d + 8, Colours8x16(palette, index + 8), KLanes<8>());
 }
 
 // The palette colours of n indices. A span's last step may overlap the one before it: it writes
@@ -191,13 +150,13 @@ inline void PutIndexed16(uint16_t* d, const uint8_t* index, int n, const uint16_
     }
     else if (n >= 8)
     {
-        Store8x16(d, Colours8x16(palette, index), KLanes<8>());
-        Store8x16(d + n - 8, Colours8x16(palette, index + n - 8), KLanes<8>());
+        StoreLanes(d, Colours8x16(palette, index), KLanes<8>());
+        StoreLanes(d + n - 8, Colours8x16(palette, index + n - 8), KLanes<8>());
     }
     else if (n >= 4)
     {
-        Store8x16(d, Colours4x16(palette, index), KLanes<4>());
-        Store8x16(d + n - 4, Colours4x16(palette, index + n - 4), KLanes<4>());
+        StoreLanes(d, Colours4x16(palette, index), KLanes<4>());
+        StoreLanes(d + n - 4, Colours4x16(palette, index + n - 4), KLanes<4>());
     }
     else
         for (int i = 0; i < n; ++i)
@@ -212,7 +171,7 @@ inline void Put16x32(uint32_t* d, const uint8_t* index, Colour colour)
     {
         const __m128i lanes = _mm_set1_epi32(static_cast<int>(colour(index[0])));
         for (int j = 0; j < 16; j += 4)
-            Store4x32(d + j, lanes, KLanes<4>());
+            StoreLanes(d + j, lanes, KLanes<4>());
         return;
     }
     for (int j = 0; j < 16; ++j)
@@ -364,8 +323,7 @@ inline __m128i Load565(const uint16_t* s, KLanes<2>)
 
 inline void Widen565Row(uint32_t* d, const uint16_t* s, int n)
 {
-    ForEachLanes32(
-        d, n, [&](__m128i, int i, auto width) { return Widen565Lanes(Load565(s + i, width)); },
+    ForEachLanes(d, n, true, [&](__m128i, int i, auto width) { return Widen565Lanes(Load565(s + i, width)); },
         [&](uint32_t, int i) { return Widen565(s[i]); });
 }
 

@@ -111,7 +111,8 @@ void AlphaImage32(const KDrawTarget& target, const KDrawNode& node, const KClipp
 // The low 16 bits of 32-bit pixels, in 16-bit lanes.
 inline __m128i Low16Of32(__m128i first, __m128i second)
 {
-    return _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(first, 16), 16), _mm_srai_epi32(_mm_slli_epi32(second, 16), 16));
+    return _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(first, 16), 16),
+                           _mm_srai_epi32(_mm_slli_epi32(second, 16), 16));
 }
 
 inline __m128i Alpha16Of32(__m128i first, __m128i second)

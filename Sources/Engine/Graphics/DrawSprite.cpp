@@ -126,7 +126,9 @@ void DrawSprite32(const KDrawTarget& target, const KDrawNode& node, const KClipp
             const __m128i ws = _mm_set1_epi16(static_cast<short>(a));
             ForEachLanes(
                 d, n, true,
-                [&](__m128i dv, int i, auto width) { return Mix32Lanes<8>(dv, Gather32(colour, index + i, width), wd, ws); },
+                [&](__m128i dv, int i, auto width) {
+                    return Mix32Lanes<8>(dv, Gather32(colour, index + i, width), wd, ws);
+                },
                 [&](uint32_t p, int i) { return Sprite32(p, colour(index[i]), a); });
         });
         break;
@@ -160,7 +162,9 @@ void DrawSprite32(const KDrawTarget& target, const KDrawNode& node, const KClipp
         WalkSpriteRuns<uint32_t>(target, node, clip, g, [&](uint32_t* d, const unsigned char* index, int n, uint32_t) {
             ForEachLanes(
                 d, n, true,
-                [&](__m128i, int i, auto width) { return Mix32Lanes<5>(tints, Gather32(colour, index + i, width), wd, ws); },
+                [&](__m128i, int i, auto width) {
+                    return Mix32Lanes<5>(tints, Gather32(colour, index + i, width), wd, ws);
+                },
                 [&](uint32_t, int i) { return Mix32(tint, colour(index[i]), amount); });
         });
         break;

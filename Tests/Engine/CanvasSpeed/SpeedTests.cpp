@@ -161,8 +161,12 @@ TEST(CanvasSpeed, PixelsPerSecondBesideAMemoryCopy)
             {"alpha rectangle",
              [&] { g_ClearAlpha(target, KDrawNode(0, 0, kWidth, kHeight, nullptr, nullptr, 0x406080, 128), whole); }},
             {"alpha image",
-             [&] { g_DrawAlphaRecImage(target, KDrawNode(0, 0, kWidth, kHeight, alphas.data(), nullptr, 0, 200), whole, 0); }},
-            {"bitmap", [&] { g_DrawBitmap(target, KDrawNode(0, 0, kWidth, kHeight, indices.data(), palette.data()), whole); }},
+             [&] {
+                 const KDrawNode node(0, 0, kWidth, kHeight, alphas.data(), nullptr, 0, 200);
+                 g_DrawAlphaRecImage(target, node, whole, 0);
+             }},
+            {"bitmap",
+             [&] { g_DrawBitmap(target, KDrawNode(0, 0, kWidth, kHeight, indices.data(), palette.data()), whole); }},
             {"glyph",
              [&] {
                  for (int y = 0; y < kHeight; y += kGlyph)

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "KFileNameId.h"
+#include "FileNameId.h"
 
 namespace tq
 {

@@ -28,8 +28,9 @@ enum UI_OBJECT_GENRE
 const int UOG_NPC_LAYER_STEP = 65536;
 const int UOG_FAMILY_MASK = 0xFFFF;   // the skill genres share family 3 in their low 16 bits
 
-// The user interface's reference to a game object (32 bytes).
-struct KUiObject
+// The first six words of every object record (24 bytes): the entry of every listing the core
+// fills. A KUiObject, KUiItemLocation or KUiShopPageEntry passes wherever one is read.
+struct KUiObjectEntry
 {
     int nGenre;
     int nId;
@@ -37,51 +38,36 @@ struct KUiObject
     int nY;
     int nWidth;       // cells
     int nHeight;
-    int nFramePos;    // quality-frame light position; the user interface's own
-    unsigned char btFrame[4];   // quality-frame side, sub-phase, phase, accumulator; the UI's own
-};
-static_assert(sizeof(KUiObject) == 32, "KUiObject");
-static_assert(offsetof(KUiObject, nFramePos) == 24 && offsetof(KUiObject, btFrame) == 28, "KUiObject");
-
-// One entry of every listing the core fills: the first six words of KUiObject (24 bytes).
-struct KUiObjectEntry
-{
-    int nGenre;
-    int nId;
-    int nX;
-    int nY;
-    int nWidth;
-    int nHeight;
 };
 static_assert(sizeof(KUiObjectEntry) == 24, "KUiObjectEntry");
 
-// The first six words of KUiObject and the container id of the box that holds the object (28 bytes).
-struct KUiItemLocation
+// The user interface's reference to a game object (32 bytes).
+struct KUiObject : KUiObjectEntry
 {
-    int nGenre;
-    int nId;
-    int nX;
-    int nY;
-    int nWidth;
-    int nHeight;
+    int nFramePos;    // quality-frame light position; the user interface's own
+    unsigned char btFrame[4];   // quality-frame side, sub-phase, phase, accumulator; the UI's own
+};
+
+// An object and the container id of the box that holds it (28 bytes).
+struct KUiItemLocation : KUiObjectEntry
+{
     int nContainer;   // UI_CONTAINER
 };
-static_assert(sizeof(KUiItemLocation) == 28, "KUiItemLocation");
-static_assert(offsetof(KUiItemLocation, nContainer) == 24, "KUiItemLocation");
 
 // One goods entry of the open shop laid out on pages (28 bytes).
-struct KUiShopPageEntry
+struct KUiShopPageEntry : KUiObjectEntry
 {
-    int nGenre;
-    int nId;
-    int nX;
-    int nY;
-    int nWidth;
-    int nHeight;
     int nPage;
 };
-static_assert(sizeof(KUiShopPageEntry) == 28, "KUiShopPageEntry");
+
+static_assert(sizeof(KUiObject) == 32 && sizeof(KUiItemLocation) == 28 && sizeof(KUiShopPageEntry) == 28,
+              "the object records");
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(KUiObject, nFramePos) == 24 && offsetof(KUiObject, btFrame) == 28, "KUiObject");
+static_assert(offsetof(KUiItemLocation, nContainer) == 24, "KUiItemLocation");
 static_assert(offsetof(KUiShopPageEntry, nPage) == 24, "KUiShopPageEntry");
+#pragma GCC diagnostic pop
 
 // A genre and an id: the cells of the shortcut set and the record of the shortcut notification.
 struct KUiGenreId

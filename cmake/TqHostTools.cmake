@@ -34,15 +34,19 @@ function(tq_missing_host_tools out_var)
     set(${out_var} ${missing} PARENT_SCOPE)
 endfunction()
 
+# The host build takes the machine's own compilers: the compilers of this configure, which it
+# names in the environment, stay out.
+set(tq_host_cmake ${CMAKE_COMMAND} -E env --unset=CC --unset=CXX ${CMAKE_COMMAND})
+
 tq_missing_host_tools(tq_missing)
 if(tq_missing)
     message(STATUS "Building the build machine's tools in ${tq_host_build} (missing: ${tq_missing})")
     if(NOT EXISTS ${tq_host_build}/CMakeCache.txt)
-        execute_process(COMMAND ${CMAKE_COMMAND} --preset host
+        execute_process(COMMAND ${tq_host_cmake} --preset host
                         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} RESULT_VARIABLE failed)
     endif()
     if(NOT failed)
-        execute_process(COMMAND ${CMAKE_COMMAND} --build ${tq_host_build} RESULT_VARIABLE failed)
+        execute_process(COMMAND ${tq_host_cmake} --build ${tq_host_build} RESULT_VARIABLE failed)
     endif()
     tq_missing_host_tools(tq_missing)
     if(failed OR tq_missing)
@@ -54,7 +58,7 @@ if(tq_missing)
 endif()
 
 add_custom_target(HostTools ALL
-    COMMAND ${CMAKE_COMMAND} --build ${tq_host_build}
+    COMMAND ${tq_host_cmake} --build ${tq_host_build}
     BYPRODUCTS ${tq_host_tools}
     COMMENT "Bringing the build machine's tools up to date"
     USES_TERMINAL)

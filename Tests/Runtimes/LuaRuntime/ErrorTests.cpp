@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "LuaOpcodes.h"
+#include "LuaState.h"
 #include "ScriptCase.h"
 
 using tq::ErrorOutputCapture;
@@ -302,4 +304,23 @@ TEST(LuaErrors, LongNamesAndStringsCompile)
     ScriptResult result = runner.Run(name + " = \"" + text + "\" out(len(" + name + "))");
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.output, "1000000\n");
+}
+
+TEST(LuaErrors, AnUnknownOpcodeStopsTheChunk)
+{
+    LuaScriptRunner runner;
+    lua_State* L = runner.State();
+    const char text[] = "x = 1\nx = 2";
+    ASSERT_EQ(lua_compilebuffer(L, text, sizeof(text) - 1, "test"), 0);
+    // The code the compiler wrote, damaged: the instruction before the final return, which stores
+    // the second value, is of no known operation.
+    LuaProto* proto = L->lastChunk.v.cl->p;
+    ASSERT_GT(proto->sizeCode, 2);
+    SetOp(&proto->code[proto->sizeCode - 2], static_cast<LuaOpcode>(OP_EXTRAARG + 1));
+    EXPECT_EQ(lua_execute(L), LUA_ERRRUN);
+    ASSERT_EQ(runner.m_Errors.size(), 1u);
+    EXPECT_NE(runner.m_Errors[0].find("unknown opcode"), std::string::npos) << runner.m_Errors[0];
+    lua_getglobal(L, "x");
+    EXPECT_EQ(lua_tonumber(L, -1), 1) << "what came before the damage ran, nothing after it";
+    lua_pop(L, 1);
 }

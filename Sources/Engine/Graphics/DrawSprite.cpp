@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "PixelBlend.h"
 #include "KRunCursor.h"
+#include "PixelBlend.h"
 
 namespace
 {

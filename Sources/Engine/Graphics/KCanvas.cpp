@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "KDirectDraw.h"
 #include "DrawBitmap.h"
 #include "DrawFont.h"
 #include "DrawPixel.h"
@@ -11,10 +10,10 @@
 #include "DrawSprite.h"
 #include "DrawSpriteBlend.h"
 #include "DrawSpriteBorder.h"
-#include "RenderDiag.h"
+#include "EngineSettings.h"
+#include "KDirectDraw.h"
 #include "KWin32App.h"
-
-KCanvas* g_pCanvas = nullptr;
+#include "RenderDiag.h"
 
 namespace
 {
@@ -23,25 +22,14 @@ const int kProbeFirst = 32;
 const int kProbeLast  = 63;
 const unsigned long kInspectionPeriodMs = 5000;
 
-// True when the variable holds exactly the text.
-bool EnvironmentIs(const char* name, const char* text)
-{
-    char value[8];
-    DWORD length = GetEnvironmentVariableA(name, value, sizeof(value));
-    return length > 0 && length < sizeof(value) && strcmp(value, text) == 0;
-}
-
 bool ProbeOn()
 {
-    static const bool s_bProbe = EnvironmentIs("TQ_RENDER_PROBE", "1");
-    return s_bProbe;
+    return g_RenderProbeSetting() != 0;
 }
 
-// Unset means on.
 bool GdiPresentOn()
 {
-    static const bool s_bGdi = !EnvironmentIs("TQ_GDI_PRESENT", "0");
-    return s_bGdi;
+    return g_GdiPresentSetting() != 0;
 }
 
 DDSURFACEDESC NewSurfaceDesc()

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "KCodec.h"
 #include "Diagnostics.h"
 #include "FileNameId.h"
+#include "KCodec.h"
 #include "KMemClass.h"
 #include "KPakFile.h"
 #include "StringFunctions.h"

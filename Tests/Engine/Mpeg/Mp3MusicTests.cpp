@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "FencedBuffer.h"
-#include "KDirectSound.h"
 #include "FilePath.h"
+#include "KDirectSound.h"
 #include "KMp3Music.h"
 #include "KMpgMusic.h"
 #include "KPakList.h"
@@ -181,8 +181,7 @@ TEST_F(Mp3MusicTest, ANonLoopingMusicStopsAtTheEndOfItsFile)
 // the 16-bit samples the decoder writes.
 TEST_F(Mp3MusicTest, MpgMusicPlaysThroughTheOutsideDecoder)
 {
-    char root[MAX_PATH];
-    g_GetRootPath(root);
+    tq::KeepPaths paths;
     g_SetRootPath(ProgramFolder().c_str());
     {
         ProbeMpg music;
@@ -216,7 +215,6 @@ TEST_F(Mp3MusicTest, MpgMusicPlaysThroughTheOutsideDecoder)
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, "KMpgMusic: mp3 decode head fail");
     }
-    g_SetRootPath(root);
     EXPECT_EQ(tq::ReadWholeFile(LogPath()), "") << "KMpgMusic writes no audio log lines";
 }
 
@@ -255,8 +253,7 @@ TEST(Mp3Music, MpgMusicWithoutTheDecoderFailsAndTriesAgain)
 // Music comes from the packages as from the disk: the game folder holds package.ini and the package.
 TEST_F(Mp3MusicTest, MusicPlaysFromThePackages)
 {
-    char root[MAX_PATH];
-    g_GetRootPath(root);
+    tq::KeepPaths paths;
     g_SetRootPath(TQ_FIXTURE_DIR);
     {
         KPakList list;
@@ -280,5 +277,4 @@ TEST_F(Mp3MusicTest, MusicPlaysFromThePackages)
         }
         list.Close();
     }
-    g_SetRootPath(root);
 }

@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "KDirectDraw.h"
 #include "JpgImage.h"
+#include "KDirectDraw.h"
 #include "SpriteLoadingFixture.h"
 #include "TestSupport.h"
 

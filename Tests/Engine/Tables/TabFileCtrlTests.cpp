@@ -5,8 +5,8 @@
 
 #include "KFile.h"
 #include "KTabFileCtrl.h"
-#include "WriteFileViaTemp.h"
 #include "TestSupport.h"
+#include "WriteFileViaTemp.h"
 
 namespace
 {

@@ -8,8 +8,8 @@
 
 #include "AviWriter.h"
 #include "FencedBuffer.h"
-#include "KAviFile.h"
 #include "FilePath.h"
+#include "KAviFile.h"
 #include "KPakList.h"
 #include "TestSupport.h"
 #include "VideoFixtures.h"
@@ -358,8 +358,7 @@ TEST(AviFile, LyingSizesAndCutFilesFailCleanly)
 // The game folder holds package.ini and pak\video.pak with the ffmpeg file in it.
 TEST(AviFile, ReadsAFileFromAPackage)
 {
-    char root[MAX_PATH];
-    g_GetRootPath(root);
+    tq::KeepPaths paths;
     g_SetRootPath(TQ_FIXTURE_DIR);
     KPakList packages;
     ASSERT_TRUE(packages.Open("\\package.ini"));
@@ -373,5 +372,4 @@ TEST(AviFile, ReadsAFileFromAPackage)
     EXPECT_EQ(ReadFrame(packed), ReadFrame(disk));
     packed.Close();
     packages.Close();
-    g_SetRootPath(root);
 }

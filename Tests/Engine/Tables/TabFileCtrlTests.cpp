@@ -6,7 +6,7 @@
 #include "KFile.h"
 #include "KPakTool.h"
 #include "KTabFileCtrl.h"
-#include "KWriteFileViaTemp.h"
+#include "WriteFileViaTemp.h"
 #include "TestSupport.h"
 
 namespace

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "KFilePath.h"
+#include "FilePath.h"
 #include "KPakList.h"
 
 namespace tq

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "KDebug.h"
+#include "Diagnostics.h"
 
 namespace tq
 {

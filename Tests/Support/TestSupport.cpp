@@ -9,7 +9,7 @@
 #include <mutex>
 #include <sstream>
 
-#include "KDebug.h"
+#include "Diagnostics.h"
 
 namespace tq
 {

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "KLzo1x.h"
+#include "Lzo1x.h"
 #include "LzoSamples.h"
 #include "PeerCheck.h"
 

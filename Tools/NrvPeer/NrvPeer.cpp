@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <string>
 
-#include "KNrv2b.h"
+#include "Nrv2b.h"
 #include "LzoSamples.h"
 #include "PeerCheck.h"
 #include "UclPack.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "KFileNameId.h"
+#include "FileNameId.h"
 
 namespace
 {

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "KDebug.h"
-#include "KRenderDiag.h"
+#include "Diagnostics.h"
+#include "RenderDiag.h"
 #include "TestSupport.h"
 #include "ZNT_LogFile.h"
 

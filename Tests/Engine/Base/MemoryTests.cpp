@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "KMemBase.h"
+#include "MemoryFunctions.h"
 #include "KMemClass.h"
 #include "KMemClass1.h"
 #include "KMemManager.h"

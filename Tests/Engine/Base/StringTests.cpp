@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "KStrBase.h"
+#include "StringFunctions.h"
 
 TEST(StrBase, CopyAndAppendWithLimits)
 {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "KBitmap.h"
-#include "KBitmapMasks.h"
+#include "BitmapMasks.h"
 
 namespace
 {

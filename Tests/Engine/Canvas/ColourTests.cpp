@@ -5,8 +5,8 @@
 
 #include "KCanvas.h"
 #include "KDirectDraw.h"
-#include "KPalette.h"
-#include "KPixelBlend.h"
+#include "Palette.h"
+#include "PixelBlend.h"
 
 namespace
 {

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "KDrawBitmap.h"
-#include "KDrawFont.h"
-#include "KDrawPixel.h"
-#include "KDrawRect.h"
+#include "DrawBitmap.h"
+#include "DrawFont.h"
+#include "DrawPixel.h"
+#include "DrawRect.h"
 #include "MemorySurface.h"
 
 namespace

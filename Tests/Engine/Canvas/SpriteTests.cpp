@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "FencedBuffer.h"
-#include "KDrawSprite.h"
-#include "KDrawSpriteBlend.h"
-#include "KDrawSpriteBorder.h"
+#include "DrawSprite.h"
+#include "DrawSpriteBlend.h"
+#include "DrawSpriteBorder.h"
 #include "MemorySurface.h"
 
 namespace

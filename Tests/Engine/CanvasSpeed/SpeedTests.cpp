@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "KDirectDraw.h"
-#include "KDrawFont.h"
-#include "KDrawRect.h"
-#include "KDrawSprite.h"
+#include "DrawFont.h"
+#include "DrawRect.h"
+#include "DrawSprite.h"
 
 // Figures only: how many pixels a second the main routines draw into a 1024 x 768 canvas of each
 // format, beside a plain memory copy of the same canvas bytes measured in the same run.

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "KFileDialog.h"
-#include "KFilePath.h"
+#include "FilePath.h"
 #include "PathFixture.h"
 #include "TestSupport.h"
 

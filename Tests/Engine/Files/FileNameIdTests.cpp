@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "KFileNameId.h"
+#include "FileNameId.h"
 
 TEST(FileNameId, KnownIds)
 {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "KFileNameId.h"
-#include "KFilePath.h"
+#include "FileNameId.h"
+#include "FilePath.h"
 #include "PathFixture.h"
 #include "TestSupport.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "KFile.h"
-#include "KFilePath.h"
+#include "FilePath.h"
 #include "PathFixture.h"
 #include "TestSupport.h"
 

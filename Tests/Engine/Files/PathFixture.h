@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "KFilePath.h"
+#include "FilePath.h"
 
 // Tests that move the process-wide root and file path put them back afterwards.
 class PathTest : public ::testing::Test

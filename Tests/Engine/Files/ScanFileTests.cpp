@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "KFilePath.h"
+#include "FilePath.h"
 #include "KScanFile.h"
 #include "PathFixture.h"
 #include "TestSupport.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "KSyncFiles.h"
+#include "SyncFiles.h"
 #include "TestSupport.h"
 
 namespace

@@ -7,7 +7,7 @@
 #include "ImageFixtures.h"
 #include "KBitmap16.h"
 #include "KBmpFile24.h"
-#include "KFilePath.h"
+#include "FilePath.h"
 #include "KGifFile.h"
 #include "KJpgFile.h"
 #include "KPakList.h"

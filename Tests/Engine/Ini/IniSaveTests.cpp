@@ -8,7 +8,7 @@
 
 #include "KFile.h"
 #include "KIniFile.h"
-#include "KWriteFileViaTemp.h"
+#include "WriteFileViaTemp.h"
 #include "TestSupport.h"
 
 namespace

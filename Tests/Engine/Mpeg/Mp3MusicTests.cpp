@@ -9,7 +9,7 @@
 
 #include "FencedBuffer.h"
 #include "KDirectSound.h"
-#include "KFilePath.h"
+#include "FilePath.h"
 #include "KMp3Music.h"
 #include "KMpgMusic.h"
 #include "KPakList.h"

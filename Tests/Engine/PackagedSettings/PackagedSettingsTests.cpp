@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "KFilePath.h"
+#include "FilePath.h"
 #include "KIniFile.h"
 #include "KPakFile.h"
 #include "KPakList.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "KNrv2b.h"
+#include "Nrv2b.h"
 #include "PackageFixture.h"
 #include "SampleList.h"
 #include "TestSupport.h"

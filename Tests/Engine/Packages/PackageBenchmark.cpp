@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "KFile.h"
-#include "KFilePath.h"
+#include "FilePath.h"
 #include "KPakFile.h"
 #include "KPakList.h"
 #include "SampleList.h"

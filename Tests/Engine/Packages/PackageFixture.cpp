@@ -1,7 +1,7 @@
 #include "PackageFixture.h"
 
-#include "KFileNameId.h"
-#include "KFilePath.h"
+#include "FileNameId.h"
+#include "FilePath.h"
 #include "KPakFile.h"
 
 std::string FixturePath(const std::string& name)

@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "KFilePath.h"
-#include "KMemBase.h"
+#include "FilePath.h"
+#include "MemoryFunctions.h"
 #include "KPakFile.h"
 #include "PackageFixture.h"
 #include "TestSupport.h"

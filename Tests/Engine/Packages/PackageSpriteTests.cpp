@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "KFilePath.h"
-#include "KMemBase.h"
+#include "FilePath.h"
+#include "MemoryFunctions.h"
 #include "KPakFile.h"
 #include "PackageFixture.h"
 #include "TestSupport.h"

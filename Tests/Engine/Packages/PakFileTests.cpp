@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "KFilePath.h"
+#include "FilePath.h"
 #include "KPakFile.h"
 #include "PackageFixture.h"
 #include "TestSupport.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "KFileNameId.h"
-#include "KFilePath.h"
+#include "FileNameId.h"
+#include "FilePath.h"
 #include "KIniFile.h"
 #include "KPakData.h"
 #include "KPakTool.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "KEicScript.h"
-#include "KFilePath.h"
+#include "FilePath.h"
 #include "OutputCapture.h"
 #include "TestSupport.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "KFilePath.h"
+#include "FilePath.h"
 #include "KLuaScript.h"
 #include "KScriptCache.h"
 #include "OutputCapture.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "KFilePath.h"
+#include "FilePath.h"
 #include "KLuaScript.h"
 #include "KPakList.h"
 #include "PackagedGameFolder.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "KDirectSound.h"
-#include "KFilePath.h"
+#include "FilePath.h"
 #include "KPakList.h"
 #include "KWavFile.h"
 #include "KWavMusic.h"

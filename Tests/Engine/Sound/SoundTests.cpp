@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "KDirectSound.h"
-#include "KFilePath.h"
+#include "FilePath.h"
 #include "KSoundCache.h"
 #include "KWavFile.h"
 #include "KWavSound.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "KImaAdpcm.h"
+#include "ImaAdpcm.h"
 #include "KWavFile.h"
 #include "TestSupport.h"
 #include "WavBytes.h"

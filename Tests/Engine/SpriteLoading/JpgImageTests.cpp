@@ -6,7 +6,7 @@
 #include <string>
 
 #include "KDirectDraw.h"
-#include "KJpgImage.h"
+#include "JpgImage.h"
 #include "SpriteLoadingFixture.h"
 #include "TestSupport.h"
 

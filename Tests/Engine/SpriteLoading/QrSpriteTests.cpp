@@ -3,7 +3,7 @@
 #include <sstream>
 #include <string>
 
-#include "KSprLoader.h"
+#include "SprLoader.h"
 #include "SpriteLoadingFixture.h"
 #include "TestSupport.h"
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "KSprLoader.h"
+#include "SprLoader.h"
 #include "SpriteLoadingFixture.h"
 #include "TestSupport.h"
 

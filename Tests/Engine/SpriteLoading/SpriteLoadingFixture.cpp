@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "KFilePath.h"
+#include "FilePath.h"
 #include "KPakFile.h"
 
 namespace

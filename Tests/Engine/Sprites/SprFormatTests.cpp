@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "KSprFormat.h"
+#include "SprFormat.h"
 #include "SprImage.h"
 
 namespace

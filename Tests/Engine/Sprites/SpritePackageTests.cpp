@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "KFilePath.h"
+#include "FilePath.h"
 #include "KPakFile.h"
 #include "KPakList.h"
 #include "KSprite.h"

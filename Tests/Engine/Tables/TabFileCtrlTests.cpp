@@ -5,7 +5,7 @@
 
 #include "KFile.h"
 #include "KTabFileCtrl.h"
-#include "KWriteFileViaTemp.h"
+#include "WriteFileViaTemp.h"
 #include "TestSupport.h"
 
 namespace

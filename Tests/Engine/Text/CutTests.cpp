@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "KEncodedText.h"
+#include "EncodedText.h"
 #include "TextFixtures.h"
 
 using namespace tq;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "KEncodedText.h"
+#include "EncodedText.h"
 #include "TextFixtures.h"
 
 using namespace tq;

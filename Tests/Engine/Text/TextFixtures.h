@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "KEncodedText.h"
+#include "EncodedText.h"
 
 namespace tq
 {

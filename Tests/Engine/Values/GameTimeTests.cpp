@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "KGameTime.h"
+#include "GameTime.h"
 #include "TestSupport.h"
 
 namespace

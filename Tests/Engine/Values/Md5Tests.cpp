@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "KMd5.h"
+#include "Md5.h"
 
 namespace
 {

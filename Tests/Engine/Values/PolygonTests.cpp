@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "KPolygon.h"
-#include "KPolygonRelation.h"
+#include "PolygonRelation.h"
 
 // Found by the vector comparisons, so outside the unnamed namespace.
 static bool operator==(const POINT& a, const POINT& b)

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "KRandom.h"
+#include "Random.h"
 #include "TestSupport.h"
 
 namespace

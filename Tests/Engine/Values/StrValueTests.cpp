@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "KStrValue.h"
+#include "StringValues.h"
 
 TEST(StrValue, CursorIntegerParser)
 {

@@ -9,7 +9,7 @@
 #include "AviWriter.h"
 #include "FencedBuffer.h"
 #include "KAviFile.h"
-#include "KFilePath.h"
+#include "FilePath.h"
 #include "KPakList.h"
 #include "TestSupport.h"
 #include "VideoFixtures.h"

@@ -9,7 +9,7 @@
 
 #include "AviWriter.h"
 #include "KDirectSound.h"
-#include "KFilePath.h"
+#include "FilePath.h"
 #include "KMp3Music.h"
 #include "KMp4Audio.h"
 #include "KMp4Movie.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "AviWriter.h"
-#include "KDebug.h"
-#include "KFilePath.h"
+#include "Diagnostics.h"
+#include "FilePath.h"
 #include "KMp4Video.h"
 #include "KWin32App.h"
 #include "TestSupport.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "KFilePath.h"
+#include "FilePath.h"
 #include "KMp4Video.h"
 #include "KWin32App.h"
 #include "TestSupport.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "KDirectInput.h"
-#include "KFilePath.h"
+#include "FilePath.h"
 #include "KWin32App.h"
 #include "ScriptedApp.h"
 #include "TestSupport.h"

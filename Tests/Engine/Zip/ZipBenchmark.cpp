@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "KFilePath.h"
+#include "FilePath.h"
 #include "KZipFile.h"
 #include "KZipList.h"
 

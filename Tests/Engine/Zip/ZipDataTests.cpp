@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "KFilePath.h"
+#include "FilePath.h"
 #include "KZipData.h"
 #include "PathFixture.h"
 #include "TestSupport.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "DeflateWriter.h"
-#include "KFilePath.h"
+#include "FilePath.h"
 #include "KZipFile.h"
 #include "KZipList.h"
 #include "PathFixture.h"

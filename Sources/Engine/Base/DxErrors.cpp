@@ -1,0 +1,116 @@
+#include "Diagnostics.h"
+
+#include <cstdint>
+
+namespace
+{
+struct KErrorName
+{
+    uint32_t    code;
+    const char* name;
+};
+
+// Searched from the first row: general COM codes carry each table's own name.
+const KErrorName kDirectDrawErrors[] = {
+    {0x88760232, "DDERR_DIRECTDRAWALREADYCREATED"},
+    {0x80004005, "DDERR_GENERIC"},
+    {0x8876005F, "DDERR_INCOMPATIBLEPRIMARY"},
+    {0x88760231, "DDERR_INVALIDDIRECTDRAWGUID"},
+    {0x88760078, "DDERR_INVALIDMODE"},
+    {0x88760064, "DDERR_INVALIDCAPS"},
+    {0x88760091, "DDERR_INVALIDPIXELFORMAT"},
+    {0x88760082, "DDERR_INVALIDOBJECT"},
+    {0x80070057, "DDERR_INVALIDPARAMS"},
+    {0x887600A0, "DDERR_LOCKEDSURFACES"},
+    {0x887600B4, "DDERR_NOALPHAHW"},
+    {0x887600D4, "DDERR_NOCOOPERATIVELEVELSET"},
+    {0x88760233, "DDERR_NODIRECTDRAWHW"},
+    {0x88760235, "DDERR_NOEMULATION"},
+    {0x887600E1, "DDERR_NOEXCLUSIVEMODE"},
+    {0x887600E6, "DDERR_NOFLIPHW"},
+    {0x8876024F, "DDERR_NOMIPMAPHW"},
+    {0x88760104, "DDERR_NOOVERLAYHW"},
+    {0x88760154, "DDERR_NOZBUFFERHW"},
+    {0x8007000E, "DDERR_OUTOFMEMORY"},
+    {0x8876017C, "DDERR_OUTOFVIDEOMEMORY"},
+    {0x88760234, "DDERR_PRIMARYSURFACEALREADYEXISTS"},
+    {0x887601AE, "DDERR_SURFACEBUSY"},
+    {0x80004001, "DDERR_UNSUPPORTED"},
+};
+
+const KErrorName kDirectSoundErrors[] = {
+    {0x8878000A, "DSERR_ALLOCATED"},
+    {0x88780082, "DSERR_ALREADYINITIALIZED"},
+    {0x88780064, "DSERR_BADFORMAT"},
+    {0x88780096, "DSERR_BUFFERLOST"},
+    {0x8878001E, "DSERR_CONTROLUNAVAIL"},
+    {0x80004005, "DSERR_GENERIC"},
+    {0x88780032, "DSERR_INVALIDCALL"},
+    {0x80070057, "DSERR_INVALIDPARAM"},
+    {0x80040110, "DSERR_NOAGGREGATION"},
+    {0x88780078, "DSERR_NODRIVER"},
+    {0x80004002, "DSERR_NOINTERFACE"},
+    {0x887800A0, "DSERR_OTHERAPPHASPRIO"},
+    {0x8007000E, "DSERR_OUTOFMEMORY"},
+    {0x88780046, "DSERR_PRIOLEVELNEEDED"},
+    {0x887800AA, "DSERR_UNINITIALIZED"},
+    {0x80004001, "DSERR_UNSUPPORTED"},
+};
+
+const KErrorName kDirectInputErrors[] = {
+    {0x800700AA, "DIERR_ACQUIRED"},
+    {0x800704DF, "DIERR_ALREADYINITIALIZED"},
+    {0x80070077, "DIERR_BADDRIVERVER"},
+    {0x80070481, "DIERR_BETADIRECTINPUTVERSION"},
+    {0x80040201, "DIERR_DEVICEFULL"},
+    {0x80040154, "DIERR_DEVICENOTREG"},
+    {0x80040208, "DIERR_EFFECTPLAYING"},
+    {0x80040204, "DIERR_HASEFFECTS"},
+    {0x80004005, "DIERR_GENERIC"},
+    {0x80070005, "DIERR_HANDLEEXISTS"},
+    {0x80040206, "DIERR_INCOMPLETEEFFECT"},
+    {0x8007001E, "DIERR_INPUTLOST"},
+    {0x80070057, "DIERR_INVALIDPARAM"},
+    {0x80040202, "DIERR_MOREDATA"},
+    {0x80040110, "DIERR_NOAGGREGATION"},
+    {0x80004002, "DIERR_NOINTERFACE"},
+    {0x8007000C, "DIERR_NOTACQUIRED"},
+    {0x80040207, "DIERR_NOTBUFFERED"},
+    {0x80040203, "DIERR_NOTDOWNLOADED"},
+    {0x80040205, "DIERR_NOTEXCLUSIVEACQUIRED"},
+    {0x80070002, "DIERR_NOTFOUND"},
+    {0x80070015, "DIERR_NOTINITIALIZED"},
+    {0x8007047E, "DIERR_OLDDIRECTINPUTVERSION"},
+    {0x8007000E, "DIERR_OUTOFMEMORY"},
+    {0x80004001, "DIERR_UNSUPPORTED"},
+};
+
+template <size_t N>
+void ShowErrorName(const KErrorName (&table)[N], int code, const char* unknown)
+{
+    for (const KErrorName& row : table)
+    {
+        if (row.code == static_cast<uint32_t>(code))
+        {
+            g_MessageBox("%s", row.name);
+            return;
+        }
+    }
+    g_MessageBox("%s", unknown);
+}
+}
+
+void g_DDError(int code)
+{
+    ShowErrorName(kDirectDrawErrors, code, "Unknown DirectDraw Errors !");
+}
+
+void g_DIError(int code)
+{
+    ShowErrorName(kDirectInputErrors, code, "Unknown DirectInput Errors !");
+}
+
+void g_DSError(int code)
+{
+    ShowErrorName(kDirectSoundErrors, code, "Unknown DirectSound Errors !");
+}

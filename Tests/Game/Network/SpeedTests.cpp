@@ -111,7 +111,7 @@ TEST(NetworkSpeed, FramesPerSecondBesideAPlainSocketEcho)
     std::printf("%d frames of %zu bytes, echoed over loopback (%d-bit)\n", kFrames, kPayload, int(sizeof(void*) * 8));
     std::printf("  IClient link          %10.0f frames/s\n", link);
     std::printf("  plain socket echo     %10.0f frames/s\n", plain);
-    std::printf("ratio IClient frames/s / plain socket frames/s: %.3f\n", plain > 0 ? link / plain : 0.0);
+    std::printf("ratio IClient echo / plain socket echo: %.3f\n", plain > 0 ? link / plain : 0.0);
     EXPECT_GT(link, 0.0);
     EXPECT_GT(plain, 0.0);
 }

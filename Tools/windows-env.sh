@@ -35,7 +35,17 @@ tq_install() {
 
 tq_pids=()
 
+tq_slot_prefixes=()
+
 tq_stop_services() {
+    local prefix
+    for prefix in "${tq_slot_prefixes[@]}"; do
+        WINEPREFIX=$prefix wineserver -k 2>/dev/null
+    done
+    for prefix in "${tq_slot_prefixes[@]}"; do
+        WINEPREFIX=$prefix wineserver -w 2>/dev/null
+    done
+    tq_slot_prefixes=()
     if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then
         wineserver -k 2>/dev/null
         wineserver -w 2>/dev/null
@@ -49,7 +59,7 @@ tq_stop_services() {
 
 # Starts an Xvfb of the given depth; its display number goes to tq_xvfb_display.
 tq_start_xvfb() {
-    local fdfile=$tq_build/xvfb$1.display
+    local fdfile=$tq_build/xvfb$1-$$-${#tq_pids[@]}.display
     : >"$fdfile"
     Xvfb -displayfd 5 -screen 0 1280x1024x$1 -nolisten tcp -ac 5>"$fdfile" >/dev/null 2>&1 &
     tq_pids+=($!)
@@ -60,6 +70,7 @@ tq_start_xvfb() {
     done
     [ -s "$fdfile" ] || { echo "Xvfb at depth $1 did not start" >&2; return 1; }
     tq_xvfb_display=:$(tr -d '\n' <"$fdfile")
+    rm -f "$fdfile"
 }
 
 tq_start_display() {
@@ -99,6 +110,51 @@ tq_start_wine() {
     wineserver -p >/dev/null 2>&1
 }
 
+# Device test slots for CTest: each an X display of the given depth (24 or 16 bits per pixel) with a
+# Wine prefix of its own, so that programs with windows, input and full-screen modes run side by
+# side without meeting. Call after tq_start_services. Writes the CTest resource spec file (resources
+# "display" and "display16") and, per slot, the environment that Tools/wine-run takes from it.
+#   tq_start_slots <spec file> <slots at 24 bits> <slots at 16 bits>
+tq_start_slots() {
+    local spec=$1 count24=$2 count16=$3
+    local slots=$tq_build/slots
+    mkdir -p "$slots"
+    local kind count i id entries24=() entries16=() warming=()
+    for kind in 24 16; do
+        count=$count24
+        [ "$kind" = 16 ] && count=$count16
+        for ((i = 0; i < count; i++)); do
+            tq_start_xvfb "$kind" || return 1
+            id=x${tq_xvfb_display#:}
+            local prefix=$slots/$id
+            rm -rf "$prefix"
+            # A copy of the main prefix that shares its files; Wine replaces the registry files
+            # it writes, so the copies do not reach each other. The first program of a prefix
+            # takes its display's depth.
+            cp -al "$WINEPREFIX" "$prefix" || return 1
+            local own
+            for own in "$prefix"/*.reg "$prefix"/drive_c/windows/*.ini "$prefix/drive_c/users"; do
+                rm -rf "$own" && cp -a "$WINEPREFIX/${own#"$prefix"/}" "$own" || return 1
+            done
+            printf 'export DISPLAY=%s WINEPREFIX=%s\n' "$tq_xvfb_display" "$prefix" >"$slots/$id.env"
+            # Its server stays for the run; its first program (slow) starts now, beside the others.
+            (export DISPLAY=$tq_xvfb_display WINEPREFIX=$prefix; wineserver -p >/dev/null 2>&1
+             wine cmd.exe /c exit >/dev/null 2>&1) &
+            warming+=($!)
+            tq_slot_prefixes+=("$prefix")
+            if [ "$kind" = 24 ]; then entries24+=("{\"id\": \"$id\", \"slots\": 1}"); else entries16+=("{\"id\": \"$id\", \"slots\": 1}"); fi
+        done
+    done
+    local pid
+    for pid in "${warming[@]}"; do
+        wait "$pid"
+    done
+    local IFS=,
+    printf '{"version": {"major": 1, "minor": 0}, "local": [{"display": [%s], "display16": [%s]}]}\n' \
+        "${entries24[*]}" "${entries16[*]}" >"$spec"
+    export TQ_SLOTS_DIR=$slots
+}
+
 tq_start_services() {
     mkdir -p "$tq_build"
     trap tq_stop_services EXIT
@@ -109,12 +165,21 @@ tq_start_services() {
     tq_log "display $DISPLAY, wine prefix $WINEPREFIX"
 }
 
-# Configures (once) and builds a preset; the Windows presets need the host tools first.
+# Configures a preset when its folder has no configuration yet, or afresh when the presets or the
+# toolchain files changed since its last configure; then builds it. A Windows preset's configure
+# builds the host tools itself when they are missing.
 tq_build_preset() {
     local preset=$1
-    if [ ! -f "$tq_build/$preset/CMakeCache.txt" ]; then
-        cmake --preset "$preset" -S "$tq_root" >"$tq_build/configure-$preset.log" 2>&1 ||
+    local dir=$tq_build/$preset
+    local stamp
+    stamp=$(cat "$tq_root/CMakePresets.json" "$tq_root"/cmake/mingw-*.cmake | sha1sum | cut -d' ' -f1)
+    local fresh=()
+    [ -f "$dir/CMakeCache.txt" ] && [ "$(cat "$dir/.preset-stamp" 2>/dev/null)" != "$stamp" ] && fresh=(--fresh)
+    if [ ! -f "$dir/CMakeCache.txt" ] || [ ${#fresh[@]} -gt 0 ]; then
+        mkdir -p "$dir"
+        cmake --preset "$preset" "${fresh[@]}" -S "$tq_root" >"$tq_build/configure-$preset.log" 2>&1 ||
             { cat "$tq_build/configure-$preset.log" >&2; return 1; }
+        echo "$stamp" >"$dir/.preset-stamp"
     fi
-    cmake --build "$tq_build/$preset" --parallel "$(nproc)"
+    cmake --build "$dir" --parallel "$(nproc)"
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ChildTest.h"
 #include "Diagnostics.h"
 
 namespace tq
@@ -15,5 +16,8 @@ int main(int argc, char** argv)
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
     g_SetMessageBoxHook(&tq::RecordShownBox);
     testing::InitGoogleTest(&argc, argv);
+    const int childResult = tq::RunChildTestIfAsked();
+    if (childResult >= 0)
+        return childResult;
     return RUN_ALL_TESTS();
 }

@@ -105,52 +105,16 @@ ScratchDir::~ScratchDir()
     RemoveTree(m_path);
 }
 
-ChildResult RunSelf(const std::string& filter, const std::vector<std::pair<std::string, std::string>>& environment,
-                    unsigned long timeoutMs)
+std::string HostTempPath(const char* stem)
 {
-    char self[MAX_PATH];
-    GetModuleFileNameA(nullptr, self, MAX_PATH);
-    std::string command = std::string("\"") + self + "\" --gtest_also_run_disabled_tests --gtest_filter=" + filter;
-
-    // The child's environment: ours with the given variables set or replaced.
-    std::vector<std::string> variables;
-    char* strings = GetEnvironmentStringsA();
-    for (const char* at = strings; *at; at += strlen(at) + 1)
-    {
-        bool replaced = false;
-        for (const auto& extra : environment)
-            if (_strnicmp(at, (extra.first + "=").c_str(), extra.first.size() + 1) == 0)
-                replaced = true;
-        if (!replaced)
-            variables.push_back(at);
-    }
-    FreeEnvironmentStringsA(strings);
-    for (const auto& extra : environment)
-        variables.push_back(extra.first + "=" + extra.second);
-    std::string block;
-    for (const std::string& entry : variables)
-        block += entry + '\0';
-    block += '\0';
-
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process = {};
-    ChildResult result = {~0ul, 0, false};
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, &block[0], nullptr, &startup, &process))
-        return result;
-    result.processId = process.dwProcessId;
-    if (WaitForSingleObject(process.hProcess, timeoutMs) == WAIT_TIMEOUT)
-    {
-        TerminateProcess(process.hProcess, 99);
-        WaitForSingleObject(process.hProcess, INFINITE);
-        result.timedOut = true;
-    }
-    DWORD code = 0;
-    GetExitCodeProcess(process.hProcess, &code);
-    result.exitCode = code;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return result;
+    // Each device slot of the test command has its own display and prefix: the display tells the
+    // prefixes apart.
+    static int s_counter = 0;
+    const char* display = getenv("DISPLAY");
+    char path[128];
+    snprintf(path, sizeof(path), "/tmp/tq-%s-%s-%lu-%d", stem, display && *display ? display + 1 : "0",
+             static_cast<unsigned long>(GetCurrentProcessId()), ++s_counter);
+    return path;
 }
 
 std::string ReadWholeFile(const std::string& path)
@@ -171,11 +135,10 @@ std::string Screenshot(HWND__* window, int width, int height)
 {
     POINT origin = {0, 0};
     ClientToScreen(window, &origin);
-    char shot[64];
-    snprintf(shot, sizeof(shot), "/tmp/tq-shot-%lu.rgb", GetCurrentProcessId());
+    const std::string shot = HostTempPath("shot") + ".rgb";
     char command[512];
     snprintf(command, sizeof(command), "Z:\\usr\\bin\\import -display %s -window root -crop %dx%d+%ld+%ld -depth 8 rgb:%s",
-             getenv("DISPLAY"), width, height, origin.x, origin.y, shot);
+             getenv("DISPLAY"), width, height, origin.x, origin.y, shot.c_str());
     STARTUPINFOA startup = {sizeof(startup)};
     PROCESS_INFORMATION process;
     if (!CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "ChildTest.h"
+
 struct HWND__;   // a window handle, without all of windows.h in every test
 
 namespace tq
@@ -41,18 +43,9 @@ private:
     std::string m_path;
 };
 
-struct ChildResult
-{
-    unsigned long exitCode;
-    unsigned long processId;
-    bool timedOut;
-};
-
-// Runs this test program again with only the named (usually DISABLED_) tests, with extra
-// environment variables, and waits for it.
-ChildResult RunSelf(const std::string& filter,
-                    const std::vector<std::pair<std::string, std::string>>& environment = {},
-                    unsigned long timeoutMs = 60000);
+// A new path in the build machine's /tmp for a file that one of its programs writes; no two
+// programs of the run (whose process ids are those of their Wine prefixes) get the same one.
+std::string HostTempPath(const char* stem);
 
 std::string ReadWholeFile(const std::string& path);
 

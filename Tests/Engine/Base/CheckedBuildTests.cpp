@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 
 // Runs only in a child: an index past the end of an array.
-TEST(CheckedBuildChild, DISABLED_IndexesPastTheEnd)
+TQ_CHILD_TEST(CheckedBuildChild, IndexesPastTheEnd)
 {
     volatile int index = 4;
     int values[4] = {};
@@ -14,7 +14,7 @@ TEST(CheckedBuildChild, DISABLED_IndexesPastTheEnd)
 TEST(CheckedBuild, BadIndexEndsTheProgramAtOnce)
 {
 #ifdef TQ_CHECKED_BUILD
-    tq::ChildResult child = tq::RunSelf("CheckedBuildChild.*", {}, 30000);
+    tq::ChildResult child = tq::RunChild("CheckedBuildChild.IndexesPastTheEnd", {}, 30000);
     EXPECT_FALSE(child.timedOut) << "a crash waited for someone";
     EXPECT_NE(child.exitCode, 0u);
 #else

@@ -136,7 +136,7 @@ TEST(RenderDiag, OnlyTheValueOneSwitchesTheLogOn)
 }
 
 // Runs only in a child started by the tests below, with TQ_CLIENT_DIAG set there.
-TEST(RenderDiagChild, DISABLED_TwoReportsFromOneSite)
+TQ_CHILD_TEST(RenderDiagChild, TwoReportsFromOneSite)
 {
     for (int i = 0; i < 2; ++i)
         TQ_RENDER_DIAG("site report %d", i);
@@ -145,7 +145,7 @@ TEST(RenderDiagChild, DISABLED_TwoReportsFromOneSite)
 
 TEST(RenderDiag, OneLinePerSiteWithinFiveSeconds)
 {
-    tq::ChildResult child = tq::RunSelf("RenderDiagChild.*", {{"TQ_CLIENT_DIAG", "1"}});
+    tq::ChildResult child = tq::RunChild("RenderDiagChild.TwoReportsFromOneSite", {{"TQ_CLIENT_DIAG", "1"}});
     ASSERT_FALSE(child.timedOut);
     ASSERT_EQ(child.exitCode, 0u);
     const std::string path = RenderLogPath(child.processId);
@@ -162,7 +162,7 @@ TEST(RenderDiag, NothingIsWrittenForOtherValues)
 {
     for (const char* value : {"true", "1 ", "0"})
     {
-        tq::ChildResult child = tq::RunSelf("RenderDiagChild.*", {{"TQ_CLIENT_DIAG", value}});
+        tq::ChildResult child = tq::RunChild("RenderDiagChild.TwoReportsFromOneSite", {{"TQ_CLIENT_DIAG", value}});
         ASSERT_EQ(child.exitCode, 0u);
         EXPECT_EQ(GetFileAttributesA(RenderLogPath(child.processId).c_str()), INVALID_FILE_ATTRIBUTES) << value;
     }

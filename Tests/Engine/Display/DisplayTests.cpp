@@ -245,12 +245,12 @@ TEST(DirectDraw, BackBufferFillAndVerticalBlank)
 // Xvfb offers no other display mode: full screen either switches or fails with its message.
 TEST(DirectDraw, FullScreenInitSwitchesOrFailsCleanly)
 {
-    const tq::ChildResult child = tq::RunSelf("DirectDraw.DISABLED_FullScreenChild");
+    const tq::ChildResult child = tq::RunChild("DirectDraw.FullScreenChild");
     ASSERT_FALSE(child.timedOut);
     EXPECT_EQ(child.exitCode, 0u);
 }
 
-TEST(DirectDraw, DISABLED_FullScreenChild)
+TQ_CHILD_TEST(DirectDraw, FullScreenChild)
 {
     TestWindow window;
     KDirectDraw device;
@@ -347,7 +347,7 @@ TEST(Canvas, SixteenBitColourMembersDrawRealColoursOnTheDisplay)
 
 // The probe child: fills the canvas, draws on it and presents it with the probe on, then takes a
 // screenshot of the window's client area.
-TEST(Canvas, DISABLED_PresentChild)
+TQ_CHILD_TEST(Canvas, PresentChild)
 {
     Desktop desktop(160, 120);
     ASSERT_TRUE(desktop.started);
@@ -394,8 +394,8 @@ TEST(Canvas, ProbeSquareAppearsInAScreenshotOfThePresentedFrame)
     for (const char* gdi : {"1", "0"})
     {
         SCOPED_TRACE(testing::Message() << "TQ_GDI_PRESENT=" << gdi);
-        const tq::ChildResult child = tq::RunSelf(
-            "Canvas.DISABLED_PresentChild", {{"TQ_CLIENT_DIAG", "1"}, {"TQ_RENDER_PROBE", "1"}, {"TQ_GDI_PRESENT", gdi}});
+        const tq::ChildResult child = tq::RunChild(
+            "Canvas.PresentChild", {{"TQ_CLIENT_DIAG", "1"}, {"TQ_RENDER_PROBE", "1"}, {"TQ_GDI_PRESENT", gdi}});
         ASSERT_FALSE(child.timedOut);
         EXPECT_EQ(child.exitCode, 0u);
         const std::string log = RenderLog(child.processId);
@@ -412,7 +412,7 @@ TEST(Canvas, ProbeSquareAppearsInAScreenshotOfThePresentedFrame)
 
 TEST(Canvas, InitReportsAnUnalignedWidth)
 {
-    const tq::ChildResult child = tq::RunSelf("Canvas.DISABLED_UnalignedChild", {{"TQ_CLIENT_DIAG", "1"}});
+    const tq::ChildResult child = tq::RunChild("Canvas.UnalignedChild", {{"TQ_CLIENT_DIAG", "1"}});
     EXPECT_EQ(child.exitCode, 0u);
     const std::string log = RenderLog(child.processId);
     EXPECT_NE(log.find("size=802x600 widthAligned=0"), std::string::npos) << log;
@@ -420,7 +420,7 @@ TEST(Canvas, InitReportsAnUnalignedWidth)
     EXPECT_NE(log.find("Canvas description hr=0x00000000"), std::string::npos) << log;
 }
 
-TEST(Canvas, DISABLED_UnalignedChild)
+TQ_CHILD_TEST(Canvas, UnalignedChild)
 {
     Desktop desktop(800, 600);
     ASSERT_TRUE(desktop.started);

@@ -33,7 +33,7 @@ bool IsFolder(const std::string& path)
 }
 }
 
-TEST(FilePathChild, DISABLED_StartsWithDriveRootAndBackslash)
+TQ_CHILD_TEST(FilePathChild, StartsWithDriveRootAndBackslash)
 {
     char text[260];
     g_GetRootPath(text);
@@ -44,7 +44,7 @@ TEST(FilePathChild, DISABLED_StartsWithDriveRootAndBackslash)
 
 TEST(FilePath, InitialSettingsInAFreshProcess)
 {
-    EXPECT_EQ(tq::RunSelf("FilePathChild.DISABLED_StartsWithDriveRootAndBackslash").exitCode, 0u);
+    EXPECT_EQ(tq::RunChild("FilePathChild.StartsWithDriveRootAndBackslash").exitCode, 0u);
 }
 
 TEST_F(PathTest, RootPathLosesOneTrailingSeparator)

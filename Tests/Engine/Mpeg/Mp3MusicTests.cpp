@@ -221,7 +221,7 @@ TEST_F(Mp3MusicTest, MpgMusicPlaysThroughTheOutsideDecoder)
 }
 
 // Run in a process of its own: once loaded, the outside decoder stays for the life of the process.
-TEST(Mp3MusicChild, DISABLED_MpgMusicWithoutTheDecoder)
+TQ_CHILD_TEST(Mp3MusicChild, MpgMusicWithoutTheDecoder)
 {
     tq::DebugLogCapture log;
     // A library of that name without the decoder's entry points is let go again.
@@ -247,7 +247,7 @@ TEST(Mp3MusicChild, DISABLED_MpgMusicWithoutTheDecoder)
 
 TEST(Mp3Music, MpgMusicWithoutTheDecoderFailsAndTriesAgain)
 {
-    const tq::ChildResult child = tq::RunSelf("Mp3MusicChild.*");
+    const tq::ChildResult child = tq::RunChild("Mp3MusicChild.MpgMusicWithoutTheDecoder");
     ASSERT_FALSE(child.timedOut);
     EXPECT_EQ(child.exitCode, 0u);
 }

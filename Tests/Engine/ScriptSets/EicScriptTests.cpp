@@ -73,25 +73,6 @@ std::string ProgramName()
     std::string name(path);
     return name.substr(name.rfind('\\') + 1);
 }
-
-// Runs a program with only the named disabled test, in the given current folder; its exit code.
-unsigned long RunInFolder(const std::string& program, const std::string& filter, const std::string& folder)
-{
-    std::string command = "\"" + program + "\" --gtest_also_run_disabled_tests --gtest_filter=" + filter;
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(program.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
-                        &process))
-        return ~0ul;
-    if (WaitForSingleObject(process.hProcess, 60000) == WAIT_TIMEOUT)
-        TerminateProcess(process.hProcess, 99);
-    DWORD code = ~0ul;
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return code;
-}
 }
 
 TEST_F(EicScriptTest, NothingRunsBeforeInit)
@@ -198,7 +179,7 @@ TEST_F(EicScriptTest, ExitUnbindsTheInterpreterForEveryScript)
 
 // Run as a copy of this program in a folder of its own, with an eiclib.dll beside it, started in the
 // game folder: only a library in the game folder counts.
-TEST(EicScriptChild, DISABLED_LoadsTheInterpreterFromTheGameFolder)
+TQ_CHILD_TEST(EicScriptChild, LoadsTheInterpreterFromTheGameFolder)
 {
     const char* source = getenv("TQ_EICLIB_SOURCE");
     ASSERT_NE(source, nullptr);
@@ -237,9 +218,8 @@ TEST(EicScriptLoad, LoadsTheInterpreterFromTheGameFolder)
          {ProgramName(), std::string("Engine.dll"), std::string("luaruntime.dll"), std::string("eiclib.dll")})
         ASSERT_TRUE(CopyFileA((here + "\\" + name).c_str(), (program + "\\" + name).c_str(), FALSE)) << name;
 
-    SetEnvironmentVariableA("TQ_EICLIB_SOURCE", here.c_str());
-    const unsigned long code = RunInFolder(program + "\\" + ProgramName(),
-                                           "EicScriptChild.DISABLED_LoadsTheInterpreterFromTheGameFolder", game);
-    SetEnvironmentVariableA("TQ_EICLIB_SOURCE", nullptr);
-    EXPECT_EQ(code, 0u);
+    const tq::ChildResult child = tq::RunChildIn(program + "\\" + ProgramName(), game,
+                                                 "EicScriptChild.LoadsTheInterpreterFromTheGameFolder",
+                                                 {{"TQ_EICLIB_SOURCE", here}});
+    EXPECT_EQ(child.exitCode, 0u);
 }

@@ -12,6 +12,7 @@
 #include "KWavFile.h"
 #include "KWavMusic.h"
 #include "SoundDevice.h"
+#include "WavFixture.h"
 #include "TestSupport.h"
 
 using namespace sound;

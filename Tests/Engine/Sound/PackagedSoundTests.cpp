@@ -11,6 +11,7 @@
 #include "KWavMusic.h"
 #include "KWavSound.h"
 #include "SoundDevice.h"
+#include "WavFixture.h"
 #include "TestSupport.h"
 
 using namespace sound;

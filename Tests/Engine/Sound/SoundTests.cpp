@@ -12,6 +12,7 @@
 #include "KWavSound.h"
 #include "KWin32App.h"
 #include "SoundDevice.h"
+#include "WavFixture.h"
 #include "TestSupport.h"
 
 using namespace sound;

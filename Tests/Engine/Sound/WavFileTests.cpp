@@ -10,13 +10,11 @@
 #include "KWavFile.h"
 #include "TestSupport.h"
 #include "WavBytes.h"
+#include "WavFixture.h"
 
 namespace
 {
-std::string Fixture(const char* name)
-{
-    return std::string(TQ_WAV_DIR) + "/" + name;
-}
+using sound::Fixture;
 
 // Everything Read delivers, in pieces of the given size.
 std::string ReadAll(KWavFile& file, unsigned long piece)

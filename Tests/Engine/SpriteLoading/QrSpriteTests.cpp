@@ -65,7 +65,7 @@ TEST_F(SpriteLoadingTest, DamagedQrFilesAreRefused)
 }
 
 // Run by QrSpritesNeedTheKeySetting in a child whose key setting is wrong or unusable.
-TEST_F(SpriteLoadingTest, DISABLED_QrSpritesWithoutTheirKey)
+TQ_CHILD_TEST_F(SpriteLoadingTest, QrSpritesWithoutTheirKey)
 {
     ExpectRefused("\\spr\\qr\\good.qrs", "the key setting is not the file's key");
     SPROFFS* offsets = nullptr;
@@ -87,7 +87,7 @@ TEST(QrSpriteKey, QrSpritesNeedTheKeySetting)
     for (const std::string& setting : settings)
     {
         const tq::ChildResult child =
-            tq::RunSelf("SpriteLoadingTest.DISABLED_QrSpritesWithoutTheirKey", {{"TQ_QR_SPRITE_KEY", setting}});
+            tq::RunChild("SpriteLoadingTest.QrSpritesWithoutTheirKey", {{"TQ_QR_SPRITE_KEY", setting}});
         EXPECT_FALSE(child.timedOut) << setting;
         EXPECT_EQ(child.exitCode, 0u) << "with TQ_QR_SPRITE_KEY=" << setting;
     }

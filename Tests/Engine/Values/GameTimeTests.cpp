@@ -59,7 +59,7 @@ TEST(GameTime, FollowsTheSystemClock)
     ExpectSystemClock();
 }
 
-TEST(GameTimeChild, DISABLED_NoShiftFromTheLocalZone)
+TQ_CHILD_TEST(GameTimeChild, NoShiftFromTheLocalZone)
 {
     _tzset();
     EXPECT_EQ(_timezone, -9 * 3600) << "the zone variable reached the runtime";
@@ -72,5 +72,5 @@ TEST(GameTimeChild, DISABLED_NoShiftFromTheLocalZone)
 
 TEST(GameTime, SameSecondsInAnotherTimeZone)
 {
-    EXPECT_EQ(tq::RunSelf("GameTimeChild.DISABLED_NoShiftFromTheLocalZone", {{"TZ", "JST-9"}}).exitCode, 0u);
+    EXPECT_EQ(tq::RunChild("GameTimeChild.NoShiftFromTheLocalZone", {{"TZ", "JST-9"}}).exitCode, 0u);
 }

@@ -25,7 +25,7 @@ void ExpectDraws(unsigned int seed, const std::vector<Draw>& draws)
 }
 }
 
-TEST(RandomChild, DISABLED_SeedIs42AtLoad)
+TQ_CHILD_TEST(RandomChild, SeedIs42AtLoad)
 {
     EXPECT_EQ(g_GetRandomSeed(), 42u);
     EXPECT_EQ(g_Random(1000), 374u);
@@ -34,7 +34,7 @@ TEST(RandomChild, DISABLED_SeedIs42AtLoad)
 
 TEST(Random, FreshProcessStartsFromSeed42)
 {
-    EXPECT_EQ(tq::RunSelf("RandomChild.DISABLED_SeedIs42AtLoad").exitCode, 0u);
+    EXPECT_EQ(tq::RunChild("RandomChild.SeedIs42AtLoad").exitCode, 0u);
 }
 
 TEST(Random, SeededSequences)

@@ -130,7 +130,7 @@ TEST_F(Mp4VideoTest, ReportsADecoderThatCannotStart)
 }
 
 // In a fresh process, whose game folder starts without the decoder: each open tries to load it again.
-TEST(Mp4VideoChild, DISABLED_LoadsTheDecoderOnceItIsInTheGameFolder)
+TQ_CHILD_TEST(Mp4VideoChild, LoadsTheDecoderOnceItIsInTheGameFolder)
 {
     const char* folder = getenv("TQ_VIDEO_ROOT");
     ASSERT_NE(folder, nullptr);
@@ -160,7 +160,7 @@ TEST(Mp4VideoLoad, LoadsTheDecoderOnceItIsInTheGameFolder)
 {
     tq::ScratchDir folder;
     const tq::ChildResult child =
-        tq::RunSelf("Mp4VideoChild.DISABLED_LoadsTheDecoderOnceItIsInTheGameFolder", {{"TQ_VIDEO_ROOT", folder.Path()}});
+        tq::RunChild("Mp4VideoChild.LoadsTheDecoderOnceItIsInTheGameFolder", {{"TQ_VIDEO_ROOT", folder.Path()}});
     ASSERT_FALSE(child.timedOut);
     EXPECT_EQ(child.exitCode, 0u);
 }

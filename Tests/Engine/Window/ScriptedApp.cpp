@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "TestSupport.h"
+
 namespace tq
 {
 namespace
@@ -146,9 +148,7 @@ void SendMouse(DWORD flags, LONG dx, LONG dy)
 
 HostCommand::HostCommand(const std::string& command) : m_bStarted(false)
 {
-    static int s_nCommands = 0;
-    const std::string status =
-        "/tmp/tq-host-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++s_nCommands);
+    const std::string status = tq::HostTempPath("host");
     m_StatusPath = "Z:" + status;
     for (char& c : m_StatusPath)
         if (c == '/')

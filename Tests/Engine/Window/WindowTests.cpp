@@ -201,7 +201,7 @@ TEST(Win32App, OutsideWindowCommandsBecomePendingAndAreStillDispatched)
 }
 
 // Run by the next test as a program of its own: what an outside controller sends to the game window.
-TEST(Win32App, DISABLED_OutsideControllerSends)
+TQ_CHILD_TEST(Win32App, OutsideControllerSends)
 {
     HWND window = FindWindowA("Tavren3Class", nullptr);
     ASSERT_NE(window, nullptr);
@@ -229,7 +229,7 @@ TEST(Win32App, OutsideControllerInAnotherProcessReachesTheApplication)
     std::atomic<bool> sent{false};
     app.Do([&] {
         controller = std::thread([&] {
-            child = tq::RunSelf("Win32App.DISABLED_OutsideControllerSends");
+            child = tq::RunChild("Win32App.OutsideControllerSends");
             sent  = true;
         });
     });

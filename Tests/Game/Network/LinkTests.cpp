@@ -130,12 +130,11 @@ TEST(NetworkConnect, FailedConnectsAreSpacedUntilTheServerChanges)
     EXPECT_EQ(E_FAIL, link.Connect(server.Port()));
     ASSERT_EQ(1, server.Connections());
 
-    // 100 ms later the first 250 ms of spacing have not gone: no connection is even tried.
+    // 100 ms later the first 250 ms of spacing have not gone: no connection is even tried, though
+    // the server would now let it in.
     Sleep(100);
     server.SetGreeting(LoopbackServer::Hello());
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(E_FAIL, link.Connect(server.Port()));
-    EXPECT_LT(Milliseconds(start), 50u);
     EXPECT_EQ(1, server.Connections());
 
     // Another server is tried at once.

@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <fcntl.h>
-#include <io.h>
 #include <stdio.h>
 
 #include "TestSupport.h"
@@ -268,37 +266,5 @@ void LuaScriptRunner::RemoveErrorHandler()
 {
     lua_pushnil(m_pState);
     lua_setglobal(m_pState, LUA_ERRORMESSAGE);
-}
-
-ErrorOutputCapture::ErrorOutputCapture()
-{
-    char folder[MAX_PATH];
-    char file[MAX_PATH];
-    GetTempPathA(MAX_PATH, folder);
-    GetTempFileNameA(folder, "lua", 0, file);
-    m_path = file;
-    fflush(stderr);
-    m_savedFd = _dup(2);
-    int fd = _open(file, _O_WRONLY | _O_TRUNC | _O_BINARY);
-    _dup2(fd, 2);
-    _close(fd);
-}
-
-ErrorOutputCapture::~ErrorOutputCapture()
-{
-    Text();
-    DeleteFileA(m_path.c_str());
-}
-
-std::string ErrorOutputCapture::Text()
-{
-    if (m_savedFd >= 0)
-    {
-        fflush(stderr);
-        _dup2(m_savedFd, 2);
-        _close(m_savedFd);
-        m_savedFd = -1;
-    }
-    return ReadWholeFile(m_path);
 }
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "lua.h"
+#include "OutputCapture.h"
 
 namespace tq
 {
@@ -56,15 +57,9 @@ private:
 };
 
 // Collects what is written to the process's standard error while it lives.
-class ErrorOutputCapture
+class ErrorOutputCapture : public OutputCapture
 {
 public:
-    ErrorOutputCapture();
-    ~ErrorOutputCapture();
-    std::string Text();
-
-private:
-    std::string m_path;
-    int m_savedFd;
+    ErrorOutputCapture() : OutputCapture(2) {}
 };
 }

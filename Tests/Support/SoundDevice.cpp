@@ -7,11 +7,6 @@
 
 namespace sound
 {
-std::string Fixture(const char* name)
-{
-    return std::string(TQ_WAV_DIR) + "/" + name;
-}
-
 namespace
 {
 HWND MakeWindow()

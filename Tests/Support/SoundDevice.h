@@ -10,9 +10,6 @@ class KDirectSound;
 
 namespace sound
 {
-// The fixture folder's path of a WAV file that sox or the fixture tool wrote.
-std::string Fixture(const char* name);
-
 // The process's DirectSound device, started once on the PulseAudio null sink with a window of its own
 // for the cooperative level. Tests that stop it start it again before they end.
 KDirectSound& Device();

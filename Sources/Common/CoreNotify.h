@@ -1,0 +1,101 @@
+#pragma once
+
+// The notification ids of IClientCallback::OnCoreNotify (id, p1, p2). Each line gives p1 and p2;
+// "rec" is a pointer to a record that lives only during the call. Ids 11, 21, 25, 26 and 30 are
+// never sent; the user interface ignores them, and 8, 13 and 38 too.
+enum CORE_NOTIFY
+{
+    CORENOTIFY_MOUSE_ITEM = 1,              // rec KUiItemLocation or null, added flag
+    CORENOTIFY_PLAYER_BASE_INFO = 2,        // 0, 0
+    CORENOTIFY_PLAYER_ATTRIBUTES = 3,       // 0, 0
+    CORENOTIFY_SHORTCUT = 4,                // rec KUiGenreId, cell 0..11, -1 left, -2 right
+    CORENOTIFY_AUTOPLAY_VALUE = 5,          // picker kind 2..12, the picked id
+    CORENOTIFY_TIP = 6,                     // 1 level-up or 2 faction, level or flag
+    CORENOTIFY_CONTAINER_ITEM = 7,          // rec KUiItemLocation, added flag
+    CORENOTIFY_TRADE_FAILED = 8,            // 5, 0
+    CORENOTIFY_SKILL_LIST = 9,              // 0, free skill points
+    CORENOTIFY_SKILL = 10,                  // rec KUiSkillData, UI position
+    CORENOTIFY_TEAM = 12,                   // rec KUiTeamSummary or null, 0
+    CORENOTIFY_TEAM_ADVERTS = 13,           // rec KUiNpcRef[], count
+    CORENOTIFY_TRADE_START = 14,            // rec KUiNpcRef (the partner), number-mode value
+    CORENOTIFY_TRADE_ITEM = 15,             // rec KUiItemLocation (money: genre 1 or 14), added flag
+    CORENOTIFY_TRADE_STATE = 16,            // ask-number, ask-match
+    CORENOTIFY_TRADE_END = 17,              // 0, 1 reopens the bag (success)
+    CORENOTIFY_NPC_SHOP = 18,               // 0, 1 open or 0 close
+    CORENOTIFY_NPC_SHOP_OPEN = 19,
+    CORENOTIFY_ENTERED_GAME = 20,           // 0, 0
+    CORENOTIFY_NPC_DIALOG = 22,             // rec KUiNpcDialogData, rec KUiNpcPicture or 0
+    CORENOTIFY_MESSAGE_QUEUE = 23,          // rec KUiTextRecord[], count
+    CORENOTIFY_MESSAGE_RECORDS = 24,        // rec KUiTextRecord[3], auto-close ms << 16 | count
+    CORENOTIFY_CHATROOM_LIST = 27,
+    CORENOTIFY_CHATROOM_UPDATE = 28,
+    CORENOTIFY_CHATROOM_MEMBERS = 29,       // data
+    CORENOTIFY_SYSTEM_MESSAGE = 31,         // rec KUiSystemMessage, its extra data or 0
+    CORENOTIFY_NEWS = 32,                   // rec KUiNewsRecord, rec SYSTEMTIME
+    CORENOTIFY_NEWS_TIMED = 33,             // rec KUiNewsRecord, rec SYSTEMTIME
+    CORENOTIFY_CURSOR = 34,                 // 0, cursor slot
+    CORENOTIFY_STORE_BOX = 35,              // chest value, 0
+    CORENOTIFY_EXPAND_BAG = 36,             // 0, 0
+    CORENOTIFY_MINIMAP = 37,                // non-zero when the place has a map, 0
+    CORENOTIFY_SCENE_LOADING = 38,          // 0, loading on or off
+    CORENOTIFY_QUEST_TARGET = 39,           // rec KUiTaskNoteData, 0
+    CORENOTIFY_TASK_NOTE = 40,              // rec KUiTaskNoteData, 0
+    CORENOTIFY_RETURN_TO_LOGIN = 41,        // 0, 0
+    CORENOTIFY_VIEW_EQUIPMENT = 42,         // rec KUiViewEquipment, 0
+    CORENOTIFY_RANK_LIST = 43,              // count 1..41, rec KUiRankListEntry[]
+    CORENOTIFY_RANK_DATA = 44,              // list id << 16 | 10, rec KUiRankEntry[10]
+    CORENOTIFY_TONG_INFO = 45,              // rec KUiTongRank or null, rec KUiTongInfo
+    CORENOTIFY_TONG_LIST = 46,              // rec KUiTongListHead, rec KPilgarlicItem[count]
+    CORENOTIFY_TONG_RESULT = 47,            // rec KUiTongResult, success flag
+    CORENOTIFY_TONG_CREATE = 48,            // 0, 0
+    CORENOTIFY_EXPAND_BAG_EX = 49,
+    CORENOTIFY_BATTLE_SCORE = 50,           // 0, 0
+    CORENOTIFY_CRAFTING = 51,               // recipe kind, 0
+    CORENOTIFY_INPUT_STRING = 52,           // title text, 0
+    CORENOTIFY_GIVE_BOX = 53,               // view name text or 0, data text or 0
+    CORENOTIFY_PLAYER_SHOP = 54,            // rec KUiNpcRef, 0
+    CORENOTIFY_PLAYER_SHOP_CLOSE = 55,      // 0, 0
+    CORENOTIFY_SUPER_SHOP = 56,             // rec KUiShopRecord, 0 premium or 1 refining
+    CORENOTIFY_CHATROOM_INFO = 57,          // rec KUiChatRoomInfo, 0
+    CORENOTIFY_CHATROOM_JOIN = 58,          // rec KUiChatRoomMember, 0
+    CORENOTIFY_CHATROOM_MEMBER = 59,        // rec KUiChatRoomMember, 0
+    CORENOTIFY_CHATROOM_REFRESH = 60,       // 0, 0
+    CORENOTIFY_CHATROOM_CURRENT = 61,       // room name text, value
+    CORENOTIFY_CHATROOM_LEAVE = 62,         // 0, 0
+    CORENOTIFY_REWARD_CHOICE = 63,          // value, 0
+    CORENOTIFY_GEM_BOX = 64,                // 0, 0
+    CORENOTIFY_LOADING = 65,                // value, 0
+    CORENOTIFY_RECONNECT = 66,
+    CORENOTIFY_ITEM_LINK_MESSAGE = 67,      // text, item id
+    CORENOTIFY_AUTOPLAY_QUERY = 68,         // value, AUTOPLAY_QUERY; answered with operation 69
+    CORENOTIFY_SHOP_GOODS = 69,             // rec KMarketGoods, 0
+    CORENOTIFY_KILL_STREAK = 70,            // streak, 0
+    CORENOTIFY_VIEW_DIEMDANH = 71,          // view name text, data text (below 1024 bytes)
+    CORENOTIFY_STATUS_PAGE = 72,            // value, 0
+    CORENOTIFY_BATTLE_PANEL = 73,           // map id, 0
+    CORENOTIFY_SELECTED_NPC = 74,           // map id or 0, NPC index or 0
+    CORENOTIFY_CRAFTING_CLOSE = 75,         // 0, 0
+    CORENOTIFY_AUTOPLAY_SWITCH = 76,        // state, 0
+    CORENOTIFY_AUTOPLAY_MESSAGE = 77,       // text length, text
+    CORENOTIFY_INFO_TEXT = 78,              // 0, text
+    CORENOTIFY_NOTICE = 79,                 // text (or rec KUiTextRecord[]), 1 pinned
+    CORENOTIFY_AUTOSKILL_PICKER = 80,       // 0, mode
+    CORENOTIFY_LINK_ALIVE = 81,             // now, now
+    CORENOTIFY_VIEW_CHIENMA = 82,           // task value 137, task value 138
+    CORENOTIFY_VIEW_MOCNAP = 83,            // 83..86 and 88..94: view name text, data text
+    CORENOTIFY_VIEW_BXHTONGHOP = 84,
+    CORENOTIFY_VIEW_MOCHOATDONG = 85,
+    CORENOTIFY_VIEW_INFOHOATDONG = 86,
+    CORENOTIFY_TEAM_BAR = 87,               // 1, in-team flag
+    CORENOTIFY_VIEW_UISKIN = 88,
+    CORENOTIFY_VIEW_TONGSKILL = 89,
+    CORENOTIFY_VIEW_KINHMACH = 90,
+    CORENOTIFY_VIEW_DONGHANH = 91,
+    CORENOTIFY_VIEW_LIFESKILL = 92,
+    CORENOTIFY_VIEW_DATAU = 93,
+    CORENOTIFY_VIEW_SHOWQR = 94,
+};
+
+const int CORENOTIFY_FIRST = 1;
+const int CORENOTIFY_LAST = 94;
+const int CORENOTIFY_VIEW_TEXT_LIMIT = 1024;   // view data texts are shorter than this

@@ -1,0 +1,25 @@
+#include "CoreGlobals.h"
+
+#include "IClient.h"
+#include "IClientCallback.h"
+
+IClientCallback* g_pClientCallback = nullptr;
+iRepresentShell* g_pRepresent = nullptr;
+KMusic* g_pMusic = nullptr;
+IClient* g_pNetClient = nullptr;
+int g_nFrameBalance = 0;
+
+int g_NotifyCoreDataChanged(unsigned uId, intptr_t p1, intptr_t p2)
+{
+    if (!g_pClientCallback)
+        return 0;
+    g_pClientCallback->OnCoreNotify(uId, p1, p2);
+    return 1;
+}
+
+bool g_SendNetMessage(const void* pData, unsigned uLength)
+{
+    if (!g_pNetClient)
+        return false;
+    return SUCCEEDED(g_pNetClient->SendPacket(pData, &uLength));
+}

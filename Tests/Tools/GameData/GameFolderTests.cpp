@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "KIniFile.h"
+#include "KPakFile.h"
+#include "KTabFile.h"
+#include "PackagedGameFolder.h"
+#include "TestSupport.h"
+#include "TextBytes.h"
+
+namespace
+{
+std::string ReadGameFile(const std::string& name)
+{
+    KPakFile file;
+    if (!file.Open(name.c_str()))
+        return "<missing>";
+    std::string bytes(file.Size(), '\0');
+    bytes.resize(file.Read(&bytes[0], (unsigned long)bytes.size()));
+    return bytes;
+}
+
+// The sample sources of data/, generated at build time.
+class SampleGameFolder : public tq::PackagedGameFolder
+{
+};
+
+TEST_F(SampleGameFolder, PackagedTextsArriveInTcvn3)
+{
+    XPackElemFileRef ref;
+    EXPECT_TRUE(m_List.FindElemFile("\\settings\\sample.ini", ref)) << "the file lies in a package";
+    EXPECT_EQ(ReadGameFile("\\settings\\sample.ini"), tq::Tcvn3(u8"[Main]\nName=Sinh lực tối đa\nCount=3\n"));
+
+    KIniFile ini;
+    ASSERT_TRUE(ini.Load("\\settings\\sample.ini"));
+    char name[64];
+    ini.GetString("Main", "Name", "", name, sizeof name);
+    EXPECT_EQ(std::string(name), tq::Tcvn3(u8"Sinh lực tối đa"));
+}
+
+TEST_F(SampleGameFolder, TablesFindTheirGbkColumnHeaders)
+{
+    KTabFile table;
+    ASSERT_TRUE(table.Load("\\settings\\table.txt"));
+    int column = table.FindColumn(tq::Gbk(u8"名称").c_str());
+    ASSERT_EQ(column, 1);
+    char cell[64];
+    table.GetString(3, column, "", cell, sizeof cell);
+    EXPECT_EQ(std::string(cell), tq::Tcvn3(u8"Đao"));
+}
+
+TEST_F(SampleGameFolder, GbkFileNamesAreFoundInThePackages)
+{
+    std::string name = "\\ui\\" + tq::Gbk(u8"弹出说明文字.ini");
+    EXPECT_EQ(ReadGameFile(name), tq::Tcvn3(u8"[Main]\nText=Đóng (ESC)\n"));
+}
+
+TEST_F(SampleGameFolder, LooseFilesLieBesideThePackages)
+{
+    EXPECT_EQ(ReadGameFile("\\config.ini"), "[Client]\nRepresent=0\n");
+    XPackElemFileRef ref;
+    EXPECT_FALSE(m_List.FindElemFile("\\config.ini", ref));
+    EXPECT_EQ(ReadGameFile("\\package.ini"), "[Package]\r\nPath=\\pak\r\n0=settings.pak\r\n1=ui.pak\r\n");
+}
+
+// The build's own game folder opens with every package it lists.
+class BuildGameFolder : public tq::GeneratedGameFolder
+{
+protected:
+    tq::DebugLogCapture m_Log;   // made before SetUp opens the packages
+};
+
+TEST_F(BuildGameFolder, OpensWithEveryPackageItLists)
+{
+    EXPECT_NE(ReadGameFile("\\package.ini").find("[Package]"), std::string::npos);
+    for (const std::string& line : m_Log.Lines())
+        EXPECT_EQ(line.find("... Fail"), std::string::npos) << line;
+}
+}

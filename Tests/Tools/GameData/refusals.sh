@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The generator refuses sources it cannot turn into game files and then leaves the game folder as
+# it was; a source that goes away takes its game file with it on the next run.
+set -u
+tools=$1
+work=$2
+rm -rf "$work" && mkdir -p "$work/src/data.pak/settings"
+make() { "$tools/GameDataMaker" "$work/src" "$work/game" --pak-maker "$tools/PakMaker" 2>"$work/error"; }
+failures=0
+check() {   # what, expected exit status (0 or 1), text the message must hold
+    local status=0
+    make || status=$?
+    if { [ "$2" = 0 ] && [ $status -ne 0 ]; } || { [ "$2" != 0 ] && [ $status -eq 0 ]; }; then
+        echo "FAIL $1: exit status $status"; cat "$work/error"; failures=$((failures + 1))
+    elif [ -n "${3:-}" ] && ! grep -q -- "$3" "$work/error"; then
+        echo "FAIL $1: the message lacks '$3':"; cat "$work/error"; failures=$((failures + 1))
+    else
+        echo "ok   $1"
+    fi
+}
+
+printf 'a=1\n' >"$work/src/config.ini"
+printf 'k=Đao\n' >"$work/src/data.pak/settings/a.ini"
+check "a good folder" 0
+before=$(cd "$work/game" && find . -type f -exec md5sum {} + | sort)
+
+printf 'k=\xe2\x98\x83\n' >"$work/src/data.pak/settings/bad.ini"
+check "a character with neither a TCVN3 nor a GBK form" 1 "U+2603"
+rm "$work/src/data.pak/settings/bad.ini"
+printf 'k=\xff\n' >"$work/src/data.pak/settings/bad.ini"
+check "a text that is not UTF-8" 1 "not UTF-8"
+rm "$work/src/data.pak/settings/bad.ini"
+printf 'x\n' >"$work/src/data.pak/settings/notes.md"
+check "a kind of file no rule makes" 1 "no rule"
+rm "$work/src/data.pak/settings/notes.md"
+printf 'x=1\n' >"$work/src/Đao.ini"
+check "a loose file without an ASCII name" 1 "ASCII name"
+rm "$work/src/Đao.ini"
+printf 'x=1\n' >"$work/src/data.pak/settings/a b.ini"
+check "a packaged name with a space" 1 "no spaces"
+rm "$work/src/data.pak/settings/a b.ini"
+after=$(cd "$work/game" && find . -type f -exec md5sum {} + | sort)
+if [ "$before" = "$after" ]; then echo "ok   the refusals left the game folder as it was"; else
+    echo "FAIL the refusals changed the game folder"; failures=$((failures + 1)); fi
+
+touch "$work/game/player-file.ini"
+rm "$work/src/config.ini"
+check "a source that went away" 0
+if [ ! -e "$work/game/config.ini" ] && [ -e "$work/game/player-file.ini" ]; then
+    echo "ok   its file went too, other files stayed"
+else
+    echo "FAIL after a source went away"; failures=$((failures + 1))
+fi
+exit $((failures > 0))

@@ -11,6 +11,7 @@
 #include "DrawSprite.h"
 #include "DrawSpriteBlend.h"
 #include "DrawSpriteBorder.h"
+#include "PixelBlend.h"
 #include "RenderDiag.h"
 #include "KWin32App.h"
 
@@ -212,10 +213,17 @@ bool KCanvas::PrepareFrame()
     return true;
 }
 
+// The fill colour is a 16-bit one like every other colour member's: a 32-bit surface gets it
+// widened (the blit leaves the unused top byte to the device).
+unsigned long KCanvas::SurfaceColour(unsigned long colour) const
+{
+    return m_nBitCount == 32 ? Widen565(colour & 0xFFFF) & 0xFFFFFF : colour;
+}
+
 void KCanvas::FillCanvas(unsigned long colour)
 {
     if (m_lpDDSCanvas)
-        ColourFill(m_lpDDSCanvas, nullptr, colour, 0);
+        ColourFill(m_lpDDSCanvas, nullptr, SurfaceColour(colour), 0);
 }
 
 void KCanvas::Clear(int x, int y, int width, int height, unsigned long colour)
@@ -224,7 +232,7 @@ void KCanvas::Clear(int x, int y, int width, int height, unsigned long colour)
     if (!m_lpDDSCanvas || !MakeClip(x, y, width, height, clip))
         return;
     RECT rect = {clip.nX, clip.nY, clip.nX + clip.nWidth, clip.nY + clip.nHeight};
-    ColourFill(m_lpDDSCanvas, &rect, colour, 0);
+    ColourFill(m_lpDDSCanvas, &rect, SurfaceColour(colour), 0);
 }
 
 void KCanvas::BltSurface(LPDIRECTDRAWSURFACE source, RECT* rect)

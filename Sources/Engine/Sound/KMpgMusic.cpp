@@ -54,7 +54,7 @@ int LoadMpgLib()
 }
 }
 
-KMpgMusic::KMpgMusic() : m_pBufferStart(nullptr), m_pReadPtr(nullptr), m_lAvailable(0) {}
+KMpgMusic::KMpgMusic() : m_pBufferStart(nullptr), m_pReadPtr(nullptr), m_lAvailable(0), m_lDataStart(0) {}
 
 KMpgMusic::~KMpgMusic()
 {
@@ -73,7 +73,7 @@ int KMpgMusic::Open(const char* fileName)
 
 void KMpgMusic::Rewind()
 {
-    Mp3FileSeek(0);
+    Mp3FileSeek(m_lDataStart);
     m_pReadPtr = m_pBufferStart;
     m_lAvailable = 0;
 }
@@ -122,6 +122,9 @@ int KMpgMusic::Mp3Init()
     if (!m_Context.Alloc(CONTEXT_BYTES) || !m_InputBuffer.Alloc(INPUT_BUFFER_BYTES))
         return 0;
     m_pBufferStart = static_cast<unsigned char*>(m_InputBuffer.GetMemPtr());
+    m_lDataStart = 0;
+    Rewind();
+    m_lDataStart = Id3v2TagBytes();
     Rewind();
     Mp3FillBuffer();
     s_pDecodeInit(m_Context.GetMemPtr());
@@ -140,6 +143,18 @@ int KMpgMusic::Mp3Init()
     // The decoder writes 16-bit samples whatever the channel count.
     KMp3Music::MakePcmFormat(&m_WaveFormat, channels, rate);
     return 1;
+}
+
+// An ID3v2 tag (its 10-byte header, a size of four 7-bit bytes, and a footer when the header says
+// so) holds no audio: the outside decoder starts after it, as the engine's own decoder does.
+long KMpgMusic::Id3v2TagBytes()
+{
+    unsigned char head[10];
+    if (Mp3FileRead(head, sizeof(head)) != sizeof(head) || memcmp(head, "ID3", 3) != 0 || head[3] == 0xFF ||
+        head[4] == 0xFF || ((head[6] | head[7] | head[8] | head[9]) & 0x80))
+        return 0;
+    const long size = long(head[6]) << 21 | long(head[7]) << 14 | long(head[8]) << 7 | head[9];
+    return sizeof(head) + size + ((head[5] & 0x10) ? 10 : 0);
 }
 
 void KMpgMusic::Mp3FillBuffer()

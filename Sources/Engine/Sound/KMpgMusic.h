@@ -31,8 +31,10 @@ protected:
     unsigned char* m_pBufferStart;
     unsigned char* m_pReadPtr;
     long           m_lAvailable;
+    long           m_lDataStart;   // after an ID3v2 tag at the start of the file, else 0
 
 private:
+    long          Id3v2TagBytes();
     int           Mp3Init();
     void          Mp3FillBuffer();
     unsigned long Mp3Decode(unsigned char* buffer, unsigned long length);

@@ -9,11 +9,7 @@
 #include <map>
 #include <mutex>
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_JPEG
-#define STBI_NO_STDIO
-#define STBI_NO_FAILURE_STRINGS
-#include <stb/stb_image.h>
+#include "JpegDecoder.h"
 
 namespace
 {
@@ -65,13 +61,6 @@ struct Decoder
 std::mutex                        s_Lock;
 std::map<unsigned long, Decoder>  s_Decoders;
 
-uint16_t Pack(const Decoder& decoder, unsigned r, unsigned g, unsigned b)
-{
-    if (decoder.format == OUTPUT_555)
-        return static_cast<uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
-    return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
-}
-
 unsigned long RawStride(const Decoder& decoder)
 {
     return (static_cast<unsigned long>(decoder.width) * 2 + 3) & ~3ul;
@@ -87,10 +76,11 @@ bool IsRaw(const Decoder& decoder, int32_t length)
     return static_cast<unsigned long>(length) == RawStride(decoder) * decoder.height;
 }
 
+// Through the engine's own JPEG decoder, which refuses damaged pictures.
 int DecodeJpeg(const Decoder& decoder, const unsigned char* bytes, int32_t length, uint16_t* out)
 {
-    int width = 0, height = 0, components = 0;
-    unsigned char* rgb = stbi_load_from_memory(bytes, length, &width, &height, &components, 3);
+    int width = 0, height = 0;
+    unsigned char* rgb = g_DecodeJpgRgb(bytes, static_cast<unsigned long>(length), width, height);
     if (!rgb)
         return DECORE_BAD_FORMAT;
     int result = DECORE_BAD_FORMAT;
@@ -98,10 +88,10 @@ int DecodeJpeg(const Decoder& decoder, const unsigned char* bytes, int32_t lengt
     {
         const size_t count = static_cast<size_t>(width) * height;
         for (size_t i = 0; i < count; ++i)
-            out[i] = Pack(decoder, rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2]);
+            out[i] = g_JpgPixel(rgb + i * 3, decoder.format == OUTPUT_555);
         result = DECORE_OK;
     }
-    stbi_image_free(rgb);
+    g_FreeJpgRgb(rgb);
     return result;
 }
 

@@ -347,6 +347,21 @@ TEST_F(MusicTest, ALoopingMusicGoesOnFromTheStart)
     EXPECT_EQ(music.Buffer(), nullptr);
 }
 
+// A Play while the last halves of a non-looping music are still being heard starts it again: the
+// stop that was due at its end is called off.
+TEST_F(MusicTest, PlayDuringTheLastHalvesCallsOffTheStop)
+{
+    ProbeMusic music;
+    ASSERT_EQ(music.Open(Fixture("pcm8-mono.wav").c_str()), 1);
+    music.Play(0);
+    ASSERT_TRUE(WaitFor([&] { return music.Rewinds() >= 1; }));
+    music.Play(1);
+    ASSERT_TRUE(WaitFor([&] { return music.Rewinds() >= 3 || music.IsPlaying() == 0; }));
+    EXPECT_EQ(music.IsPlaying(), 1) << "stopped by the end of the first play";
+    EXPECT_GE(music.Rewinds(), 3);
+    music.Close();
+}
+
 TEST_F(MusicTest, ABufferTheDeviceRefusesIsLoggedWithItsResult)
 {
     BadFormatMusic music;

@@ -92,6 +92,18 @@ TEST_F(SpriteLoadingTest, JpegPicturesMatchThePeersDecoding)
     }
 }
 
+// Bytes after the end marker are not part of the picture: it reads as the copy without them.
+TEST_F(SpriteLoadingTest, JpegBytesAfterTheEndMarkerAreLeftAlone)
+{
+    const PeerPicture peer;
+    ZNTImageContent* image = get_jpg_image("\\pic\\trailing.jpg", 0x7FFF);
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->nWidth, peer.width);
+    ASSERT_EQ(image->nHeight, peer.height);
+    ExpectNearPeer(image, peer, kFormats[0]);
+    release_image(image);
+}
+
 TEST_F(SpriteLoadingTest, JpegPixelFormatFollowsTheMask)
 {
     ExpectAllPixels("\\pic\\red.jpg", 0x7FFF, 0x7C00);

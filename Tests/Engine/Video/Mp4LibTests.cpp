@@ -168,6 +168,14 @@ TEST(Mp4Lib, RefusesWhatItCannotDecode)
     EXPECT_NE(lib.Frame(2, out.data(), jpeg.substr(0, 3)), 0) << "too short to be a picture";
     EXPECT_EQ(out[0], 0x1234) << "nothing written for refused frames";
     EXPECT_EQ(lib.decore(2, kEnd, nullptr, nullptr), 0);
+
+    // Damaged pictures of the right size go through the engine's decoder, which refuses them.
+    ASSERT_EQ(lib.Start(4, kWidth, kHeight, 5), 0);
+    EXPECT_NE(lib.Frame(4, out.data(), jpeg.substr(0, jpeg.size() / 2)), 0) << "cut in half";
+    EXPECT_NE(lib.Frame(4, out.data(), jpeg.substr(0, jpeg.size() - 2)), 0) << "cut before its end marker";
+    EXPECT_EQ(out[0], 0x1234);
+    EXPECT_EQ(lib.Frame(4, out.data(), jpeg + std::string(100, '\x55')), 0) << "bytes after the end marker";
+    EXPECT_EQ(lib.decore(4, kEnd, nullptr, nullptr), 0);
     EXPECT_NE(lib.decore(2, kEnd, nullptr, nullptr), 0) << "ended twice";
 }
 

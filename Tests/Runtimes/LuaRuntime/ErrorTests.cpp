@@ -6,6 +6,7 @@
 
 using tq::ErrorOutputCapture;
 using tq::FailureCase;
+using tq::LuaLibraries;
 using tq::LuaScriptRunner;
 using tq::ScriptResult;
 
@@ -292,6 +293,28 @@ TEST(LuaErrors, ZeroByteInTheText)
     EXPECT_EQ(result.status, LUA_ERRSYNTAX);
     ASSERT_FALSE(result.errors.empty());
     EXPECT_NE(result.errors[0].find("invalid control char (char(0))"), std::string::npos) << result.errors[0];
+}
+
+// An empty string before anything else was read: the lexer has no text buffer yet, and nothing may
+// be copied from it. Each chunk runs on a state of its own, with and without the libraries.
+TEST(LuaErrors, EmptyStringAsTheFirstToken)
+{
+    const struct
+    {
+        const char* text;
+        int status;
+    } cases[] = {{"''", LUA_ERRSYNTAX}, {"[[]]", LUA_ERRSYNTAX}, {"\"\"", LUA_ERRSYNTAX}, {"return ''", 0}};
+    for (const auto& c : cases)
+        for (LuaLibraries libraries : {LuaLibraries::None, LuaLibraries::All})
+        {
+            LuaScriptRunner runner(0, libraries);
+            EXPECT_EQ(runner.Run(c.text).status, c.status) << c.text;
+            EXPECT_EQ(runner.Run("out('' .. 'x' .. [[]])").output, "x\n") << c.text;
+        }
+    LuaScriptRunner runner;
+    lua_pushlstring(runner.State(), nullptr, 0);
+    EXPECT_EQ(lua_strlen(runner.State(), -1), 0u);
+    EXPECT_STREQ(lua_tostring(runner.State(), -1), "");
 }
 
 TEST(LuaErrors, LongNamesAndStringsCompile)

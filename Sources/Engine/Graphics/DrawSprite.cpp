@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
+#include "KRunCursor.h"
 #include "PixelBlend.h"
 #include "PixelLanes.h"
-#include "KRunCursor.h"
 
 namespace
 {

@@ -9,11 +9,11 @@
 #include <functional>
 #include <vector>
 
-#include "KDirectDraw.h"
 #include "DrawBitmap.h"
 #include "DrawFont.h"
 #include "DrawRect.h"
 #include "DrawSprite.h"
+#include "KDirectDraw.h"
 
 // Figures only: how many pixels a second the main routines draw into a 1024 x 768 canvas of each
 // format, beside a plain memory copy of the same canvas bytes. The routine and the copy take turns

@@ -59,7 +59,11 @@ constexpr unsigned char ByteOf(char32_t code)
 constexpr bool NextCodePoint(const char* text, std::size_t size, std::size_t& at, char32_t& code)
 {
     unsigned char lead = static_cast<unsigned char>(text[at]);
-    int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
+    int extra = lead < 0x80            ? 0
+                : (lead & 0xE0) == 0xC0 ? 1
+                : (lead & 0xF0) == 0xE0 ? 2
+                : (lead & 0xF8) == 0xF0 ? 3
+                                        : -1;
     if (extra < 0 || at + extra >= size)
         return false;
     code = extra == 0 ? lead : lead & (0x3F >> extra);

@@ -76,7 +76,8 @@ protected:
             ini += std::string(entry.first) + "=" + tq::Tcvn3(entry.second) + "\r\n";
         WriteGameFile("\\settings\\MagicDesc.Ini", ini);
         WriteGameFile("\\settings\\Skills.txt", kSkills);
-        WriteGameFile("\\settings\\faction.ini", "[0]\r\nSeries=S_WOOD\r\nName=" + tq::Tcvn3(u8"Lục Diệp") + "\r\n");
+        WriteGameFile("\\settings\\faction.ini",
+                      "[0]\r\nSeries=S_WOOD\r\nName=" + tq::Tcvn3(u8"Lục Diệp") + "\r\n");
         ASSERT_EQ(g_MagicDesc.Load(), 1);
         ASSERT_EQ(g_OrdinSkillsSetting.Load("\\settings\\Skills.txt"), 1);
         ASSERT_EQ(g_SkillManager.Init(), 1);
@@ -141,7 +142,8 @@ TEST_F(Descriptions, LettersSelectorsAndModifiers)
         {"series words", magic_allres_v, {1}, 3,
          u8"đóng băng|định thân|Hỏa sát|Kháng băng|kim|thọ thương|Phòng thủ vật lý|kháng hỏa|tê liệt|thủy"},
         {"series words of gold", magic_allres_v, {1}, 0,
-         u8"tê liệt|làm choáng|Sát thương vật lý|Kháng hỏa|mộc|định thân|Kháng độc|phòng thủ vật lý|thọ thương|hỏa"},
+         u8"tê liệt|làm choáng|Sát thương vật lý|Kháng hỏa|mộc|định thân|Kháng độc|phòng thủ vật lý|"
+           u8"thọ thương|hỏa"},
         {"no series", magic_allres_v, {1}, 5, "|||||||||"},
         {"a negative series", magic_allres_v, {1}, -1, "|||||||||"},
         {"seconds", magic_missle_lifetime_v, {45}, 5, u8"2.5 giây"},
@@ -300,7 +302,8 @@ TEST_F(Descriptions, TheResultNeverOutgrowsItsText)
     std::string words;
     for (int i = 0; i < 63; ++i)
         words += "#e1_";
-    WriteGameFile("\\settings\\MagicDesc.Ini", "[Descript]\r\nlifemax_v=" + longTemplate + "\r\nallres_v=" + words +
+    WriteGameFile("\\settings\\MagicDesc.Ini", "[Descript]\r\nlifemax_v=" + longTemplate +
+                                                    "\r\nallres_v=" + words +
                                                     "\r\nskill_appendskill=#l1_#l1_#l1_#l1_#l1_\r\n");
     ASSERT_EQ(g_MagicDesc.Load(), 1);
     Options gold = InSeries(0);

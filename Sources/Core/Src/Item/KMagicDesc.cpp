@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -160,10 +161,13 @@ int SelectValue(char cSelector, const KExpansion& x)
     case '9': return v[2] % 256;
     case 'A': return v[0] / 256;
     case 'D':
-        if ((x.nSeries == 0 && nId == magic_series_dmgphysic_enhance_v) ||
-            (x.nSeries == 1 && (nId == magic_series_dmgphysic_enhance_v || nId == magic_series_dmgmagic_enhance_v)))
+    {
+        const bool bPhysic = nId == magic_series_dmgphysic_enhance_v;
+        const bool bMagic = nId == magic_series_dmgmagic_enhance_v;
+        if ((x.nSeries == 0 && bPhysic) || (x.nSeries == 1 && (bPhysic || bMagic)))
             return v[0] / 4;
         return v[0];
+    }
     default: return v[0];
     }
 }

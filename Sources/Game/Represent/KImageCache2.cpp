@@ -205,10 +205,14 @@ void* KImageCache2::FindOrLoad(const char* pszName, std::uint32_t& uId, int& nIn
 
 void* KImageCache2::FindOrLoad(KDrawPicture& record, void** ppFrame, unsigned long* pFrameBytes)
 {
-    if (ppFrame)
-        *ppFrame = nullptr;
     if (!record.name[0])
+    {
+        if (ppFrame)
+            *ppFrame = nullptr;
+        if (pFrameBytes)
+            *pFrameBytes = 0;
         return nullptr;
+    }
     // A name that fills the whole field has no terminator of its own.
     char szName[sizeof(record.name) + 1];
     const char* pszName = record.name;
@@ -369,9 +373,9 @@ void KImageCache2::Clear()
 
 bool KImageCache2::MakeBlitSurface(const char* pszName, std::uint32_t& uId, int& nIndex)
 {
+    Hold hold(m_Lock);
     if (!Find(pszName, uId, nIndex))
         return false;
-    Hold hold(m_Lock);
     KImageCacheEntry& entry = m_pEntries[nIndex];
     if (entry.imageType != IMAGE_TYPE_BITMAP16)
         return false;

@@ -21,11 +21,12 @@
 #   tq_fixture_dir(<target> <variable>)
 #     the fixture folder of the target (a build-machine path), made known to the target.
 #
-#   tq_add_sample_package(<target>)
-#     the build machine's sample files and its sample sprite (written by NrvPeer: 16 x 8, three
-#     frames) as the package pak/samples.pak with the package list package.ini; the sprite is
-#     "\spr\split.spr" frame by frame, "\spr\split-stored.spr" likewise stored,
-#     "\spr\whole.spr" whole and "\spr\plain.spr" stored whole.
+#   tq_add_peer_package(<target> <set> <package>)
+#     a package of the files that the build machine's "NrvPeer <set>" writes (its set "samples":
+#     sample streams and a 16 x 8 sample sprite of three frames, as "\spr\split.spr" frame by frame,
+#     "\spr\split-stored.spr" likewise stored, "\spr\whole.spr" whole and "\spr\plain.spr" stored
+#     whole). The files as they are go to raw/<set>, where no packaged name lies: the disk must not
+#     answer for the packages.
 #
 # Relative folders and files are taken from the calling CMakeLists.txt's folder. <package> and
 # <ini file> may name a subfolder of the fixture folder ("pak/a.pak").
@@ -132,14 +133,14 @@ function(tq_add_package_ini target ini)
         ARGS ini ${output} ${args} ${ARG_PACKAGES})
 endfunction()
 
-function(tq_add_sample_package target)
+function(tq_add_peer_package target set package)
     tq_fixture_dir(${target} dir)
-    set(samples ${dir}/raw/samples)
-    add_custom_command(OUTPUT ${samples}/samples.list
+    set(list ${dir}/raw/${set}/samples.list)
+    set(nrv_peer ${TQ_HOST_TOOLS_DIR}/NrvPeer)
+    add_custom_command(OUTPUT ${list}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}/raw
-        COMMAND ${TQ_HOST_TOOLS_DIR}/NrvPeer samples ${samples}
-        DEPENDS ${TQ_HOST_TOOLS_DIR}/NrvPeer
-        COMMENT "NrvPeer samples for ${target}")
-    tq_add_package(${target} pak/samples.pak LIST ${samples}/samples.list DEPENDS ${samples}/samples.list)
-    tq_add_package_ini(${target} package.ini PATH pak PACKAGES samples.pak)
+        COMMAND ${nrv_peer} ${set} ${dir}/raw/${set}
+        DEPENDS ${nrv_peer}
+        COMMENT "NrvPeer ${set} for ${target}")
+    tq_add_package(${target} ${package} LIST ${list} DEPENDS ${list})
 endfunction()

@@ -1,5 +1,5 @@
 # Game-data fixtures that a test program makes at build time with the build machine's package maker
-# (Tools/PakMaker, built by the host preset; "PakMaker --help" tells its formats). Everything lands
+# (Tools/Fixtures/PakMaker, built by the host preset; "PakMaker --help" tells its formats). Everything lands
 # in the test folder's binary folder under "fixtures"; the test program finds that folder through
 # the compile definition TQ_FIXTURE_DIR, a Windows path (Wine shows the build machine's root as
 # drive Z:).

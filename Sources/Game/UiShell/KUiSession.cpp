@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "AppShells.h"
+#include "EngineStart.h"
 #include "FilePath.h"
 #include "KIme.h"
 #include "KIniFile.h"
-#include "KWin32App.h"
 #include "KWndShowAnimate.h"
 #include "WndManager.h"
 #include "iRepresentShell.h"

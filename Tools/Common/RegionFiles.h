@@ -133,6 +133,10 @@ struct Map
             return Fail(error, "the map's regions must lie in columns and rows 0 to 999");
         if (scale <= 0 || kRegionCellsX % scale || kRegionCellsY % scale)
             return Fail(error, "the picture's scale must divide 16");
+        for (const Npc& npc : npcs)
+            if (npc.x < left * 512 || npc.y < top * 1024 || npc.x >= (left + width) * 512 ||
+                npc.y >= (top + height) * 1024)
+                return Fail(error, "an NPC stands outside the map");
         if (rows.empty())
             return true;
         const size_t across = static_cast<size_t>(width * kRegionCellsX / scale);
@@ -149,10 +153,6 @@ struct Map
                     return Fail(error, std::string("picture row ") + std::to_string(y + 1) + ": no cell is drawn '" +
                                            c + "'");
         }
-        for (const Npc& npc : npcs)
-            if (npc.x < left * 512 || npc.y < top * 1024 || npc.x >= (left + width) * 512 ||
-                npc.y >= (top + height) * 1024)
-                return Fail(error, "an NPC stands outside the map");
         return true;
     }
 

@@ -21,6 +21,7 @@
 #include "KRegionFile.h"
 #include "KSubWorldSet.h"
 #include "WriteFileViaTemp.h"
+#include "iRepresentShell.h"
 
 KSubWorld SubWorld[MAX_SUBWORLD];
 
@@ -29,6 +30,8 @@ namespace
 const char kWorldSetFile[] = "\\settings\\WorldSet.ini";
 const int kUnreached = 0x3F3F3F3F;
 const int kMaxRectNeighbours = 100;
+// Far above the distance of two touching rectangles' centres (under 2300 pixels).
+const int kMaxEdgeCost = 1 << 20;
 const int kNearWaypoint = 64;   // pixels: a waypoint this close counts as reached
 
 // The sizes the map is cut into, largest first; the last pass leaves no cell uncovered.
@@ -649,7 +652,7 @@ bool KSubWorld::ReadPathCache(const char* pszName)
             return false;
     }
     for (const KPathEdge& edge : edges)
-        if (edge.nRect < 0 || edge.nRect >= nCells || edge.nCost < 0)
+        if (edge.nRect < 0 || edge.nRect >= nCells || edge.nCost < 0 || edge.nCost > kMaxEdgeCost)
             return false;
     // Every cell lies inside its rectangle; with as many cells as each rectangle's area, the
     // rectangles cover the map without overlapping.
@@ -854,6 +857,34 @@ void KSubWorld::RectCentre(int nRect, int* pnX, int* pnY) const
     *pnY = (rect.y * 2 + rect.btHeight) * 16;
 }
 
+void KSubWorld::DrawPathDebug() const
+{
+    const KNpc* pPlayer = LocalPlayerNpc();
+    if (static_cast<int>(Now() - m_dwMapLoadTime) < 0 || !g_pRepresent || !m_bPathDataReady ||
+        m_nMapRegionCount <= 0 || !pPlayer || pPlayer->m_RegionIndex < 0 || pPlayer->m_RegionIndex >= MAX_REGION)
+        return;
+    const KRegion& region = m_Region[pPlayer->m_RegionIndex];
+    auto drawAcross = [&](int nCell, std::uint32_t uColour) {
+        const KPathCell& rect = m_PathCells[m_PathCells[nCell].nRect];
+        KDrawLine line = {rect.x * m_nCellWidth, rect.y * m_nCellHeight, 0, (rect.x + rect.btWidth) * m_nCellWidth,
+                          (rect.y + rect.btHeight) * m_nCellHeight, 0, uColour};
+        g_pRepresent->DrawPrimitives(1, &line, DRAW_GENRE_LINE, false);
+    };
+    const int nLeft = (RegionColumn(region.m_RegionID) - m_nMapLeft) * m_nRegionWidth;
+    const int nTop = (RegionRow(region.m_RegionID) - m_nMapTop) * m_nRegionHeight;
+    if (nLeft < 0 || nTop < 0 || nLeft >= PathWidth() || nTop >= PathHeight())
+        return;
+    for (int y = nTop; y < nTop + m_nRegionHeight; ++y)
+        for (int x = nLeft; x < nLeft + m_nRegionWidth; ++x)
+            if (m_PathCells[y * PathWidth() + x].bBlocked)
+                drawAcross(y * PathWidth() + x, 0xFF00FF00);
+    int nX, nY;
+    pPlayer->GetMapPos(&nX, &nY);
+    const int nCell = CellOfPoint(nX, nY);
+    if (nCell >= 0)
+        drawAcross(nCell, 0xFFFF0000);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Path search
 
@@ -957,14 +988,21 @@ int KSubWorld::RunPathSearch(int nStart, int nGoal, const std::vector<int>* pCro
         m_Path.push_back(nStart);
         return 1;
     }
-    const size_t uCells = m_PathCells.size();
     const int nWidth = PathWidth();
-    std::vector<long long> cost(uCells, kUnreached);
-    std::vector<int> parent(uCells, -1);
-    std::vector<char> closed(uCells, 0);
-    typedef std::pair<long long, int> Entry;
+    if (m_SearchNodes.size() != m_PathCells.size() || ++m_dwSearchStamp == 0)
+    {
+        m_SearchNodes.assign(m_PathCells.size(), KPathNode{0, 0, 0, 0});
+        m_dwSearchStamp = 1;
+    }
+    auto node = [&](int nRect) -> KPathNode& {
+        KPathNode& entry = m_SearchNodes[nRect];
+        if (entry.dwStamp != m_dwSearchStamp)
+            entry = {m_dwSearchStamp, kUnreached, -1, 0};
+        return entry;
+    };
+    typedef std::pair<int, int> Entry;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
-    cost[nStart] = 0;
+    node(nStart).nCost = 0;
     open.push({RectDistance(nStart, nGoal), nStart});
 
     auto crowded = [&](int nRect) {
@@ -979,7 +1017,7 @@ int KSubWorld::RunPathSearch(int nStart, int nGoal, const std::vector<int>* pCro
         return true;
     };
     auto trace = [&](int nEnd) {
-        for (int n = nEnd; n >= 0; n = parent[n])
+        for (int n = nEnd; n >= 0; n = node(n).nParent)
             m_Path.push_back(n);
         std::reverse(m_Path.begin(), m_Path.end());
     };
@@ -989,7 +1027,8 @@ int KSubWorld::RunPathSearch(int nStart, int nGoal, const std::vector<int>* pCro
     {
         const int nNode = open.top().second;
         open.pop();
-        if (closed[nNode])
+        KPathNode& current = node(nNode);
+        if (current.bClosed)
             continue;
         const int nEstimate = RectDistance(nNode, nGoal);
         if (nEstimate < nBest)
@@ -1002,7 +1041,7 @@ int KSubWorld::RunPathSearch(int nStart, int nGoal, const std::vector<int>* pCro
             trace(nNode);
             return 1;
         }
-        closed[nNode] = 1;
+        current.bClosed = 1;
         const KPathCell& rect = m_PathCells[nNode];
         if (rect.nRect != nNode || rect.bBlocked || rect.nEdgeCount <= 0)
             continue;
@@ -1010,14 +1049,16 @@ int KSubWorld::RunPathSearch(int nStart, int nGoal, const std::vector<int>* pCro
         {
             const int nNext = m_PathEdges[e].nRect;
             const KPathCell& next = m_PathCells[nNext];
-            if (next.nRect != nNext || next.bBlocked || closed[nNext] || crowded(nNext))
+            KPathNode& reached = node(nNext);
+            if (next.nRect != nNext || next.bBlocked || reached.bClosed || crowded(nNext))
                 continue;
-            const long long llCost = cost[nNode] + m_PathEdges[e].nCost;
-            if (llCost < cost[nNext])
+            // Costs are at most kMaxEdgeCost, so the sum stays far inside an int.
+            const int nCost = std::min(current.nCost + m_PathEdges[e].nCost, kUnreached);
+            if (nCost < reached.nCost)
             {
-                cost[nNext] = llCost;
-                parent[nNext] = nNode;
-                open.push({llCost + RectDistance(nNext, nGoal), nNext});
+                reached.nCost = nCost;
+                reached.nParent = nNode;
+                open.push({nCost + RectDistance(nNext, nGoal), nNext});
             }
         }
     }

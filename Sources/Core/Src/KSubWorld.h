@@ -121,6 +121,9 @@ public:
     int  RectDistance(int nRectA, int nRectB) const;
     // Centre of a rectangle in map pixels.
     void RectCentre(int nRect, int* pnX, int* pnY) const;
+    // Shows the path grid of the local player's region: a green line across the rectangle of each
+    // blocked cell, a red one across the rectangle the player stands in.
+    void DrawPathDebug() const;
 
     int            m_nIndex;
     int            m_SubWorldID;   // the loaded map's id, -1 when none
@@ -160,6 +163,16 @@ public:
     int            m_nIniCacheClock;
 
 private:
+    // What a search knows of a rectangle; valid only while its stamp is the search's own, so that a
+    // search touches only the rectangles it reaches instead of clearing arrays of the whole map.
+    struct KPathNode
+    {
+        std::uint32_t dwStamp;
+        int           nCost;
+        int           nParent;
+        int           bClosed;
+    };
+
     int  PathWidth() const { return m_nMapWidth * m_nRegionWidth; }
     int  PathHeight() const { return m_nMapHeight * m_nRegionHeight; }
     int  LoadRegionSlot(int nSlot, int nRegionId);
@@ -174,6 +187,9 @@ private:
     int  RunPathSearch(int nStart, int nGoal, const std::vector<int>* pCrowd);
     int  CellOfPoint(int nX, int nY) const;
     void AutoMoveStep();
+
+    std::vector<KPathNode> m_SearchNodes;
+    std::uint32_t          m_dwSearchStamp = 0;
 
     KSubWorld(const KSubWorld&) = delete;
     KSubWorld& operator=(const KSubWorld&) = delete;

@@ -2,7 +2,9 @@
 
 #include "CoreFrameTime.h"
 #include "CoreMath.h"
+#include "CoreGlobals.h"
 #include "FakeClock.h"
+#include "RecordingRepresentShell.h"
 #include "WorldFixture.h"
 
 namespace
@@ -238,6 +240,47 @@ TEST_F(PathSearch, SmallRectanglesFullOfNpcsAreWalkedAroundNearTheGoal)
     (void)blocker;
 }
 
+TEST_F(PathSearch, TheDebugViewCrossesTheRectanglesOfBlockedCellsAndThePlayers)
+{
+    std::vector<std::string> rows = Free(2);
+    rows[3].replace(2, 2, "##");
+    rows[40][0] = '#';   // in the other region
+    LoadPicture(rows, 1, 2);
+    tq::RecordingRepresentShell represent;
+    g_pRepresent = &represent;
+    PlacePlayer(CellX(9), CellY(9));
+    SubWorld[0].DrawPathDebug();
+    EXPECT_TRUE(represent.Log().All().empty()) << "not in the first two seconds after the map was loaded";
+    m_Clock.Advance(2000);
+    SubWorld[0].DrawPathDebug();
+    g_pRepresent = nullptr;
+
+    const std::vector<tq::RecordedCall> calls = represent.Log().OfSlot(20);
+    ASSERT_EQ(calls.size(), 3u);
+    const int left = 10 * 512, top = 20 * 1024;
+    const KPathCell& wall = SubWorld[0].m_PathCells[RectOf(2, 3)];
+    ASSERT_EQ(std::make_pair(int(wall.btWidth), int(wall.btHeight)), std::make_pair(1, 1));
+    const KPathCell& open = SubWorld[0].m_PathCells[RectOf(9, 9)];
+    const struct
+    {
+        int x1, y1, x2, y2;
+        std::uint32_t colour;
+    } expected[] = {
+        {left + 64, top + 96, left + 96, top + 128, 0xFF00FF00},
+        {left + 96, top + 96, left + 128, top + 128, 0xFF00FF00},
+        {open.x * 32, open.y * 32, (open.x + open.btWidth) * 32, (open.y + open.btHeight) * 32, 0xFFFF0000},
+    };
+    for (size_t i = 0; i < calls.size(); ++i)
+    {
+        EXPECT_EQ(calls[i].n, (std::vector<long long>{1, DRAW_GENRE_LINE, 0}));
+        const KDrawLine line = calls[i].As<KDrawLine>();
+        EXPECT_EQ(std::vector<long long>({line.x1, line.y1, line.x2, line.y2, line.colour}),
+                  std::vector<long long>({expected[i].x1, expected[i].y1, expected[i].x2, expected[i].y2,
+                                          expected[i].colour}))
+            << "line " << i;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The path cache
 
@@ -340,6 +383,7 @@ TEST_F(PathCache, CachesThatDoNotFitTheMapAreBuiltAnew)
         {"an edge to a cell past the map", Patched(m_Good, edgeStart + 8 * (edges - 1), cells)},
         {"an edge to cell -1", Patched(m_Good, edgeStart, 0xFFFFFFFF)},
         {"a negative cost", Patched(m_Good, edgeStart + 4, 0x80000000)},
+        {"a cost no two touching rectangles have", Patched(m_Good, edgeStart + 4, 0x7FFFFFFF)},
         {"edges past the last", Patched(m_Good, cell(corner, 4), edges)},
         {"a negative first edge", Patched(m_Good, cell(corner, 4), 0xFFFFFFFF)},
         {"a negative edge count", Patched(m_Good, cell(corner, 8), 0xFFFFFFFF)},

@@ -354,3 +354,19 @@ TEST_F(SubWorldWindow, TheIniCacheEvictsTheLeastRecentlyUsedButNeverTheWorldSet)
     EXPECT_EQ(world.GetIniFile("\\missing.ini"), nullptr);
 }
 }
+
+namespace
+{
+TEST_F(SubWorldWindow, AMapTooLargeForThePathSearchLoadsWithoutPathData)
+{
+    m_World.Write("maps\\Vast.wor", "[MAIN]\r\nrect=0,0,100,100\r\n");
+    m_World.WriteWorldSet("Count=2\r\n2=Vast\r\n");
+    OutputCapture out(1);
+    ASSERT_EQ(SubWorld[0].LoadMap(2, RegionId(50, 50), 0), 1);
+    EXPECT_EQ(out.Text(), "[ERROR!] KSubWorld::LoadMap: map 2 has 5222912 cells, more than the path search takes\n");
+    EXPECT_EQ(SubWorld[0].m_nMapRegionCount, 101 * 101);
+    EXPECT_FALSE(SubWorld[0].m_bPathDataReady);
+    PlacePlayer(50 * 512 + 10, 50 * 1024 + 10);
+    EXPECT_EQ(SubWorld[0].SearchPath(50 * 512 + 300, 50 * 1024 + 10, 0, 0), -1);
+}
+}

@@ -10,27 +10,71 @@ tq_packages=(
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools
     wine wine64 wine32:i386 libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386 libgnutls30:i386
     xvfb xauth x11-utils xdotool imagemagick pulseaudio
-    googletest libstb-dev libucl-dev liblzo2-dev sox zip unzip
-    lame ffmpeg mpg123 python3 python3-cryptography lua5.1
+    googletest libucl-dev liblzo2-dev sox zip unzip
+    lame ffmpeg mpg123 python3 python3-cryptography lua5.1 dpkg-dev
 )
+
+# Outside libraries built for Windows from Debian's source packages, unpacked under /usr/src.
+tq_source_packages=(libjpeg-turbo)
 
 tq_log() { printf '[%s] %s\n' "$(date +%H:%M:%S)" "$*"; }
 
+# The unpacked source folder of a source package, e.g. /usr/src/libjpeg-turbo-2.1.5; empty when missing.
+tq_source_dir() {
+    local dir
+    for dir in /usr/src/"$1"-[0-9]*/; do
+        [ -f "$dir/CMakeLists.txt" ] && { echo "${dir%/}"; return 0; }
+    done
+    return 1
+}
+
+# A deb-src entry beside each of the machine's Debian entries, so that apt-get source finds them.
+tq_add_source_entries() {
+    local list=/etc/apt/sources.list.d/tq-deb-src.sources
+    [ -f "$list" ] && return 0
+    local file
+    for file in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$file" ] && [ "$file" != "$list" ] || continue
+        # Whole paragraphs whose types are exactly "deb" and whose URIs are Debian's archives.
+        awk 'BEGIN { RS = ""; ORS = "\n\n" }
+             /(^|\n)Types: deb(\n|$)/ && /(^|\n)URIs: [^\n]*\/debian(-security)?\/?(\n| |$)/ {
+                 sub(/(^|\n)Types: deb(\n|$)/, "\nTypes: deb-src\n"); sub(/^\n/, ""); print }' "$file"
+    done >"$list.part"
+    if [ -f /etc/apt/sources.list ]; then
+        grep -E '^deb [^#]*/debian(-security)?/? ' /etc/apt/sources.list | sed 's/^deb /deb-src /' >"${list%.sources}.list"
+    fi
+    mv "$list.part" "$list"
+}
+
 tq_install() {
     local missing=()
+    local sources=()
     local pkg
     for pkg in "${tq_packages[@]}"; do
         dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
     done
-    [ ${#missing[@]} -eq 0 ] && return 0
+    for pkg in "${tq_source_packages[@]}"; do
+        tq_source_dir "$pkg" >/dev/null || sources+=("$pkg")
+    done
+    [ ${#missing[@]} -eq 0 ] && [ ${#sources[@]} -eq 0 ] && return 0
     if [ "$(id -u)" -ne 0 ]; then
-        echo "missing packages (run as root to install them): ${missing[*]}" >&2
+        echo "missing packages (run as root to install them): ${missing[*]} ${sources[*]}" >&2
         return 1
     fi
-    tq_log "installing: ${missing[*]}"
-    dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    if [ ${#missing[@]} -gt 0 ]; then
+        tq_log "installing: ${missing[*]}"
+        dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
+        apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null || return 1
+    fi
+    if [ ${#sources[@]} -gt 0 ]; then
+        tq_log "fetching the sources of: ${sources[*]}"
+        tq_add_source_entries && apt-get update -qq || return 1
+        (cd /usr/src && apt-get source -qq "${sources[@]}" >/dev/null) || return 1
+        for pkg in "${sources[@]}"; do
+            tq_source_dir "$pkg" >/dev/null || { echo "no source folder of $pkg under /usr/src" >&2; return 1; }
+        done
+    fi
 }
 
 tq_pids=()
@@ -181,5 +225,13 @@ tq_build_preset() {
             { cat "$tq_build/configure-$preset.log" >&2; return 1; }
         echo "$stamp" >"$dir/.preset-stamp"
     fi
+    # A build whose configuration names a file that is gone (moved in the tree) cannot regenerate
+    # itself: configure it again and build once more.
+    cmake --build "$dir" --parallel "$(nproc)" 2>&1 | tee "$tq_build/build-$preset.log"
+    [ "${PIPESTATUS[0]}" -eq 0 ] && return 0
+    grep -q "rebuilding 'build.ninja'" "$tq_build/build-$preset.log" || return 1
+    tq_log "configuring $preset again"
+    cmake -S "$tq_root" -B "$dir" >"$tq_build/configure-$preset.log" 2>&1 ||
+        { cat "$tq_build/configure-$preset.log" >&2; return 1; }
     cmake --build "$dir" --parallel "$(nproc)"
 }

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "Diagnostics.h"
+#include "FilePath.h"
 
 namespace tq
 {
@@ -103,6 +104,18 @@ ScratchDir::ScratchDir()
 ScratchDir::~ScratchDir()
 {
     RemoveTree(m_path);
+}
+
+KeepPaths::KeepPaths()
+{
+    g_GetRootPath(m_szRoot);
+    g_GetFilePath(m_szFile);
+}
+
+KeepPaths::~KeepPaths()
+{
+    g_SetRootPath(m_szRoot);
+    g_SetFilePath(m_szFile);
 }
 
 std::string HostTempPath(const char* stem)

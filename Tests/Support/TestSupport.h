@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +42,49 @@ public:
 
 private:
     std::string m_path;
+};
+
+// Process-wide state that a test changes is put back when the scope ends, on every way out of the
+// test (a failed ASSERT included).
+template <typename T>
+class Restore
+{
+public:
+    explicit Restore(T& variable) : m_variable(variable), m_saved(variable) {}
+    ~Restore() { m_variable = m_saved; }
+    Restore(const Restore&) = delete;
+    Restore& operator=(const Restore&) = delete;
+
+private:
+    T& m_variable;
+    T m_saved;
+};
+
+// Runs the undo step of a setting that lives behind a setter.
+class AtScopeEnd
+{
+public:
+    explicit AtScopeEnd(std::function<void()> undo) : m_undo(std::move(undo)) {}
+    ~AtScopeEnd() { m_undo(); }
+    AtScopeEnd(const AtScopeEnd&) = delete;
+    AtScopeEnd& operator=(const AtScopeEnd&) = delete;
+
+private:
+    std::function<void()> m_undo;
+};
+
+// The engine's root path and file path as they were.
+class KeepPaths
+{
+public:
+    KeepPaths();
+    ~KeepPaths();
+    KeepPaths(const KeepPaths&) = delete;
+    KeepPaths& operator=(const KeepPaths&) = delete;
+
+private:
+    char m_szRoot[260];
+    char m_szFile[260];
 };
 
 // A new path in the build machine's /tmp for a file that one of its programs writes; no two

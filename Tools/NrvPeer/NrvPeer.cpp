@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <string>
 
-#include "Nrv2b.h"
 #include "LzoSamples.h"
+#include "Nrv2b.h"
 #include "PeerCheck.h"
 #include "UclPack.h"
 

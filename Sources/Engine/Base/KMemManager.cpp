@@ -6,8 +6,6 @@
 #include "Diagnostics.h"
 #include "MemoryFunctions.h"
 
-KMemManager g_MemManager;
-
 namespace
 {
 const uint32_t kHeadGuard = 0xDEADBEEF;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <cwchar>
 
+#include "EngineSettings.h"
+
 int g_RenderDiagSwitchValue(const char* value)
 {
     return value && strcmp(value, "1") == 0;
@@ -12,10 +14,9 @@ int g_RenderDiagSwitchValue(const char* value)
 
 int g_RenderDiagReadSwitch()
 {
+    // At most 8 bytes: a value that does not fit is longer than "1" and so cannot switch the log on.
     char value[8];
-    DWORD length = GetEnvironmentVariableA("TQ_CLIENT_DIAG", value, sizeof(value));
-    // A value that does not fit is longer than "1" and so cannot switch the log on.
-    if (length == 0 || length >= sizeof(value))
+    if (!g_ReadEngineSetting(kSettingClientDiag, value, sizeof(value)))
         return 0;
     return g_RenderDiagSwitchValue(value);
 }

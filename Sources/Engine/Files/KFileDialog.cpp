@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "FilePath.h"
-#include "StringFunctions.h"
 #include "KWin32App.h"
+#include "StringFunctions.h"
 
 KFileDialog::KFileDialog()
     : m_OpenFileName(), m_szFileName(), m_szFilePath(), m_szFileTitle(), m_szDialogTitle(), m_szFilter(), m_szDefExt()

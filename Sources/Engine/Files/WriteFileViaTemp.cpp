@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "KFile.h"
 #include "FilePath.h"
+#include "KFile.h"
 
 namespace
 {

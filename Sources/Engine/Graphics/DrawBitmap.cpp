@@ -1,3 +1,7 @@
+// SSE2 on both widths (the x86 build's default instruction set predates it); first, so that every
+// inline function of this file's code is built with it and can be inlined into the routines.
+#pragma GCC target("sse2")
+
 #include "DrawBitmap.h"
 
 #include <cstddef>
@@ -5,6 +9,7 @@
 #include <cstring>
 
 #include "PixelBlend.h"
+#include "PixelLanes.h"
 
 namespace
 {
@@ -34,15 +39,19 @@ void Copy16(const KDrawTarget& target, const KDrawNode& node, const KClipper& cl
 {
     if (target.nBitCount == 32)
         ForEachSourceRow<uint32_t, uint16_t>(target, node, clip, sourceRow,
-                                             [](uint32_t* d, const uint16_t* s, int n) {
-                                                 for (int i = 0; i < n; ++i)
-                                                     d[i] = Widen565(s[i]);
-                                             });
+                                             [](uint32_t* d, const uint16_t* s, int n) { Widen565Row(d, s, n); });
     else
         ForEachSourceRow<uint16_t, uint16_t>(target, node, clip, sourceRow,
                                              [](uint16_t* d, const uint16_t* s, int n) {
                                                  memcpy(d, s, sizeof(uint16_t) * n);
                                              });
+}
+
+// A x the alpha lane of each of two pixels, divided by 255, over the pixel's four lanes.
+inline __m128i Level32(__m128i pixels, __m128i overall)
+{
+    const __m128i alphas = _mm_shufflehi_epi16(_mm_shufflelo_epi16(pixels, 0xFF), 0xFF);
+    return Div255Lanes(_mm_mullo_epi16(alphas, overall));
 }
 
 void AlphaImage32(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip, int copy)
@@ -57,16 +66,71 @@ void AlphaImage32(const KDrawTarget& target, const KDrawNode& node, const KClipp
         });
         return;
     }
-    ForEachTopDownRow<uint32_t, uint32_t>(target, node, clip, [A](uint32_t* d, const uint32_t* s, int n) {
-        for (int i = 0; i < n; ++i)
-        {
-            const uint32_t sourceAlpha = s[i] >> 24;
-            if (sourceAlpha == 0)
-                continue;
-            const uint32_t l = static_cast<uint32_t>(A) * sourceAlpha / 255;
-            d[i] = l > 254 ? s[i] : Blend32(d[i], s[i], l);
-        }
+    const auto one = [A](uint32_t p, uint32_t source) {
+        const uint32_t sourceAlpha = source >> 24;
+        if (sourceAlpha == 0)
+            return p;
+        const uint32_t l = static_cast<uint32_t>(A) * sourceAlpha / 255;
+        return l > 254 ? source : Blend32(p, source, l);
+    };
+    // Up to 255 the overall alpha times a source alpha fits a 16-bit lane.
+    if (A > 255)
+    {
+        ForEachTopDownRow<uint32_t, uint32_t>(target, node, clip, [&](uint32_t* d, const uint32_t* s, int n) {
+            for (int i = 0; i < n; ++i)
+                d[i] = one(d[i], s[i]);
+        });
+        return;
+    }
+    const __m128i overall = _mm_set1_epi16(static_cast<short>(A));
+    const __m128i full    = _mm_set1_epi16(255);
+    ForEachTopDownRow<uint32_t, uint32_t>(target, node, clip, [&](uint32_t* d, const uint32_t* s, int n) {
+        ForEachLanes(
+            d, n, true,
+            [&](__m128i dv, int i, auto width) {
+                const __m128i source = LoadLanes(s + i, width);
+                const __m128i low = Low32(source), high = High32(source);
+                // Each pixel's level l = A x source alpha / 255 over its four channel lanes.
+                const __m128i lLow  = Level32(low, overall);
+                const __m128i lHigh = Level32(high, overall);
+                const __m128i blended =
+                    Pack32(Div255Lanes(_mm_add_epi16(_mm_mullo_epi16(low, lLow),
+                                                     _mm_mullo_epi16(Low32(dv), _mm_sub_epi16(full, lLow)))),
+                           Div255Lanes(_mm_add_epi16(_mm_mullo_epi16(high, lHigh),
+                                                     _mm_mullo_epi16(High32(dv), _mm_sub_epi16(full, lHigh)))));
+                // Source alpha 0 keeps the canvas pixel; a level of 255 takes the source pixel as it is.
+                const __m128i kept   = _mm_cmpeq_epi32(_mm_srli_epi32(source, 24), _mm_setzero_si128());
+                const __m128i copied = _mm_cmpeq_epi8(_mm_packus_epi16(lLow, lHigh), _mm_set1_epi8(-1));
+                const __m128i picked = _mm_or_si128(_mm_and_si128(copied, source), _mm_andnot_si128(copied, blended));
+                return _mm_or_si128(_mm_and_si128(kept, dv), _mm_andnot_si128(kept, picked));
+            },
+            [&](uint32_t p, int i) { return one(p, s[i]); });
     });
+}
+
+// The low 16 bits of 32-bit pixels, in 16-bit lanes.
+inline __m128i Low16Of32(__m128i first, __m128i second)
+{
+    return _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(first, 16), 16),
+                           _mm_srai_epi32(_mm_slli_epi32(second, 16), 16));
+}
+
+inline __m128i Alpha16Of32(__m128i first, __m128i second)
+{
+    return _mm_packs_epi32(_mm_srli_epi32(first, 24), _mm_srli_epi32(second, 24));
+}
+
+// The next lanes of 32-bit source pixels as two halves.
+inline void LoadSource(const uint32_t* s, __m128i& first, __m128i& second, KLanes<8>)
+{
+    first  = LoadLanes(s, KLanes<4>());
+    second = LoadLanes(s + 4, KLanes<4>());
+}
+
+inline void LoadSource(const uint32_t* s, __m128i& first, __m128i& second, KLanes<4>)
+{
+    first  = LoadLanes(s, KLanes<4>());
+    second = _mm_setzero_si128();
 }
 
 void AlphaImage16(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip, int copy)
@@ -74,24 +138,47 @@ void AlphaImage16(const KDrawTarget& target, const KDrawNode& node, const KClipp
     if (copy)
     {
         ForEachTopDownRow<uint16_t, uint32_t>(target, node, clip, [](uint16_t* d, const uint32_t* s, int n) {
-            for (int i = 0; i < n; ++i)
-                d[i] = static_cast<uint16_t>(s[i]);
+            ForEachLanes(
+                d, n, true,
+                [&](__m128i, int i, auto width) {
+                    __m128i first, second;
+                    LoadSource(s + i, first, second, width);
+                    return Low16Of32(first, second);
+                },
+                [&](uint16_t, int i) { return static_cast<uint16_t>(s[i]); });
         });
         return;
     }
     const int A = node.m_nAlpha;
     if (A <= 0)
         return;
-    const uint32_t M = target.uBlendMask;
-    ForEachTopDownRow<uint16_t, uint32_t>(target, node, clip, [A, M](uint16_t* d, const uint32_t* s, int n) {
-        for (int i = 0; i < n; ++i)
-        {
-            const uint32_t c = (s[i] >> 24) * static_cast<uint32_t>(A);
-            if (c < 256)
-                continue;
-            const uint16_t k = static_cast<uint16_t>(s[i]);
-            d[i] = c < 65280 ? Mix16(d[i], k, c >> 11, M) : k;
-        }
+    const uint32_t M   = target.uBlendMask;
+    const auto     one = [A, M](uint16_t p, uint32_t source) {
+        const uint32_t c = (source >> 24) * static_cast<uint32_t>(A);
+        if (c < 256)
+            return p;
+        const uint16_t k = static_cast<uint16_t>(source);
+        return c < 65280 ? Mix16(p, k, c >> 11, M) : k;
+    };
+    KMask16<5> mask;
+    // Up to 255 the overall alpha times a source alpha fits a 16-bit lane and stays below 65280.
+    const bool    lanes   = Mask16For(M, mask) && A <= 255;
+    const __m128i overall = _mm_set1_epi16(static_cast<short>(A));
+    const __m128i full    = _mm_set1_epi16(32);
+    ForEachTopDownRow<uint16_t, uint32_t>(target, node, clip, [&](uint16_t* d, const uint32_t* s, int n) {
+        ForEachLanes(
+            d, n, lanes,
+            [&](__m128i dv, int i, auto width) {
+                __m128i first, second;
+                LoadSource(s + i, first, second, width);
+                const __m128i c = _mm_mullo_epi16(Alpha16Of32(first, second), overall);
+                const __m128i L = _mm_srli_epi16(c, 11);
+                const __m128i mixed =
+                    Join16(Side16(dv, _mm_sub_epi16(full, L), mask), Side16(Low16Of32(first, second), L, mask), mask);
+                const __m128i kept = _mm_cmpeq_epi16(_mm_srli_epi16(c, 8), _mm_setzero_si128());
+                return _mm_or_si128(_mm_and_si128(kept, dv), _mm_andnot_si128(kept, mixed));
+            },
+            [&](uint16_t p, int i) { return one(p, s[i]); });
     });
 }
 }
@@ -109,16 +196,18 @@ void g_DrawBitmap(const KDrawTarget& target, const KDrawNode& node, const KClipp
     const uint16_t* palette = static_cast<const uint16_t*>(node.m_pPalette);
     if (!palette)
         return;
-    if (target.nBitCount == 32)
-        ForEachTopDownRow<uint32_t, uint8_t>(target, node, clip, [palette](uint32_t* d, const uint8_t* s, int n) {
-            for (int i = 0; i < n; ++i)
-                d[i] = Widen565(palette[s[i]]);
-        });
-    else
+    if (target.nBitCount != 32)
+    {
         ForEachTopDownRow<uint16_t, uint8_t>(target, node, clip, [palette](uint16_t* d, const uint8_t* s, int n) {
-            for (int i = 0; i < n; ++i)
-                d[i] = palette[s[i]];
+            PutIndexed16(d, s, n, palette);
         });
+        return;
+    }
+    uint32_t table[256];
+    Widen565Row(table, palette, 256);
+    ForEachTopDownRow<uint32_t, uint8_t>(target, node, clip, [&table](uint32_t* d, const uint8_t* s, int n) {
+        PutIndexed32(d, s, n, [&table](uint8_t i) { return table[i]; });
+    });
 }
 
 void g_DrawBitmap16(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip)

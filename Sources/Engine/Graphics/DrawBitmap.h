@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EngineApi.h"
 #include "DrawTarget.h"
+#include "EngineApi.h"
 
 // Routines that copy a source picture of the node's width x height pixels (row by row from the top,
 // no padding) into the visible rectangle. 16-bit source colours are 565 on a 32-bit canvas.

@@ -1,56 +1,172 @@
+// SSE2 on both widths (the x86 build's default instruction set predates it); first, so that every
+// inline function of this file's code is built with it and can be inlined into the routines.
+#pragma GCC target("sse2")
+
 #include "DrawFont.h"
 
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
+#include "ColourFunctions.h"
 #include "PixelBlend.h"
-#include "KRunCursor.h"
+#include "PixelLanes.h"
 
 namespace
 {
 const int kFullLevel = 7;
 
-// shade(destination, n, level) for each visible piece of a drawn glyph run.
-template <class Pixel, class Shade>
-void WalkGlyph(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip, Shade shade)
+// Marks a pixel that the glyph leaves alone where a weight of 0 would still change it (the spare
+// bit of 555, the top byte of 32-bit pixels); the low 5 bits hold the pixel's weight out of 32.
+const uint8_t kClear  = 0x80;
+const uint8_t kWeight = 0x1F;
+
+// One byte per glyph pixel for the rows down to the last visible one: the glyph's levels through a
+// table of 8 bytes, and table[0] for the pixels after the glyph's end. Kept between calls (main
+// thread only). Each glyph byte stores its byte over 32 pixels and moves on by its count, so a run
+// costs two stores whatever its length; the buffer has room for the last ones.
+std::vector<uint8_t> s_Pixels;
+const size_t kSpare = 32;
+
+const uint8_t* DecodeGlyph(const KDrawNode& node, int rows, const uint8_t (&table)[8])
 {
-    const unsigned char* glyph = static_cast<const unsigned char*>(node.m_pBitmap);
-    if (!glyph)
-        return;
-    KRunCursor cursor(node, clip);
-    while (cursor.More())
+    const unsigned char* glyph  = static_cast<const unsigned char*>(node.m_pBitmap);
+    const size_t         needed = static_cast<size_t>(node.m_nWidth) * static_cast<size_t>(rows);
+    if (s_Pixels.size() < needed + kSpare)
+        s_Pixels.resize(needed + kSpare);
+    __m128i lanes[8];
+    for (int level = 0; level < 8; ++level)
+        lanes[level] = _mm_set1_epi8(static_cast<char>(table[level]));
+    uint8_t*       out  = s_Pixels.data();
+    uint8_t* const end  = out + needed;
+    size_t         left = static_cast<size_t>(node.m_nWidth) * static_cast<size_t>(node.m_nHeight);
+    while (out < end)
     {
-        const int count = *glyph & 31;
-        const int level = *glyph >> 5;
-        ++glyph;
-        if (!cursor.Fits(count))
+        const unsigned byte  = *glyph++;
+        const size_t   count = byte & 31;
+        // A count of 0, or one beyond the pixels left, ends the glyph.
+        if (count - 1 >= left)
             break;
-        if (level == 0)
-            cursor.Skip(count);
-        else
-            cursor.Cover(count, [&](int x, int y, int, int n) { shade(target.Row<Pixel>(y) + x, n, level); });
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), lanes[byte >> 5]);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), lanes[byte >> 5]);
+        out += count;
+        left -= count;
     }
+    if (out < end)
+        memset(out, table[0], static_cast<size_t>(end - out));
+    return s_Pixels.data();
 }
 
-// Both anti-aliased forms mix the colour in by a weight of the glyph level.
+// shade(destination, pixel bytes, n) for each visible row of the glyph.
+template <class Pixel, class Shade>
+void ForEachGlyphRow(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip,
+                     const uint8_t (&table)[8], Shade shade)
+{
+    if (!node.m_pBitmap || node.m_nWidth <= 0 || node.m_nHeight <= 0 || clip.nWidth <= 0)
+        return;
+    const int      bottom = clip.nTop + clip.nHeight;
+    const uint8_t* pixels = DecodeGlyph(node, bottom, table);
+    for (int row = clip.nTop; row < bottom; ++row)
+        shade(target.Row<Pixel>(node.m_nY + row) + node.m_nX + clip.nLeft,
+              pixels + static_cast<size_t>(row) * node.m_nWidth + clip.nLeft, clip.nWidth);
+}
+
+// The glyph pixel bytes of the next lanes, widened to 16 bits (8 bytes are read: the buffer has room).
+inline __m128i Bytes16(const uint8_t* bytes)
+{
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes)), _mm_setzero_si128());
+}
+
+// The colour k mixed in by each pixel's weight of 32: Mix16(d, k, weight), and d itself where the
+// byte is marked clear. Where the format has no spare bits a weight of 0 keeps the pixel as it is.
+template <bool Spare>
+void MixGlyph16(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip, const uint8_t (&table)[8],
+                const KMask16<5>& mask, bool lanes)
+{
+    const uint32_t k = static_cast<uint16_t>(node.m_nColor);
+    const uint32_t M = target.uBlendMask;
+    const KSide16 colour    = Side16(_mm_set1_epi16(static_cast<short>(k)), _mm_set1_epi16(1), mask);
+    const __m128i thirtyTwo = _mm_set1_epi16(32);
+    const __m128i weights   = _mm_set1_epi16(kWeight);
+    ForEachGlyphRow<uint16_t>(target, node, clip, table, [&](uint16_t* d, const uint8_t* bytes, int n) {
+        ForEachLanes(
+            d, n, lanes,
+            [&](__m128i dv, int i, auto) {
+                const __m128i b = Bytes16(bytes + i);
+                const __m128i w = Spare ? _mm_and_si128(b, weights) : b;
+                const KSide16 tint = {_mm_mullo_epi16(colour.red, w), _mm_mullo_epi16(colour.green, w),
+                                      _mm_mullo_epi16(colour.blue, w)};
+                const __m128i mixed = Join16(Side16(dv, _mm_sub_epi16(thirtyTwo, w), mask), tint, mask);
+                if (!Spare)
+                    return mixed;
+                // Clear pixels weigh 0, which keeps all but the spare bits: those come back from d.
+                return _mm_or_si128(mixed, _mm_and_si128(_mm_and_si128(dv, mask.spare), _mm_slli_epi16(b, 8)));
+            },
+            [&](uint16_t p, int i) { return bytes[i] & kClear ? p : Mix16(p, k, bytes[i] & kWeight, M); });
+    });
+}
+
+void MixGlyph32(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip, const uint8_t (&table)[8])
+{
+    const uint32_t c       = Widen565(static_cast<uint16_t>(node.m_nColor));
+    const __m128i  colour  = Low32(_mm_set1_epi32(static_cast<int>(c)));
+    const __m128i  weights = _mm_set1_epi8(kWeight);
+    const __m128i  clear   = _mm_set1_epi8(static_cast<char>(kClear));
+    const __m128i  full    = _mm_set1_epi16(32);
+    ForEachGlyphRow<uint32_t>(target, node, clip, table, [&](uint32_t* d, const uint8_t* bytes, int n) {
+        ForEachLanes(
+            d, n, true,
+            [&](__m128i dv, int i, auto) {
+                // Each pixel's byte over its four channel lanes.
+                uint32_t four;
+                memcpy(&four, bytes + i, sizeof(four));
+                __m128i b = _mm_cvtsi32_si128(static_cast<int>(four));
+                b = _mm_unpacklo_epi8(b, b);
+                b = _mm_unpacklo_epi16(b, b);
+                const __m128i kept = _mm_cmpeq_epi8(_mm_and_si128(b, clear), clear);
+                const __m128i w    = _mm_and_si128(b, weights);
+                const __m128i wLow = Low32(w), wHigh = High32(w);
+                const __m128i low  = _mm_add_epi16(_mm_mullo_epi16(Low32(dv), _mm_sub_epi16(full, wLow)),
+                                                   _mm_mullo_epi16(colour, wLow));
+                const __m128i high = _mm_add_epi16(_mm_mullo_epi16(High32(dv), _mm_sub_epi16(full, wHigh)),
+                                                   _mm_mullo_epi16(colour, wHigh));
+                const __m128i mixed = Pack32(_mm_srli_epi16(low, 5), _mm_srli_epi16(high, 5));
+                return _mm_or_si128(_mm_and_si128(kept, dv), _mm_andnot_si128(kept, mixed));
+            },
+            [&](uint32_t p, int i) { return bytes[i] & kClear ? p : Mix32(p, c, bytes[i] & kWeight); });
+    });
+}
+
+// weight(level) for the levels 1..7; level 0 leaves the pixel alone.
 template <class Weight>
 void DrawMixedGlyph(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip, Weight weight)
 {
-    const uint32_t k = static_cast<uint16_t>(node.m_nColor);
+    uint8_t table[8] = {kClear};
+    for (int level = 1; level < 8; ++level)
+        table[level] = static_cast<uint8_t>(weight(level));
     if (target.nBitCount == 32)
+        return MixGlyph32(target, node, clip, table);
+    KMask16<5> mask;
+    const bool lanes = Mask16For(target.uBlendMask, mask);
+    if (lanes && target.uBlendMask == KBLEND_MASK_565)
     {
-        const uint32_t c = Widen565(k);
-        WalkGlyph<uint32_t>(target, node, clip, [&](uint32_t* d, int n, int level) {
-            const uint32_t w = weight(level);
-            for (int i = 0; i < n; ++i)
-                d[i] = Mix32(d[i], c, w);
-        });
-        return;
+        table[0] = 0;
+        MixGlyph16<false>(target, node, clip, table, mask, lanes);
     }
-    const uint32_t M = target.uBlendMask;
-    WalkGlyph<uint16_t>(target, node, clip, [&](uint16_t* d, int n, int level) {
-        const uint32_t w = weight(level);
+    else
+        MixGlyph16<true>(target, node, clip, table, mask, lanes);
+}
+
+// Border glyphs write one of two colours as they are.
+template <class Pixel>
+void DrawBorderGlyph(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip, Pixel inner, Pixel outer)
+{
+    const uint8_t table[8] = {0, 1, 1, 1, 1, 1, 1, 2};
+    const Pixel   colours[3] = {0, outer, inner};
+    ForEachGlyphRow<Pixel>(target, node, clip, table, [&](Pixel* d, const uint8_t* bytes, int n) {
         for (int i = 0; i < n; ++i)
-            d[i] = Mix16(d[i], k, w, M);
+            if (bytes[i])
+                d[i] = colours[bytes[i]];
     });
 }
 }
@@ -70,19 +186,9 @@ void g_DrawFontSolid(const KDrawTarget& target, const KDrawNode& node, const KCl
 void g_DrawFontWithBorder(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip, int borderColour)
 {
     if (target.nBitCount == 32)
-    {
-        const uint32_t inner = static_cast<uint32_t>(node.m_nColor) | 0xFF000000;
-        const uint32_t outer = static_cast<uint32_t>(borderColour) | 0xFF000000;
-        WalkGlyph<uint32_t>(target, node, clip, [&](uint32_t* d, int n, int level) {
-            for (int i = 0; i < n; ++i)
-                d[i] = level == kFullLevel ? inner : outer;
-        });
-        return;
-    }
-    const uint16_t inner = TopRed16(static_cast<uint16_t>(node.m_nColor));
-    const uint16_t outer = TopRed16(static_cast<uint16_t>(borderColour));
-    WalkGlyph<uint16_t>(target, node, clip, [&](uint16_t* d, int n, int level) {
-        for (int i = 0; i < n; ++i)
-            d[i] = level == kFullLevel ? inner : outer;
-    });
+        DrawBorderGlyph<uint32_t>(target, node, clip, static_cast<uint32_t>(node.m_nColor) | 0xFF000000,
+                                  static_cast<uint32_t>(borderColour) | 0xFF000000);
+    else
+        DrawBorderGlyph<uint16_t>(target, node, clip, TopRed16(static_cast<uint16_t>(node.m_nColor)),
+                                  TopRed16(static_cast<uint16_t>(borderColour)));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EngineApi.h"
 #include "DrawTarget.h"
+#include "EngineApi.h"
 
 // Text glyphs: bytes covering the node's width x height pixels in row-major order, each a count
 // (bits 0-4, 1..31) of pixels at one level (bits 5-7, 0 transparent, 7 full). A count of 0, or one

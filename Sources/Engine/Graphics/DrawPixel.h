@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EngineApi.h"
 #include "DrawTarget.h"
+#include "EngineApi.h"
 
 // Points and lines; each point is drawn only inside the target's clip rectangle.
 

@@ -1,9 +1,14 @@
+// SSE2 on both widths (the x86 build's default instruction set predates it); first, so that every
+// inline function of this file's code is built with it and can be inlined into the routines.
+#pragma GCC target("sse2")
+
 #include "DrawRect.h"
 
 #include <cstdint>
 
 #include "ColourFunctions.h"
 #include "PixelBlend.h"
+#include "PixelLanes.h"
 
 namespace
 {
@@ -27,9 +32,21 @@ void g_ClearAlpha(const KDrawTarget& target, const KDrawNode& node, const KClipp
     if (target.nBitCount == 32)
     {
         const uint32_t c = static_cast<uint32_t>(node.m_nColor) | 0xFF000000;
+        if (a >= 254)
+            return ForEachRow<uint32_t>(target, clip, [&](uint32_t* d, int n, int) { Fill32(d, n, c); });
+        // The colour's share of each channel, (c x a), is the same for every pixel.
+        const __m128i share = _mm_mullo_epi16(Low32(_mm_set1_epi32(static_cast<int>(c))),
+                                              _mm_set1_epi16(static_cast<short>(a)));
+        const __m128i rest  = _mm_set1_epi16(static_cast<short>(255 - a));
         ForEachRow<uint32_t>(target, clip, [&](uint32_t* d, int n, int) {
-            for (int i = 0; i < n; ++i)
-                d[i] = a < 254 ? Blend32(d[i], c, a) : c;
+            ForEachLanes(
+                d, n, true,
+                [&](__m128i dv, int, auto) {
+                    const __m128i low  = _mm_add_epi16(_mm_mullo_epi16(Low32(dv), rest), share);
+                    const __m128i high = _mm_add_epi16(_mm_mullo_epi16(High32(dv), rest), share);
+                    return Pack32(Div255Lanes(low), Div255Lanes(high));
+                },
+                [&](uint32_t p, int) { return Blend32(p, c, a); });
         });
         return;
     }
@@ -38,9 +55,16 @@ void g_ClearAlpha(const KDrawTarget& target, const KDrawNode& node, const KClipp
     const uint16_t k = PackRGB(node.m_nColor);
     const uint32_t L = a / 8 + 1;
     const uint32_t M = target.uBlendMask;
+    if (L >= 32)
+        return ForEachRow<uint16_t>(target, clip, [&](uint16_t* d, int n, int) { Fill16(d, n, k); });
+    KMask16<5> mask;
+    const bool    lanes  = Mask16For(M, mask);
+    const KSide16 colour = Side16(_mm_set1_epi16(static_cast<short>(k)), _mm_set1_epi16(static_cast<short>(L)), mask);
+    const __m128i rest   = _mm_set1_epi16(static_cast<short>(32 - L));
     ForEachRow<uint16_t>(target, clip, [&](uint16_t* d, int n, int) {
-        for (int i = 0; i < n; ++i)
-            d[i] = Mix16(d[i], k, L, M);
+        ForEachLanes(
+            d, n, lanes, [&](__m128i dv, int, auto) { return Join16(Side16(dv, rest, mask), colour, mask); },
+            [&](uint16_t p, int) { return Mix16(p, k, L, M); });
     });
 }
 
@@ -67,17 +91,26 @@ void g_DrawFade(const KDrawTarget& target, const KDrawNode& node, const KClipper
     const uint32_t L = static_cast<uint32_t>(node.m_nAlpha);
     if (L > 31)
         return;
+    const __m128i level = _mm_set1_epi16(static_cast<short>(L));
     if (target.nBitCount == 32)
     {
         ForEachRow<uint32_t>(target, clip, [&](uint32_t* d, int n, int) {
-            for (int i = 0; i < n; ++i)
-                d[i] = Fade32(d[i], L);
+            ForEachLanes(
+                d, n, true,
+                [&](__m128i dv, int, auto) {
+                    return Pack32(_mm_srli_epi16(_mm_mullo_epi16(Low32(dv), level), 5),
+                                  _mm_srli_epi16(_mm_mullo_epi16(High32(dv), level), 5));
+                },
+                [&](uint32_t p, int) { return Fade32(p, L); });
         });
         return;
     }
     const uint32_t M = target.uBlendMask;
+    KMask16<5> mask;
+    const bool lanes = Mask16For(M, mask);
     ForEachRow<uint16_t>(target, clip, [&](uint16_t* d, int n, int) {
-        for (int i = 0; i < n; ++i)
-            d[i] = Fade16(d[i], L, M);
+        ForEachLanes(
+            d, n, lanes, [&](__m128i dv, int, auto) { return Join16(Side16(dv, level, mask), mask); },
+            [&](uint16_t p, int) { return Fade16(p, L, M); });
     });
 }

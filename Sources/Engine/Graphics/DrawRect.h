@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EngineApi.h"
 #include "DrawTarget.h"
+#include "EngineApi.h"
 
 // Routines that shade the visible rectangle of a request without source pixels.
 

@@ -1,95 +1,172 @@
+// SSE2 on both widths (the x86 build's default instruction set predates it); first, so that every
+// inline function of this file's code is built with it and can be inlined into the routines.
+#pragma GCC target("sse2")
+
 #include "DrawSprite.h"
 
 #include <cstdint>
 
-#include "PixelBlend.h"
 #include "KRunCursor.h"
+#include "PixelBlend.h"
+#include "PixelLanes.h"
 
 namespace
 {
+// Below this many visible pixels a 32-bit sprite reads its palette's bytes per pixel instead of
+// making the call's table of 32-bit colours first.
+const int kTableArea = 512;
+
 void DrawSprite16(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip, int mode, int g)
 {
     const uint16_t* palette = static_cast<const uint16_t*>(node.m_pPalette);
     const uint32_t  M       = target.uBlendMask;
     const uint32_t  colour  = static_cast<uint16_t>(node.m_nColor);
     const uint32_t  amount  = static_cast<uint32_t>(node.m_nAlpha);
+    KMask16<5> mix;
+    KMask16<2> quarter;
+    const bool lanes = Mask16For(M, mix) && Mask16For(M, quarter);
     switch (mode)
     {
     case SPRITE_PLAIN:
         WalkSpriteRuns<uint16_t>(target, node, clip, g, [&](uint16_t* d, const unsigned char* index, int n, uint32_t) {
-            for (int i = 0; i < n; ++i)
-                d[i] = palette[index[i]];
+            PutIndexed16(d, index, n, palette);
         });
         break;
     case SPRITE_ALPHA:
         WalkSpriteRuns<uint16_t>(target, node, clip, g, [&](uint16_t* d, const unsigned char* index, int n, uint32_t a) {
-            const uint32_t L = a == 255 ? 32 : a >> 3;
-            for (int i = 0; i < n; ++i)
-                d[i] = Mix16(d[i], palette[index[i]], L, M);
+            if (a == 255)
+                return PutIndexed16(d, index, n, palette);
+            const uint32_t L  = a >> 3;
+            const __m128i  wd = _mm_set1_epi16(static_cast<short>(32 - L));
+            const __m128i  ws = _mm_set1_epi16(static_cast<short>(L));
+            ForEachLanes(
+                d, n, lanes,
+                [&](__m128i dv, int i, auto width) {
+                    return Join16(Side16(dv, wd, mix), Side16(Gather16(palette, index + i, width), ws, mix), mix);
+                },
+                [&](uint16_t p, int i) { return Mix16(p, palette[index[i]], L, M); });
         });
         break;
     case SPRITE_3LEVEL:
+    {
+        const __m128i three = _mm_set1_epi16(3);
+        const __m128i one   = _mm_set1_epi16(1);
         WalkSpriteRuns<uint16_t>(target, node, clip, g, [&](uint16_t* d, const unsigned char* index, int n, uint32_t a) {
-            for (int i = 0; i < n; ++i)
-                d[i] = a < 200 ? Quarter16(d[i], palette[index[i]], M) : palette[index[i]];
+            if (a >= 200)
+                return PutIndexed16(d, index, n, palette);
+            ForEachLanes(
+                d, n, lanes,
+                [&](__m128i dv, int i, auto width) {
+                    return Join16(Side16(dv, three, quarter), Side16(Gather16(palette, index + i, width), one, quarter),
+                                  quarter);
+                },
+                [&](uint16_t p, int i) { return Quarter16(p, palette[index[i]], M); });
         });
         break;
+    }
     case SPRITE_MIXCOLOR:
+    {
+        if (amount >= 32)
+        {
+            WalkSpriteRuns<uint16_t>(target, node, clip, g, [&](uint16_t* d, const unsigned char* index, int n,
+                                                                 uint32_t) { PutIndexed16(d, index, n, palette); });
+            break;
+        }
+        const KSide16 tint = Side16(_mm_set1_epi16(static_cast<short>(colour)),
+                                    _mm_set1_epi16(static_cast<short>(32 - amount)), mix);
+        const __m128i ws = _mm_set1_epi16(static_cast<short>(amount));
         WalkSpriteRuns<uint16_t>(target, node, clip, g, [&](uint16_t* d, const unsigned char* index, int n, uint32_t) {
-            for (int i = 0; i < n; ++i)
-                d[i] = Mix16(colour, palette[index[i]], amount, M);
+            ForEachLanes(
+                d, n, lanes,
+                [&](__m128i, int i, auto width) {
+                    return Join16(tint, Side16(Gather16(palette, index + i, width), ws, mix), mix);
+                },
+                [&](uint16_t, int i) { return Mix16(colour, palette[index[i]], amount, M); });
         });
         break;
+    }
     case SPRITE_WITHCOLOR:
     {
         const uint16_t shadow = Mix16(colour, 0, amount, M);
         WalkSpriteRuns<uint16_t>(target, node, clip, g, [&](uint16_t* d, const unsigned char*, int n, uint32_t) {
-            for (int i = 0; i < n; ++i)
-                d[i] = shadow;
+            Fill16(d, n, shadow);
         });
         break;
     }
     }
 }
 
-// On 32 bits the palette holds three bytes per index and 16-bit colours are 565.
-void DrawSprite32(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip, int mode, int g)
+// On 32 bits the palette holds three bytes per index and 16-bit colours are 565; colour(index)
+// gives the palette's 32-bit pixels.
+template <class Colour>
+void DrawSprite32(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip, int mode, int g,
+                  Colour colour)
 {
-    const unsigned char* palette = static_cast<const unsigned char*>(node.m_pPalette);
-    const uint32_t       colour  = Widen565(static_cast<uint16_t>(node.m_nColor));
-    const uint32_t       amount  = static_cast<uint32_t>(node.m_nAlpha);
+    const uint32_t tint   = Widen565(static_cast<uint16_t>(node.m_nColor));
+    const uint32_t amount = static_cast<uint32_t>(node.m_nAlpha);
     switch (mode)
     {
     case SPRITE_PLAIN:
         WalkSpriteRuns<uint32_t>(target, node, clip, g, [&](uint32_t* d, const unsigned char* index, int n, uint32_t) {
-            for (int i = 0; i < n; ++i)
-                d[i] = Pixel32(palette + 3 * index[i]);
+            PutIndexed32(d, index, n, colour);
         });
         break;
     case SPRITE_ALPHA:
         WalkSpriteRuns<uint32_t>(target, node, clip, g, [&](uint32_t* d, const unsigned char* index, int n, uint32_t a) {
-            for (int i = 0; i < n; ++i)
-                d[i] = a < 255 ? Sprite32(d[i], Pixel32(palette + 3 * index[i]), a) : Pixel32(palette + 3 * index[i]);
+            if (a >= 255)
+                return PutIndexed32(d, index, n, colour);
+            const __m128i wd = _mm_set1_epi16(static_cast<short>(255 - a));
+            const __m128i ws = _mm_set1_epi16(static_cast<short>(a));
+            ForEachLanes(
+                d, n, true,
+                [&](__m128i dv, int i, auto width) {
+                    return Mix32Lanes<8>(dv, Gather32(colour, index + i, width), wd, ws);
+                },
+                [&](uint32_t p, int i) { return Sprite32(p, colour(index[i]), a); });
         });
         break;
     case SPRITE_3LEVEL:
+    {
+        const __m128i three = _mm_set1_epi16(3);
+        const __m128i one   = _mm_set1_epi16(1);
         WalkSpriteRuns<uint32_t>(target, node, clip, g, [&](uint32_t* d, const unsigned char* index, int n, uint32_t a) {
-            for (int i = 0; i < n; ++i)
-                d[i] = a < 200 ? Quarter32(d[i], Pixel32(palette + 3 * index[i])) : Pixel32(palette + 3 * index[i]);
+            if (a >= 200)
+                return PutIndexed32(d, index, n, colour);
+            ForEachLanes(
+                d, n, true,
+                [&](__m128i dv, int i, auto width) {
+                    return Mix32Lanes<2>(dv, Gather32(colour, index + i, width), three, one);
+                },
+                [&](uint32_t p, int i) { return Quarter32(p, colour(index[i])); });
         });
         break;
+    }
     case SPRITE_MIXCOLOR:
+    {
+        if (amount >= 32)
+        {
+            WalkSpriteRuns<uint32_t>(target, node, clip, g, [&](uint32_t* d, const unsigned char* index, int n,
+                                                                 uint32_t) { PutIndexed32(d, index, n, colour); });
+            break;
+        }
+        const __m128i tints = _mm_set1_epi32(static_cast<int>(tint));
+        const __m128i wd    = _mm_set1_epi16(static_cast<short>(32 - amount));
+        const __m128i ws    = _mm_set1_epi16(static_cast<short>(amount));
         WalkSpriteRuns<uint32_t>(target, node, clip, g, [&](uint32_t* d, const unsigned char* index, int n, uint32_t) {
-            for (int i = 0; i < n; ++i)
-                d[i] = Mix32(colour, Pixel32(palette + 3 * index[i]), amount);
+            ForEachLanes(
+                d, n, true,
+                [&](__m128i, int i, auto width) {
+                    return Mix32Lanes<5>(tints, Gather32(colour, index + i, width), wd, ws);
+                },
+                [&](uint32_t, int i) { return Mix32(tint, colour(index[i]), amount); });
         });
         break;
+    }
     case SPRITE_WITHCOLOR:
     {
-        const uint32_t shadow = Mix32(colour, 0, amount);
+        const uint32_t shadow = Mix32(tint, 0, amount);
         WalkSpriteRuns<uint32_t>(target, node, clip, g, [&](uint32_t* d, const unsigned char*, int n, uint32_t) {
-            for (int i = 0; i < n; ++i)
-                d[i] = shadow;
+            Fill32(d, n, shadow);
         });
         break;
     }
@@ -102,8 +179,12 @@ void g_DrawSprite(const KDrawTarget& target, const KDrawNode& node, const KClipp
     if (alpha <= 0 || !node.m_pPalette)
         return;
     const int g = alpha < 254 ? alpha : 255;
-    if (target.nBitCount == 32)
-        DrawSprite32(target, node, clip, mode, g);
-    else
-        DrawSprite16(target, node, clip, mode, g);
+    if (target.nBitCount != 32)
+        return DrawSprite16(target, node, clip, mode, g);
+    const unsigned char* palette = static_cast<const unsigned char*>(node.m_pPalette);
+    if (static_cast<long long>(clip.nWidth) * clip.nHeight < kTableArea)
+        return DrawSprite32(target, node, clip, mode, g, [palette](uint8_t i) { return Pixel32(palette + 3 * i); });
+    uint32_t table[256];
+    PaletteTable32(palette, table);
+    DrawSprite32(target, node, clip, mode, g, [&table](uint8_t i) { return table[i]; });
 }

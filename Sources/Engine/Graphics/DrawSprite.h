@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EngineApi.h"
 #include "DrawTarget.h"
+#include "EngineApi.h"
 
 // How g_DrawSprite puts a sprite's pixels on the canvas.
 enum KSpriteMode

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "ColourFunctions.h"
-#include "PixelBlend.h"
 #include "KRunCursor.h"
+#include "PixelBlend.h"
 
 namespace
 {

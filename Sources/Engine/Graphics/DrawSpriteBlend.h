@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EngineApi.h"
 #include "DrawTarget.h"
+#include "EngineApi.h"
 
 // How g_DrawSpriteBlendColor tints each palette colour P with the tint T.
 enum KTintType

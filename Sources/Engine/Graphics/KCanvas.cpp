@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "KDirectDraw.h"
 #include "DrawBitmap.h"
 #include "DrawFont.h"
 #include "DrawPixel.h"
@@ -11,10 +10,11 @@
 #include "DrawSprite.h"
 #include "DrawSpriteBlend.h"
 #include "DrawSpriteBorder.h"
-#include "RenderDiag.h"
+#include "EngineSettings.h"
+#include "KDirectDraw.h"
 #include "KWin32App.h"
-
-KCanvas* g_pCanvas = nullptr;
+#include "PixelBlend.h"
+#include "RenderDiag.h"
 
 namespace
 {
@@ -23,25 +23,14 @@ const int kProbeFirst = 32;
 const int kProbeLast  = 63;
 const unsigned long kInspectionPeriodMs = 5000;
 
-// True when the variable holds exactly the text.
-bool EnvironmentIs(const char* name, const char* text)
-{
-    char value[8];
-    DWORD length = GetEnvironmentVariableA(name, value, sizeof(value));
-    return length > 0 && length < sizeof(value) && strcmp(value, text) == 0;
-}
-
 bool ProbeOn()
 {
-    static const bool s_bProbe = EnvironmentIs("TQ_RENDER_PROBE", "1");
-    return s_bProbe;
+    return g_RenderProbeSetting() != 0;
 }
 
-// Unset means on.
 bool GdiPresentOn()
 {
-    static const bool s_bGdi = !EnvironmentIs("TQ_GDI_PRESENT", "0");
-    return s_bGdi;
+    return g_GdiPresentSetting() != 0;
 }
 
 DDSURFACEDESC NewSurfaceDesc()
@@ -212,10 +201,17 @@ bool KCanvas::PrepareFrame()
     return true;
 }
 
+// The fill colour is a 16-bit one like every other colour member's: a 32-bit surface gets it
+// widened (the blit leaves the unused top byte to the device).
+unsigned long KCanvas::SurfaceColour(unsigned long colour) const
+{
+    return m_nBitCount == 32 ? Widen565(colour & 0xFFFF) & 0xFFFFFF : colour;
+}
+
 void KCanvas::FillCanvas(unsigned long colour)
 {
     if (m_lpDDSCanvas)
-        ColourFill(m_lpDDSCanvas, nullptr, colour, 0);
+        ColourFill(m_lpDDSCanvas, nullptr, SurfaceColour(colour), 0);
 }
 
 void KCanvas::Clear(int x, int y, int width, int height, unsigned long colour)
@@ -224,7 +220,7 @@ void KCanvas::Clear(int x, int y, int width, int height, unsigned long colour)
     if (!m_lpDDSCanvas || !MakeClip(x, y, width, height, clip))
         return;
     RECT rect = {clip.nX, clip.nY, clip.nX + clip.nWidth, clip.nY + clip.nHeight};
-    ColourFill(m_lpDDSCanvas, &rect, colour, 0);
+    ColourFill(m_lpDDSCanvas, &rect, SurfaceColour(colour), 0);
 }
 
 void KCanvas::BltSurface(LPDIRECTDRAWSURFACE source, RECT* rect)

@@ -63,6 +63,7 @@ public:
                              int colour, int amount);
 
 private:
+    unsigned long SurfaceColour(unsigned long colour) const;
     bool BeginPoints(KDrawTarget& target);
     template <class Routine>
     void DrawClipped(const KDrawNode& node, Routine routine);

@@ -3,10 +3,8 @@
 #include <initializer_list>
 
 #include "Diagnostics.h"
-#include "RenderDiag.h"
 #include "KWin32App.h"
-
-KDirectDraw* g_pDirectDraw = nullptr;
+#include "RenderDiag.h"
 
 namespace
 {

@@ -2,10 +2,10 @@
 
 #include <new>
 
-#include "KAutoMutex.h"
 #include "Diagnostics.h"
 #include "FileNameId.h"
 #include "FilePath.h"
+#include "KAutoMutex.h"
 #include "KIniFile.h"
 
 namespace
@@ -13,8 +13,6 @@ namespace
 // Values of "\package.ini" are cut to 31 characters.
 const int kIniTextSize = 32;
 }
-
-KPakList* g_pPakList = nullptr;
 
 KPakList::KPakList() : m_PakFilePtrList(), m_nPakFileCount(0)
 {

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "KCodec.h"
 #include "Diagnostics.h"
+#include "KCodec.h"
 #include "KFile.h"
 #include "KIniFile.h"
 #include "KMemClass.h"

@@ -6,8 +6,6 @@
 #include "FilePath.h"
 #include "KIniFile.h"
 
-KZipList* g_pZipList = nullptr;
-
 namespace
 {
 const char kSection[] = "Package";

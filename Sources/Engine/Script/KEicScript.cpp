@@ -4,45 +4,24 @@
 
 #include <cstring>
 
-#include "Diagnostics.h"
-#include "FilePath.h"
+#include "KOutsideModule.h"
 
 namespace
 {
 typedef void (*EicInit)();
 typedef int (*EicRun)(int argumentCount, char** arguments);
 
-HMODULE s_hEicLib = nullptr;
 EicInit s_pInitEiC = nullptr;
 EicInit s_pStdCLib = nullptr;
 EicRun  s_pRun = nullptr;
 
-int BindEicLib()
-{
-    char path[MAX_PATH];
-    g_GetFullPath(path, "\\eiclib.dll");
-    HMODULE module = LoadLibraryA(path);
-    if (!module)
-    {
-        g_DebugLog("Can't load Eiclib.dll!");
-        return 0;
-    }
-    EicInit initEiC = reinterpret_cast<EicInit>(GetProcAddress(module, "EiC_init_EiC"));
-    EicRun run = reinterpret_cast<EicRun>(GetProcAddress(module, "EiC_run"));
-    EicInit stdCLib = reinterpret_cast<EicInit>(GetProcAddress(module, "EiC_stdCLib"));
-    if (!initEiC || !run || !stdCLib)
-    {
-        g_DebugLog("There are errors in Eiclib.dll!");
-        FreeLibrary(module);
-        return 0;
-    }
-    g_DebugLog("Eiclib.dll load Ok!");
-    s_hEicLib = module;
-    s_pInitEiC = initEiC;
-    s_pStdCLib = stdCLib;
-    s_pRun = run;
-    return 1;
-}
+const KModuleEntry kEicLibEntries[] = {
+    g_ModuleEntry("EiC_init_EiC", s_pInitEiC),
+    g_ModuleEntry("EiC_run", s_pRun),
+    g_ModuleEntry("EiC_stdCLib", s_pStdCLib),
+};
+KOutsideModule s_EicLib("\\eiclib.dll", kEicLibEntries, 3,
+                        {"Can't load Eiclib.dll!", "There are errors in Eiclib.dll!", "Eiclib.dll load Ok!"});
 }
 
 KEicScript::KEicScript()
@@ -54,7 +33,7 @@ KEicScript::~KEicScript() {}
 
 int KEicScript::Init()
 {
-    if (!s_hEicLib && !BindEicLib())
+    if (!s_EicLib.Load())
         return 0;
     s_pInitEiC();
     s_pStdCLib();
@@ -63,18 +42,13 @@ int KEicScript::Init()
 
 void KEicScript::Exit()
 {
-    if (s_hEicLib)
-        FreeLibrary(s_hEicLib);
-    s_hEicLib = nullptr;
-    s_pInitEiC = nullptr;
-    s_pStdCLib = nullptr;
-    s_pRun = nullptr;
+    s_EicLib.Free();
 }
 
 // A name longer than the field is refused: a cut name could name another file.
 int KEicScript::Load(const char* fileName)
 {
-    if (!s_hEicLib || !fileName || strlen(fileName) >= FILE_NAME_SIZE)
+    if (!s_EicLib.IsLoaded() || !fileName || strlen(fileName) >= FILE_NAME_SIZE)
         return 0;
     strcpy(m_szScriptFile, fileName);
     return 1;
@@ -82,18 +56,18 @@ int KEicScript::Load(const char* fileName)
 
 int KEicScript::Compile(const char*)
 {
-    return s_hEicLib != nullptr;
+    return s_EicLib.IsLoaded();
 }
 
 int KEicScript::RegisterFunction(const char*, void*)
 {
-    return s_hEicLib != nullptr;
+    return s_EicLib.IsLoaded();
 }
 
 // 1 only when the interpreter ran the file: one it could not read, compile or finish is a failure.
 int KEicScript::Execute(int, char**)
 {
-    if (!s_hEicLib)
+    if (!s_EicLib.IsLoaded())
         return 0;
     char* arguments[] = {m_szScriptFile, nullptr};
     return s_pRun(1, arguments) == 0;

@@ -7,11 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "KCodec.h"
 #include "Diagnostics.h"
 #include "FileNameId.h"
+#include "KCodec.h"
 #include "KMemClass.h"
 #include "KPakFile.h"
+#include "PackedFile.h"
 #include "StringFunctions.h"
 #include "StringValues.h"
 #include "WriteFileViaTemp.h"
@@ -228,46 +229,24 @@ int KIniFile::Load(const char* fileName)
     return 1;
 }
 
-// The header comes from outside: lengths beyond the file or beyond what Load accepts are refused
-// before anything is allocated or decoded.
 int KIniFile::LoadPack(const char* fileName)
 {
     if (!fileName || !fileName[0])
         return 0;
     Clear();
-    KPakFile file;
-    if (!file.Open(fileName))
-        return 0;
-    TPackHeader header;
-    if (file.Read(&header, sizeof(header)) != sizeof(header) || memcmp(header.szSignature, "PACK", 4) != 0)
-        return 0;
-    const unsigned long size = file.Size();
-    if (header.dwDataLen > kMaxIniSize || header.dwPackLen > size - sizeof(header))
-    {
+    KMemClass unpacked;
+    unsigned long length = 0;
+    const KPackedRead read = g_ReadPackedFile(fileName, kMaxIniSize, unpacked, length);
+    if (read == PACKED_DAMAGED)
         g_DebugLog("Ini file unpack fail : %s", fileName);
+    if (read != PACKED_OK)
         return 0;
-    }
-    KCodec* codec = nullptr;
-    g_InitCodec(&codec, header.nMethod);
-    if (!codec)
+    // The text is cut in place and its records point into it, so it lives in the object's stack.
+    char* text = static_cast<char*>(Alloc(length + 2));
+    if (!text)
         return 0;
-    unsigned char* packed = static_cast<unsigned char*>(Alloc(header.dwPackLen));
-    char* text = static_cast<char*>(Alloc(header.dwDataLen + 2));
-    int decoded = 0;
-    TCodeInfo info = {reinterpret_cast<unsigned char*>(text), header.dwDataLen, packed, header.dwPackLen};
-    if (packed && text && file.Read(packed, header.dwPackLen) == header.dwPackLen)
-    {
-        memset(text, 0, header.dwDataLen + 2);
-        decoded = codec->Decode(&info);
-    }
-    g_FreeCodec(&codec, header.nMethod);
-    if (!decoded || info.dwDataLen != header.dwDataLen)
-    {
-        g_DebugLog("Ini file unpack fail : %s", fileName);
-        Clear();
-        return 0;
-    }
-    if (!ParseText(text, static_cast<int>(header.dwDataLen)))
+    memcpy(text, unpacked.GetMemPtr(), length + 2);
+    if (!ParseText(text, static_cast<int>(length)))
     {
         Clear();
         return 0;

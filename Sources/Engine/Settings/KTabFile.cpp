@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "MemoryFunctions.h"
 #include "KPakFile.h"
+#include "MemoryFunctions.h"
 #include "StringFunctions.h"
 
 namespace

@@ -8,12 +8,14 @@
 #include "Diagnostics.h"
 #include "KMemClass.h"
 #include "KPakFile.h"
+#include "PackedFile.h"
 #include "StringFunctions.h"
 #include "WriteFileViaTemp.h"
 
 namespace
 {
 const int kNumberText = 64;
+const unsigned long kMaxPackedTable = 0x1000000;   // as for packed INI files
 
 bool IsLineEnd(char c)
 {
@@ -111,7 +113,25 @@ int KTabFileCtrl::Load(const char* fileName)
     char* data = static_cast<char*>(memory.Alloc(size));
     if (size && (!data || file.Read(data, size) != size))
         return 0;
-    // CR, LF and CR LF all end a line; a line end at the very end starts no further row.
+    AddText(data, size);
+    return 1;
+}
+
+// A table packed like the packed INI files; 0 with the table as it was when the file is missing, is
+// not packed or does not unpack.
+int KTabFileCtrl::LoadPack(const char* fileName)
+{
+    KMemClass memory;
+    unsigned long size = 0;
+    if (g_ReadPackedFile(fileName, kMaxPackedTable, memory, size) != PACKED_OK)
+        return 0;
+    AddText(static_cast<const char*>(memory.GetMemPtr()), size);
+    return 1;
+}
+
+// CR, LF and CR LF all end a line; a line end at the very end starts no further row.
+void KTabFileCtrl::AddText(const char* data, unsigned long size)
+{
     for (unsigned long pos = 0; pos < size;)
     {
         const unsigned long start = pos;
@@ -122,7 +142,6 @@ int KTabFileCtrl::Load(const char* fileName)
             ++pos;
         ++pos;
     }
-    return 1;
 }
 
 int KTabFileCtrl::Save(const char* fileName)

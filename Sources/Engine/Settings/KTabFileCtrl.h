@@ -34,6 +34,8 @@ public:
 
     // Appends the file's rows after the existing ones.
     int  Load(const char* fileName) override;
+    // The same from a packed file (the "PACK" header of packed INI files, then the codec's data).
+    int  LoadPack(const char* fileName);
     // Cells joined by tabs, each row ended by CR LF; 0 when the file could not be written, and then the
     // file on disk is as it was.
     int  Save(const char* fileName) override;
@@ -85,6 +87,7 @@ private:
     TTabColNode*  MakeCell(int row, int column);
     TTabLineNode* ExistingLine(int row);
     void          AddLine(const char* line, int length);
+    void          AddText(const char* data, unsigned long size);
     int           Column(const char* columnName, int byName);
     int           Row(const char* name, int byName);
     int           ReadString(int row, int column, const char* defaultValue, char* out, int size);

@@ -1,10 +1,8 @@
 #include "KDirectSound.h"
 
 #include "Diagnostics.h"
-#include "RenderDiag.h"
 #include "KWin32App.h"
-
-KDirectSound* g_pDirectSound = nullptr;
+#include "RenderDiag.h"
 
 KDirectSound::KDirectSound() : m_pDirectSound(nullptr), m_pPrimarySoundBuffer(nullptr)
 {

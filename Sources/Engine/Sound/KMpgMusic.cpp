@@ -4,57 +4,27 @@
 #include <cstring>
 
 #include "Diagnostics.h"
-#include "FilePath.h"
 #include "KMp3Music.h"
+#include "KOutsideModule.h"
+#include "MpgLibRecords.h"
 
 namespace
 {
-typedef int (*DecodeInit)(void* context);
-typedef int (*DecodeHead)(void* context, const unsigned char* p);
-typedef int (*DecodeData)(void* context, const unsigned char* frame, unsigned char* out);
-
 // The outside decoder, process-wide, bound on the caller's thread before any playback thread runs.
-HMODULE    s_hMpgLib = nullptr;
-DecodeInit s_pDecodeInit = nullptr;
-DecodeHead s_pDecodeHead = nullptr;
-DecodeData s_pDecodeData = nullptr;
+MpgDecodeInit s_pDecodeInit = nullptr;
+MpgDecodeHead s_pDecodeHead = nullptr;
+MpgDecodeData s_pDecodeData = nullptr;
 
-// Offsets of the facts the decoder leaves in its context.
-const int kFrameBytesField = 0;
-const int kSampleRateField = 68;
-const int kChannelsField = 72;
-
-int LoadMpgLib()
-{
-    if (s_hMpgLib)
-        return 1;
-    char path[MAX_PATH];
-    g_GetFullPath(path, "\\mpglib.dll");
-    HMODULE module = LoadLibraryA(path);
-    if (!module)
-    {
-        g_DebugLog("Can't load mpglib.dll!");
-        return 0;
-    }
-    s_pDecodeInit = reinterpret_cast<DecodeInit>(GetProcAddress(module, "mp3_decode_init"));
-    s_pDecodeHead = reinterpret_cast<DecodeHead>(GetProcAddress(module, "mp3_decode_head"));
-    s_pDecodeData = reinterpret_cast<DecodeData>(GetProcAddress(module, "mp3_decode_data"));
-    if (!s_pDecodeInit || !s_pDecodeHead || !s_pDecodeData)
-    {
-        g_DebugLog("There are errors in Mpglib.dll!");
-        FreeLibrary(module);
-        s_pDecodeInit = nullptr;
-        s_pDecodeHead = nullptr;
-        s_pDecodeData = nullptr;
-        return 0;
-    }
-    g_DebugLog("Mpglib.dll load Ok!");
-    s_hMpgLib = module;
-    return 1;
-}
+const KModuleEntry kMpgLibEntries[] = {
+    g_ModuleEntry(kMpgDecodeInit, s_pDecodeInit),
+    g_ModuleEntry(kMpgDecodeHead, s_pDecodeHead),
+    g_ModuleEntry(kMpgDecodeData, s_pDecodeData),
+};
+KOutsideModule s_MpgLib("\\mpglib.dll", kMpgLibEntries, 3,
+                        {"Can't load mpglib.dll!", "There are errors in Mpglib.dll!", "Mpglib.dll load Ok!"});
 }
 
-KMpgMusic::KMpgMusic() : m_pBufferStart(nullptr), m_pReadPtr(nullptr), m_lAvailable(0) {}
+KMpgMusic::KMpgMusic() : m_pBufferStart(nullptr), m_pReadPtr(nullptr), m_lAvailable(0), m_lDataStart(0) {}
 
 KMpgMusic::~KMpgMusic()
 {
@@ -73,7 +43,7 @@ int KMpgMusic::Open(const char* fileName)
 
 void KMpgMusic::Rewind()
 {
-    Mp3FileSeek(0);
+    Mp3FileSeek(m_lDataStart);
     m_pReadPtr = m_pBufferStart;
     m_lAvailable = 0;
 }
@@ -107,21 +77,23 @@ unsigned long KMpgMusic::Mp3FileSeek(long position)
     return m_File.Seek(position, SEEK_SET);
 }
 
-int KMpgMusic::ContextField(int offset) const
+MpgFrameFacts KMpgMusic::FrameFacts() const
 {
-    int value = 0;
-    std::memcpy(&value, static_cast<const unsigned char*>(const_cast<KMemClass&>(m_Context).GetMemPtr()) + offset,
-                sizeof(value));
-    return value;
+    MpgFrameFacts facts;
+    std::memcpy(&facts, const_cast<KMemClass&>(m_Context).GetMemPtr(), sizeof(facts));
+    return facts;
 }
 
 int KMpgMusic::Mp3Init()
 {
-    if (!LoadMpgLib())
+    if (!s_MpgLib.Load())
         return 0;
-    if (!m_Context.Alloc(CONTEXT_BYTES) || !m_InputBuffer.Alloc(INPUT_BUFFER_BYTES))
+    if (!m_Context.Alloc(MPGLIB_CONTEXT_BYTES) || !m_InputBuffer.Alloc(INPUT_BUFFER_BYTES))
         return 0;
     m_pBufferStart = static_cast<unsigned char*>(m_InputBuffer.GetMemPtr());
+    m_lDataStart = 0;
+    Rewind();
+    m_lDataStart = Id3v2TagBytes();
     Rewind();
     Mp3FillBuffer();
     s_pDecodeInit(m_Context.GetMemPtr());
@@ -130,8 +102,9 @@ int KMpgMusic::Mp3Init()
         g_MessageBox("KMpgMusic: mp3 decode head fail");
         return 0;
     }
-    const int channels = ContextField(kChannelsField);
-    const int rate = ContextField(kSampleRateField);
+    const MpgFrameFacts facts = FrameFacts();
+    const int channels = facts.channels;
+    const int rate = facts.sampleRate;
     if (channels < 1 || channels > 2 || rate <= 0)
     {
         g_MessageBox("KMpgMusic: mp3 decode head fail");
@@ -140,6 +113,18 @@ int KMpgMusic::Mp3Init()
     // The decoder writes 16-bit samples whatever the channel count.
     KMp3Music::MakePcmFormat(&m_WaveFormat, channels, rate);
     return 1;
+}
+
+// An ID3v2 tag (its 10-byte header, a size of four 7-bit bytes, and a footer when the header says
+// so) holds no audio: the outside decoder starts after it, as the engine's own decoder does.
+long KMpgMusic::Id3v2TagBytes()
+{
+    unsigned char head[10];
+    if (Mp3FileRead(head, sizeof(head)) != sizeof(head) || memcmp(head, "ID3", 3) != 0 || head[3] == 0xFF ||
+        head[4] == 0xFF || ((head[6] | head[7] | head[8] | head[9]) & 0x80))
+        return 0;
+    const long size = long(head[6]) << 21 | long(head[7]) << 14 | long(head[8]) << 7 | head[9];
+    return sizeof(head) + size + ((head[5] & 0x10) ? 10 : 0);
 }
 
 void KMpgMusic::Mp3FillBuffer()
@@ -170,19 +155,19 @@ unsigned long KMpgMusic::Mp3Decode(unsigned char* buffer, unsigned long length)
                 g_DebugLog("KMpgMusic: bad sync in mp3 file");
             break;
         }
-        const long frameBytes = ContextField(kFrameBytesField) + 4;
+        const long frameBytes = FrameFacts().frameBytes + 4;
         if (m_lAvailable < frameBytes)
             break;
         // A frame whose output might not fit goes through a frame-sized buffer, and only what fits is kept.
-        unsigned char spare[MAX_FRAME_OUTPUT];
-        const bool direct = length - produced >= MAX_FRAME_OUTPUT;
+        unsigned char spare[MPGLIB_MAX_FRAME_OUTPUT];
+        const bool direct = length - produced >= MPGLIB_MAX_FRAME_OUTPUT;
         const int bytes = s_pDecodeData(context, m_pReadPtr, direct ? buffer + produced : spare);
         if (bytes <= 0)
         {
             g_DebugLog("KMpgMusic: bad sync in mp3 file");
             break;
         }
-        unsigned long got = static_cast<unsigned long>(bytes) < MAX_FRAME_OUTPUT ? bytes : MAX_FRAME_OUTPUT;
+        unsigned long got = static_cast<unsigned long>(bytes) < MPGLIB_MAX_FRAME_OUTPUT ? bytes : MPGLIB_MAX_FRAME_OUTPUT;
         if (!direct)
         {
             got = got < length - produced ? got : length - produced;

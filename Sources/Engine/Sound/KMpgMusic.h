@@ -5,12 +5,14 @@
 #include "KMusic.h"
 #include "KPakFile.h"
 
+struct MpgFrameFacts;
+
 // Music streamed from an MPEG audio file through the outside decoder "mpglib.dll" in the game
 // folder, loaded on first use and kept for the life of the process.
 class ENGINE_API KMpgMusic : public KMusic
 {
 public:
-    enum { CONTEXT_BYTES = 18264, INPUT_BUFFER_BYTES = 46080, REFILL_BELOW = 2500, MAX_FRAME_OUTPUT = 4608 };
+    enum { INPUT_BUFFER_BYTES = 46080, REFILL_BELOW = 2500 };
 
     KMpgMusic();
     ~KMpgMusic() override;
@@ -31,10 +33,12 @@ protected:
     unsigned char* m_pBufferStart;
     unsigned char* m_pReadPtr;
     long           m_lAvailable;
+    long           m_lDataStart;   // after an ID3v2 tag at the start of the file, else 0
 
 private:
+    long          Id3v2TagBytes();
     int           Mp3Init();
     void          Mp3FillBuffer();
     unsigned long Mp3Decode(unsigned char* buffer, unsigned long length);
-    int           ContextField(int offset) const;
+    MpgFrameFacts FrameFacts() const;   // what the decoder left at the head of its context
 };

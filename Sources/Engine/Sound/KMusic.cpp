@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "KAutoMutex.h"
 #include "KDirectSound.h"
 #include "RenderDiag.h"
 
@@ -97,7 +98,9 @@ void KMusic::Play(int loop)
 {
     if (!m_pSoundBuffer)
         return;
+    KAutoMutex hold(&m_EndLock);
     m_bLoop = loop;
+    m_nEndHalves = 0;
     SetVolume(m_nVolume);
     m_pSoundBuffer->Play(0, 0, DSBPLAY_LOOPING);
 }
@@ -267,14 +270,17 @@ int KMusic::FillBufferWithSound(int half)
 
     // After a non-looping music's data has ended, the half it ended in and the half before it
     // still have to be heard: silence goes in behind them, and the buffer stops once both played.
-    if (m_nEndHalves)
     {
-        if (--m_nEndHalves == 0)
+        KAutoMutex hold(&m_EndLock);
+        if (m_nEndHalves)
         {
-            Stop();
-            return 1;
+            if (--m_nEndHalves == 0)
+            {
+                Stop();
+                return 1;
+            }
+            return FillWithSilence(offset, halfSize);
         }
-        return FillWithSilence(offset, halfSize);
     }
 
     void* part = nullptr;
@@ -288,6 +294,7 @@ int KMusic::FillBufferWithSound(int half)
     {
         memset(static_cast<unsigned char*>(part) + got, SilenceByte(), partSize - got);
         Rewind();
+        KAutoMutex hold(&m_EndLock);
         if (!m_bLoop)
             m_nEndHalves = 2;
     }

@@ -5,6 +5,7 @@
 #include <dsound.h>
 
 #include "EngineApi.h"
+#include "KMutex.h"
 #include "KThread.h"
 
 // Music streamed through a buffer of two halves: a playback thread refills the half that has just
@@ -70,8 +71,10 @@ protected:
     unsigned long       m_dwBufferSize;   // both halves
     int                 m_bLoop;
     KThread             m_Thread;
-    // Halves still to play once a non-looping music's data has ended (playback thread only).
+    // Halves still to play once a non-looping music's data has ended; a Play starts the music
+    // again, so it and the playback thread's stop share a lock.
     int                 m_nEndHalves;
+    KMutex              m_EndLock;
 
 private:
     int  SilenceByte() const { return m_WaveFormat.wBitsPerSample == 8 ? 128 : 0; }

@@ -4,8 +4,8 @@
 #include <mmsystem.h>
 
 #include "EngineApi.h"
-#include "KPakFile.h"
 #include "KMemClass.h"
+#include "KPakFile.h"
 
 // A RIFF WAVE reader for PCM and stereo IMA-ADPCM data; IMA-ADPCM is delivered decoded to 16-bit PCM.
 class ENGINE_API KWavFile

@@ -1,5 +1,5 @@
-#include "KEncodedLineBreaker.h"
 #include "EncodedTextElement.h"
+#include "KEncodedLineBreaker.h"
 
 #include <cstring>
 

@@ -40,7 +40,7 @@ long long RoundUpToEven(unsigned long size)
 }
 }
 
-KAviFile::KAviFile() : m_nAudioChunk(0), m_nAudioOffset(0), m_nRawCount(0), m_nCurrentFrame(0)
+KAviFile::KAviFile() : m_nAudioChunk(0), m_nAudioOffset(0), m_nRawCount(0), m_nCurrentFrame(0), m_nFrameEntries(0)
 {
     ResetHeader();
 }
@@ -61,7 +61,6 @@ void KAviFile::ResetHeader()
     m_nVideoStream = -1;
     m_nTotalFrames = 0;
     m_nAudioStream = NO_AUDIO_STREAM;
-    m_nTotalAudioBytes = 0;
     m_nOffsetMode = 0;
     m_nMoviPosition = 0;
     m_nMoviEnd = 0;
@@ -72,8 +71,10 @@ void KAviFile::ResetHeader()
 void KAviFile::FreeIndexes()
 {
     m_FrameIndex.Free();
+    m_nFrameEntries = 0;
     m_AudioIndex.Free();
     m_nAudioChunks = 0;
+    m_nTotalAudioBytes = 0;
 }
 
 int KAviFile::Open(const char* fileName)
@@ -112,7 +113,17 @@ int KAviFile::ReadAt(long long position, void* buffer, unsigned long size)
     return m_File.Read(buffer, size) == size;
 }
 
+// Read again for the second index, the header would give back the stream header's frame count: an
+// object that has a frame table keeps the table's.
 int KAviFile::FillHeader()
+{
+    const int filled = ReadHeaderAndIndex();
+    if (m_nFrameEntries > 0)
+        m_nTotalFrames = m_nFrameEntries;
+    return filled;
+}
+
+int KAviFile::ReadHeaderAndIndex()
 {
     ResetHeader();
     const int haveVideoFormat = ReadTopLevelChunks();
@@ -283,6 +294,7 @@ long long KAviFile::DataPosition(const KAviIndexEntry& entry) const
 int KAviFile::GetVideoIndex()
 {
     m_FrameIndex.Free();
+    m_nFrameEntries = 0;
     if (!FillHeader())
         return 0;
     const KAviIndexEntry* entries = static_cast<const KAviIndexEntry*>(m_RawIndex.GetMemPtr());
@@ -314,6 +326,7 @@ int KAviFile::GetVideoIndex()
         ++n;
     }
     m_nTotalFrames = count;
+    m_nFrameEntries = count;
     m_nCurrentFrame = 0;
     m_RawIndex.Free();
     m_nRawCount = 0;
@@ -324,6 +337,7 @@ int KAviFile::GetAudioIndex()
 {
     m_AudioIndex.Free();
     m_nAudioChunks = 0;
+    m_nTotalAudioBytes = 0;
     if (!FillHeader())
         return 0;
     const KAviIndexEntry* entries = static_cast<const KAviIndexEntry*>(m_RawIndex.GetMemPtr());
@@ -369,7 +383,7 @@ int KAviFile::NextFrame(void* buffer, unsigned long bufferSize)
     const KAviFrameEntry* frames = static_cast<const KAviFrameEntry*>(m_FrameIndex.GetMemPtr());
     if (!frames)
         return NO_INDEX;
-    if (m_nCurrentFrame < 0 || m_nCurrentFrame >= m_nTotalFrames)
+    if (m_nCurrentFrame < 0 || m_nCurrentFrame >= m_nTotalFrames || m_nCurrentFrame >= m_nFrameEntries)
         return NO_FRAME;
     const KAviFrameEntry& frame = frames[m_nCurrentFrame++];
     if (static_cast<unsigned long>(frame.nSize) > bufferSize)
@@ -387,7 +401,7 @@ int KAviFile::IsKeyframe(int frame)
         return 1;
     if (frame < 0)
         frame = 0;
-    if (frame >= m_nTotalFrames)
+    if (frame >= m_nTotalFrames || frame >= m_nFrameEntries)
         return 0;
     return (frames[frame].nFlags & KEY_FRAME) ? 1 : 0;
 }
@@ -419,10 +433,11 @@ int KAviFile::VideoSeek(int percent)
         return NO_INDEX;
     if (percent < 0)
         percent = 0;
-    long long frame = static_cast<long long>(percent) * m_nTotalFrames / 100;
-    while (frame < m_nTotalFrames && !IsKeyframe(static_cast<int>(frame)))
+    const int frames = m_nTotalFrames < m_nFrameEntries ? m_nTotalFrames : m_nFrameEntries;
+    long long frame = static_cast<long long>(percent) * frames / 100;
+    while (frame < frames && !IsKeyframe(static_cast<int>(frame)))
         ++frame;
-    m_nCurrentFrame = frame < m_nTotalFrames ? static_cast<int>(frame) : m_nTotalFrames;
+    m_nCurrentFrame = frame < frames ? static_cast<int>(frame) : frames;
     return m_nCurrentFrame;
 }
 
@@ -434,7 +449,8 @@ int KAviFile::AudioSeek(int percent)
     if (percent < 0)
         percent = 0;
     const long long frame = static_cast<long long>(percent) * m_nTotalFrames / 100;
-    const long long position = frame * m_nTotalAudioBytes / m_nTotalFrames;
+    // Past the last frame is the end of the sound.
+    const long long position = (frame < m_nTotalFrames ? frame : m_nTotalFrames) * m_nTotalAudioBytes / m_nTotalFrames;
     // The last chunk whose earlier bytes are not beyond the position.
     int low = 0;
     int high = m_nAudioChunks - 1;

@@ -82,6 +82,7 @@ private:
     // Both 1 when the video stream's format was found.
     int  ReadTopLevelChunks();
     int  ReadHeaderList(const unsigned char* list, unsigned long size);
+    int  ReadHeaderAndIndex();
     int  FindOffsetMode();
     int  IsVideoChunk(const KAviIndexEntry& entry) const;
     // The data position of an entry when its chunk lies inside the movi list, else -1.
@@ -108,6 +109,7 @@ private:
     int              m_nCurrentFrame;
     int              m_nMoviPosition;   // just after the "movi" list type; 0 without one
     int              m_nMoviEnd;        // the list's end, cut to the file's
+    int              m_nFrameEntries;   // of m_FrameIndex: the bound of every frame index
     KPakFile         m_File;
 
     KAviFile(const KAviFile&) = delete;

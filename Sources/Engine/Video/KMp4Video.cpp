@@ -4,57 +4,25 @@
 
 #include <cstring>
 
+#include "Diagnostics.h"
 #include "KAutoMutex.h"
 #include "KCanvas.h"
-#include "Diagnostics.h"
 #include "KDirectDraw.h"
-#include "FilePath.h"
+#include "KOutsideModule.h"
+#include "Mp4LibRecords.h"
 
 namespace
 {
-typedef int (*KDecoreFunc)(unsigned long handle, unsigned long operation, void* record, void* reserved);
-
-enum : unsigned long
-{
-    DECODER_FRAME = 0,
-    DECODER_START = 0x8000,
-    DECODER_END = 0x10000,
-};
-
-const int  kOutput555 = 4;
-const int  kOutput565 = 5;
 // The largest picture whose two frame buffers are made: 4096 x 4096 pixels.
 const long long kMaxPixels = 1 << 24;
 const char kFrameWindowClass[] = "KMp4VideoFrames";
 
 // The outside decoder, process-wide, bound on the thread that opens a video.
-HMODULE     s_hMp4Lib = nullptr;
-KDecoreFunc s_pDecore = nullptr;
+Mp4Decore s_pDecore = nullptr;
 
-int LoadMp4Lib()
-{
-    if (s_hMp4Lib)
-        return 1;
-    char path[MAX_PATH];
-    g_GetFullPath(path, "\\mp4lib.dll");
-    HMODULE module = LoadLibraryA(path);
-    if (!module)
-    {
-        g_DebugLog("Can't load mp4lib.dll!");
-        return 0;
-    }
-    KDecoreFunc decore = reinterpret_cast<KDecoreFunc>(GetProcAddress(module, "decore"));
-    if (!decore)
-    {
-        g_DebugLog("There are errors in mp4lib.dll!");
-        FreeLibrary(module);
-        return 0;
-    }
-    g_DebugLog("mp4lib.dll load Ok!");
-    s_hMp4Lib = module;
-    s_pDecore = decore;
-    return 1;
-}
+const KModuleEntry kMp4LibEntries[] = {g_ModuleEntry(kMp4Decore, s_pDecore)};
+KOutsideModule s_Mp4Lib("\\mp4lib.dll", kMp4LibEntries, 1,
+                        {"Can't load mp4lib.dll!", "There are errors in mp4lib.dll!", "mp4lib.dll load Ok!"});
 
 // The tick count, kept rising: two videos opened in the same millisecond must not share a decoder.
 unsigned long NewDecoderHandle()
@@ -83,7 +51,7 @@ HINSTANCE EngineModule()
 {
     HMODULE module = nullptr;
     GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCSTR>(&LoadMp4Lib), &module);
+                       reinterpret_cast<LPCSTR>(&NewDecoderHandle), &module);
     return module;
 }
 }
@@ -137,7 +105,7 @@ int KMp4Video::IsEndMessage(const MSG& message) const
 
 int KMp4Video::DivXInit()
 {
-    if (!LoadMp4Lib())
+    if (!s_Mp4Lib.Load())
         return 0;
     char method[5];
     m_AviFile.GetCompressMethod(method);
@@ -165,8 +133,8 @@ int KMp4Video::DivXInit()
 
     if (!m_uDecoder)
         m_uDecoder = NewDecoderHandle();
-    KMp4DecoderStart start = {m_nWidth, m_nHeight, 0, DisplayIs555() ? kOutput555 : kOutput565};
-    if (s_pDecore(m_uDecoder, DECODER_START, &start, nullptr) != 0)
+    Mp4StartRecord start = {m_nWidth, m_nHeight, 0, DisplayIs555() ? MP4_OUTPUT_555 : MP4_OUTPUT_565};
+    if (s_pDecore(m_uDecoder, MP4_START, &start, nullptr) != 0)
     {
         m_uDecoder = 0;
         g_MessageBox("KMp4Video: MPEG-4 decoder init fail");
@@ -177,14 +145,14 @@ int KMp4Video::DivXInit()
 
 int KMp4Video::DivXDecode(int render)
 {
-    KMp4DecoderFrame frame = {m_pOutputBuffer, m_pInputBuffer, m_nFrameLength, render};
-    return s_pDecore(m_uDecoder, DECODER_FRAME, &frame, nullptr) == 0;
+    Mp4FrameRecord frame = {m_pOutputBuffer, m_pInputBuffer, m_nFrameLength, render};
+    return s_pDecore(m_uDecoder, MP4_FRAME, &frame, nullptr) == 0;
 }
 
 void KMp4Video::DivXExit()
 {
     if (m_uDecoder && s_pDecore)
-        s_pDecore(m_uDecoder, DECODER_END, nullptr, nullptr);
+        s_pDecore(m_uDecoder, MP4_END, nullptr, nullptr);
     m_uDecoder = 0;
 }
 

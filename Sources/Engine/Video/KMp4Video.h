@@ -8,23 +8,6 @@
 #include "KAviFile.h"
 #include "KVideo.h"
 
-// The records of the outside decoder's start and frame operations.
-struct KMp4DecoderStart
-{
-    int nWidth;
-    int nHeight;
-    int nReserved;
-    int nFormat;   // 4: 5-5-5 pixels, 5: 5-6-5
-};
-
-struct KMp4DecoderFrame
-{
-    void*       pOutput;   // width x height 16-bit pixels, top row first
-    const void* pInput;
-    int         nLength;
-    int         nRender;
-};
-
 // A video of an AVI file decoded by the outside decoder "mp4lib.dll". The playback thread reads and
 // decodes the frames; the pictures reach the canvas on the thread that opened the video, through a
 // window of the video's own: its message loop draws them, and the end of the frames is posted there

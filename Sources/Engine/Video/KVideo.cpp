@@ -2,8 +2,8 @@
 
 #include <mmsystem.h>
 
-#include "KAutoMutex.h"
 #include "Diagnostics.h"
+#include "KAutoMutex.h"
 
 namespace
 {

@@ -8,8 +8,6 @@
 #include "Diagnostics.h"
 #include "KWin32App.h"
 
-KDirectInput* g_pDirectInput = nullptr;
-
 namespace
 {
 const DWORD kSharedLevel    = DISCL_NONEXCLUSIVE | DISCL_FOREGROUND;

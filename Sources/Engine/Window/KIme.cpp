@@ -4,8 +4,6 @@
 
 #include "KWin32App.h"
 
-KIme* g_pIme = nullptr;
-
 namespace
 {
 // The main window's input context, taken for one operation and released after it.

@@ -5,8 +5,6 @@
 #include "KDirectInput.h"
 #include "KMessage.h"
 
-KKeyboard* g_pKeyboard = nullptr;
-
 namespace
 {
 struct KKeyRange

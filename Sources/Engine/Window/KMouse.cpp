@@ -4,8 +4,6 @@
 #include "KMessage.h"
 #include "KWin32App.h"
 
-KMouse* g_pMouse = nullptr;
-
 namespace
 {
 const int kHoverRestMs = 500;

@@ -6,16 +6,11 @@
 
 #include "Diagnostics.h"
 #include "KDirectDraw.h"
-#include "KDirectInput.h"
-#include "KDirectSound.h"
-#include "FilePath.h"
 #include "KIme.h"
 
 namespace
 {
 KWin32App*    s_pApp         = nullptr;
-HWND          s_hMainWnd     = nullptr;
-HWND          s_hDrawWnd     = nullptr;
 unsigned char s_uHoverRepeat = 0;   // shared by every resting period: it is never reset
 
 const char kWindowClass[] = "Tavren3Class";
@@ -48,29 +43,9 @@ void ConvertCorners(RECT* rect, BOOL(WINAPI* convert)(HWND, POINT*))
 {
     if (!rect)
         return;
-    convert(s_hDrawWnd, reinterpret_cast<POINT*>(&rect->left));
-    convert(s_hDrawWnd, reinterpret_cast<POINT*>(&rect->right));
+    convert(g_GetDrawHWnd(), reinterpret_cast<POINT*>(&rect->left));
+    convert(g_GetDrawHWnd(), reinterpret_cast<POINT*>(&rect->right));
 }
-}
-
-HWND g_GetMainHWnd()
-{
-    return s_hMainWnd;
-}
-
-void g_SetMainHWnd(HWND window)
-{
-    s_hMainWnd = window;
-}
-
-HWND g_GetDrawHWnd()
-{
-    return s_hDrawWnd;
-}
-
-void g_SetDrawHWnd(HWND window)
-{
-    s_hDrawWnd = window;
 }
 
 void g_ClientToScreen(RECT* rect)
@@ -82,7 +57,7 @@ void g_ClientToScreen(RECT* rect)
 void g_ScreenToClient(POINT* point)
 {
     if (point && !FullScreen())
-        ScreenToClient(s_hDrawWnd, point);
+        ScreenToClient(g_GetDrawHWnd(), point);
 }
 
 void g_ScreenToClient(RECT* rect)
@@ -99,30 +74,7 @@ void g_GetClientRect(RECT* rect)
         *rect = {0, 0, static_cast<LONG>(g_pDirectDraw->GetScreenWidth()),
                  static_cast<LONG>(g_pDirectDraw->GetScreenHeight())};
     else
-        GetClientRect(s_hDrawWnd, rect);
-}
-
-int g_InitEngine()
-{
-    g_SetRootPath(nullptr);
-    if (g_pDirectDraw && !g_pDirectDraw->Init(0))
-        return 0;
-    if (g_pDirectInput && !g_pDirectInput->Init())
-        return 0;
-    // The game runs without sound when the device cannot start.
-    if (g_pDirectSound)
-        g_pDirectSound->Init();
-    return 1;
-}
-
-void g_ExitEngine()
-{
-    if (g_pDirectDraw)
-        g_pDirectDraw->Exit();
-    if (g_pDirectInput)
-        g_pDirectInput->Exit();
-    if (g_pDirectSound)
-        g_pDirectSound->Exit();
+        GetClientRect(g_GetDrawHWnd(), rect);
 }
 
 KWin32App::KWin32App()

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "EngineApi.h"
+#include "EngineStart.h"
 
 // The application base: registers the window class, creates the one main window and runs the
 // message loop, calling the application's game loop whenever no window message waits.
@@ -70,19 +71,8 @@ private:
     KWin32App& operator=(const KWin32App&) = delete;
 };
 
-// The main window, and the window the canvas presents to and the coordinate functions use.
-ENGINE_API HWND g_GetMainHWnd();
-ENGINE_API void g_SetMainHWnd(HWND window);
-ENGINE_API HWND g_GetDrawHWnd();
-ENGINE_API void g_SetDrawHWnd(HWND window);
-
 // Conversions between the draw window's client area and the screen.
 ENGINE_API void g_ClientToScreen(RECT* rect);
 ENGINE_API void g_ScreenToClient(POINT* point);
 ENGINE_API void g_ScreenToClient(RECT* rect);
 ENGINE_API void g_GetClientRect(RECT* rect);
-
-// Engine-wide start and stop: the root path from the working folder, and each device object the
-// program has created. 1 when every device started.
-ENGINE_API int  g_InitEngine();
-ENGINE_API void g_ExitEngine();

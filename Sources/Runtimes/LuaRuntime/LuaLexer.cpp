@@ -61,7 +61,8 @@ void NewLine(LexState* ls)
     if (atEnd)
         snprintf(near, sizeof near, "<eof>");
     else
-        snprintf(near, sizeof near, "%.*s", (int)(ls->bufferLen < 30 ? ls->bufferLen : 30), ls->L->buffer);
+        snprintf(near, sizeof near, "%.*s", (int)(ls->bufferLen < 30 ? ls->bufferLen : 30),
+                 ls->L->buffer ? ls->L->buffer : "");
     Lex_ErrorNear(ls, message, near);
 }
 

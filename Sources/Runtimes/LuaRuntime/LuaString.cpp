@@ -119,14 +119,16 @@ LuaString* Str_Intern(lua_State* L, LuaString* built)
     return built;
 }
 
+// An empty text may come without any bytes behind it (a null pointer): nothing is read from it.
 LuaString* Str_New(lua_State* L, const char* str, size_t len)
 {
     unsigned int h = HashText(str, len);
     for (LuaString* s = L->strings.hash[h & (L->strings.size - 1)]; s; s = static_cast<LuaString*>(s->gcNext))
-        if (s->len == len && s->hash == h && memcmp(s->data, str, len) == 0)
+        if (s->len == len && s->hash == h && (len == 0 || memcmp(s->data, str, len) == 0))
             return s;
     LuaString* s = Str_Alloc(L, len);
-    memcpy(s->data, str, len);
+    if (len)
+        memcpy(s->data, str, len);
     return Str_Intern(L, s);
 }
 

@@ -598,7 +598,9 @@ newFrame:
             continue;
         }
         default:
-            continue;
+            // The compiler never writes anything else: damaged code stops here instead of running on.
+            ci->savedPc = pc;
+            Do_Error(L, "unknown opcode %d", static_cast<int>(GetOp(i)));
         }
     }
 }

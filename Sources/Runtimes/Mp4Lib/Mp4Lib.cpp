@@ -8,51 +8,14 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <type_traits>
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_JPEG
-#define STBI_NO_STDIO
-#define STBI_NO_FAILURE_STRINGS
-#include <stb/stb_image.h>
+#include "JpegDecoder.h"
+
+#include "Mp4LibRecords.h"
 
 namespace
 {
-enum Operation : unsigned long
-{
-    OP_FRAME = 0,
-    OP_START = 0x8000,
-    OP_END = 0x10000,
-};
-
-enum Result
-{
-    DECORE_OK = 0,
-    DECORE_BAD_ARGUMENT = 1,
-    DECORE_BAD_FORMAT = 2,
-};
-
-enum OutputFormat
-{
-    OUTPUT_555 = 4,
-    OUTPUT_565 = 5,
-};
-
-struct StartRecord
-{
-    int32_t width;
-    int32_t height;
-    int32_t reserved;
-    int32_t format;
-};
-
-struct FrameRecord
-{
-    void*       output;
-    const void* input;
-    int32_t     length;
-    int32_t     render;
-};
-
 const int32_t kMaxSide = 4096;
 
 struct Decoder
@@ -64,13 +27,6 @@ struct Decoder
 
 std::mutex                        s_Lock;
 std::map<unsigned long, Decoder>  s_Decoders;
-
-uint16_t Pack(const Decoder& decoder, unsigned r, unsigned g, unsigned b)
-{
-    if (decoder.format == OUTPUT_555)
-        return static_cast<uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
-    return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
-}
 
 unsigned long RawStride(const Decoder& decoder)
 {
@@ -87,21 +43,22 @@ bool IsRaw(const Decoder& decoder, int32_t length)
     return static_cast<unsigned long>(length) == RawStride(decoder) * decoder.height;
 }
 
+// Through the engine's own JPEG decoder, which refuses damaged pictures.
 int DecodeJpeg(const Decoder& decoder, const unsigned char* bytes, int32_t length, uint16_t* out)
 {
-    int width = 0, height = 0, components = 0;
-    unsigned char* rgb = stbi_load_from_memory(bytes, length, &width, &height, &components, 3);
+    int width = 0, height = 0;
+    unsigned char* rgb = g_DecodeJpgRgb(bytes, static_cast<unsigned long>(length), width, height);
     if (!rgb)
-        return DECORE_BAD_FORMAT;
-    int result = DECORE_BAD_FORMAT;
+        return MP4_BAD_FORMAT;
+    int result = MP4_BAD_FORMAT;
     if (width == decoder.width && height == decoder.height)
     {
         const size_t count = static_cast<size_t>(width) * height;
         for (size_t i = 0; i < count; ++i)
-            out[i] = Pack(decoder, rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2]);
-        result = DECORE_OK;
+            out[i] = g_JpgPixel(rgb + i * 3, decoder.format == MP4_OUTPUT_555);
+        result = MP4_OK;
     }
-    stbi_image_free(rgb);
+    g_FreeJpgRgb(rgb);
     return result;
 }
 
@@ -116,55 +73,55 @@ void DecodeRaw(const Decoder& decoder, const unsigned char* bytes, uint16_t* out
         {
             const unsigned p = row[x * 2] | (row[x * 2 + 1] << 8);
             const unsigned green = (p >> 5) & 31;
-            line[x] = decoder.format == OUTPUT_555
+            line[x] = decoder.format == MP4_OUTPUT_555
                           ? static_cast<uint16_t>(p & 0x7FFF)
                           : static_cast<uint16_t>((p & 0x7C00) << 1 | ((green << 1) | (green >> 4)) << 5 | (p & 31));
         }
     }
 }
 
-int Start(unsigned long handle, const StartRecord* record)
+int Start(unsigned long handle, const Mp4StartRecord* record)
 {
     if (!record || record->width <= 0 || record->height <= 0 || record->width > kMaxSide ||
-        record->height > kMaxSide || (record->format != OUTPUT_555 && record->format != OUTPUT_565))
-        return DECORE_BAD_ARGUMENT;
+        record->height > kMaxSide || (record->format != MP4_OUTPUT_555 && record->format != MP4_OUTPUT_565))
+        return MP4_BAD_ARGUMENT;
     std::lock_guard<std::mutex> hold(s_Lock);
     s_Decoders[handle] = Decoder{record->width, record->height, record->format};
-    return DECORE_OK;
+    return MP4_OK;
 }
 
 // A frame of no bytes repeats the picture: the output is left as it is.
-int Frame(unsigned long handle, const FrameRecord* record)
+int Frame(unsigned long handle, const Mp4FrameRecord* record)
 {
     Decoder decoder;
     {
         std::lock_guard<std::mutex> hold(s_Lock);
         const auto found = s_Decoders.find(handle);
         if (found == s_Decoders.end())
-            return DECORE_BAD_ARGUMENT;
+            return MP4_BAD_ARGUMENT;
         decoder = found->second;
     }
     if (!record || record->length < 0 || (record->length > 0 && !record->input) || (record->render && !record->output))
-        return DECORE_BAD_ARGUMENT;
+        return MP4_BAD_ARGUMENT;
     if (record->length == 0)
-        return DECORE_OK;
+        return MP4_OK;
     const unsigned char* bytes = static_cast<const unsigned char*>(record->input);
     uint16_t* out = static_cast<uint16_t*>(record->output);
     if (IsJpeg(bytes, record->length))
-        return record->render ? DecodeJpeg(decoder, bytes, record->length, out) : DECORE_OK;
+        return record->render ? DecodeJpeg(decoder, bytes, record->length, out) : MP4_OK;
     if (IsRaw(decoder, record->length))
     {
         if (record->render)
             DecodeRaw(decoder, bytes, out);
-        return DECORE_OK;
+        return MP4_OK;
     }
-    return DECORE_BAD_FORMAT;
+    return MP4_BAD_FORMAT;
 }
 
 int End(unsigned long handle)
 {
     std::lock_guard<std::mutex> hold(s_Lock);
-    return s_Decoders.erase(handle) ? DECORE_OK : DECORE_BAD_ARGUMENT;
+    return s_Decoders.erase(handle) ? MP4_OK : MP4_BAD_ARGUMENT;
 }
 }
 
@@ -172,13 +129,14 @@ extern "C" __declspec(dllexport) int decore(unsigned long handle, unsigned long 
 {
     switch (operation)
     {
-    case OP_START:
-        return Start(handle, static_cast<const StartRecord*>(record));
-    case OP_FRAME:
-        return Frame(handle, static_cast<const FrameRecord*>(record));
-    case OP_END:
+    case MP4_START:
+        return Start(handle, static_cast<const Mp4StartRecord*>(record));
+    case MP4_FRAME:
+        return Frame(handle, static_cast<const Mp4FrameRecord*>(record));
+    case MP4_END:
         return End(handle);
     default:
-        return DECORE_BAD_ARGUMENT;
+        return MP4_BAD_ARGUMENT;
     }
 }
+static_assert(std::is_same<decltype(&decore), Mp4Decore>::value, "decore as the engine calls it");

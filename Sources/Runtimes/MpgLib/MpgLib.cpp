@@ -3,26 +3,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <type_traits>
 
 #include "KMpaDecoder.h"
+#include "MpgLibRecords.h"
 
 namespace
 {
 struct MpgContext
 {
-    int32_t frameBytes;       // the frame's length without its 4-byte header
-    int32_t unused[16];
-    int32_t sampleRate;
-    int32_t channels;
-    int32_t unused2[3];
-    KMpaDecoder decoder;
+    MpgFrameFacts facts;
+    KMpaDecoder   decoder;
 };
 
-const size_t kContextBytes = 18264;
-static_assert(offsetof(MpgContext, frameBytes) == 0, "frame length at offset 0");
-static_assert(offsetof(MpgContext, sampleRate) == 68, "sample rate at offset 68");
-static_assert(offsetof(MpgContext, channels) == 72, "channel count at offset 72");
-static_assert(sizeof(MpgContext) <= kContextBytes, "the decoder fits the caller's context");
+static_assert(offsetof(MpgContext, facts) == 0, "the frame's facts head the context");
+static_assert(sizeof(MpgContext) <= MPGLIB_CONTEXT_BYTES, "the decoder fits the caller's context");
 
 // The frame that starts at p, when its header is one this decoder takes. A free-format frame's end
 // cannot be found from one pointer, so those are refused.
@@ -30,9 +25,9 @@ int ReadHeader(MpgContext* ctx, const unsigned char* p, KMpaHeader* header)
 {
     if (!ctx || !p || !header->Parse(p) || header->IsFreeFormat())
         return 0;
-    ctx->frameBytes = static_cast<int32_t>(header->FrameBytes(0) - 4);
-    ctx->sampleRate = header->SampleRate();
-    ctx->channels = header->Channels();
+    ctx->facts.frameBytes = static_cast<int32_t>(header->FrameBytes(0) - 4);
+    ctx->facts.sampleRate = header->SampleRate();
+    ctx->facts.channels = header->Channels();
     return 1;
 }
 }
@@ -60,6 +55,10 @@ extern "C" __declspec(dllexport) int mp3_decode_data(void* context, const unsign
     if (!out || !ReadHeader(ctx, frame, &header))
         return 0;
     KMpaFrameInfo info;
-    ctx->decoder.Decode(frame, ctx->frameBytes + 4, reinterpret_cast<short*>(out), KMpaDecoder::MAX_PCM_VALUES, &info);
+    ctx->decoder.Decode(frame, ctx->facts.frameBytes + 4, reinterpret_cast<short*>(out), KMpaDecoder::MAX_PCM_VALUES, &info);
     return info.samples * info.channels * 2;
 }
+
+static_assert(std::is_same<decltype(&mp3_decode_init), MpgDecodeInit>::value, "mp3_decode_init as the engine calls it");
+static_assert(std::is_same<decltype(&mp3_decode_head), MpgDecodeHead>::value, "mp3_decode_head as the engine calls it");
+static_assert(std::is_same<decltype(&mp3_decode_data), MpgDecodeData>::value, "mp3_decode_data as the engine calls it");

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <string>
 
-#include "MemoryFunctions.h"
 #include "KMemClass.h"
 #include "KMemClass1.h"
 #include "KMemManager.h"
 #include "KMemStack.h"
+#include "MemoryFunctions.h"
 #include "TestSupport.h"
 
 TEST(MemBase, AllocRefusesZeroAndHugeSizes)

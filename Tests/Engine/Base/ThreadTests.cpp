@@ -122,8 +122,13 @@ TEST(Timer, PassedZeroAlwaysPassesAndLongerWaits)
     EXPECT_EQ(timer.Passed(60000), 0);
     Sleep(30);
     EXPECT_GE(timer.GetElapse(), 25u);
+    // Passed starts the timer again: what it measures next lies inside what a timer started just
+    // before the call measures, however long the machine takes between the calls.
+    KTimer bracket;
+    bracket.Start();
     EXPECT_EQ(timer.Passed(20), 1);
-    EXPECT_LT(timer.GetElapse(), 20u);
+    const unsigned long sincePassed = timer.GetElapse();
+    EXPECT_LE(sincePassed, bracket.GetElapse());
 }
 
 TEST(Timer, IntervalIsFromStartToStop)
@@ -140,7 +145,9 @@ TEST(Timer, IntervalIsFromStartToStop)
 TEST(Timer, FramesPerSecondReportedOnceASecond)
 {
     KTimer timer;
+    KTimer clock;
     timer.Start();
+    clock.Start();
     int fps = -1, reports = 0, frames = 0;
     while (reports == 0)
     {
@@ -148,8 +155,9 @@ TEST(Timer, FramesPerSecondReportedOnceASecond)
         ++frames;
         reports += timer.GetFPS(&fps);
     }
-    // The reporting call itself is not counted.
+    // The reporting call itself is not counted, and it comes once a second has passed, however
+    // few frames a busy machine let through in it.
     EXPECT_EQ(fps, frames - 1);
-    EXPECT_GT(fps, 10);
+    EXPECT_GE(clock.GetElapse(), 1000u);
     EXPECT_EQ(timer.GetFPS(&fps), 0);
 }

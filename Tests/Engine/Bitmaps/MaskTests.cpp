@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "KBitmap.h"
 #include "BitmapMasks.h"
+#include "KBitmap.h"
 
 namespace
 {

@@ -7,6 +7,7 @@
 #include "KDirectDraw.h"
 #include "Palette.h"
 #include "PixelBlend.h"
+#include "TestSupport.h"
 
 namespace
 {
@@ -162,6 +163,7 @@ TEST(Palettes, GreyStyleAndLuminance)
     g_Pal24ToPal16Style(entries, styled, 2);
     EXPECT_EQ(styled[0], plain[0]);
     EXPECT_EQ(styled[1], plain[1]);
+    tq::AtScopeEnd plainStyle([] { g_SetColorStyle(255, 255, 255); });
     g_SetColorStyle(255, 0, 0);
     g_Pal24ToPal16Style(entries, styled, 2);
     EXPECT_EQ(styled[0], g_RGB(200, 0, 0));

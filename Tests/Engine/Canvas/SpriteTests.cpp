@@ -3,10 +3,10 @@
 #include <cstring>
 #include <vector>
 
-#include "FencedBuffer.h"
 #include "DrawSprite.h"
 #include "DrawSpriteBlend.h"
 #include "DrawSpriteBorder.h"
+#include "FencedBuffer.h"
 #include "MemorySurface.h"
 
 namespace

@@ -2,24 +2,30 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <vector>
 
-#include "KDirectDraw.h"
+#include "DrawBitmap.h"
 #include "DrawFont.h"
 #include "DrawRect.h"
 #include "DrawSprite.h"
+#include "KDirectDraw.h"
 
 // Figures only: how many pixels a second the main routines draw into a 1024 x 768 canvas of each
-// format, beside a plain memory copy of the same canvas bytes measured in the same run.
+// format, beside a plain memory copy of the same canvas bytes. The routine and the copy take turns
+// in short slices and each keeps its best slice, so that both meet the same load on a busy machine.
 namespace
 {
 const int kWidth  = 1024;
 const int kHeight = 768;
 const int kFrame  = 256;   // sprite frames are 256 x 256, four by three of them cover the canvas
+const int kGlyph  = 16;
+const int kRounds = 8;
+const double kSlice = 0.015;
 
 double Seconds(LARGE_INTEGER from, LARGE_INTEGER to)
 {
@@ -28,7 +34,7 @@ double Seconds(LARGE_INTEGER from, LARGE_INTEGER to)
     return double(to.QuadPart - from.QuadPart) / double(frequency.QuadPart);
 }
 
-// Runs pass() until a quarter second has gone; returns pixels per second.
+// Runs pass() for one slice; returns pixels per second.
 double Rate(long long pixelsPerPass, const std::function<void()>& pass)
 {
     LARGE_INTEGER start, now;
@@ -39,12 +45,31 @@ double Rate(long long pixelsPerPass, const std::function<void()>& pass)
         pass();
         ++passes;
         QueryPerformanceCounter(&now);
-    } while (Seconds(start, now) < 0.25);
+    } while (Seconds(start, now) < kSlice);
     return double(passes * pixelsPerPass) / Seconds(start, now);
 }
 
-// A frame of opaque runs: each row is a run of 255 pixels and one of 1.
-std::vector<unsigned char> OpaqueFrame(int alpha)
+struct Best
+{
+    double routine = 0;
+    double copy    = 0;
+};
+
+Best Alternate(long long pixelsPerPass, const std::function<void()>& pass, long long copyPixels,
+               const std::function<void()>& copy)
+{
+    Best best;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        best.copy    = std::max(best.copy, Rate(copyPixels, copy));
+        best.routine = std::max(best.routine, Rate(pixelsPerPass, pass));
+    }
+    return best;
+}
+
+// A frame of opaque runs: each row is a run of 255 pixels and one of 1; with oneIndex the long run
+// repeats one palette index.
+std::vector<unsigned char> Frame(int alpha, bool oneIndex)
 {
     std::vector<unsigned char> runs;
     for (int y = 0; y < kFrame; ++y)
@@ -53,7 +78,7 @@ std::vector<unsigned char> OpaqueFrame(int alpha)
             runs.push_back(static_cast<unsigned char>(count));
             runs.push_back(static_cast<unsigned char>(alpha));
             for (int i = 0; i < count; ++i)
-                runs.push_back(static_cast<unsigned char>((y + i) & 0xFF));
+                runs.push_back(static_cast<unsigned char>(oneIndex ? y : (y + i) & 0xFF));
         }
     return runs;
 }
@@ -62,9 +87,27 @@ std::vector<unsigned char> OpaqueFrame(int alpha)
 std::vector<unsigned char> Glyph()
 {
     std::vector<unsigned char> bytes;
-    for (int i = 0; i < 16 * 16 / 4; ++i)
+    for (int i = 0; i < kGlyph * kGlyph / 4; ++i)
         bytes.push_back(static_cast<unsigned char>((i % 8) << 5 | 4));
     return bytes;
+}
+
+// Canvas-sized sources: palette indices, and 32-bit pixels whose alpha byte walks through every value
+// (0 and 255 among them).
+std::vector<uint8_t> Indices()
+{
+    std::vector<uint8_t> indices(static_cast<size_t>(kWidth) * kHeight);
+    for (size_t i = 0; i < indices.size(); ++i)
+        indices[i] = static_cast<uint8_t>(i * 7 + i / kWidth);
+    return indices;
+}
+
+std::vector<uint32_t> AlphaPixels()
+{
+    std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<uint32_t>((i * 3) & 0xFF) << 24 | static_cast<uint32_t>(i * 0x9E3779B1u >> 8);
+    return pixels;
 }
 }
 
@@ -79,55 +122,68 @@ TEST(CanvasSpeed, PixelsPerSecondBesideAMemoryCopy)
     std::vector<unsigned char> palette(256 * 3);
     for (size_t i = 0; i < palette.size(); ++i)
         palette[i] = static_cast<unsigned char>(i * 7);
-    const std::vector<unsigned char> opaque = OpaqueFrame(255);
-    const std::vector<unsigned char> blended = OpaqueFrame(128);
-    const std::vector<unsigned char> glyph = Glyph();
+    const std::vector<unsigned char> opaque   = Frame(255, false);
+    const std::vector<unsigned char> oneIndex = Frame(255, true);
+    const std::vector<unsigned char> blended  = Frame(128, false);
+    const std::vector<unsigned char> glyph    = Glyph();
+    const std::vector<uint8_t>       indices  = Indices();
+    const std::vector<uint32_t>      alphas   = AlphaPixels();
+    const long long all = static_cast<long long>(kWidth) * kHeight;
+    const KClipper whole = {0, 0, kWidth, kHeight, 0, 0, 0};
 
-    printf("%-7s %-16s %12s %12s %7s\n", "format", "routine", "Mpixel/s", "memcpy", "ratio");
+    printf("%-7s %-26s %12s %12s\n", "format", "routine", "Mpixel/s", "memcpy");
     for (const Format& format : formats)
     {
         const int pitch = kWidth * format.bits / 8;
         std::vector<unsigned char> canvas(static_cast<size_t>(pitch) * kHeight), copy(canvas.size());
         const KDrawTarget target = {canvas.data(), pitch, format.bits, format.mask, {0, 0, kWidth, kHeight}};
-        const long long all = static_cast<long long>(kWidth) * kHeight;
+        const auto memoryCopy = [&] { memcpy(copy.data(), canvas.data(), canvas.size()); };
 
-        const double memoryCopy = Rate(all, [&] { memcpy(copy.data(), canvas.data(), canvas.size()); });
-        auto sprites = [&](const std::vector<unsigned char>& runs, int mode, int alpha) {
-            return Rate(all, [&] {
+        const auto sprites = [&](const std::vector<unsigned char>& runs, int mode) {
+            return [&, mode] {
                 for (int y = 0; y < kHeight; y += kFrame)
                     for (int x = 0; x < kWidth; x += kFrame)
                     {
                         const KDrawNode node(x, y, kFrame, kFrame, runs.data(), palette.data());
                         const KClipper clip = {x, y, kFrame, kFrame, 0, 0, 0};
-                        g_DrawSprite(target, node, clip, mode, alpha);
+                        g_DrawSprite(target, node, clip, mode, 255);
                     }
-            });
+            };
         };
         const struct
         {
             const char* name;
-            double rate;
+            std::function<void()> pass;
         } rows[] = {
-            {"opaque sprite", sprites(opaque, SPRITE_PLAIN, 255)},
-            {"alpha sprite", sprites(blended, SPRITE_ALPHA, 255)},
-            {"alpha rectangle", Rate(all, [&] {
-                 const KDrawNode node(0, 0, kWidth, kHeight, nullptr, nullptr, 0x406080, 128);
-                 const KClipper clip = {0, 0, kWidth, kHeight, 0, 0, 0};
-                 g_ClearAlpha(target, node, clip);
-             })},
-            {"glyph", Rate(16LL * 16 * (kWidth / 16) * (kHeight / 16), [&] {
-                 for (int y = 0; y < kHeight; y += 16)
-                     for (int x = 0; x < kWidth; x += 16)
+            {"opaque sprite", sprites(opaque, SPRITE_PLAIN)},
+            {"opaque sprite, one index", sprites(oneIndex, SPRITE_PLAIN)},
+            {"alpha sprite", sprites(blended, SPRITE_ALPHA)},
+            {"alpha rectangle",
+             [&] { g_ClearAlpha(target, KDrawNode(0, 0, kWidth, kHeight, nullptr, nullptr, 0x406080, 128), whole); }},
+            {"alpha image",
+             [&] {
+                 const KDrawNode node(0, 0, kWidth, kHeight, alphas.data(), nullptr, 0, 200);
+                 g_DrawAlphaRecImage(target, node, whole, 0);
+             }},
+            {"bitmap",
+             [&] { g_DrawBitmap(target, KDrawNode(0, 0, kWidth, kHeight, indices.data(), palette.data()), whole); }},
+            {"glyph",
+             [&] {
+                 for (int y = 0; y < kHeight; y += kGlyph)
+                     for (int x = 0; x < kWidth; x += kGlyph)
                      {
-                         const KDrawNode node(x, y, 16, 16, glyph.data(), nullptr, 0xFFFF, 31);
-                         const KClipper clip = {x, y, 16, 16, 0, 0, 0};
+                         const KDrawNode node(x, y, kGlyph, kGlyph, glyph.data(), nullptr, 0xFFFF, 31);
+                         const KClipper clip = {x, y, kGlyph, kGlyph, 0, 0, 0};
                          g_DrawFont(target, node, clip);
                      }
-             })},
+             }},
         };
         for (const auto& row : rows)
-            printf("%-7s %-16s %12.1f %12.1f %7.2f\n", format.name, row.name, row.rate / 1e6, memoryCopy / 1e6,
-                   memoryCopy / row.rate);
+        {
+            const Best best = Alternate(all, row.pass, all, memoryCopy);
+            printf("%-7s %-26s %12.1f %12.1f\n", format.name, row.name, best.routine / 1e6, best.copy / 1e6);
+            printf("ratio %s %s / memcpy: %.2f\n", row.name, format.name, best.copy / best.routine);
+        }
     }
     fflush(stdout);
 }

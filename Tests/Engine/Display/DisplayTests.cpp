@@ -208,16 +208,22 @@ TEST(Canvas, InitNeedsAWidthThatIsAMultipleOfFour)
     EXPECT_EQ(canvas.LockCanvas(pitch), nullptr);
 }
 
-TEST(Canvas, ClearFillsOnlyItsRectangle)
+// The fills take a 16-bit colour like the other colour members: the display's own pixel of it, on
+// a 32-bit canvas too.
+TEST(Canvas, FillsAreInTheDisplaysColourAndClearFillsOnlyItsRectangle)
 {
     Desktop desktop(320, 240);
     ASSERT_TRUE(desktop.started);
     KCanvas canvas;
     ASSERT_TRUE(canvas.Init(64, 32));
+    const bool wide = desktop.device.GetRGBBitCount() == 32;
+    canvas.FillCanvas(g_RGB(0, 0, 255));
+    EXPECT_EQ(CanvasPixel(canvas, 63, 31), wide ? 0xF8u : 0x1Fu);
     canvas.FillCanvas(0);
-    canvas.Clear(10, 5, 4, 3, 0x1F);
-    EXPECT_EQ(CanvasPixel(canvas, 10, 5), 0x1Fu);
-    EXPECT_EQ(CanvasPixel(canvas, 13, 7), 0x1Fu);
+    canvas.Clear(10, 5, 4, 3, g_RGB(255, 0, 0));
+    const unsigned long red = wide ? 0xF80000 : 0xF800;
+    EXPECT_EQ(CanvasPixel(canvas, 10, 5), red);
+    EXPECT_EQ(CanvasPixel(canvas, 13, 7), red);
     EXPECT_EQ(CanvasPixel(canvas, 9, 5), 0u);
     EXPECT_EQ(CanvasPixel(canvas, 14, 5), 0u);
     EXPECT_EQ(CanvasPixel(canvas, 10, 8), 0u);

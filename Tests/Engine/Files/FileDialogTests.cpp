@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "KFileDialog.h"
 #include "FilePath.h"
+#include "KFileDialog.h"
 #include "PathFixture.h"
 #include "TestSupport.h"
 

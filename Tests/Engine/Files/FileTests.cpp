@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "KFile.h"
 #include "FilePath.h"
+#include "KFile.h"
 #include "PathFixture.h"
 #include "TestSupport.h"
 

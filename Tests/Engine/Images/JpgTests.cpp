@@ -110,3 +110,83 @@ TEST(JpgFile, RefusesDamagedFiles)
     EXPECT_EQ(KJpgFile().Load(dir.File("missing.jpg").c_str(), &bitmap, 0xFFFF), 0);
     EXPECT_TRUE(KJpgFile().Load(path.c_str(), &bitmap, 0xFFFF)) << "the undamaged file";
 }
+
+namespace
+{
+// Where the n-th segment with the given marker starts (its 0xFF byte), in a file of whole segments.
+size_t Segment(const std::string& jpeg, unsigned char marker, int n = 0)
+{
+    for (size_t at = 2; at + 4 <= jpeg.size();)
+    {
+        const unsigned char code = static_cast<unsigned char>(jpeg[at + 1]);
+        if (code == marker && n-- == 0)
+            return at;
+        const size_t length = static_cast<unsigned char>(jpeg[at + 2]) << 8 | static_cast<unsigned char>(jpeg[at + 3]);
+        at += 2 + length;
+        // Scan data runs to the next marker that is not a stuffed zero or a restart.
+        while (code == 0xDA && at + 1 < jpeg.size() &&
+               !(jpeg[at] == '\xFF' && jpeg[at + 1] != '\0' && (jpeg[at + 1] & 0xF8) != 0xD0))
+            ++at;
+    }
+    return std::string::npos;
+}
+}
+
+// Damage of the kinds that hostile files carry: a Huffman table that counts more than 256 codes,
+// scans cut short, scans whose progression is broken, and a marker in the middle of scan data.
+TEST(JpgFile, RefusesDamagedTablesAndScans)
+{
+    tq::ScratchDir dir;
+    const std::string baseline = ReadFixture("jpg-full.jpg");
+    const std::string progressive = ReadFixture("jpg-progressive.jpg");
+    const size_t table = Segment(baseline, 0xC4);
+    const size_t second = Segment(progressive, 0xDA, 1);
+    ASSERT_NE(table, std::string::npos);
+    ASSERT_NE(second, std::string::npos);
+    ASSERT_EQ(progressive[second + 4], '\x01') << "one component in the second scan";
+    const size_t spectrum = second + 7;   // start, end, then the approximation bits
+    ASSERT_LT(spectrum + 3, progressive.size());
+
+    std::string manyCodes = baseline;
+    manyCodes.replace(table + 5, 16, std::string(16, '\x11'));   // 272 codes
+    std::string backwards = progressive;
+    std::swap(backwards[spectrum], backwards[spectrum + 1]);
+    std::string badRefinement = progressive;
+    badRefinement[spectrum + 2] = '\x33';
+    std::string endInScan = progressive;
+    endInScan.insert(spectrum + 8, "\xFF\xD9");
+    struct Case
+    {
+        const char* what;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"code-length counts over 256", manyCodes},
+        {"a progressive scan cut short", progressive.substr(0, spectrum + 20)},
+        {"a progressive picture cut before its end marker", progressive.substr(0, progressive.size() - 2)},
+        {"a spectral band that ends before it starts", backwards},
+        {"a refinement of bits no scan sent", badRefinement},
+        {"the end marker inside a scan", endInScan},
+    };
+    for (const Case& c : cases)
+    {
+        KBitmap16 bitmap;
+        EXPECT_EQ(KJpgFile().Load(Save(dir, "bad.jpg", c.file).c_str(), &bitmap, 0xFFFF), 0) << c.what;
+    }
+}
+
+// Cameras and editors leave bytes after the end marker: the picture is whole, and read as it is.
+TEST(JpgFile, BytesAfterTheEndMarkerAreLeftAlone)
+{
+    tq::ScratchDir dir;
+    for (const char* name : {"jpg-full", "jpg-progressive"})
+    {
+        const std::string jpeg = ReadFixture(std::string(name) + ".jpg");
+        for (const std::string& tail : {std::string(1, '\0'), std::string("\xFF\xD8\xFF\xE1 more", 9), std::string(5000, '\xFF')})
+        {
+            KBitmap16 bitmap;
+            ASSERT_TRUE(KJpgFile().Load(Save(dir, "tail.jpg", jpeg + tail).c_str(), &bitmap, 0xFFFF)) << name;
+            ExpectNear(bitmap, ReadFixture(std::string(name) + ".rgb"), false, name);
+        }
+    }
+}

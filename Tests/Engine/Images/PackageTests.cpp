@@ -4,15 +4,16 @@
 
 #include <string>
 
+#include "FilePath.h"
 #include "ImageFixtures.h"
 #include "KBitmap16.h"
 #include "KBmpFile24.h"
-#include "FilePath.h"
 #include "KGifFile.h"
 #include "KJpgFile.h"
 #include "KPakList.h"
 #include "KPcxFile.h"
 #include "KTgaFile32.h"
+#include "TestSupport.h"
 
 using images::FirstDifference;
 using images::ReadFixture;
@@ -28,8 +29,7 @@ std::string Pixels16(KBitmap16& bitmap)
 
 TEST(PackagedImages, EveryReaderFindsItsFileInThePackages)
 {
-    char root[MAX_PATH];
-    g_GetRootPath(root);
+    tq::KeepPaths paths;
     g_SetRootPath(TQ_FIXTURE_DIR);
     {
         KPakList list;
@@ -62,5 +62,4 @@ TEST(PackagedImages, EveryReaderFindsItsFileInThePackages)
         EXPECT_TRUE(Pixels16(packed) == Pixels16(loose));
         list.Close();
     }
-    g_SetRootPath(root);
 }

@@ -8,8 +8,8 @@
 
 #include "KFile.h"
 #include "KIniFile.h"
-#include "WriteFileViaTemp.h"
 #include "TestSupport.h"
+#include "WriteFileViaTemp.h"
 
 namespace
 {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "FencedBuffer.h"
-#include "KDirectSound.h"
 #include "FilePath.h"
+#include "KDirectSound.h"
 #include "KMp3Music.h"
 #include "KMpgMusic.h"
 #include "KPakList.h"
@@ -51,11 +51,11 @@ std::string ProgramFolder()
     return path.substr(0, path.size() - strlen("\\audio-error.log"));
 }
 
-// Everything the music delivers until its data ends.
-std::string ReadAll(KMusic& music)
+// Everything the music delivers until its data ends, asked for in chunks of the given size.
+std::string ReadAll(KMusic& music, size_t chunkBytes = 100000)
 {
     std::string all;
-    std::vector<unsigned char> chunk(100000);
+    std::vector<unsigned char> chunk(chunkBytes);
     for (;;)
     {
         const unsigned long got = music.ReadWaveData(chunk.data(), static_cast<unsigned long>(chunk.size()));
@@ -135,7 +135,7 @@ TEST_F(Mp3MusicTest, AFileWhoseSampleRateChangesEndsThere)
     ProbeMp3 music;
     ASSERT_EQ(music.Open(dir.File("joined.mp3").c_str()), 1);
     const std::string played = ReadAll(music);
-    // The decoder drops the last 44.1 kHz frame, which the next header does not confirm.
+    // The decoder drops the last 44.1 kHz frame, which the next header (of another rate) does not confirm.
     const std::string alone = Bytes(mpa::DecodeAll(first).pcm);
     EXPECT_EQ(played.size(), alone.size() - 4608);
     EXPECT_TRUE(played == alone.substr(0, played.size()));
@@ -181,8 +181,7 @@ TEST_F(Mp3MusicTest, ANonLoopingMusicStopsAtTheEndOfItsFile)
 // the 16-bit samples the decoder writes.
 TEST_F(Mp3MusicTest, MpgMusicPlaysThroughTheOutsideDecoder)
 {
-    char root[MAX_PATH];
-    g_GetRootPath(root);
+    tq::KeepPaths paths;
     g_SetRootPath(ProgramFolder().c_str());
     {
         ProbeMpg music;
@@ -205,6 +204,17 @@ TEST_F(Mp3MusicTest, MpgMusicPlaysThroughTheOutsideDecoder)
         EXPECT_EQ(fresh.ReadWaveData(room.Data(), 1000), 1000u);
         EXPECT_TRUE(std::string(reinterpret_cast<const char*>(room.Data()), 1000) == played.substr(0, 1000));
         EXPECT_TRUE(room.FrontIntact());
+
+        // The encoder's tags: the outside decoder starts after the opening one, also after a rewind.
+        ProbeMpg tagged;
+        ASSERT_EQ(tagged.Open(mpa::FixturePath("l3-44-id3.mp3").c_str()), 1);
+        const std::string all = ReadAll(tagged, 20 * 4608);   // whole frames: none is cut
+        const std::string engine = Bytes(mpa::DecodeAll(mpa::ReadFixture("l3-44-id3.mp3")).pcm);
+        ASSERT_GT(engine.size(), 100000u);
+        EXPECT_TRUE(all == engine);
+        tagged.Rewind();
+        std::vector<unsigned char> again(20000);
+        EXPECT_EQ(tagged.ReadWaveData(again.data(), 20000), 20000u);
     }
     {
         tq::ScratchDir dir;
@@ -216,7 +226,6 @@ TEST_F(Mp3MusicTest, MpgMusicPlaysThroughTheOutsideDecoder)
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, "KMpgMusic: mp3 decode head fail");
     }
-    g_SetRootPath(root);
     EXPECT_EQ(tq::ReadWholeFile(LogPath()), "") << "KMpgMusic writes no audio log lines";
 }
 
@@ -255,8 +264,7 @@ TEST(Mp3Music, MpgMusicWithoutTheDecoderFailsAndTriesAgain)
 // Music comes from the packages as from the disk: the game folder holds package.ini and the package.
 TEST_F(Mp3MusicTest, MusicPlaysFromThePackages)
 {
-    char root[MAX_PATH];
-    g_GetRootPath(root);
+    tq::KeepPaths paths;
     g_SetRootPath(TQ_FIXTURE_DIR);
     {
         KPakList list;
@@ -280,5 +288,4 @@ TEST_F(Mp3MusicTest, MusicPlaysFromThePackages)
         }
         list.Close();
     }
-    g_SetRootPath(root);
 }

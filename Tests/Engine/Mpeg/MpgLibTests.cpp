@@ -7,21 +7,18 @@
 
 #include "FencedBuffer.h"
 #include "MpaFixtures.h"
+#include "MpgLibRecords.h"
 
 namespace
 {
-typedef int (*DecodeInit)(void* context);
-typedef int (*DecodeHead)(void* context, const unsigned char* p);
-typedef int (*DecodeData)(void* context, const unsigned char* frame, unsigned char* out);
-
-const unsigned long kContextBytes = 18264;
+const unsigned long kContextBytes = MPGLIB_CONTEXT_BYTES;
 
 struct MpgLib
 {
     HMODULE module = LoadLibraryA("mpglib.dll");
-    DecodeInit init = module ? reinterpret_cast<DecodeInit>(GetProcAddress(module, "mp3_decode_init")) : nullptr;
-    DecodeHead head = module ? reinterpret_cast<DecodeHead>(GetProcAddress(module, "mp3_decode_head")) : nullptr;
-    DecodeData data = module ? reinterpret_cast<DecodeData>(GetProcAddress(module, "mp3_decode_data")) : nullptr;
+    MpgDecodeInit init = module ? reinterpret_cast<MpgDecodeInit>(GetProcAddress(module, kMpgDecodeInit)) : nullptr;
+    MpgDecodeHead head = module ? reinterpret_cast<MpgDecodeHead>(GetProcAddress(module, kMpgDecodeHead)) : nullptr;
+    MpgDecodeData data = module ? reinterpret_cast<MpgDecodeData>(GetProcAddress(module, kMpgDecodeData)) : nullptr;
     ~MpgLib()
     {
         if (module)

@@ -61,9 +61,9 @@ TEST(MpaStreams, Id3TaggedFilePlaysFromItsFirstFrame)
     const mpa::Decoded expected = mpa::DecodeAll(plain);
     const mpa::Decoded got = mpa::DecodeAll(tagged);
     ASSERT_GT(expected.frames.size(), 50u);
-    // The last frame, followed by the closing tag instead of a header, is not confirmed and stays silent.
-    ASSERT_EQ(got.frames.size(), expected.frames.size() - 1);
-    EXPECT_TRUE(std::equal(got.pcm.begin(), got.pcm.end(), expected.pcm.begin()));
+    // The last frame, followed by the closing tag instead of a header, is played too.
+    ASSERT_EQ(got.frames.size(), expected.frames.size());
+    EXPECT_TRUE(got.pcm == expected.pcm);
 }
 
 TEST(MpaStreams, EncodersId3TagIsPassedOver)
@@ -75,8 +75,8 @@ TEST(MpaStreams, EncodersId3TagIsPassedOver)
     const size_t frames = FrameStarts(data.substr(tagBytes, data.size() - 128 - tagBytes)).size();
 
     const mpa::Decoded d = mpa::DecodeAll(data);
-    // Every frame from the first after the tag, but the last, which the closing tag does not confirm.
-    EXPECT_EQ(d.frames.size(), frames - 1);
+    // Every frame from the first after the tag to the last, before the closing tag.
+    EXPECT_EQ(d.frames.size(), frames);
     EXPECT_GT(mpa::Compare(d.pcm, mpa::ReadPcm("l3-44-id3.mp3"), 2).snr, 80.0);
 }
 

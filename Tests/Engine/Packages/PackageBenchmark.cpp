@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "KFile.h"
 #include "FilePath.h"
+#include "KFile.h"
 #include "KPakFile.h"
 #include "KPakList.h"
 #include "SampleList.h"

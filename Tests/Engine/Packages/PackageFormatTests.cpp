@@ -5,8 +5,8 @@
 #include <string>
 
 #include "FilePath.h"
-#include "MemoryFunctions.h"
 #include "KPakFile.h"
+#include "MemoryFunctions.h"
 #include "PackageFixture.h"
 #include "TestSupport.h"
 

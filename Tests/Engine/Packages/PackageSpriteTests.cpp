@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "FilePath.h"
-#include "MemoryFunctions.h"
 #include "KPakFile.h"
+#include "MemoryFunctions.h"
 #include "PackageFixture.h"
 #include "TestSupport.h"
 

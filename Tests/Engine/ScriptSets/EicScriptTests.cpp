@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "KEicScript.h"
 #include "FilePath.h"
+#include "KEicScript.h"
 #include "OutputCapture.h"
 #include "TestSupport.h"
 

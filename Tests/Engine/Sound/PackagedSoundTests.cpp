@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "KDirectSound.h"
 #include "FilePath.h"
+#include "KDirectSound.h"
 #include "KPakList.h"
 #include "KWavFile.h"
 #include "KWavMusic.h"
 #include "KWavSound.h"
 #include "SoundDevice.h"
-#include "WavFixture.h"
 #include "TestSupport.h"
+#include "WavFixture.h"
 
 using namespace sound;
 

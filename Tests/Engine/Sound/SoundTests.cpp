@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "KDirectSound.h"
 #include "FilePath.h"
+#include "KDirectSound.h"
 #include "KSoundCache.h"
 #include "KWavFile.h"
 #include "KWavSound.h"
 #include "KWin32App.h"
 #include "SoundDevice.h"
-#include "WavFixture.h"
 #include "TestSupport.h"
+#include "WavFixture.h"
 
 using namespace sound;
 
@@ -92,14 +92,12 @@ TEST_F(SoundTest, DeviceStartsAgainAndSaysSo)
 
 TEST_F(SoundTest, EngineStartAndStopIncludeTheDevice)
 {
-    char root[MAX_PATH];
-    g_GetRootPath(root);
+    tq::KeepPaths paths;
     tq::DebugLogCapture log;
     EXPECT_EQ(g_InitEngine(), 1);
     EXPECT_EQ(log.Lines(), (std::vector<std::string>{"DirectSound init ok"}));
     g_ExitEngine();
     EXPECT_EQ(Device().GetDirectSound(), nullptr);
-    g_SetRootPath(root);
     ASSERT_EQ(Device().Init(), 1);
 }
 

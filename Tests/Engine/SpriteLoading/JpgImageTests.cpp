@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "KDirectDraw.h"
 #include "JpgImage.h"
+#include "KDirectDraw.h"
 #include "SpriteLoadingFixture.h"
 #include "TestSupport.h"
 
@@ -90,6 +90,18 @@ TEST_F(SpriteLoadingTest, JpegPicturesMatchThePeersDecoding)
         ExpectNearPeer(image, peer, format);
         release_image(image);
     }
+}
+
+// Bytes after the end marker are not part of the picture: it reads as the copy without them.
+TEST_F(SpriteLoadingTest, JpegBytesAfterTheEndMarkerAreLeftAlone)
+{
+    const PeerPicture peer;
+    ZNTImageContent* image = get_jpg_image("\\pic\\trailing.jpg", 0x7FFF);
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->nWidth, peer.width);
+    ASSERT_EQ(image->nHeight, peer.height);
+    ExpectNearPeer(image, peer, kFormats[0]);
+    release_image(image);
 }
 
 TEST_F(SpriteLoadingTest, JpegPixelFormatFollowsTheMask)

@@ -10,7 +10,7 @@
 
 namespace
 {
-// The sprite as MakeSpriteFixtures.py wrote it: 4 colours, 2 frames.
+// The sprite as Tools/Fixtures/MakeSpriteFixtures.py wrote it: 4 colours, 2 frames.
 const std::string& PlainSprite()
 {
     static const std::string s_Bytes = tq::ReadWholeFile(FixtureFile("spr\\plain.spr"));
@@ -160,10 +160,11 @@ TEST_F(SpriteLoadingTest, SplitFramesNeedThePackageList)
     SPROFFS* offsets = nullptr;
     SPRHEAD* header = SprGetHeader("\\spr\\split.spr", offsets);
     ASSERT_NE(header, nullptr);
-    KPakList* list = g_pPakList;
-    g_pPakList = nullptr;
-    EXPECT_EQ(SprGetFrame(header, 0), nullptr);
-    g_pPakList = list;
+    {
+        tq::Restore<KPakList*> keepList(g_pPakList);
+        g_pPakList = nullptr;
+        EXPECT_EQ(SprGetFrame(header, 0), nullptr);
+    }
     SprReleaseHeader(header);
 }
 

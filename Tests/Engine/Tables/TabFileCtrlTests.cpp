@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "KFile.h"
+#include "KPakTool.h"
 #include "KTabFileCtrl.h"
-#include "WriteFileViaTemp.h"
 #include "TestSupport.h"
+#include "WriteFileViaTemp.h"
 
 namespace
 {
@@ -181,4 +182,39 @@ TEST_F(TabCtrl, FailedSaveKeepsTheOldFile)
     EXPECT_EQ(m_Tab.Save(Path().c_str()), 1);
     EXPECT_EQ(tq::ReadWholeFile(Path()), "new\r\n");
     EXPECT_EQ(m_Tab.Save(""), 0);
+}
+
+// Packed tables are the packed INI files' form: the rows load as from the plain file, appended; a
+// plain, cut or lying packed file loads nothing.
+TEST_F(TabCtrl, PackedTablesLoadTheirRows)
+{
+    std::string text = "Id\tName\r\n";
+    for (int i = 0; i < 100; ++i)
+        text += std::to_string(i) + "\tAxe\r\n";
+    tq::WriteWholeFile(Path(), text);
+    const std::string packed = m_Dir.File("table.pak");
+    KPakTool tool;
+    ASSERT_EQ(tool.Pack(Path().c_str(), packed.c_str(), 2), 1);
+    ASSERT_LT(tq::ReadWholeFile(packed).size(), text.size());
+
+    m_Tab.WriteString(1, 1, "first");
+    ASSERT_EQ(m_Tab.LoadPack(packed.c_str()), 1);
+    EXPECT_EQ(m_Tab.GetHeight(), 102);
+    EXPECT_EQ(Cell(2, 2), "Name");
+    EXPECT_EQ(Cell(102, 1), "99");
+    EXPECT_EQ(Saved(), "first\r\n" + text);
+
+    const std::string whole = tq::ReadWholeFile(packed);
+    std::string lying = whole;
+    lying[4] = '\x01';   // an unpacked length the data does not give
+    const std::string damaged[] = {whole.substr(0, whole.size() - 5), lying, text, whole.substr(0, 10)};
+    for (const std::string& bytes : damaged)
+    {
+        tq::WriteWholeFile(packed, bytes);
+        EXPECT_EQ(m_Tab.LoadPack(packed.c_str()), 0) << bytes.size();
+        EXPECT_EQ(m_Tab.GetHeight(), 102);
+    }
+    EXPECT_EQ(m_Tab.LoadPack(m_Dir.File("none.pak").c_str()), 0);
+    EXPECT_EQ(m_Tab.LoadPack(""), 0);
+    EXPECT_EQ(m_Tab.GetHeight(), 102);
 }

@@ -25,6 +25,17 @@ void ExpectDraws(unsigned int seed, const std::vector<Draw>& draws)
 }
 }
 
+// The tests reseed the one generator of the process, and put its seed back afterwards.
+class Random : public testing::Test
+{
+protected:
+    void SetUp() override { m_uSeed = g_GetRandomSeed(); }
+    void TearDown() override { g_RandomSeed(m_uSeed); }
+
+private:
+    unsigned int m_uSeed = 0;
+};
+
 TQ_CHILD_TEST(RandomChild, SeedIs42AtLoad)
 {
     EXPECT_EQ(g_GetRandomSeed(), 42u);
@@ -32,12 +43,12 @@ TQ_CHILD_TEST(RandomChild, SeedIs42AtLoad)
     EXPECT_EQ(g_GetRandomSeed(), 52439u);
 }
 
-TEST(Random, FreshProcessStartsFromSeed42)
+TEST_F(Random, FreshProcessStartsFromSeed42)
 {
     EXPECT_EQ(tq::RunChild("RandomChild.SeedIs42AtLoad").exitCode, 0u);
 }
 
-TEST(Random, SeededSequences)
+TEST_F(Random, SeededSequences)
 {
     ExpectDraws(0, {{100, 21, 29573}});
     ExpectDraws(42, {{1000, 374, 52439}, {100000, 11531, 102040}, {1, 0, 89085}, {50, 39, 111062}, {0, 0, 111062}, {7, 3, 75379}});
@@ -47,7 +58,7 @@ TEST(Random, SeededSequences)
     ExpectDraws(12345, {{30685, 4841, 22082}, {30686, 26536, 121039}, {4294967295u, 30684, 125040}, {2, 1, 100469}});
 }
 
-TEST(Random, SeedIsTakenModulo139968)
+TEST_F(Random, SeedIsTakenModulo139968)
 {
     g_RandomSeed(139968 + 7);
     EXPECT_EQ(g_GetRandomSeed(), 7u);
@@ -55,7 +66,7 @@ TEST(Random, SeedIsTakenModulo139968)
     EXPECT_EQ(g_GetRandomSeed(), 0xFFFFFFFFu % 139968);
 }
 
-TEST(Random, SmallRangesStayInRange)
+TEST_F(Random, SmallRangesStayInRange)
 {
     g_RandomSeed(1);
     for (int i = 0; i < 2000; ++i)

@@ -8,8 +8,8 @@
 
 #include "AviWriter.h"
 #include "FencedBuffer.h"
-#include "KAviFile.h"
 #include "FilePath.h"
+#include "KAviFile.h"
 #include "KPakList.h"
 #include "TestSupport.h"
 #include "VideoFixtures.h"
@@ -225,6 +225,53 @@ TEST(AviFile, AudioSeekStartsSmallChunksAtTheirBeginning)
     }
 }
 
+// A stream header that claims more frames than the index holds: an object with a frame table counts
+// the table's frames whichever index was built last; one with only the audio index keeps the
+// header's count for its seeks.
+TEST(AviFile, TheFrameTableBoundsTheFramesWhateverTheHeaderSays)
+{
+    tq::ScratchDir dir;
+    avi::Shape shape = NumberedFrames(10);
+    for (int n = 0; n < 10; ++n)
+        shape.frames[n].key = n == 0;
+    for (int c = 0; c < 10; ++c)
+        shape.audioChunks.push_back(std::string(2000, static_cast<char>('A' + c)));
+    avi::Layout layout;
+    std::string bytes = avi::Write(shape, &layout);
+    const size_t length = layout.videoHeader + 8 + 32;
+    for (uint32_t claimed : {20u, 0x7FFFFFFFu})
+    {
+        SCOPED_TRACE(claimed);
+        avi::PutU32(bytes, length, claimed);
+        const std::string path = Save(dir, "long.avi", bytes);
+        for (bool videoFirst : {true, false})
+        {
+            KAviFile both;
+            ASSERT_TRUE(both.Open(path.c_str()));
+            ASSERT_TRUE(videoFirst ? both.GetVideoIndex() && both.GetAudioIndex()
+                                   : both.GetAudioIndex() && both.GetVideoIndex());
+            EXPECT_EQ(both.TotalFrames(), 10);
+            EXPECT_EQ(both.VideoSeek(50), 10) << "no key frame after frame 5";
+            EXPECT_EQ(both.IsKeyframe(claimed - 1), 0);
+            EXPECT_EQ(both.AudioSeek(50), 5);
+            char audio[10];
+            ASSERT_EQ(both.ReadAudio(audio, sizeof(audio)), 10);
+            EXPECT_EQ(audio[0], 'F') << "half of the sound";
+            both.Rewind();
+            for (int n = 0; n < 10; ++n)
+                EXPECT_EQ(ReadFrame(both), FrameBytes(n));
+            EXPECT_EQ(ReadFrame(both), "error -2");
+        }
+        KAviFile sound;
+        ASSERT_TRUE(sound.Open(path.c_str()) && sound.GetAudioIndex());
+        EXPECT_EQ(sound.TotalFrames(), static_cast<int>(claimed));
+        EXPECT_EQ(sound.AudioSeek(100), static_cast<int>(claimed));
+        char buffer[4];
+        EXPECT_EQ(sound.NextFrame(buffer, sizeof(buffer)), KAviFile::NO_INDEX);
+        EXPECT_EQ(sound.IsKeyframe(5), 1) << "without a frame table";
+    }
+}
+
 TEST(AviFile, FramesLargerThanTheBufferArePassedOverUnread)
 {
     tq::ScratchDir dir;
@@ -358,8 +405,7 @@ TEST(AviFile, LyingSizesAndCutFilesFailCleanly)
 // The game folder holds package.ini and pak\video.pak with the ffmpeg file in it.
 TEST(AviFile, ReadsAFileFromAPackage)
 {
-    char root[MAX_PATH];
-    g_GetRootPath(root);
+    tq::KeepPaths paths;
     g_SetRootPath(TQ_FIXTURE_DIR);
     KPakList packages;
     ASSERT_TRUE(packages.Open("\\package.ini"));
@@ -373,5 +419,4 @@ TEST(AviFile, ReadsAFileFromAPackage)
     EXPECT_EQ(ReadFrame(packed), ReadFrame(disk));
     packed.Close();
     packages.Close();
-    g_SetRootPath(root);
 }

@@ -10,6 +10,7 @@
 
 #include "FencedBuffer.h"
 #include "KAviFile.h"
+#include "Mp4LibRecords.h"
 #include "VideoFixtures.h"
 
 using video::AviFixture;
@@ -17,31 +18,13 @@ using video::ReadAviFixture;
 
 namespace
 {
-typedef int (*Decore)(unsigned long handle, unsigned long operation, void* record, void* reserved);
-
-struct StartRecord
-{
-    int32_t width, height, reserved, format;
-};
-
-struct FrameRecord
-{
-    void* output;
-    const void* input;
-    int32_t length;
-    int32_t render;
-};
-
-const unsigned long kStart = 0x8000;
-const unsigned long kFrame = 0;
-const unsigned long kEnd = 0x10000;
 const int kWidth = 64;
 const int kHeight = 48;
 
 struct Mp4Lib
 {
     HMODULE module = LoadLibraryA("mp4lib.dll");
-    Decore decore = module ? reinterpret_cast<Decore>(GetProcAddress(module, "decore")) : nullptr;
+    Mp4Decore decore = module ? reinterpret_cast<Mp4Decore>(GetProcAddress(module, kMp4Decore)) : nullptr;
     ~Mp4Lib()
     {
         if (module)
@@ -49,13 +32,13 @@ struct Mp4Lib
     }
     int Start(unsigned long handle, int width, int height, int format)
     {
-        StartRecord record = {width, height, 0, format};
-        return decore(handle, kStart, &record, nullptr);
+        Mp4StartRecord record = {width, height, 0, format};
+        return decore(handle, MP4_START, &record, nullptr);
     }
     int Frame(unsigned long handle, void* out, const std::string& in, int render = 1)
     {
-        FrameRecord record = {out, in.data(), static_cast<int32_t>(in.size()), render};
-        return decore(handle, kFrame, &record, nullptr);
+        Mp4FrameRecord record = {out, in.data(), static_cast<int32_t>(in.size()), render};
+        return decore(handle, MP4_FRAME, &record, nullptr);
     }
 };
 
@@ -141,7 +124,7 @@ TEST(Mp4Lib, DecodesMotionJpegAndRawPicturesIntoTheFormatAskedFor)
         EXPECT_LT(mean, 1.0);
         EXPECT_LE(largest, 32);
         EXPECT_TRUE(out.FrontIntact());
-        EXPECT_EQ(lib.decore(7, kEnd, nullptr, nullptr), 0);
+        EXPECT_EQ(lib.decore(7, MP4_END, nullptr, nullptr), 0);
     }
 }
 
@@ -152,7 +135,7 @@ TEST(Mp4Lib, RefusesWhatItCannotDecode)
     EXPECT_NE(lib.Start(1, 0, 48, 5), 0) << "no width";
     EXPECT_NE(lib.Start(1, 64, 5000, 5), 0) << "too tall";
     EXPECT_NE(lib.Start(1, 64, 48, 3), 0) << "an output format it does not know";
-    EXPECT_NE(lib.decore(1, kStart, nullptr, nullptr), 0) << "no record";
+    EXPECT_NE(lib.decore(1, MP4_START, nullptr, nullptr), 0) << "no record";
     EXPECT_NE(lib.decore(1, 0x4000, nullptr, nullptr), 0) << "an operation it does not know";
 
     const std::string jpeg = Picture("mjpeg-23.avi", 0);
@@ -167,8 +150,16 @@ TEST(Mp4Lib, RefusesWhatItCannotDecode)
     EXPECT_NE(lib.Frame(2, out.data(), mpeg4), 0);
     EXPECT_NE(lib.Frame(2, out.data(), jpeg.substr(0, 3)), 0) << "too short to be a picture";
     EXPECT_EQ(out[0], 0x1234) << "nothing written for refused frames";
-    EXPECT_EQ(lib.decore(2, kEnd, nullptr, nullptr), 0);
-    EXPECT_NE(lib.decore(2, kEnd, nullptr, nullptr), 0) << "ended twice";
+    EXPECT_EQ(lib.decore(2, MP4_END, nullptr, nullptr), 0);
+
+    // Damaged pictures of the right size go through the engine's decoder, which refuses them.
+    ASSERT_EQ(lib.Start(4, kWidth, kHeight, 5), 0);
+    EXPECT_NE(lib.Frame(4, out.data(), jpeg.substr(0, jpeg.size() / 2)), 0) << "cut in half";
+    EXPECT_NE(lib.Frame(4, out.data(), jpeg.substr(0, jpeg.size() - 2)), 0) << "cut before its end marker";
+    EXPECT_EQ(out[0], 0x1234);
+    EXPECT_EQ(lib.Frame(4, out.data(), jpeg + std::string(100, '\x55')), 0) << "bytes after the end marker";
+    EXPECT_EQ(lib.decore(4, MP4_END, nullptr, nullptr), 0);
+    EXPECT_NE(lib.decore(2, MP4_END, nullptr, nullptr), 0) << "ended twice";
 }
 
 // Without the render flag a frame is checked and passed over; a frame of no bytes repeats the picture.
@@ -183,5 +174,5 @@ TEST(Mp4Lib, LeavesTheOutputAloneWhenNotRendering)
     EXPECT_NE(lib.Frame(3, out.data(), std::string("junk"), 0), 0);
     EXPECT_EQ(out[0], 0x1234);
     EXPECT_EQ(out.back(), 0x1234);
-    EXPECT_EQ(lib.decore(3, kEnd, nullptr, nullptr), 0);
+    EXPECT_EQ(lib.decore(3, MP4_END, nullptr, nullptr), 0);
 }

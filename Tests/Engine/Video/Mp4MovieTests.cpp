@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "AviWriter.h"
-#include "KDirectSound.h"
 #include "FilePath.h"
+#include "KDirectSound.h"
 #include "KMp3Music.h"
 #include "KMp4Audio.h"
 #include "KMp4Movie.h"

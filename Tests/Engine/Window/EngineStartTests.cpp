@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "KDirectInput.h"
 #include "FilePath.h"
+#include "KDirectInput.h"
 #include "KWin32App.h"
 #include "ScriptedApp.h"
 #include "TestSupport.h"
@@ -19,9 +19,11 @@ std::string RootAfterInitEngine(int* result)
     char saved[MAX_PATH];
     GetCurrentDirectoryA(MAX_PATH, saved);
     tq::ScratchDir folder;
-    SetCurrentDirectoryA(folder.Path().c_str());
-    *result = g_InitEngine();
-    SetCurrentDirectoryA(saved);
+    {
+        tq::AtScopeEnd back([&] { SetCurrentDirectoryA(saved); });
+        SetCurrentDirectoryA(folder.Path().c_str());
+        *result = g_InitEngine();
+    }
     char root[260] = "";
     g_GetRootPath(root);
     EXPECT_EQ(std::string(root), folder.Path());
@@ -31,6 +33,7 @@ std::string RootAfterInitEngine(int* result)
 
 TEST(EngineStart, SetsTheRootFromTheWorkingFolderAndStartsDirectInput)
 {
+    tq::KeepPaths       paths;
     tq::ScriptedApp     app;
     tq::DebugLogCapture log;
     KDirectInput        input;
@@ -46,6 +49,7 @@ TEST(EngineStart, SetsTheRootFromTheWorkingFolderAndStartsDirectInput)
 
 TEST(EngineStart, FailsWhenDirectInputCannotStartAndSucceedsWithNoDevice)
 {
+    tq::KeepPaths paths;
     g_SetMainHWnd(nullptr);
     int started = -1;
     {

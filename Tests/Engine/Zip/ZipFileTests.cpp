@@ -167,10 +167,9 @@ TEST_F(ZipFileTest, ZipModeChoosesBetweenDiskAndArchives)
     EXPECT_EQ(ReadEntry("\\x.txt"), "from the archive");
     EXPECT_EQ(ReadEntry("\\diskonly.txt"), "(none)") << "zip mode never falls back to the disk";
 
-    KZipList* const list = g_pZipList;
+    tq::Restore<KZipList*> keepList(g_pZipList);
     g_pZipList = nullptr;
     EXPECT_EQ(ReadEntry("\\x.txt"), "(none)") << "zip mode without a list";
-    g_pZipList = list;
 }
 
 TEST_F(ZipFileTest, SeekReadAndTellInAnEntry)

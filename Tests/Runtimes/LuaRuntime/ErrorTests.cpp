@@ -2,10 +2,13 @@
 
 #include <string>
 
+#include "LuaOpcodes.h"
+#include "LuaState.h"
 #include "ScriptCase.h"
 
 using tq::ErrorOutputCapture;
 using tq::FailureCase;
+using tq::LuaLibraries;
 using tq::LuaScriptRunner;
 using tq::ScriptResult;
 
@@ -294,6 +297,28 @@ TEST(LuaErrors, ZeroByteInTheText)
     EXPECT_NE(result.errors[0].find("invalid control char (char(0))"), std::string::npos) << result.errors[0];
 }
 
+// An empty string before anything else was read: the lexer has no text buffer yet, and nothing may
+// be copied from it. Each chunk runs on a state of its own, with and without the libraries.
+TEST(LuaErrors, EmptyStringAsTheFirstToken)
+{
+    const struct
+    {
+        const char* text;
+        int status;
+    } cases[] = {{"''", LUA_ERRSYNTAX}, {"[[]]", LUA_ERRSYNTAX}, {"\"\"", LUA_ERRSYNTAX}, {"return ''", 0}};
+    for (const auto& c : cases)
+        for (LuaLibraries libraries : {LuaLibraries::None, LuaLibraries::All})
+        {
+            LuaScriptRunner runner(0, libraries);
+            EXPECT_EQ(runner.Run(c.text).status, c.status) << c.text;
+            EXPECT_EQ(runner.Run("out('' .. 'x' .. [[]])").output, "x\n") << c.text;
+        }
+    LuaScriptRunner runner;
+    lua_pushlstring(runner.State(), nullptr, 0);
+    EXPECT_EQ(lua_strlen(runner.State(), -1), 0u);
+    EXPECT_STREQ(lua_tostring(runner.State(), -1), "");
+}
+
 TEST(LuaErrors, LongNamesAndStringsCompile)
 {
     std::string name(100000, 'n');
@@ -302,4 +327,23 @@ TEST(LuaErrors, LongNamesAndStringsCompile)
     ScriptResult result = runner.Run(name + " = \"" + text + "\" out(len(" + name + "))");
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.output, "1000000\n");
+}
+
+TEST(LuaErrors, AnUnknownOpcodeStopsTheChunk)
+{
+    LuaScriptRunner runner;
+    lua_State* L = runner.State();
+    const char text[] = "x = 1\nx = 2";
+    ASSERT_EQ(lua_compilebuffer(L, text, sizeof(text) - 1, "test"), 0);
+    // The code the compiler wrote, damaged: the instruction before the final return, which stores
+    // the second value, is of no known operation.
+    LuaProto* proto = L->lastChunk.v.cl->p;
+    ASSERT_GT(proto->sizeCode, 2);
+    SetOp(&proto->code[proto->sizeCode - 2], static_cast<LuaOpcode>(OP_EXTRAARG + 1));
+    EXPECT_EQ(lua_execute(L), LUA_ERRRUN);
+    ASSERT_EQ(runner.m_Errors.size(), 1u);
+    EXPECT_NE(runner.m_Errors[0].find("unknown opcode"), std::string::npos) << runner.m_Errors[0];
+    lua_getglobal(L, "x");
+    EXPECT_EQ(lua_tonumber(L, -1), 1) << "what came before the damage ran, nothing after it";
+    lua_pop(L, 1);
 }

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "lua.h"
 #include "OutputCapture.h"
+#include "lua.h"
 
 namespace tq
 {

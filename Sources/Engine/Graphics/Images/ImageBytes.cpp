@@ -1,7 +1,7 @@
 #include "ImageBytes.h"
 
-#include "MemoryFunctions.h"
 #include "KPakFile.h"
+#include "MemoryFunctions.h"
 
 int g_ReadImageFile(const char* name, KMemClass& data)
 {

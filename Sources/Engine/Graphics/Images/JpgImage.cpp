@@ -8,13 +8,6 @@ namespace
 // A picture needs room for two pixels at least.
 const unsigned long kMinPixelBytes = 4;
 
-// The decoder would fill a cut-off picture with grey instead of failing, so the file must also end
-// with the end-of-image marker.
-bool EndsWithEndOfImage(const unsigned char* data, unsigned long size)
-{
-    return data[size - 2] == 0xFF && data[size - 1] == 0xD9;
-}
-
 ZNTImageContent* Decode(const unsigned char* data, unsigned long size, bool is555)
 {
     int width = 0;
@@ -44,10 +37,7 @@ ZNTImageContent* get_jpg_image(const char* name, unsigned int mask)
     unsigned long size = 0;
     if (!g_ReadJpgFile(name, file, size))
         return nullptr;
-    const unsigned char* data = static_cast<const unsigned char*>(file.GetMemPtr());
-    if (!EndsWithEndOfImage(data, size))
-        return nullptr;
-    return Decode(data, size, g_JpgMaskIs555(mask));
+    return Decode(static_cast<const unsigned char*>(file.GetMemPtr()), size, g_JpgMaskIs555(mask));
 }
 
 void release_image(ZNTImageContent* image)

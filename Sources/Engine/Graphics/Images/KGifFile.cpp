@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "KBitmap.h"
 #include "ImageBytes.h"
+#include "KBitmap.h"
 #include "MemoryFunctions.h"
 #include "Palette.h"
 

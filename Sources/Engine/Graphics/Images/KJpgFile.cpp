@@ -1,7 +1,7 @@
 #include "KJpgFile.h"
 
-#include "KBitmap16.h"
 #include "JpgDecode.h"
+#include "KBitmap16.h"
 
 int KJpgFile::Load(const char* name, KBitmap16* bitmap, unsigned long pixelFormat)
 {

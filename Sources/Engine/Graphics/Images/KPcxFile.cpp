@@ -1,7 +1,7 @@
 #include "KPcxFile.h"
 
-#include "KBitmap.h"
 #include "ImageBytes.h"
+#include "KBitmap.h"
 #include "MemoryFunctions.h"
 #include "Palette.h"
 

@@ -3,8 +3,8 @@
 #include "EngineApi.h"
 #include "KMemClass.h"
 #include "KNodeList.h"
-#include "Palette.h"
 #include "KSprNode.h"
+#include "Palette.h"
 
 class KBitmap;
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "EngineSettings.h"
 #include "MemoryFunctions.h"
 
 namespace
@@ -18,7 +19,6 @@ const unsigned long kTagOffset       = 20;
 const unsigned long kTagSize         = 16;
 const unsigned long kAuthDataSize    = 20;   // signature, length and nonce
 const unsigned long kKeySize         = 32;
-const char          kKeySetting[]    = "TQ_QR_SPRITE_KEY";
 
 struct KQrKey
 {
@@ -42,8 +42,7 @@ KQrKey ReadKeySetting()
 {
     KQrKey key = {};
     char text[2 * kKeySize + 2];
-    const DWORD length = GetEnvironmentVariableA(kKeySetting, text, sizeof(text));
-    key.valid = length == 2 * kKeySize;
+    key.valid = g_ReadEngineSetting(kSettingQrSpriteKey, text, sizeof(text)) == 2 * kKeySize;
     for (unsigned long i = 0; key.valid && i < kKeySize; ++i)
     {
         const int high = HexValue(text[2 * i]);

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "MemoryFunctions.h"
 #include "KPakFile.h"
 #include "KPakList.h"
+#include "MemoryFunctions.h"
 #include "QrSprite.h"
 
 namespace

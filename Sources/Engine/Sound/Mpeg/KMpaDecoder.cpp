@@ -10,6 +10,15 @@ namespace
 const unsigned long kMaxFreeFormatBytes = 2304;
 // Headers that must follow a frame found by searching.
 const int kFollowingHeaders = 10;
+// The closing tag many encoders write: "TAG" and 125 more bytes, the last of the file.
+const unsigned long kId3v1Bytes = 128;
+
+// A frame that ends where the data ends, or where only a closing tag is left, is complete: no
+// header can follow it.
+bool EndsTheData(const unsigned char* data, unsigned long length, unsigned long end)
+{
+    return end == length || (end + kId3v1Bytes == length && std::memcmp(data + end, "TAG", 3) == 0);
+}
 }
 
 KMpaDecoder::KMpaDecoder()
@@ -53,6 +62,8 @@ int KMpaDecoder::IsFollowed(const unsigned char* data, unsigned long length, uns
     unsigned long next = pos + frameBytes;
     for (int matches = 0; matches < kFollowingHeaders; ++matches)
     {
+        if (EndsTheData(data, length, next))
+            return 1;
         if (next + 4 > length)
             return matches > 0;
         KMpaHeader following;
@@ -99,7 +110,7 @@ unsigned long KMpaDecoder::Decode(const unsigned char* data, unsigned long lengt
     {
         frameBytes = header.FrameBytes(m_ulFreeFormatBytes);
         KMpaHeader next;
-        found = frameBytes > 4 && (frameBytes == length ||
+        found = frameBytes > 4 && (EndsTheData(data, length, frameBytes) ||
                                    (frameBytes + 4 <= length && next.Parse(data + frameBytes) && next.Matches(header)));
     }
     if (!found)
@@ -115,7 +126,7 @@ unsigned long KMpaDecoder::Decode(const unsigned char* data, unsigned long lengt
             frameBytes = header.FrameBytes(freeBytes);
             if (frameBytes <= 4)
                 continue;
-            if ((pos == 0 && frameBytes == length) || IsFollowed(data, length, pos, header, frameBytes, freeBytes))
+            if (IsFollowed(data, length, pos, header, frameBytes, freeBytes))
             {
                 m_ulFreeFormatBytes = freeBytes;
                 found = 1;

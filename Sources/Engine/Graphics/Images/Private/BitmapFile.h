@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "MemoryFunctions.h"
 #include "KMemClass.h"
 #include "KPakFile.h"
+#include "MemoryFunctions.h"
 
 // The 16-byte header that starts the "BM08" and "BM16" files; little-endian.
 struct KBitmapFileHeader

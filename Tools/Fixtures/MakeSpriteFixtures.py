@@ -12,7 +12,8 @@ spr/other/c.qrs      a good QR file outside the QR folder
 raw/                 the package's elements and elements.list for the package maker: the sprite whole,
                      frame by frame (compressed and stored), a QR file, and sprites whose frames lie
 pic/*.jpg            pictures that ImageMagick wrote from generated images; pic/photo.ppm is
-                     ImageMagick's own decoding of pic/photo.jpg, pic/cut.jpg a truncated copy
+                     ImageMagick's own decoding of pic/photo.jpg, pic/cut.jpg a truncated copy,
+                     pic/trailing.jpg a copy with bytes after its end marker
 """
 import os
 import struct
@@ -159,6 +160,7 @@ def make_pictures():
     with open(os.path.join(OUT, "pic", "photo.jpg"), "rb") as f:
         photo = f.read()
     write("pic/cut.jpg", photo[:len(photo) * 2 // 3])
+    write("pic/trailing.jpg", photo + b"\x00\xff\xd8 left by an editor" + bytes(300))
     write("pic/notjpeg.jpg", b"\x89PNG\r\n\x1a\n" + bytes(32))
     write("pic/tiny.jpg", b"\xff\xd8\xff")
 

@@ -36,10 +36,7 @@ void WorldFolder::WriteWorldSet(const std::string& listKeys) const
 
 void WorldFolder::Write(const std::string& name, const std::string& bytes) const
 {
-    const std::string path = m_root + "\\" + name;
-    for (size_t at = path.find('\\', m_root.size() + 1); at != std::string::npos; at = path.find('\\', at + 1))
-        CreateDirectoryA(path.substr(0, at).c_str(), nullptr);
-    WriteWholeFile(path, bytes);
+    WriteFileBelow(m_root, name, bytes);
 }
 
 void WorldFolder::Remove(const std::string& name) const

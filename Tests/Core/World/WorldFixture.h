@@ -5,6 +5,7 @@
 #include <string>
 
 #include "FilePath.h"
+#include "LooseGameFolder.h"
 #include "KNpc.h"
 #include "KNpcSet.h"
 #include "KPlayer.h"
@@ -46,24 +47,20 @@ inline void ResetWorld()
 
 // The world of a test in a scratch folder that is the game folder meanwhile, and the logic's world
 // globals emptied before and after.
-class WorldTest : public ::testing::Test
+class WorldTest : public tq::LooseGameFolder
 {
 protected:
-    WorldTest() : m_World(m_Dir.Path()) {}
+    WorldTest() : m_World(m_Root.Path()) {}
 
     void SetUp() override
     {
-        g_GetRootPath(m_szRoot);
-        g_GetFilePath(m_szFile);
-        g_SetRootPath(m_Dir.Path().c_str());
-        g_SetFilePath("\\");
+        tq::LooseGameFolder::SetUp();
         ResetWorld();
     }
     void TearDown() override
     {
         ResetWorld();
-        g_SetRootPath(m_szRoot);
-        g_SetFilePath(m_szFile);
+        tq::LooseGameFolder::TearDown();
     }
 
     // A map of width x height regions from region (left, top), its cells drawn at scale 1 (no rows:
@@ -113,10 +110,5 @@ protected:
 
     static int RegionId(int column, int row) { return row << 16 | column; }
 
-    tq::ScratchDir m_Dir;
     tq::WorldFolder m_World;
-
-private:
-    char m_szRoot[260];
-    char m_szFile[260];
 };

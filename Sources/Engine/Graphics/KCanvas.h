@@ -17,8 +17,14 @@ public:
 
     bool  Init(int width, int height);
     void  Terminate();
+    // The view size: the surface's from Init, or what SetViewSize gave.
     int   GetWidth() const { return static_cast<int>(m_nWidth); }
     int   GetHeight() const { return static_cast<int>(m_nHeight); }
+    // Changes only the size the canvas reports; clipping, drawing and presenting stay within the
+    // surface that Init made.
+    void  SetViewSize(int width, int height);
+    int   GetSurfaceWidth() const { return static_cast<int>(m_nSurfaceWidth); }
+    int   GetSurfaceHeight() const { return static_cast<int>(m_nSurfaceHeight); }
     void  GetClipRect(RECT* rect) const;
     void  SetClipRect(const RECT* rect);
     void  Changed(int changed) { m_bChanged = static_cast<unsigned long>(changed); }
@@ -77,6 +83,8 @@ private:
     LPDIRECTDRAWSURFACE m_lpDDSCanvas;
     unsigned long       m_nWidth;
     unsigned long       m_nHeight;
+    unsigned long       m_nSurfaceWidth;  // Init's size: every drawing limit
+    unsigned long       m_nSurfaceHeight;
     unsigned long       m_nMask16;        // the display's red, green and blue masks ORed
     unsigned long       m_nMask32;        // the spread layout of 16-bit blending
     long                m_nScreenWidth;

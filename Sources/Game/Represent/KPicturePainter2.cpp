@@ -1,6 +1,8 @@
 #include "KPicturePainter2.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 #include "ColourFunctions.h"
 #include "DisplayFormat.h"
@@ -79,7 +81,17 @@ bool KPicturePainter2::Lookup(KDrawPicture& record, KPictureSource& source)
         void* pFrame = nullptr;
         source.pHeader = static_cast<const SPRHEAD*>(m_Cache.FindOrLoad(record, &pFrame, &source.nFrameBytes));
         source.pFrame = static_cast<const SPRFRAME*>(pFrame);
-        return source.pHeader && source.pFrame;
+        if (!source.pHeader || !pFrame)
+            return false;
+        // Frames of a sprite held whole follow a palette of 3-byte colours: read them bytewise.
+        std::uint16_t fields[4];
+        std::memcpy(fields, pFrame, sizeof(fields));
+        source.nWidth = fields[0];
+        source.nHeight = fields[1];
+        source.nOffsetX = fields[2];
+        source.nOffsetY = fields[3];
+        source.pRuns = static_cast<const unsigned char*>(pFrame) + offsetof(SPRFRAME, Sprite);
+        return true;
     }
     if (record.imageType == IMAGE_TYPE_BITMAP16)
         pBlock = m_Cache.FindOrLoad(record, &source.pSurface);
@@ -141,8 +153,8 @@ void KPicturePainter2::DrawPictures(unsigned char* pRecords, int nCount, std::ui
             }
             if (!(record.flags & PICTURE_FLAG_NO_FRAME_OFFSET))
             {
-                x += source.pFrame->OffsetX;
-                y += source.pFrame->OffsetY;
+                x += source.nOffsetX;
+                y += source.nOffsetY;
             }
         }
         if (uGenre != DRAW_GENRE_PICTURE)
@@ -187,8 +199,9 @@ void KPicturePainter2::DrawPicture(const KDrawPicture& record, const KPictureSou
 void KPicturePainter2::DrawSprite(const KDrawPicture& record, const KPictureSource& source, std::uint32_t uGenre,
                                   int x, int y)
 {
-    const SPRFRAME& frame = *source.pFrame;
-    const void* pRuns = frame.Sprite;
+    const int w = source.nWidth;
+    const int h = source.nHeight;
+    const void* pRuns = source.pRuns;
     const void* pPalette = PaletteOf(source.pHeader);
     const bool bLight = IsLightSprite(source.pHeader);
     const int nAlpha = Alpha(record.colour);
@@ -200,18 +213,18 @@ void KPicturePainter2::DrawSprite(const KDrawPicture& record, const KPictureSour
     case 5:
     case RENDER_STYLE_BLEND:
         if (bLight)
-            m_Canvas.DrawSpriteBlendColor(x, y, frame.Width, frame.Height, pRuns, pPalette, nAlpha, nRgb, 1, 1);
+            m_Canvas.DrawSpriteBlendColor(x, y, w, h, pRuns, pPalette, nAlpha, nRgb, 1, 1);
         else if (record.renderStyle == RENDER_STYLE_BLEND && nRgb != 0)
-            m_Canvas.DrawSpriteBlendColor(x, y, frame.Width, frame.Height, pRuns, pPalette, nAlpha, nRgb, 0, 0);
+            m_Canvas.DrawSpriteBlendColor(x, y, w, h, pRuns, pPalette, nAlpha, nRgb, 0, 0);
         else
-            m_Canvas.DrawSpriteAlpha(x, y, frame.Width, frame.Height, pRuns, pPalette, nAlpha);
+            m_Canvas.DrawSpriteAlpha(x, y, w, h, pRuns, pPalette, nAlpha);
         break;
     case RENDER_STYLE_COPY:
-        m_Canvas.DrawSprite(x, y, frame.Width, frame.Height, pRuns, pPalette);
+        m_Canvas.DrawSprite(x, y, w, h, pRuns, pPalette);
         break;
     case RENDER_STYLE_BORDER:
         if (uGenre != DRAW_GENRE_PICTURE_PART)
-            m_Canvas.DrawSpriteBorder(x, y, frame.Width, frame.Height, BorderColour(record.colour), pRuns);
+            m_Canvas.DrawSpriteBorder(x, y, w, h, BorderColour(record.colour), pRuns);
         break;
     default:
         break;
@@ -277,8 +290,8 @@ void KPicturePainter2::DrawToImage(unsigned char* pRecords, int nCount, const ch
             continue;
         if (!(record.flags & PICTURE_FLAG_NO_FRAME_OFFSET))
         {
-            x += source.pFrame->OffsetX;
-            y += source.pFrame->OffsetY;
+            x += source.nOffsetX;
+            y += source.nOffsetY;
         }
         if (record.flags & PICTURE_FLAG_CENTRE)
         {

@@ -17,13 +17,16 @@ struct SPRHEAD;
 struct KPictureSource
 {
     int nType;
-    int nWidth;                        // bitmaps and images
+    int nWidth;                        // of the bitmap or image, or of the sprite's frame
     int nHeight;
-    const void* pPixels;
+    const void* pPixels;               // bitmaps and images
     void* pSurface;                    // an image made by Create of type 0: its blit surface, once made
     const SPRHEAD* pHeader;            // sprites
-    const SPRFRAME* pFrame;
+    const SPRFRAME* pFrame;            // not aligned: read through the fields below
     unsigned long nFrameBytes;
+    int nOffsetX;                      // the frame's place in the sprite
+    int nOffsetY;
+    const unsigned char* pRuns;
 };
 
 class KPicturePainter2

@@ -36,11 +36,11 @@ int ImageLockFormat()
 
 // The alpha of the run that covers pixel nIndex of a frame: 0 for a transparent run, or when
 // the runs end, are empty or run past the frame before reaching it.
-int RunAlpha(const SPRFRAME* pFrame, unsigned long nFrameBytes, long nIndex)
+int RunAlpha(const KPictureSource& frame, long nIndex)
 {
-    const unsigned char* p = pFrame->Sprite;
-    const unsigned char* pEnd = reinterpret_cast<const unsigned char*>(pFrame) + nFrameBytes;
-    long nLeft = static_cast<long>(pFrame->Width) * pFrame->Height;
+    const unsigned char* p = frame.pRuns;
+    const unsigned char* pEnd = reinterpret_cast<const unsigned char*>(frame.pFrame) + frame.nFrameBytes;
+    long nLeft = static_cast<long>(frame.nWidth) * frame.nHeight;
     for (long nAt = 0; p + 2 <= pEnd;)
     {
         const int nCount = p[0];
@@ -69,26 +69,43 @@ KDrawPicture PictureRecord(const char* pszName, int nImageType, int nFrame)
     return record;
 }
 
-// A pixel of the canvas or the primary surface as blue, green and red bytes.
-void PixelToBgr(const unsigned char* pPixel, unsigned long uBitCount, unsigned long uMask16, unsigned char* pBgr)
+// The screen's pixels in the area as blue, green and red bytes, rows packed top row first: what
+// the screen shows whatever its depth, presented by GDI or by DirectDraw.
+bool CaptureScreen(const RECT& area, unsigned char* pBuffer)
 {
-    if (uBitCount == 32)
+    const int nWidth = static_cast<int>(area.right - area.left);
+    const int nHeight = static_cast<int>(area.bottom - area.top);
+    HDC hScreen = GetDC(nullptr);
+    if (!hScreen)
+        return false;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = nWidth;
+    info.bmiHeader.biHeight = -nHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* pBits = nullptr;
+    HDC hMemory = CreateCompatibleDC(hScreen);
+    HBITMAP hBitmap = hMemory ? CreateDIBSection(hScreen, &info, DIB_RGB_COLORS, &pBits, nullptr, 0) : nullptr;
+    bool bCopied = false;
+    if (hBitmap && pBits)
     {
-        std::memcpy(pBgr, pPixel, 3);
-        return;
+        HGDIOBJ hOld = SelectObject(hMemory, hBitmap);
+        bCopied = BitBlt(hMemory, 0, 0, nWidth, nHeight, hScreen, area.left, area.top, SRCCOPY) != 0;
+        GdiFlush();
+        const size_t nRow = static_cast<size_t>(nWidth) * 3;
+        const size_t nStride = (nRow + 3) / 4 * 4;
+        for (int y = 0; bCopied && y < nHeight; ++y)
+            std::memcpy(pBuffer + y * nRow, static_cast<const unsigned char*>(pBits) + y * nStride, nRow);
+        SelectObject(hMemory, hOld);
     }
-    const unsigned p = pPixel[0] | pPixel[1] << 8;
-    if (uMask16 == 0x7FFF)
-    {
-        pBgr[2] = static_cast<unsigned char>((p >> 7) & 0xF8);
-        pBgr[1] = static_cast<unsigned char>((p >> 2) & 0xF8);
-    }
-    else
-    {
-        pBgr[2] = static_cast<unsigned char>((p >> 8) & 0xF8);
-        pBgr[1] = static_cast<unsigned char>((p >> 3) & 0xFC);
-    }
-    pBgr[0] = static_cast<unsigned char>((p << 3) & 0xFF);
+    if (hBitmap)
+        DeleteObject(hBitmap);
+    if (hMemory)
+        DeleteDC(hMemory);
+    ReleaseDC(nullptr, hScreen);
+    return bCopied;
 }
 }
 
@@ -290,13 +307,13 @@ bool KRepresentShell2::GetImageFrameInfo(const char* pszName, int nFrame, int* p
     const bool bSprite = source.nType == IMAGE_TYPE_SPRITE;
     if (pOffset)
     {
-        pOffset[0] = bSprite ? source.pFrame->OffsetX : 0;
-        pOffset[1] = bSprite ? source.pFrame->OffsetY : 0;
+        pOffset[0] = bSprite ? source.nOffsetX : 0;
+        pOffset[1] = bSprite ? source.nOffsetY : 0;
     }
     if (pSize)
     {
-        pSize[0] = bSprite ? source.pFrame->Width : source.nWidth;
-        pSize[1] = bSprite ? source.pFrame->Height : source.nHeight;
+        pSize[0] = source.nWidth;
+        pSize[1] = source.nHeight;
     }
     return true;
 }
@@ -311,12 +328,11 @@ int KRepresentShell2::GetImagePixelAlpha(const char* pszName, int nFrame, int x,
         return 0;
     if (source.nType == IMAGE_TYPE_BITMAP16)
         return x >= 0 && x < source.nWidth && y >= 0 && y < source.nHeight ? 255 : 0;
-    const SPRFRAME& frame = *source.pFrame;
-    x -= frame.OffsetX;
-    y -= frame.OffsetY;
-    if (x < 0 || x >= frame.Width || y < 0 || y >= frame.Height)
+    x -= source.nOffsetX;
+    y -= source.nOffsetY;
+    if (x < 0 || x >= source.nWidth || y < 0 || y >= source.nHeight)
         return 0;
-    return RunAlpha(source.pFrame, source.nFrameBytes, static_cast<long>(y) * frame.Width + x);
+    return RunAlpha(source, static_cast<long>(y) * source.nWidth + x);
 }
 
 void KRepresentShell2::SetImageCacheParams(int nTrimThreshold, int nTrimInterval)
@@ -536,24 +552,11 @@ bool KRepresentShell2::SaveScreenshot(const char* pszFile, int nType, int nQuali
     unsigned char* pBuffer = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(nWidth) * nHeight * 3));
     if (!pBuffer)
         return false;
-    const unsigned char* pScreen = static_cast<const unsigned char*>(m_DirectDraw.LockPrimaryBuffer());
-    if (!pScreen)
+    if (!CaptureScreen(area, pBuffer))
     {
         std::free(pBuffer);
         return false;
     }
-    // The primary surface has the display's depth: 32-bit pixels are read as such.
-    const unsigned long uBitCount = m_DirectDraw.GetRGBBitCount() == 32 ? 32 : 16;
-    const unsigned long uPitch = m_DirectDraw.GetScreenPitch();
-    const unsigned long uMask16 = m_DirectDraw.GetRGBBitMask16() & 0xFFFF;
-    unsigned char* pOut = pBuffer;
-    for (long y = area.top; y < area.bottom; ++y)
-    {
-        const unsigned char* pRow = pScreen + static_cast<size_t>(y) * uPitch;
-        for (long x = area.left; x < area.right; ++x, pOut += 3)
-            PixelToBgr(pRow + x * (uBitCount / 8), uBitCount, uMask16, pOut);
-    }
-    m_DirectDraw.UnLockPrimaryBuffer();
     const bool bSaved = nType ? g_SaveJpeg24(pszFile, pBuffer, nWidth * 3, nWidth, nHeight, nQuality)
                               : KBmpFile24::SaveBuffer24(pszFile, pBuffer, nWidth * 3, nWidth, nHeight) != 0;
     std::free(pBuffer);

@@ -1,0 +1,5 @@
+#include "KSubWorldSet.h"
+
+KSubWorldSet g_SubWorldSet;
+
+KSubWorldSet::KSubWorldSet() : m_nLoop(0) {}

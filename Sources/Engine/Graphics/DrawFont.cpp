@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ColourFunctions.h"
 #include "PixelBlend.h"
 #include "PixelLanes.h"
 
@@ -77,14 +78,14 @@ inline __m128i Bytes16(const uint8_t* bytes)
 }
 
 // The colour k mixed in by each pixel's weight of 32: Mix16(d, k, weight), and d itself where the
-// byte is marked clear.
-void MixGlyph16(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip, const uint8_t (&table)[8])
+// byte is marked clear. Where the format has no spare bits a weight of 0 keeps the pixel as it is.
+template <bool Spare>
+void MixGlyph16(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip, const uint8_t (&table)[8],
+                const KMask16<5>& mask, bool lanes)
 {
     const uint32_t k = static_cast<uint16_t>(node.m_nColor);
     const uint32_t M = target.uBlendMask;
-    KMask16<5> mask;
-    const bool lanes = Mask16For(M, mask);
-    const KSide16 colour = lanes ? Side16(_mm_set1_epi16(static_cast<short>(k)), _mm_set1_epi16(1), mask) : KSide16{};
+    const KSide16 colour    = Side16(_mm_set1_epi16(static_cast<short>(k)), _mm_set1_epi16(1), mask);
     const __m128i thirtyTwo = _mm_set1_epi16(32);
     const __m128i weights   = _mm_set1_epi16(kWeight);
     ForEachGlyphRow<uint16_t>(target, node, clip, table, [&](uint16_t* d, const uint8_t* bytes, int n) {
@@ -92,16 +93,16 @@ void MixGlyph16(const KDrawTarget& target, const KDrawNode& node, const KClipper
             d, n, lanes,
             [&](__m128i dv, int i, auto) {
                 const __m128i b = Bytes16(bytes + i);
-                const __m128i w = _mm_and_si128(b, weights);
+                const __m128i w = Spare ? _mm_and_si128(b, weights) : b;
                 const KSide16 tint = {_mm_mullo_epi16(colour.red, w), _mm_mullo_epi16(colour.green, w),
                                       _mm_mullo_epi16(colour.blue, w)};
                 const __m128i mixed = Join16(Side16(dv, _mm_sub_epi16(thirtyTwo, w), mask), tint, mask);
+                if (!Spare)
+                    return mixed;
                 // Clear pixels weigh 0, which keeps all but the spare bits: those come back from d.
                 return _mm_or_si128(mixed, _mm_and_si128(_mm_and_si128(dv, mask.spare), _mm_slli_epi16(b, 8)));
             },
-            [&](uint16_t p, int i) {
-                return bytes[i] & kClear ? p : Mix16(p, k, bytes[i] & kWeight, M);
-            });
+            [&](uint16_t p, int i) { return bytes[i] & kClear ? p : Mix16(p, k, bytes[i] & kWeight, M); });
     });
 }
 
@@ -144,9 +145,16 @@ void DrawMixedGlyph(const KDrawTarget& target, const KDrawNode& node, const KCli
     for (int level = 1; level < 8; ++level)
         table[level] = static_cast<uint8_t>(weight(level));
     if (target.nBitCount == 32)
-        MixGlyph32(target, node, clip, table);
+        return MixGlyph32(target, node, clip, table);
+    KMask16<5> mask;
+    const bool lanes = Mask16For(target.uBlendMask, mask);
+    if (lanes && target.uBlendMask == KBLEND_MASK_565)
+    {
+        table[0] = 0;
+        MixGlyph16<false>(target, node, clip, table, mask, lanes);
+    }
     else
-        MixGlyph16(target, node, clip, table);
+        MixGlyph16<true>(target, node, clip, table, mask, lanes);
 }
 
 // Border glyphs write one of two colours as they are.

@@ -25,24 +25,17 @@ void DrawSprite16(const KDrawTarget& target, const KDrawNode& node, const KClipp
     KMask16<5> mix;
     KMask16<2> quarter;
     const bool lanes = Mask16For(M, mix) && Mask16For(M, quarter);
-    const auto put = [&](uint16_t* d, const unsigned char* index, int n) {
-        if (lanes)
-            PutIndexed16(d, index, n, palette);
-        else
-            for (int i = 0; i < n; ++i)
-                d[i] = palette[index[i]];
-    };
     switch (mode)
     {
     case SPRITE_PLAIN:
         WalkSpriteRuns<uint16_t>(target, node, clip, g, [&](uint16_t* d, const unsigned char* index, int n, uint32_t) {
-            put(d, index, n);
+            PutIndexed16(d, index, n, palette);
         });
         break;
     case SPRITE_ALPHA:
         WalkSpriteRuns<uint16_t>(target, node, clip, g, [&](uint16_t* d, const unsigned char* index, int n, uint32_t a) {
             if (a == 255)
-                return put(d, index, n);
+                return PutIndexed16(d, index, n, palette);
             const uint32_t L  = a >> 3;
             const __m128i  wd = _mm_set1_epi16(static_cast<short>(32 - L));
             const __m128i  ws = _mm_set1_epi16(static_cast<short>(L));
@@ -60,7 +53,7 @@ void DrawSprite16(const KDrawTarget& target, const KDrawNode& node, const KClipp
         const __m128i one   = _mm_set1_epi16(1);
         WalkSpriteRuns<uint16_t>(target, node, clip, g, [&](uint16_t* d, const unsigned char* index, int n, uint32_t a) {
             if (a >= 200)
-                return put(d, index, n);
+                return PutIndexed16(d, index, n, palette);
             ForEachLanes(
                 d, n, lanes,
                 [&](__m128i dv, int i, auto width) {
@@ -76,7 +69,7 @@ void DrawSprite16(const KDrawTarget& target, const KDrawNode& node, const KClipp
         if (amount >= 32)
         {
             WalkSpriteRuns<uint16_t>(target, node, clip, g, [&](uint16_t* d, const unsigned char* index, int n,
-                                                                 uint32_t) { put(d, index, n); });
+                                                                 uint32_t) { PutIndexed16(d, index, n, palette); });
             break;
         }
         const KSide16 tint = Side16(_mm_set1_epi16(static_cast<short>(colour)),

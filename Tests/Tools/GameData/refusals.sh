@@ -39,6 +39,9 @@ rm "$work/src/Đao.ini"
 printf 'x=1\n' >"$work/src/data.pak/settings/a b.ini"
 check "a packaged name with a space" 1 "no spaces"
 rm "$work/src/data.pak/settings/a b.ini"
+printf 'a\tb\n' >"$work/src/data.pak/settings/rules.enciphered.ini"
+check "an enciphered line with a byte the pad cannot keep" 1 "cannot keep"
+rm "$work/src/data.pak/settings/rules.enciphered.ini"
 after=$(cd "$work/game" && find . -type f -exec md5sum {} + | sort)
 if [ "$before" = "$after" ]; then echo "ok   the refusals left the game folder as it was"; else
     echo "FAIL the refusals changed the game folder"; failures=$((failures + 1)); fi

@@ -57,7 +57,7 @@ public:
     // draw(x, y, first, n): n visible pixels at canvas position (x, y), starting with pixel `first`
     // of the run.
     template <class Draw>
-    void Cover(int count, Draw draw)
+    __attribute__((always_inline)) void Cover(int count, Draw draw)
     {
         const int next = m_nColumn + count;
         if (next <= m_nWidth)
@@ -93,7 +93,7 @@ private:
 
     // Columns [from, to) of the current row, the run's pixel `offset` at column `from`.
     template <class Draw>
-    void DrawPiece(int from, int to, int offset, Draw& draw) const
+    __attribute__((always_inline)) void DrawPiece(int from, int to, int offset, Draw& draw) const
     {
         const int first = std::max(from, m_nLeft);
         const int last  = std::min(to, m_nRight);

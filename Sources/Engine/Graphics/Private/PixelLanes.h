@@ -123,74 +123,88 @@ inline __m128i Gather16(const uint16_t* palette, const uint8_t* index, KLanes<4>
     return Colours4x16(palette, index);
 }
 
-// 16 palette colours, or one fill when the 16 indices are all one.
-inline void Put16x16(uint16_t* d, const uint8_t* index, const uint16_t* palette)
+inline __m128i Broadcast(uint16_t k)
 {
-    if (AllEqual(_mm_loadu_si128(reinterpret_cast<const __m128i*>(index))))
-    {
-        const __m128i lanes = _mm_set1_epi16(static_cast<short>(palette[index[0]]));
-        StoreLanes(d, lanes, KLanes<8>());
-        StoreLanes(d + 8, lanes, KLanes<8>());
-        return;
-    }
-    StoreLanes(d, Colours8x16(palette, index), KLanes<8>());
-    StoreLanes(d + 8, Colours8x16(palette, index + 8), KLanes<8>());
+    return _mm_set1_epi16(static_cast<short>(k));
 }
 
-// The palette colours of n indices. A span's last step may overlap the one before it: it writes
-// the same colours again, and no step reads past the span.
+inline __m128i Broadcast(uint32_t c)
+{
+    return _mm_set1_epi32(static_cast<int>(c));
+}
+
+// The 16 indices of a span's last fill and their colour.
+struct KFill
+{
+    __m128i indices;
+    __m128i colours;
+};
+
+// 16 pixels of 16 indices: put(d, index) with the colours one by one, or, when the indices are all
+// one, a fill, whose colour is made again only when the index changes.
+template <class Pixel, class Colour, class Put>
+inline void PutStep(Pixel* d, const uint8_t* index, Colour colour, Put put, KFill& fill)
+{
+    constexpr int kLanes = 16 / sizeof(Pixel);
+    const __m128i indices = _mm_loadu_si128(reinterpret_cast<const __m128i*>(index));
+    if (!AllEqual(indices))
+        return put(d, index);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(indices, fill.indices)) != 0xFFFF)
+        fill = {indices, Broadcast(colour(index[0]))};
+    for (int j = 0; j < 16; j += kLanes)
+        StoreLanes(d + j, fill.colours, KLanes<kLanes>());
+}
+
+// The colours of n indices in steps of 16, the last step overlapping the one before it where n is
+// not a multiple of 16 (it writes the same colours again; no step reads past the span); short
+// spans go to small(d, index, n).
+template <class Pixel, class Colour, class Put, class Small>
+inline void PutIndexed(Pixel* d, const uint8_t* index, int n, Colour colour, Put put, Small small)
+{
+    if (n < 16)
+        return small(d, index, n);
+    KFill fill = {_mm_set1_epi8(static_cast<char>(index[0])), Broadcast(colour(index[0]))};
+    for (int i = 0; i + 16 <= n; i += 16)
+        PutStep(d + i, index + i, colour, put, fill);
+    if (n % 16)
+        PutStep(d + n - 16, index + n - 16, colour, put, fill);
+}
+
 inline void PutIndexed16(uint16_t* d, const uint8_t* index, int n, const uint16_t* palette)
 {
-    if (n >= 16)
-    {
-        for (int i = 0; i + 16 <= n; i += 16)
-            Put16x16(d + i, index + i, palette);
-        if (n % 16)
-            Put16x16(d + n - 16, index + n - 16, palette);
-    }
-    else if (n >= 8)
-    {
-        StoreLanes(d, Colours8x16(palette, index), KLanes<8>());
-        StoreLanes(d + n - 8, Colours8x16(palette, index + n - 8), KLanes<8>());
-    }
-    else if (n >= 4)
-    {
-        StoreLanes(d, Colours4x16(palette, index), KLanes<4>());
-        StoreLanes(d + n - 4, Colours4x16(palette, index + n - 4), KLanes<4>());
-    }
-    else
-        for (int i = 0; i < n; ++i)
-            d[i] = palette[index[i]];
+    PutIndexed(
+        d, index, n, [palette](uint8_t i) { return palette[i]; },
+        [palette](uint16_t* to, const uint8_t* from) {
+            StoreLanes(to, Colours8x16(palette, from), KLanes<8>());
+            StoreLanes(to + 8, Colours8x16(palette, from + 8), KLanes<8>());
+        },
+        [palette](uint16_t* to, const uint8_t* from, int count) {
+            if (count >= 8)
+            {
+                StoreLanes(to, Colours8x16(palette, from), KLanes<8>());
+                StoreLanes(to + count - 8, Colours8x16(palette, from + count - 8), KLanes<8>());
+            }
+            else if (count >= 4)
+            {
+                StoreLanes(to, Colours4x16(palette, from), KLanes<4>());
+                StoreLanes(to + count - 4, Colours4x16(palette, from + count - 4), KLanes<4>());
+            }
+            else
+                for (int i = 0; i < count; ++i)
+                    to[i] = palette[from[i]];
+        });
 }
 
-// 16 colours of colour(index), or one fill when the 16 indices are all one.
-template <class Colour>
-inline void Put16x32(uint32_t* d, const uint8_t* index, Colour colour)
-{
-    if (AllEqual(_mm_loadu_si128(reinterpret_cast<const __m128i*>(index))))
-    {
-        const __m128i lanes = _mm_set1_epi32(static_cast<int>(colour(index[0])));
-        for (int j = 0; j < 16; j += 4)
-            StoreLanes(d + j, lanes, KLanes<4>());
-        return;
-    }
-    for (int j = 0; j < 16; ++j)
-        d[j] = colour(index[j]);
-}
-
+// colour(index) gives the 32-bit pixel of an index.
 template <class Colour>
 inline void PutIndexed32(uint32_t* d, const uint8_t* index, int n, Colour colour)
 {
-    if (n < 16)
-    {
-        for (int i = 0; i < n; ++i)
-            d[i] = colour(index[i]);
-        return;
-    }
-    for (int i = 0; i + 16 <= n; i += 16)
-        Put16x32(d + i, index + i, colour);
-    if (n % 16)
-        Put16x32(d + n - 16, index + n - 16, colour);
+    const auto each = [colour](uint32_t* to, const uint8_t* from, int count) {
+        for (int i = 0; i < count; ++i)
+            to[i] = colour(from[i]);
+    };
+    PutIndexed(
+        d, index, n, colour, [&each](uint32_t* to, const uint8_t* from) { each(to, from, 16); }, each);
 }
 
 // The 32-bit pixels of a palette of three bytes (red, green, blue) per index. Entry i is read as the

@@ -4,6 +4,7 @@
 
 #include "FilePath.h"
 #include "GameFolder.h"
+#include "KSprite.h"
 #include "Npc/KNpcResList.h"
 #include "Npc/KNpcResNode.h"
 #include "Npc/NpcResTables.h"
@@ -225,6 +226,46 @@ TEST_F(GeneratedNpcRes, TypesLoadOnceAndUnknownOnesNever)
     EXPECT_EQ(m_List.GetNpcRes(""), nullptr);
     EXPECT_EQ(m_List.GetNpcRes(nullptr), nullptr);
     EXPECT_EQ(m_List.Find("Nobody"), nullptr) << "a type that failed is not kept";
+}
+
+// Every sprite the demo world's tables name lies in the game folder, with the frames and
+// directions the tables give it.
+TEST_F(GeneratedNpcRes, TheTablesSpritesExist)
+{
+    auto check = [](const char* pszFile, int nFrames, int nDirs, const std::string& what) {
+        if (!pszFile[0])
+            return 0;
+        KSprite sprite;
+        EXPECT_TRUE(sprite.Load(pszFile)) << what << ": " << pszFile;
+        EXPECT_EQ(sprite.GetFrames(), nFrames) << what << ": " << pszFile;
+        EXPECT_EQ(sprite.GetDirections(), nDirs) << what << ": " << pszFile;
+        return 1;
+    };
+    int nChecked = 0;
+    for (const char* pszType : {"MainMan", "MainLady", "TownGuard", "Merchant", "GreyWolf"})
+    {
+        const KNpcResNode& node = Type(pszType);
+        const int nActions = node.IsNormal() ? m_List.NpcActions().GetCount() : m_List.PlayerActions().GetCount();
+        for (int a = 0; a < nActions; ++a)
+        {
+            const std::string what = std::string(pszType) + " action " + std::to_string(a);
+            for (int nPart = 0; nPart < NPC_RES_PARTS; ++nPart)
+                for (int v = 0; v < 4; ++v)
+                    for (bool bEffect : {false, true})
+                        nChecked += check(node.GetSprFile(nPart, a, v, bEffect),
+                                          node.GetTotalFrames(nPart, a, v, 0, bEffect),
+                                          node.GetTotalDirs(nPart, a, v, 0, bEffect), what);
+            KNpcResShadow shadow;
+            ASSERT_TRUE(node.GetShadow(a, &shadow));
+            nChecked += check(shadow.szFile, shadow.nFrames, shadow.nDirections, what + " shadow");
+        }
+    }
+    EXPECT_GT(nChecked, 500);
+    for (int nId = 1; nId <= 12; ++nId)
+    {
+        const KStateSpecial& entry = m_List.StateSpecial().Get(nId);
+        check(entry.szSprFile, entry.nFrames, entry.nDirections, "state effect " + std::to_string(nId));
+    }
 }
 
 // The corner cases of the tables, in the test's own game folder.

@@ -501,6 +501,53 @@ TEST_F(NpcResDraw, AfterimagesFadeInPeriodsOfThreeDraws)
     EXPECT_TRUE(m_Renderer.Log().OfSlot(20).empty());
 }
 
+TEST_F(NpcResDraw, RushLeavesImagesAlongItsWay)
+{
+    m_Res.UpdateScenePos(1000, 500, 0, false);
+    m_Res.AddRushTrail(120, 48);
+    m_Renderer.Clear();
+    m_Res.DrawTrail(0);
+    EXPECT_TRUE(m_Renderer.Log().OfSlot(20).empty()) << "nothing drawn yet, nothing to leave";
+
+    DrawOnce(0, 10, 0, false);
+    m_Res.AddRushTrail(120, 48);   // three images of a rush to the right that ended here
+    struct Image
+    {
+        int nX;
+        std::uint32_t uAlpha;
+    };
+    const Image images[] = {{880, 128}, {920, 136}, {960, 144}};
+    for (int n = 0; n < 3; ++n)
+    {
+        m_Renderer.Clear();
+        m_Res.DrawTrail(n);
+        auto groups = Groups(m_Renderer);
+        ASSERT_EQ(groups.size(), 1u) << "image " << n;
+        ASSERT_EQ(Names(groups[0]), (std::vector<std::string>{"cape0", "body0"}));
+        EXPECT_EQ(groups[0][0].x, images[n].nX) << "image " << n;
+        EXPECT_EQ(groups[0][0].y, 500);
+        EXPECT_EQ(groups[0][0].colour >> 24, images[n].uAlpha) << "image " << n;
+    }
+
+    // A long rush up the screen has eight images; the store keeps seven, so the eighth (the
+    // nearest and most opaque) takes the place of the first, written after the three above.
+    m_Res.AddRushTrail(1000, 0);
+    struct Written
+    {
+        int nSnapshot, nY;
+        std::uint32_t uAlpha;
+    };
+    const Written written[] = {{4, 500 - 875, 136}, {0, 500 - 500, 160}, {3, 500 - 125, 184}};
+    for (const Written& w : written)
+    {
+        m_Renderer.Clear();
+        m_Res.DrawTrail(w.nSnapshot);
+        ASSERT_EQ(Groups(m_Renderer).size(), 1u) << "snapshot " << w.nSnapshot;
+        EXPECT_EQ(Groups(m_Renderer)[0][0].y, w.nY) << "snapshot " << w.nSnapshot;
+        EXPECT_EQ(Groups(m_Renderer)[0][0].colour >> 24, w.uAlpha) << "snapshot " << w.nSnapshot;
+    }
+}
+
 TEST_F(NpcResDraw, FocusFollowsTheLocalPlayer)
 {
     int x = -1, y = -1, z = -1;

@@ -5,6 +5,7 @@
 
 #include "CoreAdjustColor.h"
 #include "CoreGlobals.h"
+#include "CoreMath.h"
 #include "CoreSoundCache.h"
 #include "KOption.h"
 #include "KSubWorldSet.h"
@@ -29,6 +30,8 @@ const int kSpecialStateLift = 10;
 const int kTrailPeriod = 3;
 const int kTrailFade = 128;
 const int kTrailFadeStep = 8;
+const int kRushImageDistance = 50;
+const int kMaxRushImages = 8;
 const std::uint32_t kWhite = 0x00FFFFFF;
 const std::uint32_t kOpaque = 0xFF000000u | kWhite;
 const std::uint8_t kHalfAlpha = 0x80;
@@ -164,6 +167,7 @@ void KNpcRes::Clear()
     m_bSpecialForced = 0;
     memset(m_Work, 0, sizeof(m_Work));
     memset(m_Trail, 0, sizeof(m_Trail));
+    memset(&m_LastParts, 0, sizeof(m_LastParts));
     m_nTrailDraws = 0;
     m_nTrailWrite = 0;
     m_bTrailActive = 0;
@@ -684,17 +688,46 @@ int KNpcRes::AddParts(int nOrderDir, int nOrderFrame, const KNpcResDrawInfo& inf
     return n;
 }
 
-// At the start of a period, with the flag set, the parts just drawn become the next snapshot.
+// The parts just drawn are kept for a rush; at the start of a period, with the flag set, they
+// become the next snapshot.
 void KNpcRes::StoreTrail(int nParts)
 {
-    if (m_nTrailDraws % kTrailPeriod != 0 || !m_bTrail || nParts <= 0)
-        return;
+    m_LastParts.nCount = nParts < NPC_RES_PARTS ? nParts : NPC_RES_PARTS;
+    memcpy(m_LastParts.Picture, m_Work, m_LastParts.nCount * sizeof(KDrawPicture));
+    if (m_nTrailDraws % kTrailPeriod == 0 && m_bTrail && nParts > 0)
+        StoreSnapshot(m_LastParts.Picture, m_LastParts.nCount, kTrailFade);
+}
+
+void KNpcRes::StoreSnapshot(const KDrawPicture* pPictures, int nCount, int nFade)
+{
     Snapshot& snapshot = m_Trail[m_nTrailWrite];
-    snapshot.nCount = nParts < NPC_RES_PARTS ? nParts : NPC_RES_PARTS;
-    memcpy(snapshot.Picture, m_Work, snapshot.nCount * sizeof(KDrawPicture));
-    snapshot.nFade = kTrailFade;
+    snapshot.nCount = nCount;
+    memcpy(snapshot.Picture, pPictures, nCount * sizeof(KDrawPicture));
+    snapshot.nFade = nFade;
     m_nTrailWrite = (m_nTrailWrite + 1) % NPC_TRAIL_SNAPSHOTS;
     m_bTrailActive = 1;
+}
+
+// One image every 50 units of the rush, at most eight, the oldest the faintest; more images than
+// the store holds take the places of the oldest.
+void KNpcRes::AddRushTrail(int nDistance, int nDir64)
+{
+    if (nDistance <= 0 || nDir64 < 0 || nDir64 > 63 || m_LastParts.nCount <= 0)
+        return;
+    int nImages = nDistance / kRushImageDistance + 1;
+    if (nImages > kMaxRushImages)
+        nImages = kMaxRushImages;
+    for (int k = 0; k < nImages; ++k)
+    {
+        Snapshot image = m_LastParts;
+        const int nBack = nDistance * (nImages - k) / nImages;
+        for (int i = 0; i < image.nCount; ++i)
+        {
+            image.Picture[i].x -= g_DirX[nDir64] * nBack / 1024;
+            image.Picture[i].y -= g_DirY[nDir64] * nBack / 1024;
+        }
+        StoreSnapshot(image.Picture, image.nCount, kTrailFade + kTrailFadeStep * k);
+    }
 }
 
 void KNpcRes::FadeTrail()

@@ -64,6 +64,9 @@ public:
     bool IsSpecialStateForced() const { return m_bSpecialForced != 0; }
 
     void SetTrailFlag(bool bOn) { m_bTrail = bOn; }
+    // Afterimages of the parts last drawn along a rush of that distance in the direction 0..63,
+    // which ended where the figure stands.
+    void AddRushTrail(int nDistance, int nDir64);
 
     // The NPC's map position; the local player's figure moves the view's focus with it.
     void UpdateScenePos(int x, int y, int z, bool bFocus);
@@ -136,6 +139,7 @@ private:
     void DrawGroup(int nCount);
     void PlayActionSound();
     void StoreTrail(int nParts);
+    void StoreSnapshot(const KDrawPicture* pPictures, int nCount, int nFade);
     void FadeTrail();
 
     int m_nXpos, m_nYpos, m_nZpos;  // the NPC's map position and height
@@ -163,6 +167,7 @@ private:
     int m_bSpecialForced;
     KDrawPicture m_Work[NPC_DRAW_RECORDS];
     Snapshot m_Trail[NPC_TRAIL_SNAPSHOTS];
+    Snapshot m_LastParts;          // the parts of the last draw, for a rush's afterimages
     int m_nTrailDraws;             // draw calls counted in periods of three
     int m_nTrailWrite;
     int m_bTrailActive;

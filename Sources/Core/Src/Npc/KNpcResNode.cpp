@@ -57,6 +57,13 @@ bool LoadTable(KTabFile& table, const char* pszName)
     return table.Load(path.c_str()) != 0;
 }
 
+// An optional table: most parts have none, and its absence is no news.
+bool LoadOptionalTable(KTabFile& table, const std::string& name)
+{
+    const std::string path = std::string(kResFolder) + name;
+    return KTabFile::IsTabExist(path.c_str()) && table.Load(path.c_str()) != 0;
+}
+
 bool Copy(char* pszOut, int nSize, const std::string& text)
 {
     pszOut[0] = 0;
@@ -281,9 +288,9 @@ void KNpcResNode::LoadPartEffects(Part& part, const KActionNameTable& playerActi
     if (tableStem.size() >= kEffectStemLimit || infoStem.size() >= kEffectStemLimit)
         return;
     KTabFile table, info;
-    if (!LoadTable(table, (tableStem + "_effect.txt").c_str()))
+    if (!LoadOptionalTable(table, tableStem + "_effect.txt"))
         return;
-    const bool bInfo = LoadTable(info, (infoStem + "_effect.txt").c_str());
+    const bool bInfo = LoadOptionalTable(info, infoStem + "_effect.txt");
     for (int a = 0; a < part.nActions; ++a)
     {
         const char* pszAction = playerActions.GetName(a);

@@ -128,6 +128,7 @@ int KSubWorld::LoadMap(int nMapId, int nFocusRegionId, int bForce)
         m_dwMapLoadTime = Now() + 2000;
         if (m_SubWorldID >= 0)
             ClearMap();
+        m_nIndex = static_cast<int>(this - SubWorld);
         m_SubWorldID = nMapId;
         m_nRegionWidth = 16;
         m_nRegionHeight = 32;

@@ -67,6 +67,7 @@ TEST_F(SubWorldWindow, LoadingAMapOpensTheWindowAroundTheFocus)
     EXPECT_EQ(SubWorld[0].LoadMap(1, RegionId(12, 22), 0), 1);
     g_pClientCallback = nullptr;
     EXPECT_EQ(SubWorld[0].m_SubWorldID, 1);
+    EXPECT_EQ(SubWorld[0].m_nIndex, 0);
     EXPECT_STREQ(SubWorld[0].m_szMapName, "Plain");
     EXPECT_EQ(SubWorld[0].m_nMapLeft, 10);
     EXPECT_EQ(SubWorld[0].m_nMapTop, 20);
@@ -134,6 +135,7 @@ TEST_F(SubWorldWindow, TheSameMapWithoutForceOnlyRecentres)
     EXPECT_EQ(tq::ReadWholeFile(m_World.Root() + "\\maps\\1.fp"), "") << "the path data was not touched";
 
     EXPECT_EQ(SubWorld[0].LoadMap(1, RegionId(13, 22), 1), 1) << "with force the map loads again";
+    EXPECT_EQ(SubWorld[0].m_nIndex, 0) << "closing the old map does not leave the sub-world without its index";
     EXPECT_EQ(Npc[npc].m_RegionIndex, -1);
     EXPECT_NE(tq::ReadWholeFile(m_World.Root() + "\\maps\\1.fp"), "");
 }

@@ -82,6 +82,10 @@ public:
     int            m_nCommandParam[3];
     int            m_bActionDone;
     int            m_bSkipFrame;
+    // A dialog NPC's client script (its file and that file's id); for the local player's NPC the
+    // id is the script that last ran for the player.
+    char           m_szScriptFile[80];
+    std::uint32_t  m_dwScriptId;
 
 private:
     KNpc(const KNpc&) = delete;

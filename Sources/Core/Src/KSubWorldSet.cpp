@@ -126,4 +126,5 @@ void KSubWorldSet::Close()
 {
     SubWorld[0].Close();
     NpcSet.RemoveAll(true);
+    m_Music.Stop();
 }

@@ -351,47 +351,29 @@ int CountNewsValue(lua_State* L)
     return IsNumber(L, 2) ? std::max(Number(L, 2), 1) : 1;
 }
 
-int LuaAddNews(lua_State* L)
+// The news functions: type, kind, the arguments they need and, for kinds 0 and 1, the value.
+template <int Type, int Kind, int MinArguments, int (*Value)(lua_State*)>
+int LuaCountNews(lua_State* L)
 {
-    if (lua_gettop(L) >= 1)
-        ShowCountNews(L, SCRIPT_ACTION_NEWS, 0, NewsValue(L));
+    if (lua_gettop(L) >= MinArguments)
+        ShowCountNews(L, Type, Kind, Value(L));
     return 0;
 }
 
-int LuaAddNews2(lua_State* L)
-{
-    if (lua_gettop(L) >= 1)
-        ShowCountNews(L, SCRIPT_ACTION_NEWS_TIMED, 0, NewsValue(L));
-    return 0;
-}
-
-int LuaAddCountNews(lua_State* L)
-{
-    if (lua_gettop(L) >= 2)
-        ShowCountNews(L, SCRIPT_ACTION_NEWS, 1, CountNewsValue(L));
-    return 0;
-}
-
-int LuaAddCountNews2(lua_State* L)
-{
-    if (lua_gettop(L) >= 1)
-        ShowCountNews(L, SCRIPT_ACTION_NEWS_TIMED, 1, CountNewsValue(L));
-    return 0;
-}
-
-int LuaAddTimeNews(lua_State* L)
+template <int Type>
+int LuaTimeNews(lua_State* L)
 {
     if (lua_gettop(L) >= 6)
-        ShowTimeNews(L, SCRIPT_ACTION_NEWS);
+        ShowTimeNews(L, Type);
     return 0;
 }
 
-int LuaAddTimeNews2(lua_State* L)
-{
-    if (lua_gettop(L) >= 6)
-        ShowTimeNews(L, SCRIPT_ACTION_NEWS_TIMED);
-    return 0;
-}
+constexpr lua_CFunction LuaAddNews = LuaCountNews<SCRIPT_ACTION_NEWS, 0, 1, NewsValue>;
+constexpr lua_CFunction LuaAddNews2 = LuaCountNews<SCRIPT_ACTION_NEWS_TIMED, 0, 1, NewsValue>;
+constexpr lua_CFunction LuaAddCountNews = LuaCountNews<SCRIPT_ACTION_NEWS, 1, 2, CountNewsValue>;
+constexpr lua_CFunction LuaAddCountNews2 = LuaCountNews<SCRIPT_ACTION_NEWS_TIMED, 1, 1, CountNewsValue>;
+constexpr lua_CFunction LuaAddTimeNews = LuaTimeNews<SCRIPT_ACTION_NEWS>;
+constexpr lua_CFunction LuaAddTimeNews2 = LuaTimeNews<SCRIPT_ACTION_NEWS_TIMED>;
 
 int LuaPlayMusic(lua_State* L)
 {

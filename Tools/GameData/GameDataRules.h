@@ -25,6 +25,13 @@ struct GameFile
 // Fills out from source; false with a message (which names the source) to stop the generator.
 typedef bool (*GameDataConverter)(const SourceFile& source, GameFile& out, std::string& error);
 
+// A converter's refusal of a source line: the message names the line.
+inline bool LineFault(std::string& error, int line, const std::string& what)
+{
+    error = "line " + std::to_string(line) + ": " + what;
+    return false;
+}
+
 class GameDataRule
 {
 public:

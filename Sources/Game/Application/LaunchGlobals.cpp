@@ -1,0 +1,4 @@
+#include "LaunchGlobals.h"
+
+int g_nScreenWidth = 0;
+int g_nScreenHeight = 0;

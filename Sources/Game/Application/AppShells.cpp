@@ -1,0 +1,4 @@
+#include "AppShells.h"
+
+iRepresentShell* g_pRepresentShell = nullptr;
+iCoreShell*      g_pCoreShell      = nullptr;

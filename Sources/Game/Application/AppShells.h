@@ -1,0 +1,9 @@
+#pragma once
+
+class iRepresentShell;
+class iCoreShell;
+
+// The renderer and the logic library's shell while the application runs; null before they are
+// made and after they are released. Windows draw only while a renderer exists.
+extern iRepresentShell* g_pRepresentShell;
+extern iCoreShell*      g_pCoreShell;

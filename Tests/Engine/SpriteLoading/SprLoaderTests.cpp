@@ -10,7 +10,7 @@
 
 namespace
 {
-// The sprite as MakeSpriteFixtures.py wrote it: 4 colours, 2 frames.
+// The sprite as Tools/Fixtures/MakeSpriteFixtures.py wrote it: 4 colours, 2 frames.
 const std::string& PlainSprite()
 {
     static const std::string s_Bytes = tq::ReadWholeFile(FixtureFile("spr\\plain.spr"));

@@ -6,7 +6,7 @@
 
 #include "KPakList.h"
 
-// A file the build made in the tests' game folder (see MakeSpriteFixtures.py).
+// A file the build made in the tests' game folder (see Tools/Fixtures/MakeSpriteFixtures.py).
 std::string FixtureFile(const std::string& name);
 
 // Each test has the fixture folder as its game folder, disk-first reading and the package list of

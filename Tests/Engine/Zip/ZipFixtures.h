@@ -6,7 +6,7 @@
 
 #include "TestSupport.h"
 
-// The archives and streams that the build machine made (MakeZipFixtures.py).
+// The archives and streams that the build machine made (Tools/Fixtures/MakeZipFixtures.py).
 inline std::string FixturePath(const std::string& name)
 {
     return std::string(TQ_ZIP_FIXTURES_DIR) + "/" + name;

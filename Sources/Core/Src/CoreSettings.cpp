@@ -1,0 +1,3 @@
+#include "CoreSettings.h"
+
+KTabFile g_OrdinSkillsSetting;

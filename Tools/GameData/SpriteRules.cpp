@@ -1,195 +1,248 @@
-// Sprites of the game folder, drawn as text: "<name>.spr.txt" in the sources is the SPR sprite
-// "<name>.spr". Its lines, "#" starting a comment (so "#" is no palette key):
+// Sprites of the game folder, drawn from a readable description and encoded with the engine's own
+// frame encoder: "<name>.spr.txt" in the sources is the SPR file "<name>.spr".
 //
-//   size 12 12            the sprite's box
-//   centre 6 6            its reference point (default 0 0)
-//   interval 100          milliseconds per frame (default 1)
-//   directions 1          (default 1)
-//   colour Y 255 220 0    a palette key and its red, green, blue, with an optional alpha (255)
-//   frame 2 1             a frame at this place in the box; its rows of keys follow, "." clear
+//   # the man's body, variant 0
+//   size 48 80             the sprite's box
+//   centre 24 76           its reference point: the figure's feet
+//   directions 8           1, 2, 4, 8, 16, 32 or 64
+//   frames 2               frames a direction
+//   interval 3             the header's interval
+//   colour 1 6a4a2a        palette index 1..255 and its RGB; index 0 is transparent
+//   ellipse 1 12 20 36 74  a filled ellipse of a colour in the box left, top, right, bottom
+//   rect 2 16 4 32 22      a filled rectangle, right and bottom exclusive
+//   mark 3 24 40 10 3      a dot of radius 3 on a circle of radius 10 round (24, 40) that turns
+//                          with the direction, so every direction looks its own
+//   bob 2                  each later frame of a direction is lifted by this many pixels
+//   include ../man/body0.spr.txt   the lines of another description first (later colours win)
 //
-// Every row of a frame is as long as the first; a frame lies inside the box.
-#include <cstdint>
+// Shapes may not cover the box's top-left pixel: the encoder takes its colour as transparent.
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "GameDataRules.h"
-#include "LittleEndian.h"
+#include "KBitmap.h"
+#include "KBmp2Spr.h"
+#include "Palette.h"
+#include "SprFormat.h"
 
 namespace
 {
 const char kSuffix[] = ".spr.txt";
-const size_t kMaxColours = 256;
+const int kMaxSide = 512;
+const int kMaxIncludes = 4;
 
-struct Frame
+struct Shape
 {
-    int x, y, line;
-    std::vector<std::string> rows;
+    std::string kind;   // "ellipse", "rect" or "mark"
+    int values[5];
 };
 
-struct Sprite
+struct SpriteSource
 {
-    int width = -1, height = -1, centreX = 0, centreY = 0, interval = 1, directions = 1;
-    std::vector<uint32_t> colours;              // 0xRRGGBB in palette order
-    std::map<char, std::pair<int, int>> keys;   // palette index, alpha
-    std::vector<Frame> frames;
+    int width = 0, height = 0, centreX = 0, centreY = 0;
+    int directions = 1, frames = 1, interval = 1, bob = 0;
+    std::map<int, unsigned> colours;
+    std::vector<Shape> shapes;
 };
 
-bool InRange(int value, int low, int high)
+bool ReadText(const std::string& path, std::string& text)
 {
-    return value >= low && value <= high;
+    std::ifstream in(path, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return in.is_open() && !in.bad();
 }
 
-// One header or colour line; false with the error.
-bool ReadSetting(const std::string& word, std::istringstream& in, int number, Sprite& sprite, std::string& error)
-{
-    if (word == "size" || word == "centre")
-    {
-        int a = -1, b = -1;
-        if (!(in >> a >> b) || !InRange(a, word == "size" ? 1 : 0, 65535) || !InRange(b, word == "size" ? 1 : 0, 65535))
-            return LineFault(error, number, word + " needs two numbers of 16 bits");
-        (word == "size" ? sprite.width : sprite.centreX) = a;
-        (word == "size" ? sprite.height : sprite.centreY) = b;
-        return true;
-    }
-    if (word == "interval" || word == "directions")
-    {
-        int value = -1;
-        if (!(in >> value) || !InRange(value, 0, 65535))
-            return LineFault(error, number, word + " needs a number of 16 bits");
-        (word == "interval" ? sprite.interval : sprite.directions) = value;
-        return true;
-    }
-    if (word == "colour")
-    {
-        std::string key;
-        int r = -1, g = -1, b = -1, alpha = 255;
-        const bool bRead = static_cast<bool>(in >> key >> r >> g >> b);
-        int given = 0;
-        if (bRead && in >> given)
-            alpha = given;
-        if (!bRead || key.size() != 1 || key == "." || key == "#" || !InRange(r, 0, 255) || !InRange(g, 0, 255) ||
-            !InRange(b, 0, 255) || !InRange(alpha, 1, 255))
-            return LineFault(error, number,
-                        "a colour is one key other than '.' and '#', red, green, blue 0..255 and an alpha 1..255");
-        if (sprite.keys.count(key[0]) || sprite.colours.size() == kMaxColours)
-            return LineFault(error, number, "a key given twice, or more than 256 colours");
-        sprite.keys[key[0]] = {static_cast<int>(sprite.colours.size()), alpha};
-        sprite.colours.push_back(static_cast<uint32_t>(r << 16 | g << 8 | b));
-        return true;
-    }
-    return LineFault(error, number, "unknown line '" + word + "'");
-}
-
-bool Read(const std::string& text, Sprite& sprite, std::string& error)
+bool Parse(const std::string& text, const std::string& path, int depth, SpriteSource& sprite, std::string& error)
 {
     std::istringstream lines(text);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number)
     {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        std::istringstream in(line);
-        std::string word;
-        if (!(in >> word) || word[0] == '#')
+        line = line.substr(0, line.find('#'));
+        std::istringstream words(line);
+        std::string key;
+        if (!(words >> key))
             continue;
-        std::string more;
-        const bool bOneWord = !(std::istringstream(line) >> more >> more);
-        if (!sprite.frames.empty() && bOneWord && word != "frame")
+        const std::string where = path + " line " + std::to_string(number) + ": ";
+        if (key == "include")
         {
-            sprite.frames.back().rows.push_back(word);
+            std::string name, included;
+            words >> name;
+            const std::string other = path.substr(0, path.find_last_of('/') + 1) + name;
+            if (depth >= kMaxIncludes || !ReadText(other, included))
+                return error = where + "cannot include " + name, false;
+            if (!Parse(included, other, depth + 1, sprite, error))
+                return false;
             continue;
         }
-        if (word == "frame")
+        if (key == "colour")
         {
-            Frame frame = {0, 0, number, {}};
-            if (!(in >> frame.x >> frame.y) || frame.x < 0 || frame.y < 0)
-                return LineFault(error, number, "a frame needs its place in the box");
-            sprite.frames.push_back(frame);
+            int index = 0;
+            std::string rgb;
+            words >> index >> rgb;
+            if (!words || index < 1 || index >= SPR_MAX_COLORS || rgb.size() != 6)
+                return error = where + "a colour is an index 1..255 and six hexadecimal digits", false;
+            sprite.colours[index] = static_cast<unsigned>(std::stoul(rgb, nullptr, 16));
+            continue;
         }
-        else if (!ReadSetting(word, in, number, sprite, error))
-            return false;
+        const std::map<std::string, int> counts = {{"size", 2},   {"centre", 2}, {"directions", 1}, {"frames", 1},
+                                                   {"interval", 1}, {"bob", 1},  {"ellipse", 5},    {"rect", 5},
+                                                   {"mark", 5}};
+        auto found = counts.find(key);
+        if (found == counts.end())
+            return error = where + "unknown word \"" + key + "\"", false;
+        int values[5] = {};
+        for (int i = 0; i < found->second; ++i)
+            words >> values[i];
+        if (!words)
+            return error = where + key + " takes " + std::to_string(found->second) + " numbers", false;
+        if (key == "size")
+            sprite.width = values[0], sprite.height = values[1];
+        else if (key == "centre")
+            sprite.centreX = values[0], sprite.centreY = values[1];
+        else if (key == "directions")
+            sprite.directions = values[0];
+        else if (key == "frames")
+            sprite.frames = values[0];
+        else if (key == "interval")
+            sprite.interval = values[0];
+        else if (key == "bob")
+            sprite.bob = values[0];
+        else
+            sprite.shapes.push_back({key, {values[0], values[1], values[2], values[3], values[4]}});
     }
-    if (sprite.width < 0 || sprite.frames.empty())
-        return LineFault(error, 1, "a sprite needs its size and at least one frame");
     return true;
 }
 
-// The frame's runs: (count, alpha) pairs, the palette indices after every run that is not clear;
-// runs go on across row ends.
-bool EncodeFrame(const Sprite& sprite, const Frame& frame, std::string& out, std::string& error)
+bool Check(const SpriteSource& sprite, std::string& error)
 {
-    const size_t width = frame.rows.empty() ? 0 : frame.rows[0].size();
-    if (width == 0 || frame.x + width > static_cast<size_t>(sprite.width) ||
-        frame.y + frame.rows.size() > static_cast<size_t>(sprite.height))
-        return LineFault(error, frame.line, "the frame is empty or passes the sprite's box");
-    std::vector<std::pair<int, int>> pixels;   // alpha, index
-    for (const std::string& row : frame.rows)
-    {
-        if (row.size() != width)
-            return LineFault(error, frame.line, "the frame's rows differ in length");
-        for (char key : row)
-        {
-            const auto found = sprite.keys.find(key);
-            if (key != '.' && found == sprite.keys.end())
-                return LineFault(error, frame.line, std::string("the key '") + key + "' is no colour");
-            pixels.push_back(key == '.' ? std::make_pair(0, 0) : std::make_pair(found->second.second, found->second.first));
-        }
-    }
-    tq::PutLe16(out, static_cast<unsigned>(width));
-    tq::PutLe16(out, static_cast<unsigned>(frame.rows.size()));
-    tq::PutLe16(out, static_cast<unsigned>(frame.x));
-    tq::PutLe16(out, static_cast<unsigned>(frame.y));
-    for (size_t at = 0; at < pixels.size();)
-    {
-        size_t end = at;
-        while (end < pixels.size() && end - at < 255 && pixels[end].first == pixels[at].first)
-            ++end;
-        out += static_cast<char>(end - at);
-        out += static_cast<char>(pixels[at].first);
-        if (pixels[at].first != 0)
-            for (size_t n = at; n < end; ++n)
-                out += static_cast<char>(pixels[n].second);
-        at = end;
-    }
+    if (sprite.width < 1 || sprite.width > kMaxSide || sprite.height < 1 || sprite.height > kMaxSide)
+        return error = "the size is 1 to " + std::to_string(kMaxSide) + " a side", false;
+    if (sprite.directions < 1 || sprite.directions > 64 || 64 % sprite.directions != 0)
+        return error = "the directions divide 64", false;
+    if (sprite.frames < 1 || sprite.directions * sprite.frames > SPR_MAX_FRAMES)
+        return error = "1 or more frames a direction, at most " + std::to_string(SPR_MAX_FRAMES) + " in all", false;
+    if (sprite.interval < 0 || sprite.interval > 0xFFFF)
+        return error = "the interval is 0..65535", false;
+    for (const Shape& shape : sprite.shapes)
+        if (!sprite.colours.count(shape.values[0]))
+            return error = "a shape uses colour " + std::to_string(shape.values[0]) + ", which no line gives", false;
     return true;
+}
+
+// One frame: the shapes, lifted by the bob, the mark turned to the direction.
+void Paint(const SpriteSource& sprite, int direction, int frame, KBitmap& bitmap)
+{
+    bitmap.Clear(0);
+    const int lift = sprite.bob * frame;
+    auto put = [&bitmap](int x, int y, int colour) {
+        if (x >= 0 && y >= 0 && x < bitmap.GetWidth() && y < bitmap.GetHeight())
+            bitmap.PutPixel(x, y, static_cast<unsigned char>(colour));
+    };
+    for (const Shape& s : sprite.shapes)
+    {
+        const int* v = s.values;
+        if (s.kind == "rect")
+        {
+            for (int y = v[2]; y < v[4]; ++y)
+                for (int x = v[1]; x < v[3]; ++x)
+                    put(x, y - lift, v[0]);
+            continue;
+        }
+        double cx, cy, rx, ry;
+        if (s.kind == "ellipse")
+        {
+            cx = (v[1] + v[3] - 1) / 2.0, cy = (v[2] + v[4] - 1) / 2.0;
+            rx = (v[3] - v[1]) / 2.0, ry = (v[4] - v[2]) / 2.0;
+        }
+        else
+        {
+            // Direction 0 faces down the screen, a quarter turn later left; the ground is halved.
+            const double angle = 2 * M_PI * direction / sprite.directions;
+            cx = v[1] - v[3] * std::sin(angle), cy = v[2] + v[3] * std::cos(angle) / 2;
+            rx = ry = v[4];
+        }
+        for (int y = static_cast<int>(cy - ry); y <= static_cast<int>(cy + ry) + 1; ++y)
+            for (int x = static_cast<int>(cx - rx); x <= static_cast<int>(cx + rx) + 1; ++x)
+            {
+                const double dx = (x - cx) / rx, dy = (y - cy) / ry;
+                if (rx > 0 && ry > 0 && dx * dx + dy * dy <= 1.0)
+                    put(x, y - lift, v[0]);
+            }
+    }
+}
+
+void Put(std::string& bytes, const void* data, size_t size)
+{
+    bytes.append(static_cast<const char*>(data), size);
 }
 
 bool MakeSprite(const SourceFile& source, GameFile& out, std::string& error)
 {
     out.gamePath = source.gamePath.substr(0, source.gamePath.size() - (sizeof(kSuffix) - 1)) + ".spr";
-    Sprite sprite;
-    if (!Read(source.bytes, sprite, error))
+    SpriteSource sprite;
+    std::string path = source.sourcePath;
+    for (char& c : path)
+        if (c == '\\')
+            c = '/';
+    if (!Parse(source.bytes, path, 0, sprite, error) || !Check(sprite, error))
         return false;
-    std::vector<std::string> frames;
-    for (const Frame& frame : sprite.frames)
+    const int colours = sprite.colours.empty() ? 1 : sprite.colours.rbegin()->first + 1;
+
+    KBitmap bitmap;
+    if (!bitmap.Init(sprite.width, sprite.height, colours))
+        return error = "no memory for a frame", false;
+    std::vector<std::string> records;
+    for (int d = 0; d < sprite.directions; ++d)
+        for (int f = 0; f < sprite.frames; ++f)
+        {
+            Paint(sprite, d, f, bitmap);
+            if (bitmap.GetPixel(0, 0) != 0)
+                return error = "a shape covers the top-left pixel, which keys the transparent colour", false;
+            KBmp2Spr encoder;
+            if (!encoder.Convert(&bitmap, 1))
+                return error = "the engine's encoder refused a frame", false;
+            records.emplace_back(static_cast<const char*>(encoder.GetSprite()), encoder.GetLength());
+        }
+
+    SPRHEAD head = {};
+    memcpy(head.Comment, SPR_MAGIC, sizeof(SPR_MAGIC));
+    head.Width = static_cast<uint16_t>(sprite.width);
+    head.Height = static_cast<uint16_t>(sprite.height);
+    head.CenterX = static_cast<uint16_t>(sprite.centreX);
+    head.CenterY = static_cast<uint16_t>(sprite.centreY);
+    head.Frames = static_cast<uint16_t>(records.size());
+    head.Colors = static_cast<uint16_t>(colours);
+    head.Directions = static_cast<uint16_t>(sprite.directions);
+    head.Interval = static_cast<uint16_t>(sprite.interval);
+    out.bytes.clear();
+    Put(out.bytes, &head, sizeof(head));
+    for (int i = 0; i < colours; ++i)
     {
-        frames.emplace_back();
-        if (!EncodeFrame(sprite, frame, frames.back(), error))
-            return false;
+        const unsigned rgb = sprite.colours.count(i) ? sprite.colours[i] : 0;
+        const KPAL24 entry = {static_cast<unsigned char>(rgb >> 16), static_cast<unsigned char>(rgb >> 8),
+                              static_cast<unsigned char>(rgb)};
+        Put(out.bytes, &entry, sizeof(entry));
     }
-    std::string& bytes = out.bytes;
-    bytes.assign("SPR", 4);
-    for (int value : {sprite.width, sprite.height, sprite.centreX, sprite.centreY, static_cast<int>(frames.size()),
-                      static_cast<int>(sprite.colours.size()), sprite.directions, sprite.interval})
-        tq::PutLe16(bytes, static_cast<unsigned>(value));
-    bytes.append(12, '\0');
-    for (uint32_t rgb : sprite.colours)
-        for (int shift : {16, 8, 0})
-            bytes += static_cast<char>(rgb >> shift & 0xFF);
     uint32_t offset = 0;
-    for (const std::string& frame : frames)
+    for (const std::string& record : records)
     {
-        tq::PutLe32(bytes, offset);
-        tq::PutLe32(bytes, static_cast<uint32_t>(frame.size()));
-        offset += static_cast<uint32_t>(frame.size());
+        const SPROFFS entry = {offset, static_cast<uint32_t>(record.size())};
+        Put(out.bytes, &entry, sizeof(entry));
+        offset += entry.Length;
     }
-    for (const std::string& frame : frames)
-        bytes += frame;
+    for (const std::string& record : records)
+        out.bytes += record;
+    if (!g_SprCheckFile(out.bytes.data(), static_cast<unsigned long>(out.bytes.size())))
+        return error = "the sprite breaks the SPR format", false;
     return true;
 }
 
-GameDataRule s_Sprite(kSuffix, "a sprite drawn as text", &MakeSprite);
+GameDataRule s_Sprite(kSuffix, "an SPR sprite from its description", &MakeSprite);
 }

@@ -57,10 +57,10 @@ TEST_F(SampleGameFolder, GbkFileNamesAreFoundInThePackages)
     EXPECT_EQ(ReadGameFile(name), tq::Tcvn3(u8"[Main]\nText=Đóng (ESC)\n"));
 }
 
-TEST_F(SampleGameFolder, SpritesDrawnAsTextBecomeSprFiles)
+TEST_F(SampleGameFolder, SpritesDrawnPixelByPixelKeepTheirColoursAndAlphas)
 {
     KSprite sprite;
-    ASSERT_TRUE(sprite.Load("\\spr\\sample.spr"));
+    ASSERT_TRUE(sprite.Load("\\spr\\icons.spr"));
     EXPECT_EQ(sprite.GetWidth(), 4);
     EXPECT_EQ(sprite.GetHeight(), 3);
     EXPECT_EQ(sprite.GetCenterX(), 2);
@@ -86,6 +86,70 @@ TEST_F(SampleGameFolder, LooseFilesLieBesideThePackages)
     XPackElemFileRef ref;
     EXPECT_FALSE(m_List.FindElemFile("\\config.ini", ref));
     EXPECT_EQ(ReadGameFile("\\package.ini"), "[Package]\r\nPath=\\pak\r\n0=settings.pak\r\n1=ui.pak\r\n");
+}
+
+TEST_F(SampleGameFolder, SpritesAreDrawnFromTheirDescriptions)
+{
+    KSprite sprite;
+    ASSERT_TRUE(sprite.Load("\\spr\\sample.spr"));
+    EXPECT_EQ(sprite.GetWidth(), 20);
+    EXPECT_EQ(sprite.GetHeight(), 20);
+    EXPECT_EQ(sprite.GetCenterX(), 10);
+    EXPECT_EQ(sprite.GetCenterY(), 18);
+    EXPECT_EQ(sprite.GetFrames(), 4) << "two directions of two frames";
+    EXPECT_EQ(sprite.GetDirections(), 2);
+    EXPECT_EQ(sprite.GetInterval(), 7);
+    const KPAL24& green = sprite.Get24Palette()[1];
+    EXPECT_EQ(green.Red + green.Blue, 0) << "the including file's colour wins";
+    EXPECT_EQ(green.Green, 255);
+    // Frame 0: the square over (5, 5)-(14, 14); frame 1 is lifted by two pixels.
+    EXPECT_EQ(sprite.GetPixelAlpha(0, 0, 0), 0) << "the top-left pixel is transparent";
+    EXPECT_EQ(sprite.GetPixelAlpha(0, 7, 14), 255);
+    EXPECT_EQ(sprite.GetPixelAlpha(1, 7, 14), 0);
+    EXPECT_EQ(sprite.GetPixelAlpha(1, 7, 3), 255);
+    // The dot lies below the square in direction 0 (frame 0) and above it in direction 1 (frame 2).
+    EXPECT_EQ(sprite.GetPixelAlpha(0, 10, 18), 255);
+    EXPECT_EQ(sprite.GetPixelAlpha(0, 10, 2), 0);
+    EXPECT_EQ(sprite.GetPixelAlpha(2, 10, 18), 0);
+    EXPECT_EQ(sprite.GetPixelAlpha(2, 10, 2), 255);
+    KSprite base;
+    ASSERT_TRUE(base.Load("\\spr\\base.spr"));
+    EXPECT_EQ(base.Get24Palette()[1].Red, 255);
+}
+
+std::uint32_t U32(const std::string& bytes, size_t at)
+{
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | static_cast<unsigned char>(bytes.at(at + i));
+    return value;
+}
+
+TEST_F(SampleGameFolder, AMapSourceBecomesItsMapFileAndRegionFiles)
+{
+    EXPECT_EQ(ReadGameFile("\\maps\\Tiny.wor"), "[MAIN]\nrect=5,6,6,6\n");
+    const std::string west = ReadGameFile("\\maps\\Tiny\\v_006\\005_Region_C.dat");
+    const std::string east = ReadGameFile("\\maps\\Tiny\\v_006\\006_Region_C.dat");
+    ASSERT_EQ(U32(west, 0), 6u) << "six sections";
+    const size_t data = 4 + 6 * 8;
+    EXPECT_EQ(U32(west, 4), 0u);
+    EXPECT_EQ(U32(west, 8), 2048u) << "the obstacle grid";
+    // Column-major cells: column 0 row 0 is blocked, row 16 free; the east region's lower half stops walkers.
+    EXPECT_EQ(U32(west, data), 1u);
+    EXPECT_EQ(U32(west, data + 16 * 4), 0u);
+    EXPECT_EQ(U32(east, data + (15 * 32 + 31) * 4), 2u);
+    EXPECT_EQ(U32(east, data), 0u);
+    // The NPC stands in the west region: its section holds one record and the name in TCVN3.
+    const std::uint32_t npcAt = U32(west, 4 + 2 * 8), npcLength = U32(west, 8 + 2 * 8);
+    const std::string name = tq::Tcvn3(u8"Ông Đồ");
+    ASSERT_EQ(npcLength, 12 + 60 + name.size());
+    const std::string npc = west.substr(data + npcAt, npcLength);
+    EXPECT_EQ(U32(npc, 0), 1u);
+    EXPECT_EQ(U32(npc, 12), 3u);
+    EXPECT_EQ(U32(npc, 16), 2600u);
+    EXPECT_EQ(U32(npc, 20), 6200u);
+    EXPECT_EQ(npc.substr(72), name);
+    EXPECT_EQ(U32(east, 8 + 2 * 8), 0u) << "no NPC section in the east region";
 }
 
 // The build's own game folder opens with every package it lists.

@@ -1,0 +1,11 @@
+#pragma once
+
+// The settings tables that the core's start-up loads and keeps for the life of the process.
+#include "KTabFile.h"
+
+extern KTabFile g_NpcSetting;       // "\settings\NpcS.txt": one row per NPC template
+extern KTabFile g_NpcKindSetting;   // "\settings\npcres\NpcKinds.txt": one row per character type
+
+// The column whose header (row 1) is exactly the name, or -1. The tables' own lookup takes the
+// first header that merely begins with the name, which "StandFrame" and "StandFrame1" defeat.
+int g_FindTabColumn(KITabFile& table, const char* pszName);

@@ -33,6 +33,12 @@ const KMaxDamageAttrib g_MaxDamageAttribs[] = {
     {64, 422, 427},   // lightingdamage_v: add_physic_lighting_max_p, add_magic_lighting_max_p
 };
 
+enum
+{
+    ATTRIB_REDUCE_VATGIA_P = 350,    // the player's reduction of shop prices
+    PLACE_VALUE_PRICE_LEVEL = 17,    // the place value that is the map's price level in percent
+};
+
 const char* const g_PlayerResType[2] = {"MainMan", "MainLady"};
 
 // AI modes whose last parameter is the mode itself, whatever the row says.
@@ -362,6 +368,30 @@ int KNpc::ApplyMaxDamageBonus(int nValue, int nKind, bool bPhysical) const
 bool KNpc::HasSkill(int nSkillId) const
 {
     return m_SkillList.FindSkill(nSkillId) != 0;
+}
+
+int KNpc::GetPriceLevel() const
+{
+    if (m_nSubWorldIndex < 0 || m_nSubWorldIndex >= MAX_SUBWORLD)
+        return 0;
+    const int nLevel = SubWorld[m_nSubWorldIndex].m_nPlaceValues[PLACE_VALUE_PRICE_LEVEL] -
+                       GetMagicAttribValue(ATTRIB_REDUCE_VATGIA_P);
+    return nLevel > 0 ? nLevel : 0;
+}
+
+int KNpc::FindRegionNpcByServerId(std::uint32_t dwServerId) const
+{
+    if (m_nSubWorldIndex < 0 || m_nSubWorldIndex >= MAX_SUBWORLD || m_RegionIndex < 0 || m_RegionIndex >= MAX_REGION)
+        return 0;
+    const KSubWorld& world = SubWorld[m_nSubWorldIndex];
+    const KRegion& region = world.m_Region[m_RegionIndex];
+    if (const int nIndex = region.FindNpc(dwServerId))
+        return nIndex;
+    for (int nNeighbour : region.m_nConnectRegion)
+        if (nNeighbour >= 0 && nNeighbour < MAX_REGION)
+            if (const int nIndex = world.m_Region[nNeighbour].FindNpc(dwServerId))
+                return nIndex;
+    return 0;
 }
 
 void KNpc::SetTitle(const KNpcTitle& title)

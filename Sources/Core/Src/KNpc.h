@@ -213,6 +213,10 @@ public:
     int  ApplyMaxDamageBonus(int nValue, int nKind, bool bPhysical) const;
 
     bool HasSkill(int nSkillId) const;
+    // The sub-world's price level less the player's price reduction, never below 0.
+    int  GetPriceLevel() const;
+    // The NPC with the server id in this NPC's region or one of its eight neighbours; 0 for none.
+    int  FindRegionNpcByServerId(std::uint32_t dwServerId) const;
 
     // Copies the title; while its expiry lies ahead, into the timed title too.
     void SetTitle(const KNpcTitle& title);

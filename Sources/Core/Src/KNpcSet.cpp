@@ -149,6 +149,19 @@ int KNpcSet::Add(int nTemplateAndLevel, int nSubWorld, int nRegion, int nCellX, 
     return nIndex;
 }
 
+int KNpcSet::AddAtPos(int nTemplateAndLevel, int nSubWorld, int nX, int nY, int bCheckBlock)
+{
+    if (nSubWorld != 0)
+        return 0;
+    int nRegion, nCellX, nCellY, nOffX, nOffY;
+    SubWorld[0].MapPosToRegionCell(nX, nY, &nRegion, &nCellX, &nCellY, &nOffX, &nOffY);
+    if (nRegion < 0)
+        return 0;
+    if (bCheckBlock && SubWorld[0].m_Region[nRegion].GetMoveBarrier(nCellX, nCellY, 1))
+        return 0;
+    return Add(nTemplateAndLevel, 0, nRegion, nCellX, nCellY, nOffX, nOffY);
+}
+
 bool KNpcSet::IsUsed(int nIndex) const
 {
     // A slot of the used list is linked to a neighbour, or is the list's only element.

@@ -39,6 +39,9 @@ public:
     // A new NPC (template << 16 | level) in a region slot 0..8 of a sub-world at a cell; its slot,
     // or 0 when none is free (with an error line) or the place is not in the window.
     int  Add(int nTemplateAndLevel, int nSubWorld, int nRegion, int nCellX, int nCellY, int nOffX, int nOffY);
+    // The same at a map point of sub-world 0; 0 off the window and, with bCheckBlock, on a cell
+    // that blocks walking.
+    int  AddAtPos(int nTemplateAndLevel, int nSubWorld, int nX, int nY, int bCheckBlock);
     // Frees a slot 1..511: the NPC leaves its region list and its cell first.
     void Remove(int nIndex);
     void RemoveOrdinaryNpcs();

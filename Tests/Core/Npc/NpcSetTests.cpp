@@ -88,6 +88,47 @@ TEST_F(NpcSetTest, AnAddedNpcStandsInItsRegionAtItsCell)
     EXPECT_EQ(NpcSet.Add(0, 1, 0, 1, 1, 0, 0), 0) << "a sub-world that does not exist";
 }
 
+TEST_F(NpcSetTest, AnNpcAddedAtAMapPointNeedsTheWindowAndAFreeCell)
+{
+    const int first = NpcSet.AddAtPos(0, 0, 5700, 21600, 1);
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(Npc[first].m_nPlacedX, 5700);
+    EXPECT_EQ(NpcSet.AddAtPos(0, 0, 5700, 21600, 1), 0) << "an NPC stands on the cell";
+    EXPECT_GT(NpcSet.AddAtPos(0, 0, 5700, 21600, 0), 0) << "without the check the cell is not asked";
+    EXPECT_EQ(NpcSet.AddAtPos(0, 0, 4000, 21600, 0), 0) << "off the window";
+    EXPECT_EQ(NpcSet.AddAtPos(0, 1, 5700, 21700, 0), 0) << "only sub-world 0";
+}
+
+TEST_F(NpcSetTest, AnNpcFindsServerIdsInItsOwnAndTheNeighbouringRegions)
+{
+    const int corner = AddNpcAt(5200, 20500);    // region (10, 20)
+    const int middle = AddNpcAt(5700, 21600);    // region (11, 21), a neighbour
+    const int distant = AddNpcAt(6300, 22600);   // region (12, 22), not one
+    Npc[middle].m_dwServerId = 31;
+    Npc[distant].m_dwServerId = 32;
+    Npc[corner].m_dwServerId = 33;
+    EXPECT_EQ(Npc[corner].FindRegionNpcByServerId(31), middle);
+    EXPECT_EQ(Npc[corner].FindRegionNpcByServerId(32), 0);
+    EXPECT_EQ(Npc[corner].FindRegionNpcByServerId(33), corner);
+    EXPECT_EQ(Npc[middle].FindRegionNpcByServerId(32), distant);
+    Npc[middle].m_RegionIndex = -1;
+    EXPECT_EQ(Npc[middle].FindRegionNpcByServerId(31), 0) << "an NPC in no region finds nobody";
+}
+
+TEST_F(NpcSetTest, ThePriceLevelIsTheMapsLessThePlayersReduction)
+{
+    SubWorld[0].m_nPlaceValues[17] = 80;
+    const int trader = AddNpcAt(5700, 21600, kind_dialoger);
+    const int player = AddNpcAt(5710, 21600, kind_player);
+    EXPECT_EQ(Npc[trader].GetPriceLevel(), 80);
+    Npc[trader].m_anAttrib[350] = 30;
+    EXPECT_EQ(Npc[trader].GetPriceLevel(), 80) << "only players carry reductions";
+    Npc[player].SetMagicAttribValue(350, 30);
+    EXPECT_EQ(Npc[player].GetPriceLevel(), 50);
+    Npc[player].SetMagicAttribValue(350, 100);
+    EXPECT_EQ(Npc[player].GetPriceLevel(), 0);
+}
+
 TEST_F(NpcSetTest, ARemovedNpcLeavesNoNodeInAnyRegionList)
 {
     // The server's removal may free the slot without taking the NPC out of its region first.

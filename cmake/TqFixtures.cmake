@@ -21,6 +21,13 @@
 #   tq_fixture_dir(<target> <variable>)
 #     the fixture folder of the target (a build-machine path), made known to the target.
 #
+#   tq_add_peer_package(<target> <set> <package>)
+#     a package of the files that the build machine's "NrvPeer <set>" writes (its set "samples":
+#     sample streams and a 16 x 8 sample sprite of three frames, as "\spr\split.spr" frame by frame,
+#     "\spr\split-stored.spr" likewise stored, "\spr\whole.spr" whole and "\spr\plain.spr" stored
+#     whole). The files as they are go to raw/<set>, where no packaged name lies: the disk must not
+#     answer for the packages.
+#
 # Relative folders and files are taken from the calling CMakeLists.txt's folder. <package> and
 # <ini file> may name a subfolder of the fixture folder ("pak/a.pak").
 include_guard(DIRECTORY)
@@ -124,4 +131,16 @@ function(tq_add_package_ini target ini)
     endif()
     tq_pak_maker_command(${target} ${output} "Package list ${ini} of ${target}"
         ARGS ini ${output} ${args} ${ARG_PACKAGES})
+endfunction()
+
+function(tq_add_peer_package target set package)
+    tq_fixture_dir(${target} dir)
+    set(list ${dir}/raw/${set}/samples.list)
+    set(nrv_peer ${TQ_HOST_TOOLS_DIR}/NrvPeer)
+    add_custom_command(OUTPUT ${list}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}/raw
+        COMMAND ${nrv_peer} ${set} ${dir}/raw/${set}
+        DEPENDS ${nrv_peer}
+        COMMENT "NrvPeer ${set} for ${target}")
+    tq_add_package(${target} ${package} LIST ${list} DEPENDS ${list})
 endfunction()

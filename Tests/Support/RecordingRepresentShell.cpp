@@ -3,17 +3,11 @@
 #include <algorithm>
 
 #include "FileNameId.h"
+#include "RepresentProjection.h"
+#include "RepresentRecords.h"
 
 namespace tq
 {
-namespace
-{
-int Lift(int z)
-{
-    return (z * 887) >> 10;
-}
-}
-
 RecordingRepresentShell::RecordingRepresentShell(int nViewWidth, int nViewHeight)
     : m_nViewWidth(nViewWidth), m_nViewHeight(nViewHeight)
 {
@@ -68,24 +62,7 @@ RecordingRepresentShell::Image* RecordingRepresentShell::Find(const char* pszNam
 
 size_t RecordingRepresentShell::RecordSize(std::uint32_t uGenre)
 {
-    switch (uGenre)
-    {
-    case DRAW_GENRE_POINT:
-        return sizeof(KDrawPoint);
-    case DRAW_GENRE_LINE:
-    case DRAW_GENRE_RECT_FRAME:
-    case DRAW_GENRE_FILL_RECT:
-        return sizeof(KDrawLine);
-    case DRAW_GENRE_PICTURE:
-    case DRAW_GENRE_IMAGE_BLIT:
-        return sizeof(KDrawPicture);
-    case DRAW_GENRE_PICTURE_PART:
-        return sizeof(KDrawPicturePart);
-    case DRAW_GENRE_PICTURE_EX:
-        return sizeof(KDrawPictureEx);
-    default:
-        return 0;
-    }
+    return g_PrimitiveRecordSize(uGenre);
 }
 
 // A renderer stores each picture's name id and cache position into the caller's record.
@@ -300,8 +277,7 @@ void RecordingRepresentShell::ClearImage(const char* pszImage, std::uint32_t uIm
 void RecordingRepresentShell::SetCamera(int x, int y, int z)
 {
     m_Log.Add({23, {x, y, z}, {}});
-    m_nCamX = x - m_nViewWidth / 2;
-    m_nCamY = y / 2 - Lift(z) - m_nViewHeight / 2;
+    g_CameraForCentre(x, y, z, m_nViewWidth, m_nViewHeight, m_nCamX, m_nCamY);
 }
 
 bool RecordingRepresentShell::CopyScreenToImage(const char* pszImage, int nScreenX, int nScreenY, int nImageX,
@@ -325,10 +301,13 @@ void RecordingRepresentShell::EndFrame()
 void RecordingRepresentShell::ScreenToWorld(int* pX, int* pY, int z)
 {
     m_Log.Add({27, {pX ? *pX : 0, pY ? *pY : 0, z}, {}});
+    int x = pX ? *pX : 0;
+    int y = pY ? *pY : 0;
+    g_ScreenToWorld(x, y, z, m_nCamX, m_nCamY);
     if (pX)
-        *pX += m_nCamX;
+        *pX = x;
     if (pY)
-        *pY = (*pY + m_nCamY + Lift(z)) * 2;
+        *pY = y;
 }
 
 void RecordingRepresentShell::SetLightMap(int nOriginX, int nOriginY, const void* pTable)

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+KTabFile g_OrdinSkillsSetting;
 KTabFile g_NpcSetting;
 KTabFile g_NpcKindSetting;
 

@@ -3,8 +3,9 @@
 // The settings tables that the core's start-up loads and keeps for the life of the process.
 #include "KTabFile.h"
 
-extern KTabFile g_NpcSetting;       // "\settings\NpcS.txt": one row per NPC template
-extern KTabFile g_NpcKindSetting;   // "\settings\npcres\NpcKinds.txt": one row per character type
+extern KTabFile g_OrdinSkillsSetting;   // "\settings\Skills.txt": one row per skill
+extern KTabFile g_NpcSetting;           // "\settings\NpcS.txt": one row per NPC template
+extern KTabFile g_NpcKindSetting;       // "\settings\npcres\NpcKinds.txt": one row per character type
 
 // The column whose header (row 1) is exactly the name, or -1. The tables' own lookup takes the
 // first header that merely begins with the name, which "StandFrame" and "StandFrame1" defeat.

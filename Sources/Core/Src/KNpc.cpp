@@ -7,6 +7,7 @@
 
 #include "CoreSettings.h"
 #include "GameTime.h"
+#include "Item/MagicAttribName.h"
 #include "KNpcSet.h"
 #include "KNpcTemplate.h"
 #include "KPlayer.h"
@@ -14,6 +15,8 @@
 #include "StringFunctions.h"
 
 KNpc Npc[MAX_NPC];
+
+static_assert(MAX_NPC_ATTRIB == magic_normal_end, "an NPC keeps a value for every attribute id");
 
 namespace
 {
@@ -26,16 +29,15 @@ struct KMaxDamageAttrib
 };
 
 const KMaxDamageAttrib g_MaxDamageAttribs[] = {
-    {61, 418, 423},   // physicsdamage_v: add_physic_physic_max_p, add_magic_physic_max_p
-    {65, 419, 424},   // poisondamage_v: add_physic_poison_max_p, add_magic_poison_max_p
-    {62, 420, 425},   // colddamage_v: add_physic_cold_max_p, add_magic_cold_max_p
-    {63, 421, 426},   // firedamage_v: add_physic_fire_max_p, add_magic_fire_max_p
-    {64, 422, 427},   // lightingdamage_v: add_physic_lighting_max_p, add_magic_lighting_max_p
+    {magic_physicsdamage_v, magic_add_physic_physic_max_p, magic_add_magic_physic_max_p},
+    {magic_poisondamage_v, magic_add_physic_poison_max_p, magic_add_magic_poison_max_p},
+    {magic_colddamage_v, magic_add_physic_cold_max_p, magic_add_magic_cold_max_p},
+    {magic_firedamage_v, magic_add_physic_fire_max_p, magic_add_magic_fire_max_p},
+    {magic_lightingdamage_v, magic_add_physic_lighting_max_p, magic_add_magic_lighting_max_p},
 };
 
 enum
 {
-    ATTRIB_REDUCE_VATGIA_P = 350,    // the player's reduction of shop prices
     PLACE_VALUE_PRICE_LEVEL = 17,    // the place value that is the map's price level in percent
 };
 
@@ -375,7 +377,7 @@ int KNpc::GetPriceLevel() const
     if (m_nSubWorldIndex < 0 || m_nSubWorldIndex >= MAX_SUBWORLD)
         return 0;
     const int nLevel = SubWorld[m_nSubWorldIndex].m_nPlaceValues[PLACE_VALUE_PRICE_LEVEL] -
-                       GetMagicAttribValue(ATTRIB_REDUCE_VATGIA_P);
+                       GetMagicAttribValue(magic_reduce_vatgia_p);
     return nLevel > 0 ? nLevel : 0;
 }
 

@@ -79,7 +79,7 @@ enum
     NPC_TEMPLATE_MALE = -1,     // template ids of the two player characters
     NPC_TEMPLATE_FEMALE = -2,
     MAX_NPC_STATE_EFFECT = 18,
-    MAX_NPC_ATTRIB = 431,       // attribute ids 0..430
+    MAX_NPC_ATTRIB = 431,       // attribute ids 0..430, normal_end excluded
     MAX_NPC_EXTRA_VALUE = 7,
     MAX_NPC_AI_PARAM = 7,
     MAX_NPC_AI_VALUE = 5,

@@ -4,6 +4,7 @@
 
 #include "EngineApi.h"
 #include "EngineStart.h"
+#include "WindowCoordinates.h"
 
 // The application base: registers the window class, creates the one main window and runs the
 // message loop, calling the application's game loop whenever no window message waits.
@@ -70,9 +71,3 @@ private:
     KWin32App(const KWin32App&) = delete;
     KWin32App& operator=(const KWin32App&) = delete;
 };
-
-// Conversions between the draw window's client area and the screen.
-ENGINE_API void g_ClientToScreen(RECT* rect);
-ENGINE_API void g_ScreenToClient(POINT* point);
-ENGINE_API void g_ScreenToClient(RECT* rect);
-ENGINE_API void g_GetClientRect(RECT* rect);

@@ -6,9 +6,13 @@
 #include <vector>
 
 #include "AppShells.h"
+#include "EngineStart.h"
 #include "FilePath.h"
+#include "KIme.h"
 #include "KIniFile.h"
-#include "KWin32App.h"
+#include "KWndShowAnimate.h"
+#include "WndManager.h"
+#include "iRepresentShell.h"
 
 namespace
 {
@@ -19,7 +23,13 @@ const char kThemeListFile[]   = "\\Ui\\Setting.ini";
 const char kConfigFile[]      = "UiConfig.ini";
 const char kAutoConfigFile[]  = "UiAutoConfig.ini";
 const char kExpandConfigFile[] = "UiExpandConfig.ini";
+const char kSchemeSettings[]  = "UiPubLicSetting.ini";
+const char kDefaultScheme[]   = "M\xC6" "c \xAE\xDE" "nh";   // "Mặc định" in TCVN3
 const int  kConfigVersion     = 20260505;
+const int  kSchemeCursors     = 14;
+
+// The cursor slot of each UI operation status; other statuses show slot 0.
+const int kStatusCursor[] = {0, 0, 0, 6, 5, 7, 6, 9, 10};
 
 // Backups older than this are removed (100-ns units: seven days).
 const unsigned long long kBackupLifetime = 6048000000000ULL;
@@ -119,6 +129,31 @@ KUiSession::~KUiSession()
     delete m_pCommonFile;
     delete m_pThemeList;
     ClosePerUserFiles();
+}
+
+int KUiSession::Initialize()
+{
+    if (g_pIme)
+    {
+        g_pIme->DisableLanguageChange();
+        g_pIme->CloseIME();
+        g_pIme->TurnOn();
+    }
+    KIniFile* pCommon = GetCommonFile();
+    char szScheme[32];
+    int nInterval = 20;
+    // Without a last-used scheme (a first start) the default theme, so that the front screens
+    // have their layouts, fonts and cursors too.
+    pCommon->GetString("Main", "LastUsedScheme", kDefaultScheme, szScheme, sizeof(szScheme));
+    if (!szScheme[0])
+        std::strcpy(szScheme, kDefaultScheme);
+    pCommon->GetInteger("Main", "WndMoveInterval", 20, &nInterval);
+    CloseCommonFile(false);
+    g_CreatePath(kUserData);
+    g_CreatePath(kTempFolder);
+    g_SetShowAnimateInterval(static_cast<unsigned>(nInterval));
+    LoadScheme(szScheme);
+    return 1;
 }
 
 void KUiSession::SetUserName(const char* pszName)
@@ -402,12 +437,97 @@ int KUiSession::SelectTheme(const char* pszName)
     return 1;
 }
 
+int KUiSession::LoadScheme(const char* pszName)
+{
+    if (!pszName || !pszName[0])
+        return 0;
+    if (std::strcmp(pszName, m_szThemeName) == 0)
+        return 1;
+    char szOldFile[MAX_PATH] = "";
+    if (m_szSchemeFolder[0])
+        std::snprintf(szOldFile, sizeof(szOldFile), "%s\\%s", m_szSchemeFolder, kSchemeSettings);
+    if (!SelectTheme(pszName))
+        return 0;
+    if (g_pRepresentShell && szOldFile[0])
+        UnloadSchemeFonts(szOldFile);
+    char szNewFile[MAX_PATH];
+    std::snprintf(szNewFile, sizeof(szNewFile), "%s\\%s", m_szSchemeFolder, kSchemeSettings);
+    KIniFile scheme;
+    scheme.Load(szNewFile);
+    if (g_pRepresentShell)
+        LoadSchemeFonts(scheme);
+    LoadSchemeCursors(scheme);
+    return 1;
+}
+
+void KUiSession::UnloadSchemeFonts(const char* pszSchemeFile)
+{
+    KIniFile scheme;
+    if (!scheme.Load(pszSchemeFile))
+        return;
+    int nCount = 0;
+    scheme.GetInteger("FontList", "Count", 0, &nCount);
+    for (int n = 0; n < nCount; ++n)
+    {
+        char szKey[16];
+        int  nFontId = 0;
+        std::snprintf(szKey, sizeof(szKey), "%d", n);
+        if (scheme.GetInteger("FontList", szKey, 0, &nFontId))
+            g_pRepresentShell->UnloadFont(nFontId);
+    }
+}
+
+void KUiSession::LoadSchemeFonts(KIniFile& scheme)
+{
+    int nCount = 0;
+    scheme.GetInteger("FontList", "Count", 0, &nCount);
+    for (int n = 0; n < nCount; ++n)
+    {
+        char szKey[16];
+        char szFile[260];
+        int  nFontId = 0;
+        std::snprintf(szKey, sizeof(szKey), "%d", n);
+        if (!scheme.GetInteger("FontList", szKey, 0, &nFontId))
+            continue;
+        std::snprintf(szKey, sizeof(szKey), "%d_File", n);
+        scheme.GetString("FontList", szKey, "", szFile, sizeof(szFile));
+        if (szFile[0])
+            g_pRepresentShell->LoadFont(szFile, 1, nFontId);
+    }
+}
+
+void KUiSession::LoadSchemeCursors(KIniFile& scheme)
+{
+    // The systems of the Windows 98 family read cursors of their own section.
+    const char* pszSection = GetVersion() < 0x80000000 ? "CursorList" : "CursorList98";
+    for (int nSlot = 0; nSlot < kSchemeCursors; ++nSlot)
+    {
+        char szKey[16];
+        char szFile[260];
+        std::snprintf(szKey, sizeof(szKey), "%d", nSlot);
+        scheme.GetString(pszSection, szKey, "", szFile, sizeof(szFile));
+        g_LoadCursor(nSlot, szFile);
+    }
+}
+
 int KUiSession::GetSchemePath(char* pszBuffer, int nSize)
 {
     if (!pszBuffer || nSize <= static_cast<int>(std::strlen(m_szSchemeFolder)))
         return 0;
     std::strcpy(pszBuffer, m_szSchemeFolder);
     return 1;
+}
+
+void KUiSession::LoadUserSettings()
+{
+    KIniFile* pConfig = GetConfigFile();
+    if (!pConfig)
+        return;
+    char szScheme[32];
+    pConfig->GetString("Main", "Scheme", kDefaultScheme, szScheme, sizeof(szScheme));
+    if (szScheme[0])
+        LoadScheme(szScheme);
+    CloseConfigFile(false);
 }
 
 int KUiSession::SaveUserSettings()
@@ -436,6 +556,22 @@ void KUiSession::RemoveOldBackups()
     for (const FoundFile& backup : FindFiles(std::string(szFullPath) + ".*.bak"))
         if (uNow > backup.lastWrite && uNow - backup.lastWrite > kBackupLifetime)
             DeleteFileA(backup.path.c_str());
+}
+
+void KUiSession::SetStatus(int nStatus)
+{
+    if (nStatus == m_nStatus)
+        return;
+    m_nPreviousStatus = m_nStatus;
+    m_nStatus         = nStatus;
+    g_EnableGameSpaceInput(nStatus == 0);
+    UpdateStatusCursor();
+}
+
+void KUiSession::UpdateStatusCursor()
+{
+    const int nCount = static_cast<int>(sizeof(kStatusCursor) / sizeof(kStatusCursor[0]));
+    g_SwitchCursor(m_nStatus >= 0 && m_nStatus < nCount ? kStatusCursor[m_nStatus] : 0);
 }
 
 bool KUiSession::CheckStatus(int nKind) const

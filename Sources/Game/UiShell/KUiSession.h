@@ -17,6 +17,9 @@ public:
     KUiSession();
     ~KUiSession();
 
+    // Start-up: the last-used scheme from the common file, the user folders, the slide step.
+    int  Initialize();
+
     // Ignores an empty name, and a name that would leave \UserData: one with a path separator,
     // ":", "..", a character no file name may hold, or a trailing dot or space (which Windows
     // drops, so that the name would select another folder).
@@ -49,15 +52,25 @@ public:
     // without saving.
     void      CloseAll();
 
+    // Switches to a theme: the old scheme's fonts unloaded and the new one's loaded, its cursors
+    // put into their slots. The current theme's name does nothing; 0 when no theme can be
+    // selected, and then nothing changes.
+    int  LoadScheme(const char* pszName);
+    // The theme of that name (the first with a folder), else the first theme.
     int  SelectTheme(const char* pszName);
     int  GetSchemePath(char* pszBuffer, int nSize);
     const char* GetThemeName() const { return m_szThemeName; }
 
+    // When the game is entered: the scheme the user saved.
+    void LoadUserSettings();
     // When the game is left: the user configuration written anew, and the dated backups of the
     // automatic-play configuration older than seven days removed. 0 when the configuration could
     // not be written; 1 otherwise, also when there is nothing to save (no user, no core).
     int  SaveUserSettings();
 
+    // A new status opens the world view's input only in status 0 and selects its cursor.
+    void SetStatus(int nStatus);
+    void UpdateStatusCursor();
     // kind 0 or 2: status 0; kind 1: 1 to 4; kind 3: 7; kind 4: 8; other kinds: false.
     bool CheckStatus(int nKind) const;
     int  GetStatus() const { return m_nStatus; }
@@ -80,6 +93,9 @@ private:
     bool      AutoConfigFullPath(char* pszPath, int nSize);
     bool      RestoreNewestBackup(KIniFile& file);
     void      RemoveOldBackups();
+    static void UnloadSchemeFonts(const char* pszSchemeFile);
+    static void LoadSchemeFonts(KIniFile& scheme);
+    static void LoadSchemeCursors(KIniFile& scheme);
 
     char      m_szUserName[32];
     int       m_nStatus;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "GameTime.h"
+#include "Item/MagicAttribName.h"
 #include "KNpc.h"
 #include "TestSupport.h"
 
@@ -112,26 +113,31 @@ TEST(NpcRecord, AttributeAndExtraValuesAreKeptForPlayersOnly)
 TEST(NpcRecord, TheMaximumDamageBonusStaysInsideTheIntRange)
 {
     auto player = NewNpc(kind_player);
-    player->SetMagicAttribValue(421, 50);    // fire, physical skills
-    player->SetMagicAttribValue(426, 300);   // fire, magic skills
-    player->SetMagicAttribValue(424, -250);  // poison, magic skills
+    player->SetMagicAttribValue(magic_add_physic_fire_max_p, 50);
+    player->SetMagicAttribValue(magic_add_magic_fire_max_p, 300);
+    player->SetMagicAttribValue(magic_add_magic_poison_max_p, -250);
     const struct
     {
         int nValue, nKind;
         bool bPhysical;
         int nResult;
     } cases[] = {
-        {1000, 63, true, 1500},           {1000, 63, false, 4000},        {1000, 62, true, 1000},
-        {1000, 66, true, 1000},           {INT_MAX / 2, 63, false, INT_MAX}, {INT_MAX, 63, true, INT_MAX},
-        {-INT_MAX / 2, 63, false, INT_MIN}, {1000, 65, false, -1500},
+        {1000, magic_firedamage_v, true, 1500},
+        {1000, magic_firedamage_v, false, 4000},
+        {1000, magic_colddamage_v, true, 1000},
+        {1000, magic_stealmana_p, true, 1000},   // not a damage kind
+        {INT_MAX / 2, magic_firedamage_v, false, INT_MAX},
+        {INT_MAX, magic_firedamage_v, true, INT_MAX},
+        {-INT_MAX / 2, magic_firedamage_v, false, INT_MIN},
+        {1000, magic_poisondamage_v, false, -1500},
     };
     for (const auto& c : cases)
         EXPECT_EQ(player->ApplyMaxDamageBonus(c.nValue, c.nKind, c.bPhysical), c.nResult)
             << c.nValue << " kind " << c.nKind << (c.bPhysical ? " physical" : " magic");
     auto npc = NewNpc();
-    npc->m_anAttrib[421] = 50;
-    EXPECT_EQ(npc->GetMaxDamageBonus(63, true), 0) << "only players carry bonuses";
-    EXPECT_EQ(npc->ApplyMaxDamageBonus(1000, 63, true), 1000);
+    npc->m_anAttrib[magic_add_physic_fire_max_p] = 50;
+    EXPECT_EQ(npc->GetMaxDamageBonus(magic_firedamage_v, true), 0) << "only players carry bonuses";
+    EXPECT_EQ(npc->ApplyMaxDamageBonus(1000, magic_firedamage_v, true), 1000);
 }
 
 TEST(NpcRecord, OnlyAPlayerCharacterTakesThePlayerIndexOne)

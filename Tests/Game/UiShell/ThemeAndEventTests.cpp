@@ -37,14 +37,6 @@ TEST_F(UiSessionTest, ThemesSelectTheirFolderAndFallBackToTheFirst)
     EXPECT_STREQ("Main", session.GetThemeName());
 }
 
-TEST_F(UiSessionTest, StatusKindsAreAskedOfTheStatus)
-{
-    for (int kind : {0, 2})
-        EXPECT_TRUE(session.CheckStatus(kind));
-    for (int kind : {1, 3, 4, 5, -1})
-        EXPECT_FALSE(session.CheckStatus(kind));
-}
-
 namespace
 {
 // A window that keeps the lines sent to it and answers with a given number.

@@ -5,6 +5,10 @@
 #include <vector>
 
 // SPR files made in the tests, byte by byte as the format lays them out.
+//
+//   SprShape shape = SampleShape();
+//   shape.frames[0].runs = {4, 255, 0, 1, 2, 0};   // one opaque run of four pixels
+//   tq::WriteWholeFile(dir.File("a.spr"), MakeSpr(shape));
 struct SprFrameShape
 {
     unsigned width, height, x, y;

@@ -1,0 +1,476 @@
+#include "KImageCache2.h"
+
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+
+#include "DisplayFormat.h"
+#include "ImageName2Id.h"
+#include "JpgImage.h"
+#include "KDirectDraw.h"
+#include "MemoryFunctions.h"
+#include "Palette.h"
+#include "SprLoader.h"
+#include "SpritePalette.h"
+#include "iRepresentShell.h"
+
+namespace
+{
+const int kGrowStep = 128;
+const int kLargeCache = 1024;          // entries that make a trim free without memory pressure
+const int kPackIndexAt = 20;           // the sprite loader's package index in a header copy
+const int kScrambleSeedAt = 26;
+
+void ReadMemoryStatus(std::uint64_t& uAvailable, std::uint64_t& uTotal)
+{
+    MEMORYSTATUSEX status = {};
+    status.dwLength = sizeof(status);
+    uAvailable = uTotal = 1;           // when the system cannot tell, memory counts as plentiful
+    if (GlobalMemoryStatusEx(&status))
+    {
+        uAvailable = status.ullAvailPhys;
+        uTotal = status.ullTotalPhys;
+    }
+}
+
+class Hold
+{
+public:
+    explicit Hold(CRITICAL_SECTION& lock) : m_Lock(lock) { EnterCriticalSection(&m_Lock); }
+    ~Hold() { LeaveCriticalSection(&m_Lock); }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+private:
+    CRITICAL_SECTION& m_Lock;
+};
+
+// The length of a frame from a package: the package reader hands out only frames whose runs
+// cover the frame exactly and end at the block's last byte, so walking them finds that end.
+unsigned long FetchedFrameBytes(const SPRFRAME* pFrame)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(pFrame);
+    unsigned long nPixels = static_cast<unsigned long>(pFrame->Width) * pFrame->Height;
+    unsigned long at = offsetof(SPRFRAME, Sprite);
+    while (nPixels > 0)
+    {
+        const unsigned nCount = p[at];
+        const bool bOpaque = p[at + 1] != 0;
+        at += 2;
+        if (nCount == 0 || nCount > nPixels)
+            break;
+        if (bOpaque)
+            at += nCount;
+        nPixels -= nCount;
+    }
+    return at;
+}
+
+// The palette as the blitters and the canvas read it: unscrambled, and in the display's 16-bit
+// format unless the display has 32 bits. Packaged sprites carry the package's entry index where
+// the scramble seed would be, so only sprites from files can have a scrambled palette.
+void PreparePalette(SPRHEAD* pHeader)
+{
+    unsigned char* pBytes = reinterpret_cast<unsigned char*>(pHeader);
+    unsigned char* pPalette = pBytes + sizeof(SPRHEAD);
+    const int nColours = pHeader->Colors < SPR_MAX_COLORS ? pHeader->Colors : SPR_MAX_COLORS;
+    std::int16_t nPackIndex = 0;
+    std::memcpy(&nPackIndex, pBytes + kPackIndexAt, sizeof(nPackIndex));
+    const unsigned char uSeed = pBytes[kScrambleSeedAt];
+    if (nPackIndex < 0 && uSeed)
+        g_ScrambleSpritePalette(pPalette, 3ul * nColours, uSeed);
+    if (g_DisplayImageFormat() != IMAGE_PIXELS_8888)
+    {
+        KPAL24 colours[SPR_MAX_COLORS];
+        std::memcpy(colours, pPalette, 3ul * nColours);
+        g_Pal24ToPal16(colours, reinterpret_cast<unsigned short*>(pPalette), nColours);
+    }
+}
+}
+
+void (*g_pfnImageCacheMemoryStatus)(std::uint64_t& uAvailable, std::uint64_t& uTotal) = &ReadMemoryStatus;
+
+KImageCache2::KImageCache2()
+    : m_pEntries(nullptr),
+      m_nCapacity(0),
+      m_nCount(0),
+      m_nLookupCounter(0),
+      m_nTrimInterval(384),
+      m_nTrimThreshold(384),
+      m_AdjustColors(),
+      m_nAdjustColorCount(0)
+{
+    InitializeCriticalSection(&m_Lock);
+}
+
+KImageCache2::~KImageCache2()
+{
+    Clear();
+    DeleteCriticalSection(&m_Lock);
+}
+
+// The position of the id, or -(insertion point) - 1. A steady frame finds each id at its hint; a
+// near miss after insertions or removals is found by the probe 8 entries away.
+int KImageCache2::Search(std::uint32_t uId, int nHint) const
+{
+    if (m_nCount == 0)
+        return -1;
+    int nLow = 0;
+    int nHigh = m_nCount - 1;
+    int nProbe = nHint >= 0 && nHint < m_nCount ? nHint : m_nCount / 2;
+    bool bFirst = true;
+    for (;;)
+    {
+        const std::uint32_t uAt = m_pEntries[nProbe].id;
+        if (uAt == uId)
+            return nProbe;
+        if (uId < uAt)
+            nHigh = nProbe - 1;
+        else
+            nLow = nProbe + 1;
+        if (nLow > nHigh)
+            return -nLow - 1;
+        if (bFirst && nHigh - nLow + 1 > 8)
+            nProbe = uId < uAt ? nProbe - 8 : nProbe + 8;
+        else
+            nProbe = nLow + (nHigh - nLow) / 2;
+        bFirst = false;
+    }
+}
+
+void KImageCache2::Grow()
+{
+    Hold hold(m_Lock);
+    void* pGrown = std::realloc(m_pEntries, sizeof(KImageCacheEntry) * (m_nCapacity + kGrowStep));
+    if (!pGrown)
+        return;
+    m_pEntries = static_cast<KImageCacheEntry*>(pGrown);
+    m_nCapacity += kGrowStep;
+}
+
+bool KImageCache2::MakeRoom()
+{
+    if (m_nCount == m_nCapacity)
+        Grow();
+    return m_nCount < m_nCapacity;
+}
+
+KImageCacheEntry* KImageCache2::Insert(int nAt, std::uint32_t uId, int nImageType)
+{
+    std::memmove(m_pEntries + nAt + 1, m_pEntries + nAt, sizeof(KImageCacheEntry) * (m_nCount - nAt));
+    KImageCacheEntry& entry = m_pEntries[nAt];
+    entry = KImageCacheEntry();
+    entry.id = uId;
+    entry.used = 1;
+    entry.imageType = static_cast<std::uint8_t>(nImageType);
+    ++m_nCount;
+    return &entry;
+}
+
+void* KImageCache2::FindOrLoad(const char* pszName, std::uint32_t& uId, int& nIndex, int nFrame, int nImageType,
+                               void** ppFrame, unsigned long* pFrameBytes)
+{
+    if (ppFrame)
+        *ppFrame = nullptr;
+    if (pFrameBytes)
+        *pFrameBytes = 0;
+    if (uId == 0)
+        uId = g_ImageName2Id(pszName);
+    if (uId == 0)
+        return nullptr;
+    Hold hold(m_Lock);
+    int nAt = Search(uId, nIndex);
+    KImageCacheEntry* pEntry = nullptr;
+    if (nAt >= 0)
+    {
+        pEntry = &m_pEntries[nAt];
+    }
+    else
+    {
+        nAt = -nAt - 1;
+        if (!MakeRoom())
+        {
+            nIndex = -1;
+            return nullptr;
+        }
+        // The entry stays even when nothing can be loaded, so that the next lookup fails at once.
+        pEntry = Insert(nAt, uId, nImageType);
+        Load(*pEntry, pszName);
+    }
+    nIndex = nAt;
+    void* pData = Serve(*pEntry, nFrame, nImageType, ppFrame, pFrameBytes);
+    CountLookup();
+    return pData;
+}
+
+void* KImageCache2::FindOrLoad(KDrawPicture& record, void** ppFrame, unsigned long* pFrameBytes)
+{
+    if (!record.name[0])
+    {
+        if (ppFrame)
+            *ppFrame = nullptr;
+        if (pFrameBytes)
+            *pFrameBytes = 0;
+        return nullptr;
+    }
+    // A name that fills the whole field has no terminator of its own.
+    char szName[sizeof(record.name) + 1];
+    const char* pszName = record.name;
+    if (!std::memchr(record.name, 0, sizeof(record.name)))
+    {
+        std::memcpy(szName, record.name, sizeof(record.name));
+        szName[sizeof(record.name)] = 0;
+        pszName = szName;
+    }
+    int nIndex = record.cacheIndex;
+    void* pData = FindOrLoad(pszName, record.nameId, nIndex, record.frame, record.imageType, ppFrame, pFrameBytes);
+    record.cacheIndex = static_cast<std::int16_t>(nIndex >= 0 && nIndex <= INT16_MAX ? nIndex : -1);
+    return pData;
+}
+
+void KImageCache2::Load(KImageCacheEntry& entry, const char* pszName)
+{
+    if (!pszName)
+        return;
+    if (entry.imageType == IMAGE_TYPE_BITMAP16)
+    {
+        entry.data = get_jpg_image(pszName, 0xFFFFFFFFu);
+        return;
+    }
+    if (entry.imageType != IMAGE_TYPE_SPRITE)
+        return;
+    SPROFFS* pOffsets = nullptr;
+    SPRHEAD* pHeader = SprGetHeader(pszName, pOffsets);
+    if (!pHeader)
+        return;
+    // A sprite held whole has one slot for its frame table; one from a package a slot per frame.
+    const size_t nSlots = pOffsets ? 1 : pHeader->Frames;
+    KImageFrameSlot* pSlots = static_cast<KImageFrameSlot*>(std::calloc(nSlots, sizeof(KImageFrameSlot)));
+    if (!pSlots)
+    {
+        SprReleaseHeader(pHeader);
+        return;
+    }
+    if (pOffsets)
+    {
+        pSlots[0].offset = static_cast<std::uint16_t>(pHeader->Frames * sizeof(SPROFFS));
+        pSlots[0].frame = pOffsets;
+    }
+    entry.perFrame = pOffsets ? 0 : 1;
+    PreparePalette(pHeader);
+    entry.data = pHeader;
+    entry.frames = pSlots;
+}
+
+void* KImageCache2::Serve(KImageCacheEntry& entry, int nFrame, int nImageType, void** ppFrame,
+                          unsigned long* pFrameBytes)
+{
+    entry.used = 1;
+    if (entry.imageType != nImageType || !entry.data)
+        return nullptr;
+    if (nImageType == IMAGE_TYPE_BITMAP16 && ppFrame)
+        *ppFrame = entry.extra;
+    if (nImageType != IMAGE_TYPE_SPRITE)
+        return entry.data;
+    SPRHEAD* pHeader = static_cast<SPRHEAD*>(entry.data);
+    if (nFrame < 0 || nFrame >= pHeader->Frames)
+        return nullptr;
+    void* pFrame = nullptr;
+    unsigned long nBytes = 0;
+    if (entry.perFrame)
+    {
+        KImageFrameSlot& slot = entry.frames[nFrame];
+        if (!slot.frame)
+        {
+            SPRFRAME* pFetched = SprGetFrame(pHeader, nFrame);
+            if (!pFetched)
+                return nullptr;
+            slot.frame = pFetched;
+            slot.bytes = FetchedFrameBytes(pFetched);
+        }
+        slot.used = 1;
+        pFrame = slot.frame;
+        nBytes = slot.bytes;
+    }
+    else
+    {
+        KImageFrameSlot& slot = entry.frames[0];
+        slot.used = 1;
+        // The table follows a palette of 3-byte colours, so its entries need not be aligned.
+        SPROFFS offset;
+        std::memcpy(&offset, static_cast<const SPROFFS*>(slot.frame) + nFrame, sizeof(offset));
+        pFrame = static_cast<unsigned char*>(slot.frame) + slot.offset + offset.Offset;
+        nBytes = offset.Length;
+    }
+    if (ppFrame)
+        *ppFrame = pFrame;
+    if (pFrameBytes)
+        *pFrameBytes = nBytes;
+    return entry.data;
+}
+
+void* KImageCache2::Find(const char* pszName, std::uint32_t& uId, int& nIndex)
+{
+    if (uId == 0)
+        uId = g_ImageName2Id(pszName);
+    if (uId == 0)
+        return nullptr;
+    Hold hold(m_Lock);
+    const int nAt = Search(uId, nIndex);
+    nIndex = nAt >= 0 ? nAt : -1;
+    return nAt >= 0 && m_pEntries[nAt].pinned ? m_pEntries[nAt].data : nullptr;
+}
+
+std::uint32_t KImageCache2::Create(const char* pszName, int nWidth, int nHeight, int nImageType)
+{
+    const std::uint32_t uId = g_ImageName2Id(pszName);
+    if (uId == 0 || nWidth <= 0 || nHeight <= 0 ||
+        (nImageType != IMAGE_TYPE_BITMAP16 && nImageType != IMAGE_TYPE_BITMAP32))
+        return 0;
+    const std::uint64_t uBytes =
+        8 + static_cast<std::uint64_t>(nWidth) * nHeight * (nImageType == IMAGE_TYPE_BITMAP32 ? 4 : 2);
+    if (uBytes > KMEM_MAX_ALLOC)
+        return 0;
+    Hold hold(m_Lock);
+    const int nAt = Search(uId, -1);
+    if (nAt >= 0 || !MakeRoom())
+        return 0;
+    std::int32_t* pBlock = static_cast<std::int32_t*>(g_MemAlloc(static_cast<unsigned long>(uBytes)));
+    if (!pBlock)
+        return 0;
+    pBlock[0] = nWidth;
+    pBlock[1] = nHeight;
+    KImageCacheEntry* pEntry = Insert(-nAt - 1, uId, nImageType);
+    pEntry->pinned = 1;
+    pEntry->data = pBlock;
+    return uId;
+}
+
+void KImageCache2::Remove(const char* pszName)
+{
+    const std::uint32_t uId = g_ImageName2Id(pszName);
+    if (uId == 0)
+        return;
+    Hold hold(m_Lock);
+    const int nAt = Search(uId, -1);
+    if (nAt < 0)
+        return;
+    Free(m_pEntries[nAt]);
+    std::memmove(m_pEntries + nAt, m_pEntries + nAt + 1, sizeof(KImageCacheEntry) * (m_nCount - nAt - 1));
+    --m_nCount;
+}
+
+void KImageCache2::Clear()
+{
+    Hold hold(m_Lock);
+    for (int i = 0; i < m_nCount; ++i)
+        Free(m_pEntries[i]);
+    std::free(m_pEntries);
+    m_pEntries = nullptr;
+    m_nCount = 0;
+    m_nCapacity = 0;
+}
+
+bool KImageCache2::MakeBlitSurface(const char* pszName, std::uint32_t& uId, int& nIndex)
+{
+    Hold hold(m_Lock);
+    if (!Find(pszName, uId, nIndex))
+        return false;
+    KImageCacheEntry& entry = m_pEntries[nIndex];
+    if (entry.imageType != IMAGE_TYPE_BITMAP16)
+        return false;
+    if (!entry.extra && g_pDirectDraw)
+    {
+        const std::int32_t* pSize = static_cast<const std::int32_t*>(entry.data);
+        entry.extra = g_pDirectDraw->CreateSurface(pSize[0], pSize[1]);
+    }
+    return entry.extra != nullptr;
+}
+
+void KImageCache2::SetParams(int nTrimThreshold, int nTrimInterval)
+{
+    Hold hold(m_Lock);
+    m_nTrimThreshold = nTrimThreshold;
+    m_nTrimInterval = nTrimInterval;
+}
+
+int KImageCache2::SetAdjustColorList(const std::uint32_t* pColours, int nCount)
+{
+    Hold hold(m_Lock);
+    const int nMax = static_cast<int>(sizeof(m_AdjustColors) / sizeof(m_AdjustColors[0]));
+    m_nAdjustColorCount = pColours && nCount > 0 ? (nCount < nMax ? nCount : nMax) : 0;
+    for (int i = 0; i < m_nAdjustColorCount; ++i)
+        m_AdjustColors[i] = pColours[i] & 0x00FFFFFFu;
+    return m_nAdjustColorCount;
+}
+
+void KImageCache2::CountLookup()
+{
+    if (m_nCount > m_nTrimThreshold && ++m_nLookupCounter > m_nTrimInterval)
+        Trim();
+}
+
+// Drops what went unused since the last trim, but only when memory is short or the cache is very
+// large; images made by Create always stay.
+void KImageCache2::Trim()
+{
+    m_nLookupCounter = 0;
+    std::uint64_t uAvailable = 0;
+    std::uint64_t uTotal = 0;
+    g_pfnImageCacheMemoryStatus(uAvailable, uTotal);
+    if (uAvailable > uTotal / 32 && m_nCount < kLargeCache)
+        return;
+    Hold hold(m_Lock);
+    int nKept = 0;
+    for (int i = 0; i < m_nCount; ++i)
+    {
+        KImageCacheEntry& entry = m_pEntries[i];
+        if (!entry.pinned && !entry.used)
+        {
+            Free(entry);
+            continue;
+        }
+        if (!entry.pinned && entry.perFrame && entry.data)
+        {
+            const int nFrames = static_cast<SPRHEAD*>(entry.data)->Frames;
+            for (int f = 0; f < nFrames; ++f)
+            {
+                KImageFrameSlot& slot = entry.frames[f];
+                if (!slot.used && slot.frame)
+                {
+                    SprReleaseFrame(static_cast<SPRFRAME*>(slot.frame));
+                    slot.frame = nullptr;
+                }
+                slot.used = 0;
+            }
+        }
+        entry.used = 0;
+        m_pEntries[nKept++] = entry;
+    }
+    m_nCount = nKept;
+}
+
+void KImageCache2::Free(KImageCacheEntry& entry)
+{
+    if (entry.imageType == IMAGE_TYPE_SPRITE)
+    {
+        SPRHEAD* pHeader = static_cast<SPRHEAD*>(entry.data);
+        if (entry.perFrame && pHeader)
+        {
+            for (int f = 0; f < pHeader->Frames; ++f)
+                SprReleaseFrame(static_cast<SPRFRAME*>(entry.frames[f].frame));
+        }
+        std::free(entry.frames);
+        SprReleaseHeader(pHeader);
+    }
+    else
+    {
+        if (entry.extra)
+            static_cast<IDirectDrawSurface*>(entry.extra)->Release();
+        if (entry.pinned)
+            g_MemFree(entry.data);
+        else
+            release_image(static_cast<ZNTImageContent*>(entry.data));
+    }
+    entry = KImageCacheEntry();
+}

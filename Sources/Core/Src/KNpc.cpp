@@ -12,6 +12,7 @@
 #include "KNpcTemplate.h"
 #include "KPlayer.h"
 #include "KSubWorld.h"
+#include "Skill/KSkillManager.h"
 #include "StringFunctions.h"
 
 KNpc Npc[MAX_NPC];
@@ -370,6 +371,13 @@ int KNpc::ApplyMaxDamageBonus(int nValue, int nKind, bool bPhysical) const
 bool KNpc::HasSkill(int nSkillId) const
 {
     return m_SkillList.FindSkill(nSkillId) != 0;
+}
+
+KSkill* KNpc::GetActiveSkillObj() const
+{
+    if (m_SkillList.GetLevel(m_nActiveSkill) <= 0)
+        return nullptr;
+    return g_SkillManager.GetCachedSkill(m_nActiveSkill, m_SkillList.GetCurrentLevel(m_nActiveSkill));
 }
 
 int KNpc::GetPriceLevel() const

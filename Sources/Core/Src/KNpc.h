@@ -7,6 +7,8 @@
 #include "KNpcPathStep.h"
 #include "Skill/KSkillList.h"
 
+class KSkill;
+
 enum
 {
     MAX_NPC = 512,   // slot 0 is never used
@@ -213,6 +215,8 @@ public:
     int  ApplyMaxDamageBonus(int nValue, int nKind, bool bPhysical) const;
 
     bool HasSkill(int nSkillId) const;
+    // The active skill at the level the NPC uses it; null while it is not learned.
+    KSkill* GetActiveSkillObj() const;
     // The sub-world's price level less the player's price reduction, never below 0.
     int  GetPriceLevel() const;
     // The NPC with the server id in this NPC's region or one of its eight neighbours; 0 for none.

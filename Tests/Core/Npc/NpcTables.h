@@ -6,19 +6,17 @@
 #include <vector>
 
 #include "CoreSettings.h"
-#include "FilePath.h"
 #include "KNpcTemplate.h"
-#include "TestSupport.h"
+#include "LooseGameFolder.h"
 
-// NPC settings tables of a test's own in a scratch folder that is the game folder meanwhile; the
-// tables and the template cache are emptied afterwards.
-class NpcTables : public ::testing::Test
+// NPC settings tables of a test's own in a scratch game folder; the tables and the template cache
+// are emptied afterwards.
+class NpcTables : public tq::LooseGameFolder
 {
 protected:
     void SetUp() override
     {
-        g_SetRootPath(m_Dir.Path().c_str());
-        g_SetFilePath("\\");
+        tq::LooseGameFolder::SetUp();
         g_ClearNpcTemplateCache();
     }
     void TearDown() override
@@ -26,10 +24,11 @@ protected:
         g_NpcSetting.Clear();
         g_NpcKindSetting.Clear();
         g_ClearNpcTemplateCache();
+        tq::LooseGameFolder::TearDown();
     }
 
-    // Rows of tab-separated cells, the header first, as the file "\<name>" of the game folder.
-    void WriteTable(const std::string& name, const std::vector<std::vector<std::string>>& rows) const
+    // Rows of tab-separated cells, the header first, as a file of the game folder.
+    void WriteTable(const std::string& gamePath, const std::vector<std::vector<std::string>>& rows)
     {
         std::string text;
         for (const auto& row : rows)
@@ -38,20 +37,17 @@ protected:
                 text += (i ? "\t" : "") + row[i];
             text += "\r\n";
         }
-        tq::WriteWholeFile(m_Dir.File(name), text);
+        WriteGameFile(gamePath, text);
     }
     void LoadNpcSetting(const std::vector<std::vector<std::string>>& rows)
     {
         g_NpcSetting.Clear();
-        WriteTable("NpcS.txt", rows);
-        ASSERT_TRUE(g_NpcSetting.Load("\\NpcS.txt"));
+        WriteTable("\\settings\\NpcS.txt", rows);
+        ASSERT_TRUE(g_NpcSetting.Load("\\settings\\NpcS.txt"));
     }
     void LoadNpcKinds(const std::vector<std::vector<std::string>>& rows)
     {
-        WriteTable("NpcKinds.txt", rows);
-        ASSERT_TRUE(g_NpcKindSetting.Load("\\NpcKinds.txt"));
+        WriteTable("\\settings\\npcres\\NpcKinds.txt", rows);
+        ASSERT_TRUE(g_NpcKindSetting.Load("\\settings\\npcres\\NpcKinds.txt"));
     }
-
-    tq::KeepPaths m_Paths;
-    tq::ScratchDir m_Dir;
 };

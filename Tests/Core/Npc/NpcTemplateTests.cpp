@@ -1,5 +1,3 @@
-#include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,6 +9,8 @@
 #include "KNpcSet.h"
 #include "NpcTables.h"
 #include "OutputCapture.h"
+#include "Skill/KSkill.h"
+#include "Skill/KSkillManager.h"
 #include "TextBytes.h"
 
 namespace
@@ -206,13 +206,10 @@ TEST_F(NpcTables, APlayerWearingATemplateKeepsWhoItIs)
 
 TEST_F(NpcTables, PlayerCharactersTakeTheBaseValuesOfTheirGender)
 {
-    CreateDirectoryA(m_Dir.File("settings").c_str(), nullptr);
-    CreateDirectoryA(m_Dir.File("settings\\npc").c_str(), nullptr);
-    CreateDirectoryA(m_Dir.File("settings\\npc\\player").c_str(), nullptr);
-    tq::WriteWholeFile(m_Dir.File("settings\\npc\\player\\BaseValue.ini"),
-                       "[Male]\r\nStandFrame=16\r\nWalkFrame=14\r\nRunFrame=12\r\n"
-                       "[Female]\r\nStandFrame=18\r\nWalkFrame=13\r\nRunFrame=11\r\n"
-                       "[Common]\r\nWalkSpeed=4\r\nRunSpeed=9\r\nAttackFrame=17\r\nHurtFrame=7\r\n");
+    WriteGameFile("\\settings\\npc\\player\\BaseValue.ini",
+                  "[Male]\r\nStandFrame=16\r\nWalkFrame=14\r\nRunFrame=12\r\n"
+                  "[Female]\r\nStandFrame=18\r\nWalkFrame=13\r\nRunFrame=11\r\n"
+                  "[Common]\r\nWalkSpeed=4\r\nRunSpeed=9\r\nAttackFrame=17\r\nHurtFrame=7\r\n");
     {
         OutputCapture out(1);
         NpcSet.Init();
@@ -252,6 +249,27 @@ TEST_F(NpcTables, ARowWithoutACharacterTypeTakesTheFirstTypeOfTheKindsTable)
     EXPECT_STREQ(szType, "Wolfish");
     KNpc::GetNpcResType(1, szType, sizeof(szType));
     EXPECT_STREQ(szType, "MainMan");
+}
+
+TEST_F(NpcTables, TheActiveSkillIsTheLearnedSkillAtItsCurrentLevel)
+{
+    tq::AtScopeEnd clear([] { g_OrdinSkillsSetting.Clear(); });
+    WriteGameFile("\\settings\\Skills.txt", "SkillName\tSkillId\tSkillStyle\r\nclaw\t41\t0\r\n");
+    ASSERT_TRUE(g_OrdinSkillsSetting.Load("\\settings\\Skills.txt"));
+    ASSERT_EQ(g_SkillManager.Init(), 1);
+    auto npc = NewNpc();
+    KSkillListEntry& entry = npc->m_SkillList.m_Skills[3];
+    entry.nSkillId = 41;
+    entry.btCurrentLevel = 3;
+    npc->m_nActiveSkill = 41;
+    EXPECT_EQ(npc->GetActiveSkillObj(), nullptr) << "not learned";
+    entry.btLevel = 2;
+    KSkill* pSkill = npc->GetActiveSkillObj();
+    ASSERT_NE(pSkill, nullptr);
+    EXPECT_EQ(pSkill->GetSkillId(), 41);
+    EXPECT_EQ(pSkill->m_nLevel, 3);
+    npc->m_nActiveSkill = 42;
+    EXPECT_EQ(npc->GetActiveSkillObj(), nullptr) << "not in the list";
 }
 
 TEST_F(NpcTables, WithoutItsFilesTheSetKeepsItsDefaults)

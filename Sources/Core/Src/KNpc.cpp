@@ -17,7 +17,7 @@
 
 KNpc Npc[MAX_NPC];
 
-static_assert(MAX_NPC_ATTRIB == magic_normal_end, "an NPC keeps a value for every attribute id");
+static_assert(int(MAX_NPC_ATTRIB) == int(magic_normal_end), "an NPC keeps a value for every attribute id");
 
 namespace
 {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "KFactionTable.h"
 #include "KIndexNode.h"
 #include "KNodeList.h"
 #include "KNpcPathStep.h"
@@ -26,18 +27,10 @@ enum NPCKIND
     MAX_NPC_KIND = 7,
 };
 
-// Faction codes of faction.ini; the relation table has room for camps 0..8.
-enum NPCCAMP
+// Camps are the faction codes (FACTION_CAMP); the relation table has room for camps 0..8.
+enum
 {
-    camp_begin = 0,
-    camp_justice = 1,
-    camp_evil = 2,
-    camp_balance = 3,
-    camp_free = 4,
-    camp_animal = 5,
-    camp_gm = 6,
-    camp_tongwar = 7,   // not drawn unless it is the local player
-    MAX_NPC_CAMP = 9,
+    MAX_NPC_CAMP = CAMP_COUNT,
 };
 
 enum NPCACTION

@@ -9,29 +9,26 @@
 #include "KNpcTemplate.h"
 #include "KPlayer.h"
 #include "KSubWorld.h"
+#include "KSubWorldSet.h"
 #include "OutputCapture.h"
 #include "Scene/KScenePlaceC.h"
 #include "WorldTest.h"
 
 namespace
 {
-// A map of 3 x 3 regions from region (10, 20), the window open around its middle region (11, 21),
-// whose map pixels are x 5632..6143 and y 21504..22527.
+// The NPCs of the small map, made from the default template.
 class NpcSetTest : public WorldTest
 {
 protected:
     void SetUp() override
     {
         WorldTest::SetUp();
-        AddMap(1, "Plain", 10, 20, 3, 3);
-        ASSERT_EQ(SubWorld[0].LoadMap(1, RegionId(11, 21), 0), 1);
-        Player[CLIENT_PLAYER_INDEX].m_cPK = KPlayerPK();
+        OpenSmallMap();
         g_NpcSetting.Clear();
         g_ClearNpcTemplateCache();
     }
     void TearDown() override
     {
-        Player[CLIENT_PLAYER_INDEX].m_cPK = KPlayerPK();
         g_NpcSetting.Clear();
         g_ClearNpcTemplateCache();
         WorldTest::TearDown();
@@ -480,6 +477,16 @@ TEST_F(NpcSetTest, NpcsTheServerStoppedReportingTimeOut)
     Npc[player].m_dwLastUpdate = 0;
     NpcSet.ClearTimeoutNpcs();
     EXPECT_EQ(Npc[player].m_nIndex, player) << "the local player never times out";
+}
+
+TEST_F(NpcSetTest, EveryFrameOfTheWorldEndsWithTheTimeOuts)
+{
+    const int n = AddNpcAt(5700, 21600);
+    SubWorld[0].m_nFrameCounter = 10000;
+    g_SubWorldSet.MainLoop();
+    EXPECT_EQ(SubWorld[0].m_nFrameCounter, 10001);
+    EXPECT_EQ(Npc[n].m_nIndex, 0);
+    EXPECT_TRUE(SlotsListing(n).empty());
 }
 
 TEST_F(NpcSetTest, ADataRequestIsPendingOnceAndExpiresAfterAHundredLoops)

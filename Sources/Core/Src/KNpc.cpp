@@ -12,6 +12,7 @@
 #include "KNpcTemplate.h"
 #include "KPlayer.h"
 #include "KSubWorld.h"
+#include "Npc/KNpcResList.h"
 #include "Skill/KSkillManager.h"
 #include "StringFunctions.h"
 
@@ -496,14 +497,7 @@ void KNpc::Load(int nTemplateId, int nLevel)
     m_nLevel = nLevel > 0 ? nLevel : 1;
     if (nTemplateId == NPC_TEMPLATE_MALE || nTemplateId == NPC_TEMPLATE_FEMALE)
     {
-        const int nGender = nTemplateId == NPC_TEMPLATE_FEMALE;
-        m_nStandFrames = NpcSet.m_nStandFrame[nGender];
-        m_nWalkFrames = NpcSet.m_nWalkFrame[nGender];
-        m_nRunFrames = NpcSet.m_nRunFrame[nGender];
-        m_nBaseWalkSpeed = NpcSet.m_nWalkSpeed;
-        m_nBaseRunSpeed = NpcSet.m_nRunSpeed;
-        m_nAttackFrames = NpcSet.m_nAttackFrame;
-        m_nHurtFrames = NpcSet.m_nHurtFrame;
+        TakePlayerBaseValues(nTemplateId == NPC_TEMPLATE_FEMALE);
     }
     else
     {
@@ -521,7 +515,51 @@ void KNpc::Load(int nTemplateId, int nLevel)
         if (IsSelfParamAiMode(m_nAiMode))
             m_nAiParam[MAX_NPC_AI_PARAM - 1] = m_nAiMode;
     }
+    char szType[NPC_RES_NAME_SIZE];
+    GetNpcResType(nTemplateId, szType, sizeof(szType));
+    m_Res.Bind(szType, g_NpcResList);
+    UpdateResParts();
     m_nCurCamp = m_nCamp;
+}
+
+void KNpc::TakePlayerBaseValues(int nGender)
+{
+    m_nStandFrames = NpcSet.m_nStandFrame[nGender];
+    m_nWalkFrames = NpcSet.m_nWalkFrame[nGender];
+    m_nRunFrames = NpcSet.m_nRunFrame[nGender];
+    m_nBaseWalkSpeed = NpcSet.m_nWalkSpeed;
+    m_nBaseRunSpeed = NpcSet.m_nRunSpeed;
+    m_nAttackFrames = NpcSet.m_nAttackFrame;
+    m_nHurtFrames = NpcSet.m_nHurtFrame;
+}
+
+void KNpc::ChangeFeature(int bBack)
+{
+    char szType[NPC_RES_NAME_SIZE];
+    if (bBack)
+    {
+        const int nGender = m_nTemplateId == NPC_TEMPLATE_MALE ? 0 : 1;
+        TakePlayerBaseValues(nGender);
+        g_StrCpyLen(szType, g_PlayerResType[nGender], sizeof(szType));
+    }
+    else
+    {
+        LoadTemplate(m_nFeatureNpc);
+        GetNpcResType(m_nFeatureNpc, szType, sizeof(szType));
+    }
+    m_Res.Rebind(szType, g_NpcResList);
+    UpdateResParts();
+}
+
+void KNpc::UpdateResParts()
+{
+    m_Res.SetAction(m_nSprAction);
+    // The jump's sprite action has no riding form.
+    m_Res.SetRideHorse(m_bRideHorse && m_nSprAction != 13);
+    m_Res.SetArmorType(m_nArmorType, m_nArmorType2);
+    m_Res.SetHelmType(m_nHelmType);
+    m_Res.SetHorseType(m_nHorseType, m_nHorseEffect);
+    m_Res.SetWeaponType(m_nWeaponType);
 }
 
 void KNpc::RestoreBaseValues()

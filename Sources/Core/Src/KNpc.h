@@ -6,6 +6,7 @@
 #include "KIndexNode.h"
 #include "KNodeList.h"
 #include "KNpcPathStep.h"
+#include "Npc/KNpcRes.h"
 #include "Skill/KSkillList.h"
 
 class KSkill;
@@ -229,6 +230,10 @@ public:
     void ApplyTemplate(int nTemplateId);
     void Load(int nTemplateId, int nLevel);
     void RestoreBaseValues();
+    // A player's changed appearance: template m_nFeatureNpc, or with bBack its own look again.
+    void ChangeFeature(int bBack);
+    // Hands the appearance the NPC's sprite action, riding and parts.
+    void UpdateResParts();
     // The character type of a template's appearance: the row's NpcResType, or the first type of
     // the character-type table when the row names none; the player types for -1 and -2.
     static void GetNpcResType(int nTemplateId, char* pszOut, int nSize);
@@ -378,6 +383,7 @@ public:
     int           m_nServerX;
     int           m_nServerY;
     int           m_nShownDir;
+    KNpcRes       m_Res;              // the appearance
     KNpcFloatNumbers m_FloatNum;
     char          m_szName[32];
     int           m_nGender;          // 0 male, 1 female
@@ -450,6 +456,8 @@ private:
     void ClearDamageValues();
     // The weapon-kind bonus tables and the automatic skills.
     void ClearBonusTables();
+    // The frames and speeds of the player characters of a gender (0 male, 1 female).
+    void TakePlayerBaseValues(int nGender);
 
     KNpc(const KNpc&) = delete;
     KNpc& operator=(const KNpc&) = delete;

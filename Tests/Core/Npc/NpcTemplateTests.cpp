@@ -8,6 +8,7 @@
 #include "KNpc.h"
 #include "KNpcSet.h"
 #include "NpcTables.h"
+#include "Npc/KNpcResList.h"
 #include "OutputCapture.h"
 #include "Skill/KSkill.h"
 #include "Skill/KSkillManager.h"
@@ -293,25 +294,61 @@ protected:
     }
 };
 
-TEST_F(GeneratedNpcTables, EveryTemplateNamesACharacterTypeOfTheKindsTable)
+TEST_F(GeneratedNpcTables, EveryTemplateAndBothPlayersWearACharacterTypeOfTheResourceTables)
 {
     ASSERT_TRUE(g_NpcSetting.Load("\\settings\\NpcS.txt"));
     ASSERT_TRUE(g_NpcKindSetting.Load("\\settings\\npcres\\NpcKinds.txt"));
+    ASSERT_TRUE(g_NpcResList.Init());
     g_ClearNpcTemplateCache();
     EXPECT_EQ(std::string(g_GetNpcTemplate(4)->m_szName), tq::Tcvn3(u8"Sói xám"));
     EXPECT_EQ(g_GetNpcTemplate(4)->m_nCamp, camp_animal);
     EXPECT_EQ(g_GetNpcTemplate(0)->m_nKind, kind_dialoger);
-    const int nColumn = g_FindTabColumn(g_NpcKindSetting, "CharacterName");
-    ASSERT_EQ(nColumn, 1);
+    std::vector<int> templates = {NPC_TEMPLATE_MALE, NPC_TEMPLATE_FEMALE};
     for (int nTemplate = 0; nTemplate + 2 <= g_NpcSetting.GetHeight(); ++nTemplate)
+        templates.push_back(nTemplate);
+    for (int nTemplate : templates)
     {
-        char szType[32];
+        auto npc = NewNpc();
+        npc->Load(nTemplate, 1);
+        char szType[NPC_RES_NAME_SIZE];
         KNpc::GetNpcResType(nTemplate, szType, sizeof(szType));
-        EXPECT_GE(g_NpcKindSetting.FindRow(szType), 2) << "template " << nTemplate << " type " << szType;
+        const KNpcResNode* pNode = npc->m_Res.GetNode();
+        ASSERT_NE(pNode, nullptr) << "template " << nTemplate << " type " << szType;
+        EXPECT_STREQ(pNode->GetName(), szType);
     }
-    char szDefault[32];
-    g_NpcKindSetting.GetString(2, nColumn, "", szDefault, sizeof(szDefault));
-    EXPECT_STREQ(szDefault, "MainMan");
+    char szDefault[NPC_RES_NAME_SIZE];
+    KNpc::GetNpcResType(7, szDefault, sizeof(szDefault));
+    EXPECT_STREQ(szDefault, "MainMan") << "a template without a type wears the first one";
+}
+
+TEST_F(GeneratedNpcTables, APlayerWearsAnotherLookAndReturnsToItsOwn)
+{
+    ASSERT_TRUE(g_NpcSetting.Load("\\settings\\NpcS.txt"));
+    ASSERT_TRUE(g_NpcKindSetting.Load("\\settings\\npcres\\NpcKinds.txt"));
+    ASSERT_TRUE(g_NpcResList.Init());
+    {
+        OutputCapture out(1);
+        NpcSet.Init();
+    }
+    g_ClearNpcTemplateCache();
+    auto npc = NewNpc();
+    npc->m_nKind = kind_player;
+    npc->Load(NPC_TEMPLATE_MALE, 10);
+    std::strcpy(npc->m_szName, "Tharnel");
+    ASSERT_STREQ(npc->m_Res.GetNode()->GetName(), "MainMan");
+    npc->m_nFeatureNpc = 4;
+    npc->ChangeFeature(0);
+    EXPECT_STREQ(npc->m_Res.GetNode()->GetName(), "GreyWolf");
+    EXPECT_STREQ(npc->m_szName, "Tharnel");
+    EXPECT_EQ(npc->m_nKind, kind_player);
+    EXPECT_EQ(npc->m_nWalkFrames, g_GetNpcTemplate(4)->m_nWalkFrames);
+    EXPECT_EQ(npc->m_nBaseWalkSpeed, g_GetNpcTemplate(4)->m_nWalkSpeed);
+    npc->ChangeFeature(1);
+    EXPECT_STREQ(npc->m_Res.GetNode()->GetName(), "MainMan");
+    EXPECT_EQ(npc->m_nWalkFrames, NpcSet.m_nWalkFrame[0]);
+    EXPECT_EQ(npc->m_nStandFrames, NpcSet.m_nStandFrame[0]);
+    EXPECT_EQ(npc->m_nBaseWalkSpeed, NpcSet.m_nWalkSpeed);
+    EXPECT_EQ(npc->m_nAttackFrames, NpcSet.m_nAttackFrame);
 }
 
 TEST_F(GeneratedNpcTables, TheSetReadsThePlayersBaseValuesAndThePkRates)

@@ -10,23 +10,26 @@ KScenePlaceC::KScenePlaceC()
 {
 }
 
-void KScenePlaceC::SetFocusPosition(int nX, int nY, int /*nZ*/)
+void KScenePlaceC::SetFocusPosition(int x, int y, int)
 {
-    const int nLeft = nX - m_nHalfWidth;
-    const int nTop = nY - m_nHeight;
+    const int nLeft = x - m_nHalfWidth;
+    const int nTop = y - m_nHeight;
     m_nRight += nLeft - m_nLeft;
     m_nBottom += nTop - m_nTop;
     m_nLeft = nLeft;
     m_nTop = nTop;
-    m_nFocusX = nX;
-    m_nFocusY = nY;
+    m_nFocusX = x;
+    m_nFocusY = y;
 }
 
-void KScenePlaceC::GetFocusPosition(int* pnX, int* pnY, int* pnZ) const
+void KScenePlaceC::GetFocusPosition(int* pX, int* pY, int* pZ) const
 {
-    *pnX = m_nFocusX;
-    *pnY = m_nFocusY;
-    *pnZ = 0;
+    if (pX)
+        *pX = m_nFocusX;
+    if (pY)
+        *pY = m_nFocusY;
+    if (pZ)
+        *pZ = 0;
 }
 
 void KScenePlaceC::SetRepresentArea(int nWidth, int nHeight)
@@ -38,13 +41,13 @@ void KScenePlaceC::SetRepresentArea(int nWidth, int nHeight)
     m_nBottom = m_nTop + 2 * nHeight + 480;
 }
 
-void KScenePlaceC::ScreenToMap(int* pnX, int* pnY, int nZ) const
+void KScenePlaceC::ScreenToMap(int* pX, int* pY, int z) const
 {
     if (g_pRepresent)
     {
-        g_pRepresent->ScreenToWorld(pnX, pnY, nZ);
+        g_pRepresent->ScreenToWorld(pX, pY, z);
         return;
     }
-    *pnX = *pnX + m_nLeft + 140;
-    *pnY = m_nTop + 2 * (*pnY + (nZ * 887 >> 10)) + 180;
+    *pX = *pX + m_nLeft + 140;
+    *pY = m_nTop + 2 * (*pY + (z * 887 >> 10)) + 180;
 }

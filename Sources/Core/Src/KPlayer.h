@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "KIndexNode.h"
+#include "KPlayerPK.h"
 
 class KLuaScript;
 struct KPlayerSelectAnswer;
@@ -64,6 +65,7 @@ public:
     int        m_nIndex;      // the player's NPC, 1..511; 0 while it has none
     int        m_RunStatus;   // non-zero: the player runs instead of walking
     KIndexNode m_Node;
+    KPlayerPK  m_cPK;
     int           m_nPlayerIndex;                   // own index in Player
     std::uint32_t m_dwID;                           // the player id: file-name id of the role name
     int           m_nDialogNpc;                     // the NPC whose dialog was opened last

@@ -1,0 +1,40 @@
+#include "Item/KBPT_Equipment.h"
+
+KBPT_Equipment::KBPT_Equipment() : KBasicPropertyTable("", sizeof(KEquipRow)) {}
+
+bool KBPT_Equipment::ReadRow(KTabFile& file, int nFileRow, void* pRow)
+{
+    return ReadEquipColumns(file, nFileRow, static_cast<KEquipRow*>(pRow));
+}
+
+bool KBPT_Equipment::ReadEquipColumns(KTabFile& file, int r, KEquipRow* p)
+{
+    if (!ReadText(file, r, 1, p->szName, sizeof p->szName) || !ReadInteger(file, r, 2, &p->nGenre) ||
+        !ReadInteger(file, r, 3, &p->nDetailType) || !ReadInteger(file, r, 4, &p->nParticularType) ||
+        !ReadText(file, r, 5, p->szImage, sizeof p->szImage) || !ReadInteger(file, r, 6, &p->nObjImage) ||
+        !ReadInteger(file, r, 7, &p->nWidth) || !ReadInteger(file, r, 8, &p->nHeight) ||
+        !ReadText(file, r, 9, p->szIntro, sizeof p->szIntro) || !ReadInteger(file, r, 10, &p->nSeries) ||
+        !ReadInteger(file, r, 11, &p->nPrice) || !ReadInteger(file, r, 12, &p->nLevel))
+        return false;
+    int nColumn = 13;
+    for (KItemAttribRange& range : p->aBaseAttrib)
+    {
+        if (!ReadInteger(file, r, nColumn, &range.nAttribType) || !ReadInteger(file, r, nColumn + 1, &range.nMin) ||
+            !ReadInteger(file, r, nColumn + 2, &range.nMax))
+            return false;
+        nColumn += 3;
+    }
+    for (KItemRequirement& require : p->aRequire)
+    {
+        if (!ReadInteger(file, r, nColumn, &require.nAttribType) || !ReadInteger(file, r, nColumn + 1, &require.nValue))
+            return false;
+        nColumn += 2;
+    }
+    return true;
+}
+
+const KEquipRow* KBPT_Equipment::FindRecord(int nDetailType, int nParticularType, int nLevel) const
+{
+    return FindFirst<KEquipRow>(
+        [&](const KEquipRow& row) { return IsKind(row, nDetailType, nParticularType, nLevel); });
+}

@@ -22,11 +22,7 @@ void LooseGameFolder::TearDown()
 
 void LooseGameFolder::WriteGameFile(const std::string& gamePath, const std::string& bytes)
 {
-    std::string path = m_Root.Path();
-    for (size_t at = 1; at < gamePath.size(); ++at)
-        if (gamePath[at] == '\\')
-            CreateDirectoryA((path + gamePath.substr(0, at)).c_str(), nullptr);
-    WriteWholeFile(path + gamePath, bytes);
+    WriteFileBelow(m_Root.Path(), gamePath, bytes);
 }
 
 void LooseGameFolder::RemoveGameFile(const std::string& gamePath)

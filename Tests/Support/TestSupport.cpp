@@ -144,6 +144,14 @@ void WriteWholeFile(const std::string& path, const std::string& bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+void WriteFileBelow(const std::string& folder, const std::string& name, const std::string& bytes)
+{
+    const std::string path = folder + (name.empty() || name[0] != '\\' ? "\\" : "") + name;
+    for (size_t at = path.find('\\', folder.size() + 1); at != std::string::npos; at = path.find('\\', at + 1))
+        CreateDirectoryA(path.substr(0, at).c_str(), nullptr);
+    WriteWholeFile(path, bytes);
+}
+
 std::string Screenshot(HWND__* window, int width, int height)
 {
     POINT origin = {0, 0};

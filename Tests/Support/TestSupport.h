@@ -97,4 +97,7 @@ std::string ReadWholeFile(const std::string& path);
 // 3 bytes per pixel (red, green, blue), top row first.
 std::string Screenshot(HWND__* window, int width, int height);
 void WriteWholeFile(const std::string& path, const std::string& bytes);
+// A file below a folder by its path there ("\" between folders, a leading one or not), with the
+// folders it needs.
+void WriteFileBelow(const std::string& folder, const std::string& name, const std::string& bytes);
 }

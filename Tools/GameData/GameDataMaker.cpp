@@ -92,8 +92,8 @@ bool IsAscii(const std::string& text)
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// One source through its rule.
-bool Convert(const fs::path& file, const std::string& gamePath, GameFile& out, std::string& error)
+// One source through its rule, into one game file or several.
+bool Convert(const fs::path& file, const std::string& gamePath, std::vector<GameFile>& out, std::string& error)
 {
     const GameDataRule* rule = GameDataRule::For(file.filename().string());
     if (!rule)
@@ -208,13 +208,16 @@ int Make(const fs::path& sources, const fs::path& game, const std::string& pakMa
             packages.push_back({top.filename().string(), {}});
         for (const fs::path& file : FilesBelow(top))
         {
-            GameFile out;
-            if (!Convert(file, GamePathOf(file, isPackage ? top : sources), out, error))
+            std::vector<GameFile> made;
+            if (!Convert(file, GamePathOf(file, isPackage ? top : sources), made, error))
                 return Fail(error);
-            // A loose file's name reaches the file system, which would not see GBK or TCVN3 bytes.
-            if (!isPackage && !IsAscii(out.gamePath))
-                return Fail(file.string() + ": a file outside the packages needs an ASCII name");
-            (isPackage ? packages.back().files : loose).push_back(std::move(out));
+            for (GameFile& out : made)
+            {
+                // A loose file's name reaches the file system, which would not see GBK or TCVN3 bytes.
+                if (!isPackage && !IsAscii(out.gamePath))
+                    return Fail(file.string() + ": a file outside the packages needs an ASCII name");
+                (isPackage ? packages.back().files : loose).push_back(std::move(out));
+            }
         }
     }
     if (packages.size() > kMaxPackages)

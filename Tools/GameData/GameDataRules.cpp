@@ -29,6 +29,12 @@ GameDataRule::GameDataRule(const char* suffix, const char* what, GameDataConvert
     Rules().push_back(this);
 }
 
+GameDataRule::GameDataRule(const char* suffix, const char* what, GameDataFilesConverter convert)
+    : m_suffix(suffix), m_what(what), m_convertFiles(convert)
+{
+    Rules().push_back(this);
+}
+
 const GameDataRule* GameDataRule::For(const std::string& name)
 {
     const GameDataRule* best = nullptr;

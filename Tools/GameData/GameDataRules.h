@@ -6,6 +6,8 @@
 // .cpp file in this folder with its converter and a registration:
 //
 //   namespace { GameDataRule s_Rule(".region.txt", "a region from its readable form", &MakeRegion); }
+//
+// A converter may also make several game files of one source (a map and all its region files).
 #include <string>
 #include <vector>
 
@@ -24,11 +26,14 @@ struct GameFile
 
 // Fills out from source; false with a message (which names the source) to stop the generator.
 typedef bool (*GameDataConverter)(const SourceFile& source, GameFile& out, std::string& error);
+// The same for a source that becomes several game files.
+typedef bool (*GameDataFilesConverter)(const SourceFile& source, std::vector<GameFile>& out, std::string& error);
 
 class GameDataRule
 {
 public:
     GameDataRule(const char* suffix, const char* what, GameDataConverter convert);
+    GameDataRule(const char* suffix, const char* what, GameDataFilesConverter convert);
 
     // The rule for a source name, or null.
     static const GameDataRule* For(const std::string& name);
@@ -36,13 +41,18 @@ public:
 
     const char* Suffix() const { return m_suffix; }
     const char* What() const { return m_what; }
-    bool Convert(const SourceFile& source, GameFile& out, std::string& error) const
+    bool Convert(const SourceFile& source, std::vector<GameFile>& out, std::string& error) const
     {
-        return m_convert(source, out, error);
+        out.clear();
+        if (m_convertFiles)
+            return m_convertFiles(source, out, error);
+        out.emplace_back();
+        return m_convert(source, out.back(), error);
     }
 
 private:
     const char* m_suffix;
     const char* m_what;
-    GameDataConverter m_convert;
+    GameDataConverter m_convert = nullptr;
+    GameDataFilesConverter m_convertFiles = nullptr;
 };

@@ -64,6 +64,41 @@ TEST_F(SampleGameFolder, LooseFilesLieBesideThePackages)
     EXPECT_EQ(ReadGameFile("\\package.ini"), "[Package]\r\nPath=\\pak\r\n0=settings.pak\r\n1=ui.pak\r\n");
 }
 
+std::uint32_t U32(const std::string& bytes, size_t at)
+{
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | static_cast<unsigned char>(bytes.at(at + i));
+    return value;
+}
+
+TEST_F(SampleGameFolder, AMapSourceBecomesItsMapFileAndRegionFiles)
+{
+    EXPECT_EQ(ReadGameFile("\\maps\\Tiny.wor"), "[MAIN]\nrect=5,6,6,6\n");
+    const std::string west = ReadGameFile("\\maps\\Tiny\\v_006\\005_Region_C.dat");
+    const std::string east = ReadGameFile("\\maps\\Tiny\\v_006\\006_Region_C.dat");
+    ASSERT_EQ(U32(west, 0), 6u) << "six sections";
+    const size_t data = 4 + 6 * 8;
+    EXPECT_EQ(U32(west, 4), 0u);
+    EXPECT_EQ(U32(west, 8), 2048u) << "the obstacle grid";
+    // Column-major cells: column 0 row 0 is blocked, row 16 free; the east region's lower half stops walkers.
+    EXPECT_EQ(U32(west, data), 1u);
+    EXPECT_EQ(U32(west, data + 16 * 4), 0u);
+    EXPECT_EQ(U32(east, data + (15 * 32 + 31) * 4), 2u);
+    EXPECT_EQ(U32(east, data), 0u);
+    // The NPC stands in the west region: its section holds one record and the name in TCVN3.
+    const std::uint32_t npcAt = U32(west, 4 + 2 * 8), npcLength = U32(west, 8 + 2 * 8);
+    const std::string name = tq::Tcvn3(u8"Ông Đồ");
+    ASSERT_EQ(npcLength, 12 + 60 + name.size());
+    const std::string npc = west.substr(data + npcAt, npcLength);
+    EXPECT_EQ(U32(npc, 0), 1u);
+    EXPECT_EQ(U32(npc, 12), 3u);
+    EXPECT_EQ(U32(npc, 16), 2600u);
+    EXPECT_EQ(U32(npc, 20), 6200u);
+    EXPECT_EQ(npc.substr(72), name);
+    EXPECT_EQ(U32(east, 8 + 2 * 8), 0u) << "no NPC section in the east region";
+}
+
 // The build's own game folder opens with every package it lists.
 class BuildGameFolder : public tq::GeneratedGameFolder
 {

@@ -42,6 +42,20 @@ rm "$work/src/data.pak/settings/a b.ini"
 printf 'a\tb\n' >"$work/src/data.pak/settings/rules.enciphered.ini"
 check "an enciphered line with a byte the pad cannot keep" 1 "cannot keep"
 rm "$work/src/data.pak/settings/rules.enciphered.ini"
+mapcheck() {   # what, map source, text the message must hold
+    printf '%b' "$2" >"$work/src/data.pak/settings/m.map.txt"
+    check "$1" 1 "$3"
+    rm "$work/src/data.pak/settings/m.map.txt"
+}
+mapcheck "a map without a rect" '[MAIN]\nx=1\n' "no rect"
+mapcheck "a map rect without four numbers" '[MAIN]\nrect=1,2,3\n' "four numbers"
+mapcheck "a map beyond region 999" '[MAIN]\nrect=998,0,1000,0\n' "0 to 999"
+mapcheck "a picture with a row too few" '[MAIN]\nrect=0,0,0,0\n[Cells]\nScale=16\n.\n' "needs 2 rows"
+mapcheck "a picture row too long" '[MAIN]\nrect=0,0,0,0\n[Cells]\nScale=16\n..\n.\n' "needs 1 characters"
+mapcheck "a picture character no cell is" '[MAIN]\nrect=0,0,0,0\n[Cells]\nScale=16\nx\n.\n' "no cell is drawn"
+mapcheck "a scale that does not divide a region" '[MAIN]\nrect=0,0,0,0\n[Cells]\nScale=3\n' "scale"
+mapcheck "an NPC off the map" '[MAIN]\nrect=0,0,0,0\n[Npc]\n1,600,10,0,0,A\n' "outside the map"
+mapcheck "an NPC line short of fields" '[MAIN]\nrect=0,0,0,0\n[Npc]\n1,600,10\n' "line 4"
 after=$(cd "$work/game" && find . -type f -exec md5sum {} + | sort)
 if [ "$before" = "$after" ]; then echo "ok   the refusals left the game folder as it was"; else
     echo "FAIL the refusals changed the game folder"; failures=$((failures + 1)); fi

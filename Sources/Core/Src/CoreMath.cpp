@@ -1,0 +1,83 @@
+#include "CoreMath.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+const int g_DirX[64] = {
+    0,     -100,  -199,  -297,  -391,  -482,  -568,  -649,  -724,  -791,  -851,  -903,  -946,
+    -979,  -1004, -1019, -1024, -1019, -1004, -979,  -946,  -903,  -851,  -791,  -724,  -649,
+    -568,  -482,  -391,  -297,  -199,  -100,  0,     100,   199,   297,   391,   482,   568,
+    649,   724,   791,   851,   903,   946,   979,   1004,  1019,  1024,  1019,  1004,  979,
+    946,   903,   851,   791,   724,   649,   568,   482,   391,   297,   199,   100};
+
+const int g_DirY[64] = {
+    1024,  1019,  1004,  979,   946,   903,   851,   791,   724,   649,   568,   482,   391,
+    297,   199,   100,   0,     -100,  -199,  -297,  -391,  -482,  -568,  -649,  -724,  -791,
+    -851,  -903,  -946,  -979,  -1004, -1019, -1024, -1019, -1004, -979,  -946,  -903,  -851,
+    -791,  -724,  -649,  -568,  -482,  -391,  -297,  -199,  -100,  0,     100,   199,   297,
+    391,   482,   568,   649,   724,   791,   851,   903,   946,   979,   1004,  1019};
+
+namespace
+{
+std::uint32_t FloatBits(float value)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+
+float BitsFloat(std::uint32_t bits)
+{
+    float value;
+    std::memcpy(&value, &bits, sizeof(value));
+    return value;
+}
+
+// Index: the exponent's lowest bit, then the top seven bits of the mantissa. Each entry is the root
+// of its bucket's midpoint with the halved exponent of that bucket taken off again, so that adding
+// the halved exponent of any number of the same parity gives that number's root.
+struct RootTable
+{
+    std::uint32_t entry[256];
+
+    RootTable()
+    {
+        for (int i = 0; i < 256; ++i)
+        {
+            const int parity = i >> 7;
+            const int bucket = i & 127;
+            const float root = std::sqrt((1.0f + (bucket + 0.5f) / 128.0f) * (parity ? 1.0f : 2.0f));
+            const std::uint32_t ownExponent = parity ? 127u : 128u;
+            entry[i] = FloatBits(root) - (((ownExponent << 23) >> 1) & 0x7F800000u);
+        }
+    }
+};
+
+const RootTable s_Root;
+
+int TableRoot(std::uint64_t sum)
+{
+    const std::uint32_t bits = FloatBits(static_cast<float>(sum));
+    const float root = BitsFloat(((bits >> 1) & 0x7F800000u) + s_Root.entry[(bits >> 16) & 0xFF]);
+    // Adding 1.5 * 2^23 leaves the rounded integer in the low bits of the mantissa.
+    const int rounded = static_cast<int>(FloatBits(root + 12582912.0f)) - 0x4B400000;
+    return rounded < 0 ? 0 : rounded;
+}
+
+std::int64_t Square(int a, int b)
+{
+    const std::int64_t d = static_cast<std::int64_t>(a) - b;
+    return d * d;
+}
+}
+
+int g_GetDistance(int nX1, int nY1, int nX2, int nY2)
+{
+    return TableRoot(static_cast<std::uint64_t>(Square(nX1, nX2) + Square(nY1, nY2)));
+}
+
+int g_GetDistanceF(int nX1, int nY1, int nX2, int nY2)
+{
+    return static_cast<int>(std::sqrt(static_cast<double>(Square(nX1, nX2) + Square(nY1, nY2))));
+}

@@ -1,0 +1,3 @@
+#include "KPlayer.h"
+
+KPlayer Player[MAX_PLAYER];

@@ -1,0 +1,260 @@
+#include "KRegion.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "KNpc.h"
+#include "KPlayer.h"
+#include "KRegionFile.h"
+
+const int g_RegionNeighbourDX[KRegion::MAX_NEIGHBOUR] = {0, -1, -1, -1, 0, 1, 1, 1};
+const int g_RegionNeighbourDY[KRegion::MAX_NEIGHBOUR] = {1, 1, 0, -1, -1, -1, 0, 1};
+
+namespace
+{
+KNpc* NpcOf(KNode* pNode)
+{
+    const int nIndex = static_cast<KIndexNode*>(pNode)->m_nIndex;
+    return nIndex > 0 && nIndex < MAX_NPC ? &Npc[nIndex] : nullptr;
+}
+
+void TakeOut(KNode* pNode)
+{
+    pNode->Remove();
+    static_cast<KIndexNode*>(pNode)->m_Ref = 0;
+}
+}
+
+KRegion::KRegion()
+    : m_nIndex(-1), m_RegionID(-1), m_nLeft(0), m_nTop(0), m_nWidth(0), m_nHeight(0), m_nNpcFrame(0),
+      m_nObjFrame(0), m_nPlayerCount(0), m_pRef{}
+{
+    for (int k = 0; k < MAX_NEIGHBOUR; ++k)
+        m_nConnectRegion[k] = m_nConnectRegionID[k] = -1;
+}
+
+KRegion::~KRegion()
+{
+    Clear();
+    for (std::uint8_t*& pGrid : m_pRef)
+    {
+        delete[] pGrid;
+        pGrid = nullptr;
+    }
+}
+
+int KRegion::Init(int nWidth, int nHeight)
+{
+    if (nWidth <= 0 || nHeight <= 0)
+        return 0;
+    if (m_pRef[0] && (nWidth != m_nWidth || nHeight != m_nHeight))
+        return 0;
+    m_nWidth = nWidth;
+    m_nHeight = nHeight;
+    const size_t uCells = static_cast<size_t>(nWidth) * nHeight;
+    for (std::uint8_t*& pGrid : m_pRef)
+    {
+        if (!pGrid)
+            pGrid = new (std::nothrow) std::uint8_t[uCells];
+        if (!pGrid)
+            return 0;
+        std::memset(pGrid, 0, uCells);
+    }
+    return 1;
+}
+
+int KRegion::Load(int nX, int nY)
+{
+    Clear();
+    const std::uint32_t uX = static_cast<std::uint32_t>(nX);
+    const std::uint32_t uY = static_cast<std::uint32_t>(nY);
+    m_RegionID = static_cast<int>(uY << 16 | (uX & 0xFFFF));
+    m_nLeft = static_cast<int>((uX & 0xFFFFFF) * 512);
+    m_nTop = static_cast<int>(uY * 1024);
+    for (int k = 0; k < MAX_NEIGHBOUR; ++k)
+        m_nConnectRegionID[k] = static_cast<int>((uY + g_RegionNeighbourDY[k]) << 16 |
+                                                 ((uX + g_RegionNeighbourDX[k]) & 0xFFFF));
+    return 1;
+}
+
+void KRegion::Clear()
+{
+    if (m_pRef[0])
+        for (std::uint8_t* pGrid : m_pRef)
+            std::memset(pGrid, 0, static_cast<size_t>(m_nWidth) * m_nHeight);
+    while (KNode* pNode = m_NpcList.GetHead())
+    {
+        TakeOut(pNode);
+        if (KNpc* pNpc = NpcOf(pNode))
+            pNpc->m_RegionIndex = -1;
+    }
+    while (KNode* pNode = m_PlayerList.GetHead())
+        TakeOut(pNode);
+    m_nIndex = -1;
+    m_RegionID = -1;
+    m_nPlayerCount = 0;
+    for (int k = 0; k < MAX_NEIGHBOUR; ++k)
+        m_nConnectRegion[k] = m_nConnectRegionID[k] = -1;
+}
+
+void KRegion::Activate()
+{
+    int nNpcs = 0;
+    // The next node is taken first: an NPC may leave the region during its own step.
+    for (KNode* pNode = m_NpcList.GetHead(); pNode;)
+    {
+        KNode* pNext = pNode->GetNext();
+        if (KNpc* pNpc = NpcOf(pNode))
+            pNpc->Activate();
+        ++nNpcs;
+        pNode = pNext;
+    }
+    if (++m_nNpcFrame > 2 * nNpcs)
+        m_nNpcFrame = 0;
+    if (++m_nObjFrame > 2 * static_cast<int>(m_ObjList.GetNodeCount()))
+        m_nObjFrame = 0;
+}
+
+std::uint8_t* KRegion::Cell(int nX, int nY, int nLayer) const
+{
+    if (nLayer < 0 || nLayer >= REF_LAYERS || !m_pRef[nLayer] || nX < 0 || nY < 0 || nX >= m_nWidth ||
+        nY >= m_nHeight)
+        return nullptr;
+    return &m_pRef[nLayer][nY * m_nWidth + nX];
+}
+
+int KRegion::GetBarrier(int nX, int nY) const
+{
+    const std::uint8_t* pCount = Cell(nX, nY, 0);
+    return pCount && *pCount ? 4 : 0;
+}
+
+int KRegion::GetMoveBarrier(int nX, int nY, int bCheckNpc) const
+{
+    return bCheckNpc ? GetBarrier(nX, nY) : 0;
+}
+
+int KRegion::GetTrap(int /*nX*/, int /*nY*/) const
+{
+    return 0;
+}
+
+int KRegion::GetRef(int nX, int nY, int nLayer) const
+{
+    const std::uint8_t* pCount = Cell(nX, nY, nLayer);
+    return pCount ? *pCount : 0;
+}
+
+namespace
+{
+// Layers 1 and 3 both count objects on grid 1; grid 3 is never written.
+int GridOfLayer(int nLayer)
+{
+    return nLayer == 3 ? 1 : nLayer;
+}
+}
+
+int KRegion::AddRef(int nX, int nY, int nLayer)
+{
+    std::uint8_t* pCount = Cell(nX, nY, GridOfLayer(nLayer));
+    if (!pCount || *pCount == 255)
+        return 0;
+    ++*pCount;
+    return 1;
+}
+
+int KRegion::DecRef(int nX, int nY, int nLayer)
+{
+    std::uint8_t* pCount = Cell(nX, nY, GridOfLayer(nLayer));
+    if (!pCount || *pCount == 0)
+        return 0;
+    --*pCount;
+    return 1;
+}
+
+void KRegion::AddNpc(int nIndex)
+{
+    if (nIndex > 0 && nIndex < MAX_NPC)
+        Npc[nIndex].m_Node.LinkTo(m_NpcList);
+}
+
+void KRegion::RemoveNpc(int nIndex)
+{
+    if (nIndex > 0 && nIndex < MAX_NPC)
+        Npc[nIndex].m_Node.Unlink();
+}
+
+int KRegion::AddPlayer(int nIndex)
+{
+    if (nIndex != CLIENT_PLAYER_INDEX)
+        return 0;
+    KIndexNode& node = Player[nIndex].m_Node;
+    if (node.m_Ref > 0)
+    {
+        printf("[ERROR!] AddPlayer: %d, m_Ref: %d\n", nIndex, node.m_Ref);
+        return 0;
+    }
+    node.LinkTo(m_PlayerList);
+    return 1;
+}
+
+int KRegion::RemovePlayer(int nIndex)
+{
+    if (nIndex != CLIENT_PLAYER_INDEX || Player[nIndex].m_Node.m_Ref <= 0)
+        return 0;
+    Player[nIndex].m_Node.Unlink();
+    return 1;
+}
+
+int KRegion::FindNpc(std::uint32_t dwServerId) const
+{
+    for (KNode* pNode = m_NpcList.GetHead(); pNode; pNode = pNode->GetNext())
+        if (KNpc* pNpc = NpcOf(pNode))
+            if (pNpc->m_dwServerId == dwServerId)
+                return pNpc->m_nIndex;
+    return 0;
+}
+
+int KRegion::SearchPlayer(int nPlayerIndex) const
+{
+    for (KNode* pNode = m_NpcList.GetHead(); pNode; pNode = pNode->GetNext())
+        if (KNpc* pNpc = NpcOf(pNode))
+            if (pNpc->m_nPlayerIndex == nPlayerIndex)
+                return pNpc->m_nIndex;
+    return 0;
+}
+
+int KRegion::FindNpcByName(const char* pszName, int nKind) const
+{
+    if (!pszName)
+        return 0;
+    for (KNode* pNode = m_NpcList.GetHead(); pNode; pNode = pNode->GetNext())
+        if (KNpc* pNpc = NpcOf(pNode))
+            if ((nKind == 7 || pNpc->m_nKind == nKind) && std::strcmp(pNpc->m_szName, pszName) == 0)
+                return pNpc->m_nIndex;
+    return 0;
+}
+
+void KRegion::LoadObstacle(int nX, int nY, const char* pszMap, std::uint8_t* pGrid)
+{
+    std::memset(pGrid, 0, 16 * 32);
+    if (!pszMap || !pszMap[0] || std::strlen(pszMap) >= 80)
+        return;
+    std::uint8_t values[KRegionFile::OBSTACLE_SIZE];
+    char szName[260];
+    KRegionFile file;
+    bool bRead = false;
+    if (KRegionFile::MakeName(szName, sizeof(szName), pszMap, nX, nY, "Region_C.dat") && file.Open(szName))
+        bRead = file.GetFileSize() >= 4 + 8 * KRegionFile::MAX_SECTION &&
+                file.GetSectionLength(KRegionFile::SECTION_OBSTACLE) == KRegionFile::OBSTACLE_SIZE &&
+                file.ReadSection(KRegionFile::SECTION_OBSTACLE, values, KRegionFile::OBSTACLE_SIZE);
+    else if (KRegionFile::MakeName(szName, sizeof(szName), pszMap, nX, nY, "OBSTACLE.DAT"))
+        bRead = g_ReadRegionFileHead(szName, values, KRegionFile::OBSTACLE_SIZE);
+    if (!bRead)
+        return;
+    // The files keep the cells column by column, four bytes each, the low byte first.
+    for (int nCol = 0; nCol < 16; ++nCol)
+        for (int nRow = 0; nRow < 32; ++nRow)
+            pGrid[nRow * 16 + nCol] = values[(nCol * 32 + nRow) * 4];
+}

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "KMagicAttribModify.h"
 #include "KPlayer.h"
 #include "KSubWorld.h"
 
@@ -34,6 +35,8 @@ void KNpc::Reset()
     m_nCommandParam[0] = m_nCommandParam[1] = m_nCommandParam[2] = 0;
     m_bActionDone = 1;
     m_bSkipFrame = 0;
+    m_bRideHorse = 0;
+    std::memset(m_anAttrib, 0, sizeof(m_anAttrib));
 }
 
 void KNpc::Activate()
@@ -86,4 +89,27 @@ bool KNpc::SetCommand(int nCode, int nParam1, int nParam2, int nParam3)
     m_nCommandParam[1] = nParam2;
     m_nCommandParam[2] = nParam3;
     return true;
+}
+
+int KNpc::GetMagicAttribValue(int nId) const
+{
+    return IsPlayer() && nId >= 0 && nId < MAX_NPC_ATTRIB ? m_anAttrib[nId] : 0;
+}
+
+void KNpc::SetMagicAttribValue(int nId, int nValue)
+{
+    if (IsPlayer() && nId >= 0 && nId < MAX_NPC_ATTRIB)
+        m_anAttrib[nId] = nValue;
+}
+
+void KNpc::AddMagicAttribValue(int nId, int nDelta)
+{
+    if (IsPlayer() && nId >= 0 && nId < MAX_NPC_ATTRIB)
+        m_anAttrib[nId] += nDelta;
+}
+
+void KNpc::ModifyAttrib(const KMagicAttrib* pAttrib, int nPlace, int nSeries)
+{
+    if (pAttrib)
+        KMagicAttribModify::Dispatch(this, pAttrib, nPlace, nSeries);
 }

@@ -4,6 +4,8 @@
 
 #include "KIndexNode.h"
 
+struct KMagicAttrib;
+
 // The position the server last placed an NPC at, applied when the NPC next stands still.
 struct KNpcPendingPos
 {
@@ -33,7 +35,8 @@ enum NPCKIND
 
 enum
 {
-    MAX_NPC = 512,   // slot 0 is never used
+    MAX_NPC = 512,          // slot 0 is never used
+    MAX_NPC_ATTRIB = 431,   // attribute ids 0..430, normal_end excluded
 };
 
 // One character of the world as the client sees it: an NPC, another player or the local player's
@@ -59,6 +62,16 @@ public:
     // Leaves a command for the next step; the local player takes one only between actions.
     bool SetCommand(int nCode, int nParam1, int nParam2, int nParam3);
 
+    // The accumulated attribute values, kept for player NPCs only: other kinds read 0 and ignore
+    // writes, as do ids outside 0..430.
+    int  GetMagicAttribValue(int nId) const;
+    void SetMagicAttribValue(int nId, int nValue);
+    void AddMagicAttribValue(int nId, int nDelta);
+    // Puts one attribute record on the NPC through the attribute modifiers; the same record with
+    // its values negated takes it off. nPlace is the equipment place it comes from (-1 for a state
+    // or a medicine), nSeries the item's series (-1 for a state). A null record does nothing.
+    void ModifyAttrib(const KMagicAttrib* pAttrib, int nPlace, int nSeries);
+
     std::uint32_t  m_dwServerId;
     int            m_nIndex;         // own slot 1..511; 0 while free
     int            m_nPlayerIndex;   // 1 for the local player's NPC, else 0
@@ -82,8 +95,12 @@ public:
     int            m_nCommandParam[3];
     int            m_bActionDone;
     int            m_bSkipFrame;
+    int            m_bRideHorse;     // set before a horse's attributes go on, cleared before they come off
+    int            m_anAttrib[MAX_NPC_ATTRIB];
 
 private:
+    bool IsPlayer() const { return m_nKind == kind_player; }
+
     KNpc(const KNpc&) = delete;
     KNpc& operator=(const KNpc&) = delete;
 };

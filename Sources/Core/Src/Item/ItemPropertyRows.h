@@ -32,8 +32,8 @@ struct KItemRequirement
     int nValue;
 };
 
-// Columns 1..45 of the seventeen equipment tables, and the start of the gold and platina rows.
-struct KEquipRow
+// Columns 1..12 of the equipment, gold, platina and medicine rows.
+struct KItemRowHead
 {
     char szName[ITEM_ROW_NAME_SIZE];
     int nGenre;
@@ -47,6 +47,12 @@ struct KEquipRow
     int nSeries;
     int nPrice;
     int nLevel;
+};
+
+// Columns 1..45 of the seventeen equipment tables, and the start of the gold and platina rows.
+struct KEquipRow
+{
+    KItemRowHead Head;
     KItemAttribRange aBaseAttrib[ITEM_ROW_BASE_ATTRIBS];
     KItemRequirement aRequire[ITEM_ROW_REQUIREMENTS];
 };
@@ -89,25 +95,14 @@ struct KMedicineAttrib
 // "potion.txt".
 struct KMedicineRow
 {
-    char szName[ITEM_ROW_NAME_SIZE];
-    int nGenre;
-    int nDetailType;
-    int nParticularType;
-    char szImage[ITEM_ROW_IMAGE_SIZE];
-    int nObjImage;
-    int nWidth;
-    int nHeight;
-    char szIntro[ITEM_ROW_INTRO_SIZE];
-    int nSeries;
-    int nPrice;
-    int nLevel;
+    KItemRowHead Head;
     int nMaxStack;
     KMedicineAttrib aAttrib[MEDICINE_ROW_ATTRIBS];
 };
 static_assert(sizeof(KMedicineRow) == 1248, "a medicine row");
 
-// "eventitem.txt", "TownPortal.txt" and "magicscript.txt" share this layout.
-struct KScriptItemRow
+// Columns 1..8 of the event, town-portal, magic-script and quest-key rows.
+struct KScriptRowHead
 {
     char szName[ITEM_ROW_NAME_SIZE];
     int nGenre;
@@ -117,6 +112,12 @@ struct KScriptItemRow
     int nWidth;
     int nHeight;
     char szIntro[ITEM_ROW_INTRO_SIZE];
+};
+
+// "eventitem.txt", "TownPortal.txt" and "magicscript.txt" share this layout.
+struct KScriptItemRow
+{
+    KScriptRowHead Head;
     char szScript[ITEM_ROW_SCRIPT_SIZE];
     int nPrice;
     int bImmediacy;
@@ -127,14 +128,7 @@ static_assert(sizeof(KScriptItemRow) == 2240, "an event, town-portal or magic-sc
 // "questkey.txt".
 struct KQuestRow
 {
-    char szName[ITEM_ROW_NAME_SIZE];
-    int nGenre;
-    int nDetailType;
-    char szImage[ITEM_ROW_IMAGE_SIZE];
-    int nObjImage;
-    int nWidth;
-    int nHeight;
-    char szIntro[ITEM_ROW_INTRO_SIZE];
+    KScriptRowHead Head;
     int nPrice;
     int bImmediacy;
     int nMaxStack;

@@ -9,12 +9,7 @@ bool KBPT_Equipment::ReadRow(KTabFile& file, int nFileRow, void* pRow)
 
 bool KBPT_Equipment::ReadEquipColumns(KTabFile& file, int r, KEquipRow* p)
 {
-    if (!ReadText(file, r, 1, p->szName, sizeof p->szName) || !ReadInteger(file, r, 2, &p->nGenre) ||
-        !ReadInteger(file, r, 3, &p->nDetailType) || !ReadInteger(file, r, 4, &p->nParticularType) ||
-        !ReadText(file, r, 5, p->szImage, sizeof p->szImage) || !ReadInteger(file, r, 6, &p->nObjImage) ||
-        !ReadInteger(file, r, 7, &p->nWidth) || !ReadInteger(file, r, 8, &p->nHeight) ||
-        !ReadText(file, r, 9, p->szIntro, sizeof p->szIntro) || !ReadInteger(file, r, 10, &p->nSeries) ||
-        !ReadInteger(file, r, 11, &p->nPrice) || !ReadInteger(file, r, 12, &p->nLevel))
+    if (!ReadItemHead(file, r, &p->Head))
         return false;
     int nColumn = 13;
     for (KItemAttribRange& range : p->aBaseAttrib)

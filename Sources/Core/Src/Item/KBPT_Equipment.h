@@ -20,6 +20,7 @@ public:
     static bool ReadEquipColumns(KTabFile& file, int nFileRow, KEquipRow* pRow);
     static bool IsKind(const KEquipRow& row, int nDetailType, int nParticularType, int nLevel)
     {
-        return row.nDetailType == nDetailType && row.nParticularType == nParticularType && row.nLevel == nLevel;
+        return row.Head.nDetailType == nDetailType && row.Head.nParticularType == nParticularType &&
+               row.Head.nLevel == nLevel;
     }
 };

@@ -16,5 +16,5 @@ const KScriptItemRow* KBPT_MagicScript::GetRecord(int i) const
 
 const KScriptItemRow* KBPT_MagicScript::FindRecord(int nDetailType) const
 {
-    return FindFirst<KScriptItemRow>([&](const KScriptItemRow& row) { return row.nDetailType == nDetailType; });
+    return FindFirst<KScriptItemRow>([&](const KScriptItemRow& row) { return row.Head.nDetailType == nDetailType; });
 }

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "FilePath.h"
+#include "Item/ItemPropertyRows.h"
 #include "KTabFile.h"
 #include "Random.h"
 #include "StringFunctions.h"
@@ -92,3 +93,21 @@ bool KBasicPropertyTable::ReadInteger(KTabFile& file, int nRow, int nColumn, int
     return true;
 }
 
+
+bool KBasicPropertyTable::ReadItemHead(KTabFile& file, int r, KItemRowHead* p)
+{
+    return ReadText(file, r, 1, p->szName, sizeof p->szName) && ReadInteger(file, r, 2, &p->nGenre) &&
+           ReadInteger(file, r, 3, &p->nDetailType) && ReadInteger(file, r, 4, &p->nParticularType) &&
+           ReadText(file, r, 5, p->szImage, sizeof p->szImage) && ReadInteger(file, r, 6, &p->nObjImage) &&
+           ReadInteger(file, r, 7, &p->nWidth) && ReadInteger(file, r, 8, &p->nHeight) &&
+           ReadText(file, r, 9, p->szIntro, sizeof p->szIntro) && ReadInteger(file, r, 10, &p->nSeries) &&
+           ReadInteger(file, r, 11, &p->nPrice) && ReadInteger(file, r, 12, &p->nLevel);
+}
+
+bool KBasicPropertyTable::ReadScriptHead(KTabFile& file, int r, KScriptRowHead* p)
+{
+    return ReadText(file, r, 1, p->szName, sizeof p->szName) && ReadInteger(file, r, 2, &p->nGenre) &&
+           ReadInteger(file, r, 3, &p->nDetailType) && ReadText(file, r, 4, p->szImage, sizeof p->szImage) &&
+           ReadInteger(file, r, 5, &p->nObjImage) && ReadInteger(file, r, 6, &p->nWidth) &&
+           ReadInteger(file, r, 7, &p->nHeight) && ReadText(file, r, 8, p->szIntro, sizeof p->szIntro);
+}

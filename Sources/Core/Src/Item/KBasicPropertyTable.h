@@ -4,6 +4,8 @@
 // start-up. Each table class knows its row layout (ItemPropertyRows.h) and reads one row; the
 // base loads the file and keeps the rows.
 class KTabFile;
+struct KItemRowHead;
+struct KScriptRowHead;
 
 enum
 {
@@ -47,6 +49,9 @@ protected:
     // An integer cell: its leading decimal number (0 without digits); an empty cell reads as -1.
     // False only for a column the file does not have at all: such a file is not of this layout.
     static bool ReadInteger(KTabFile& file, int nRow, int nColumn, int* pnOut);
+    // Columns 1..12 of an equipment or medicine row, and 1..8 of an event or quest-key row.
+    static bool ReadItemHead(KTabFile& file, int nRow, KItemRowHead* pHead);
+    static bool ReadScriptHead(KTabFile& file, int nRow, KScriptRowHead* pHead);
 
 private:
     void FreeRows();

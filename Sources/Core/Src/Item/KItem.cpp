@@ -342,16 +342,16 @@ void KItem::GetAttribSummary(char* pszText, int nSize) const
 }
 
 // Records are reused without being cleared, so each setter writes every field of its kind.
-void KItem::SetRowCommon(const char* pszName, int nGenre, int nDetailType, const char* pszImage, int nObjImage,
-                         int nWidth, int nHeight, const char* pszIntro)
+template <typename Head>
+void KItem::SetRowCommon(const Head& head)
 {
     m_nServerValue1 = 0;
     memset(m_SavedPos, 0, sizeof m_SavedPos);
-    m_nGenre = nGenre;
-    m_nDetailType = nDetailType;
-    m_nObjImage = nObjImage;
-    m_nWidth = nWidth;
-    m_nHeight = nHeight;
+    m_nGenre = head.nGenre;
+    m_nDetailType = head.nDetailType;
+    m_nObjImage = head.nObjImage;
+    m_nWidth = head.nWidth;
+    m_nHeight = head.nHeight;
     m_btReserved = 0;
     m_nStackCount = 1;
     m_nReserved2 = 0;
@@ -368,9 +368,9 @@ void KItem::SetRowCommon(const char* pszName, int nGenre, int nDetailType, const
     m_nExpireTime = 0;
     m_sLockState = 0;
     m_nUnlockTime = 0;
-    g_StrCpyLen(m_szName, pszName, sizeof m_szName);
-    g_StrCpyLen(m_szImage, pszImage, sizeof m_szImage);
-    g_StrCpyLen(m_szIntro, pszIntro, sizeof m_szIntro);
+    g_StrCpyLen(m_szName, head.szName, sizeof m_szName);
+    g_StrCpyLen(m_szImage, head.szImage, sizeof m_szImage);
+    g_StrCpyLen(m_szIntro, head.szIntro, sizeof m_szIntro);
     m_Icon.colour = kOpaque;
     m_Icon.frame = 0;
     m_Icon.cacheIndex = -1;
@@ -405,11 +405,19 @@ void KItem::ClearAttribs()
 
 void KItem::SetEquipCommon(const KEquipRow& row)
 {
-    SetRowCommon(row.szName, row.nGenre, row.nDetailType, row.szImage, row.nObjImage, row.nWidth, row.nHeight,
-                 row.szIntro);
-    SetRowKind(row.nParticularType, row.nLevel, row.nSeries, row.nPrice, 0, 1, "");
+    const KItemRowHead& head = row.Head;
+    SetRowCommon(head);
+    SetRowKind(head.nParticularType, head.nLevel, head.nSeries, head.nPrice, 0, 1, "");
     SetBaseAttribRanges(&row);
     SetRequireRow(&row);
+}
+
+void KItem::SetScriptRow(const KScriptRowHead& head, int nPrice, int bImmediacy, int nMaxStack, const char* pszScript)
+{
+    SetRowCommon(head);
+    SetRowKind(0, 0, ITEM_NO_SERIES, nPrice, bImmediacy, nMaxStack, pszScript);
+    m_nNature = NATURE_NORMAL;
+    ClearAttribs();
 }
 
 int KItem::SetEquipRow(const KEquipRow* pRow)
@@ -429,10 +437,7 @@ int KItem::SetGoldEquipRow(const KGoldEquipRow* pRow)
     SetEquipCommon(pRow->Equip);
     m_btTradeState = 0;
     m_nNature = NATURE_GOLD;
-    m_nSetGroup = pRow->nSetGroup;
-    m_nSetIndex = pRow->nSetIndex;
-    m_nSetDivisor = pRow->nSetDivisor;
-    m_nSetSize = pRow->nSetSize;
+    SetSetFields(pRow->nSetGroup, pRow->nSetIndex, pRow->nSetDivisor, pRow->nSetSize);
     return 1;
 }
 
@@ -443,20 +448,25 @@ int KItem::SetPlatinaEquipRow(const KPlatinaEquipRow* pRow)
     SetEquipCommon(pRow->Equip);
     m_btTradeState = 2;
     m_nNature = NATURE_PLATINA;
-    m_nSetGroup = pRow->nSetGroup;
-    m_nSetIndex = pRow->nSetIndex;
-    m_nSetDivisor = pRow->nSetDivisor;
-    m_nSetSize = pRow->nSetSize;
+    SetSetFields(pRow->nSetGroup, pRow->nSetIndex, pRow->nSetDivisor, pRow->nSetSize);
     return 1;
+}
+
+void KItem::SetSetFields(int nGroup, int nIndex, int nDivisor, int nSize)
+{
+    m_nSetGroup = nGroup;
+    m_nSetIndex = nIndex;
+    m_nSetDivisor = nDivisor;
+    m_nSetSize = nSize;
 }
 
 int KItem::SetMedicineRow(const KMedicineRow* pRow)
 {
     if (!pRow)
         return 0;
-    SetRowCommon(pRow->szName, pRow->nGenre, pRow->nDetailType, pRow->szImage, pRow->nObjImage, pRow->nWidth,
-                 pRow->nHeight, pRow->szIntro);
-    SetRowKind(pRow->nParticularType, pRow->nLevel, pRow->nSeries, pRow->nPrice, 1, pRow->nMaxStack, "");
+    const KItemRowHead& head = pRow->Head;
+    SetRowCommon(head);
+    SetRowKind(head.nParticularType, head.nLevel, head.nSeries, head.nPrice, 1, pRow->nMaxStack, "");
     m_btTradeState = 2;
     m_nNature = NATURE_NORMAL;
     ClearAttribs();
@@ -470,11 +480,7 @@ int KItem::SetGenre2Row(const KScriptItemRow* pRow)
 {
     if (!pRow)
         return 0;
-    SetRowCommon(pRow->szName, pRow->nGenre, pRow->nDetailType, pRow->szImage, pRow->nObjImage, pRow->nWidth,
-                 pRow->nHeight, pRow->szIntro);
-    SetRowKind(0, 0, ITEM_NO_SERIES, pRow->nPrice, 0, pRow->nMaxStack, pRow->szScript);
-    m_nNature = NATURE_NORMAL;
-    ClearAttribs();
+    SetScriptRow(pRow->Head, pRow->nPrice, 0, pRow->nMaxStack, pRow->szScript);
     return 1;
 }
 
@@ -482,12 +488,8 @@ int KItem::SetGenre4Row(const KQuestRow* pRow)
 {
     if (!pRow)
         return 0;
-    SetRowCommon(pRow->szName, pRow->nGenre, pRow->nDetailType, pRow->szImage, pRow->nObjImage, pRow->nWidth,
-                 pRow->nHeight, pRow->szIntro);
-    SetRowKind(0, 0, ITEM_NO_SERIES, pRow->nPrice, pRow->bImmediacy, pRow->nMaxStack, "");
+    SetScriptRow(pRow->Head, pRow->nPrice, pRow->bImmediacy, pRow->nMaxStack, "");
     m_btTradeState = 2;
-    m_nNature = NATURE_NORMAL;
-    ClearAttribs();
     return 1;
 }
 
@@ -495,12 +497,8 @@ int KItem::SetGenre5Row(const KScriptItemRow* pRow)
 {
     if (!pRow)
         return 0;
-    SetRowCommon(pRow->szName, pRow->nGenre, pRow->nDetailType, pRow->szImage, pRow->nObjImage, pRow->nWidth,
-                 pRow->nHeight, pRow->szIntro);
-    SetRowKind(0, 0, ITEM_NO_SERIES, pRow->nPrice, pRow->bImmediacy, pRow->nMaxStack, pRow->szScript);
+    SetScriptRow(pRow->Head, pRow->nPrice, pRow->bImmediacy, pRow->nMaxStack, pRow->szScript);
     m_btTradeState = 2;
-    m_nNature = NATURE_NORMAL;
-    ClearAttribs();
     return 1;
 }
 
@@ -508,11 +506,7 @@ int KItem::SetGenre6Row(const KScriptItemRow* pRow)
 {
     if (!pRow)
         return 0;
-    SetRowCommon(pRow->szName, pRow->nGenre, pRow->nDetailType, pRow->szImage, pRow->nObjImage, pRow->nWidth,
-                 pRow->nHeight, pRow->szIntro);
-    SetRowKind(0, 0, ITEM_NO_SERIES, pRow->nPrice, pRow->bImmediacy, pRow->nMaxStack, pRow->szScript);
-    m_nNature = NATURE_NORMAL;
-    ClearAttribs();
+    SetScriptRow(pRow->Head, pRow->nPrice, pRow->bImmediacy, pRow->nMaxStack, pRow->szScript);
     return 1;
 }
 

@@ -15,6 +15,7 @@ struct KGoldEquipRow;
 struct KPlatinaEquipRow;
 struct KMedicineRow;
 struct KScriptItemRow;
+struct KScriptRowHead;
 struct KQuestRow;
 
 enum
@@ -195,11 +196,13 @@ public:
 private:
     bool IsEquipment() const { return m_nGenre == item_equip; }
     // The fields every setter writes alike.
-    void SetRowCommon(const char* pszName, int nGenre, int nDetailType, const char* pszImage, int nObjImage,
-                      int nWidth, int nHeight, const char* pszIntro);
+    template <typename Head>
+    void SetRowCommon(const Head& head);
     void SetRowKind(int nParticular, int nLevel, int nSeries, int nPrice, int bImmediacy, int nMaxStack,
                     const char* pszScript);
     void SetEquipCommon(const KEquipRow& row);
+    void SetScriptRow(const KScriptRowHead& head, int nPrice, int bImmediacy, int nMaxStack, const char* pszScript);
+    void SetSetFields(int nGroup, int nIndex, int nDivisor, int nSize);
     void ClearAttribs();
     const KMagicAttrib* FindBaseAttrib(int nAttribType) const;
     // Gives each attribute that the arguments select to the NPC, its values negated for bRemove.

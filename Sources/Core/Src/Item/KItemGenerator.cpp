@@ -294,9 +294,8 @@ int KItemGenerator::GenGold(int nRow, const int* pnParam, int nLuck, KItem* pIte
         return 0;
     BeginGold(pnParam, nLuck, pItem);
     const KGoldEquipRow* pRow = m_GoldEquip.GetRecord(nRow);
-    if (!pRow)
+    if (!pItem->SetGoldEquipRow(pRow))
         return 0;
-    pItem->SetGoldEquipRow(pRow);
     GenGoldMagicAttribs(pRow->anMagicRow, pItem);
     return 1;
 }
@@ -307,9 +306,8 @@ int KItemGenerator::GenPlatina(int nRow, const int* pnParam, int nLuck, KItem* p
         return 0;
     BeginGold(pnParam, nLuck, pItem);
     const KPlatinaEquipRow* pRow = m_PlatinaEquip.GetRecord(nRow);
-    if (!pRow)
+    if (!pItem->SetPlatinaEquipRow(pRow))
         return 0;
-    pItem->SetPlatinaEquipRow(pRow);
     GenGoldMagicAttribs(pRow->anMagicRow, pItem);
     return 1;
 }

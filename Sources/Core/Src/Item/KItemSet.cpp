@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <new>
 
 #include "Item/KItem.h"
 #include "Item/KItemGenerator.h"
@@ -23,8 +25,6 @@ const KWearKey kWearKeys[] = {
     {"Weapon", 3}, {"Head", 0},   {"Body", 1},  {"Belt", 2},     {"Foot", 4},  {"Cuff", 5},
     {"Amulet", 6}, {"Ring1", 7},  {"Ring2", 8}, {"Pendant", 9},  {"Horse", 10}, {"Mask", 11},
 };
-const int kHorsePlace = 10;
-
 enum
 {
     HEAD = 0, BODY = 1, BELT = 2, WEAPON = 3, FOOT = 4, CUFF = 5, HORSE = 10,
@@ -114,7 +114,8 @@ int KItemSet::Add(int nNature, int nGenre, int nSeries, int nLevel, int nLuck, i
     if (!i)
         return 0;
     KItem& item = Item[i];
-    item = KItem();
+    item.~KItem();
+    new (&item) KItem();
     item.m_nGenre = nGenre;
     item.m_nDetailType = nDetailType;
     item.m_nParticularType = nParticularType;
@@ -180,7 +181,7 @@ int KItemSet::SearchID(unsigned uServerId) const
 
 int KItemSet::GetAbradeRate(int nKind, int nPlace) const
 {
-    if (nPlace < 0 || nPlace >= ITEM_WEAR_PLACES || nPlace == kHorsePlace)
+    if (nPlace < 0 || nPlace >= ITEM_WEAR_PLACES || nPlace == HORSE)
         return 0;
     switch (nKind)
     {

@@ -4,6 +4,7 @@
 
 #include "KIniFile.h"
 #include "KPakFile.h"
+#include "KSprite.h"
 #include "KTabFile.h"
 #include "PackagedGameFolder.h"
 #include "TestSupport.h"
@@ -62,6 +63,35 @@ TEST_F(SampleGameFolder, LooseFilesLieBesideThePackages)
     XPackElemFileRef ref;
     EXPECT_FALSE(m_List.FindElemFile("\\config.ini", ref));
     EXPECT_EQ(ReadGameFile("\\package.ini"), "[Package]\r\nPath=\\pak\r\n0=settings.pak\r\n1=ui.pak\r\n");
+}
+
+TEST_F(SampleGameFolder, SpritesAreDrawnFromTheirDescriptions)
+{
+    KSprite sprite;
+    ASSERT_TRUE(sprite.Load("\\spr\\sample.spr"));
+    EXPECT_EQ(sprite.GetWidth(), 20);
+    EXPECT_EQ(sprite.GetHeight(), 20);
+    EXPECT_EQ(sprite.GetCenterX(), 10);
+    EXPECT_EQ(sprite.GetCenterY(), 18);
+    EXPECT_EQ(sprite.GetFrames(), 4) << "two directions of two frames";
+    EXPECT_EQ(sprite.GetDirections(), 2);
+    EXPECT_EQ(sprite.GetInterval(), 7);
+    const KPAL24& green = sprite.Get24Palette()[1];
+    EXPECT_EQ(green.Red + green.Blue, 0) << "the including file's colour wins";
+    EXPECT_EQ(green.Green, 255);
+    // Frame 0: the square over (5, 5)-(14, 14); frame 1 is lifted by two pixels.
+    EXPECT_EQ(sprite.GetPixelAlpha(0, 0, 0), 0) << "the top-left pixel is transparent";
+    EXPECT_EQ(sprite.GetPixelAlpha(0, 7, 14), 255);
+    EXPECT_EQ(sprite.GetPixelAlpha(1, 7, 14), 0);
+    EXPECT_EQ(sprite.GetPixelAlpha(1, 7, 3), 255);
+    // The dot lies below the square in direction 0 (frame 0) and above it in direction 1 (frame 2).
+    EXPECT_EQ(sprite.GetPixelAlpha(0, 10, 18), 255);
+    EXPECT_EQ(sprite.GetPixelAlpha(0, 10, 2), 0);
+    EXPECT_EQ(sprite.GetPixelAlpha(2, 10, 18), 0);
+    EXPECT_EQ(sprite.GetPixelAlpha(2, 10, 2), 255);
+    KSprite base;
+    ASSERT_TRUE(base.Load("\\spr\\base.spr"));
+    EXPECT_EQ(base.Get24Palette()[1].Red, 255);
 }
 
 std::uint32_t U32(const std::string& bytes, size_t at)

@@ -21,6 +21,8 @@ check() {   # what, expected exit status (0 or 1), text the message must hold
 
 printf 'a=1\n' >"$work/src/config.ini"
 printf 'k=Đao\n' >"$work/src/data.pak/settings/a.ini"
+sprite='size 8 8\ncentre 4 7\ncolour 1 ff0000\n'
+printf "$sprite"'rect 1 2 2 6 6\n' >"$work/src/data.pak/settings/a.spr.txt"
 check "a good folder" 0
 before=$(cd "$work/game" && find . -type f -exec md5sum {} + | sort)
 
@@ -42,6 +44,17 @@ rm "$work/src/data.pak/settings/a b.ini"
 printf 'a\tb\n' >"$work/src/data.pak/settings/rules.enciphered.ini"
 check "an enciphered line with a byte the pad cannot keep" 1 "cannot keep"
 rm "$work/src/data.pak/settings/rules.enciphered.ini"
+printf "$sprite"'rect 1 0 0 6 6\n' >"$work/src/data.pak/settings/b.spr.txt"
+check "a sprite over its top-left pixel" 1 "top-left pixel"
+printf "$sprite"'directions 3\n' >"$work/src/data.pak/settings/b.spr.txt"
+check "a sprite whose directions do not divide 64" 1 "divide 64"
+printf "$sprite"'ellipse 2 1 1 5 5\n' >"$work/src/data.pak/settings/b.spr.txt"
+check "a sprite shape in a colour no line gives" 1 "colour 2"
+printf "$sprite"'circle 1 2 2 3\n' >"$work/src/data.pak/settings/b.spr.txt"
+check "a sprite word the rule does not know" 1 "unknown word"
+printf "$sprite"'include missing.spr.txt\n' >"$work/src/data.pak/settings/b.spr.txt"
+check "a sprite that includes a missing description" 1 "cannot include"
+rm "$work/src/data.pak/settings/b.spr.txt"
 mapcheck() {   # what, map source, text the message must hold
     printf '%b' "$2" >"$work/src/data.pak/settings/m.map.txt"
     check "$1" 1 "$3"

@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "CoreGlobals.h"
 #include "Item/ItemPropertyRows.h"
 #include "Item/KItem.h"
 #include "Item/KItemSet.h"
 #include "Item/MagicAttribName.h"
 #include "KNpc.h"
+#include "Random.h"
+#include "RecordingRepresentShell.h"
 #include "TestSupport.h"
 
 namespace
@@ -453,4 +457,42 @@ TEST(ItemRecord, ALongScriptNameIsCutToTheRecord)
     auto pItem = std::make_unique<KItem>();
     pItem->SetGenre6Row(&script);
     EXPECT_EQ(strlen(pItem->m_szScript), static_cast<size_t>(ITEM_SCRIPT_SIZE - 1));
+}
+
+TEST_F(ItemOnNpc, ValuesAtTheEndsOfTheRangeNeitherTrapNorLoseTheirWay)
+{
+    KEquipRow equip = {};
+    strcpy(equip.Head.szName, "odd");
+    for (KItemAttribRange& range : equip.aBaseAttrib)
+        range = {-1, -1, -1};
+    equip.aBaseAttrib[0] = {97, INT_MAX, 0};
+    equip.aBaseAttrib[1] = {98, INT_MIN, INT_MAX};
+    auto pItem = std::make_unique<KItem>();
+    g_RandomSeed(9);
+    pItem->SetEquipRow(&equip);
+    g_RandomSeed(9);
+    EXPECT_EQ(pItem->m_aryBaseAttrib[0].nValue[0], static_cast<int>(INT_MAX + static_cast<unsigned>(g_Random(
+                                                       static_cast<unsigned>(0) - static_cast<unsigned>(INT_MAX) + 1u))));
+
+    pItem->m_aryMagicAttrib[0] = {99, {INT_MIN, 0, 0}};
+    pItem->ApplyMagicAttrib(m_pNpc.get(), 0, 0, 3, true);
+    pItem->RemoveMagicAttrib(m_pNpc.get(), 0, 0, 3);
+
+    tq::Restore<int> keep(g_ItemSet.m_nItemPriceScale);
+    g_ItemSet.m_nItemPriceScale = INT_MAX;
+    pItem->m_nPrice = INT_MAX;
+    pItem->m_aryBaseAttrib[2] = {magic_durability_v, {INT_MAX, 0, 0}};
+    pItem->m_nCurDurability = INT_MIN + 1;
+    for (int& nLevel : pItem->m_aryMagicLevel)
+        nLevel = 1;
+    EXPECT_EQ(pItem->GetRepairPrice(), INT_MAX);
+    tq::RecordingRepresentShell represent;
+    tq::Restore<iRepresentShell*> keepRepresent(g_pRepresent);
+    g_pRepresent = &represent;
+    pItem->m_nWidth = pItem->m_nHeight = INT_MAX;
+    pItem->m_nExpireTime = INT_MAX;
+    pItem->Paint(INT_MAX, INT_MAX, true, 0);
+    ASSERT_EQ(represent.Log().OfSlot(4).size(), 1u);
+    EXPECT_EQ(represent.Log().OfSlot(4)[0].n[2], INT_MAX);
+    EXPECT_EQ(represent.Log().OfSlot(4)[0].n[3], INT_MAX);
 }

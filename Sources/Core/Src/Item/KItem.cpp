@@ -43,10 +43,24 @@ int ClampToInt(long long nValue)
     return nValue > INT_MAX ? INT_MAX : nValue < INT_MIN ? INT_MIN : static_cast<int>(nValue);
 }
 
-// min + a draw over max - min + 1 values, in the server's unsigned arithmetic.
-int DrawValue(int nMin, int nMax)
+// a * b, held at the ends of the range instead of wrapping.
+long long Multiply(long long a, long long b)
 {
-    return nMin + static_cast<int>(g_Random(static_cast<unsigned>(nMax) - static_cast<unsigned>(nMin) + 1u));
+    long long nProduct;
+    if (!__builtin_mul_overflow(a, b, &nProduct))
+        return nProduct;
+    return (a < 0) != (b < 0) ? LLONG_MIN : LLONG_MAX;
+}
+
+// The value with its sign turned, wrapping as the server's 32-bit arithmetic does.
+int Negated(int nValue)
+{
+    return static_cast<int>(0u - static_cast<unsigned>(nValue));
+}
+
+KMagicAttrib Undo(const KMagicAttrib& attrib)
+{
+    return {attrib.nAttribType, {Negated(attrib.nValue[0]), Negated(attrib.nValue[1]), Negated(attrib.nValue[2])}};
 }
 
 // Appends text to the caller's buffer of nSize bytes, cutting at its end.
@@ -90,7 +104,7 @@ void KItem::ModifyNpc(KNpc* pNpc, int nActive, int nGoldActive, int nPlace, bool
             pNpc->ModifyAttrib(&attrib, nAtPlace, m_nSeries);
             return;
         }
-        const KMagicAttrib undo = {attrib.nAttribType, {-attrib.nValue[0], -attrib.nValue[1], -attrib.nValue[2]}};
+        const KMagicAttrib undo = Undo(attrib);
         pNpc->ModifyAttrib(&undo, nAtPlace, m_nSeries);
     };
 
@@ -145,8 +159,7 @@ void KItem::RemoveHiddenAttrib(KNpc* pNpc, int n)
 {
     if (!pNpc || n <= 0 || 2 * n - 1 >= ITEM_MAGIC_ATTRIBS || m_aryMagicAttrib[2 * n - 1].nAttribType == -1)
         return;
-    const KMagicAttrib& attrib = m_aryMagicAttrib[2 * n - 1];
-    const KMagicAttrib undo = {attrib.nAttribType, {-attrib.nValue[0], -attrib.nValue[1], -attrib.nValue[2]}};
+    const KMagicAttrib undo = Undo(m_aryMagicAttrib[2 * n - 1]);
     pNpc->ModifyAttrib(&undo, -1, -1);
 }
 
@@ -198,21 +211,22 @@ int KItem::GetSalePrice() const
     return ClampToInt(static_cast<long long>(m_nPrice / 5) * m_nStackCount);
 }
 
-// Left to right with truncating divisions; wide enough that a large price cannot wrap.
+// Left to right with truncating divisions; a product too large for the range is held at its end.
 int KItem::GetRepairPrice() const
 {
     const int nMax = GetMaxDurability();
     if (g_ItemSet.m_nMagicPriceScale == 0 || !IsEquipment() || m_nCurDurability == -1 || nMax <= 0)
         return 0;
-    const long long nMissing = nMax - m_nCurDurability;
-    if (m_nNature == NATURE_GOLD)
-        return ClampToInt(static_cast<long long>(m_nPrice) * g_ItemSet.m_nGoldPriceScale / 100 * nMissing);
-    if (m_nNature == NATURE_PLATINA)
-        return ClampToInt(static_cast<long long>(m_nPrice) * g_ItemSet.m_nPlatinaPriceScale / 100 * nMissing);
+    const long long nMissing = static_cast<long long>(nMax) - m_nCurDurability;
+    if (m_nNature == NATURE_GOLD || m_nNature == NATURE_PLATINA)
+    {
+        const int nScale = m_nNature == NATURE_GOLD ? g_ItemSet.m_nGoldPriceScale : g_ItemSet.m_nPlatinaPriceScale;
+        return ClampToInt(Multiply(Multiply(m_nPrice, nScale) / 100, nMissing));
+    }
     const long long m = HasMagicLevelAbove10() ? kHighMagicLevelWeight : GetMagicLevelSum();
     const long long nScale = g_ItemSet.m_nMagicPriceScale;
-    return ClampToInt(static_cast<long long>(m_nPrice) * g_ItemSet.m_nItemPriceScale / 100 * nMissing / nMax *
-                      (m + nScale) / nScale);
+    const long long nWorn = Multiply(Multiply(m_nPrice, g_ItemSet.m_nItemPriceScale) / 100, nMissing) / nMax;
+    return ClampToInt(Multiply(nWorn, m + nScale) / nScale);
 }
 
 int KItem::CountActiveAttribs() const
@@ -264,6 +278,12 @@ int KItem::SetMagicAttribs(const KMagicAttrib* pAttribs)
     return 1;
 }
 
+// The overlay texts stand on the icon's lowest row of cells.
+int KItem::TextTop(int y) const
+{
+    return ClampToInt(y + m_nHeight * 26LL - 13);
+}
+
 void KItem::Paint(int x, int y, bool bShowStack, int)
 {
     if (!g_pRepresent)
@@ -292,14 +312,14 @@ void KItem::Paint(int x, int y, bool bShowStack, int)
         const long long d = static_cast<long long>(m_nExpireTime) - ZNT_GetCurSec();
         const int nDays = d > 0 ? static_cast<int>((d - 1) / kDaySeconds + 1) : 0;
         const int nLength = snprintf(szText, sizeof szText, "%dd", nDays);
-        const int nRight = m_nWidth * 25 - nLength * 6 - 1;
-        g_pRepresent->DrawText(kIconFont, szText, nLength, x + (nRight > 0 ? nRight : 0), y + m_nHeight * 26 - 13,
+        const long long nRight = m_nWidth * 25LL - nLength * 6 - 1;
+        g_pRepresent->DrawText(kIconFont, szText, nLength, ClampToInt(x + (nRight > 0 ? nRight : 0)), TextTop(y),
                                d >= kWarnSeconds ? 0xFFFFFFFF : 0xFFFF0000, 0, TEXT_Z_SCREEN, kOpaque);
     }
     if (bShowStack && !IsEquipment() && m_nMaxStack > 1 && m_nStackCount > 1)
     {
         const int nLength = snprintf(szText, sizeof szText, "%d", m_nStackCount);
-        g_pRepresent->DrawText(kIconFont, szText, -1, x + m_nWidth * 27 - nLength * 6, y + m_nHeight * 26 - 13,
+        g_pRepresent->DrawText(kIconFont, szText, -1, ClampToInt(x + m_nWidth * 27LL - nLength * 6), TextTop(y),
                                0xFFFFCC, 0, TEXT_Z_SCREEN, 0);
     }
 }
@@ -508,6 +528,12 @@ int KItem::SetGenre6Row(const KScriptItemRow* pRow)
         return 0;
     SetScriptRow(pRow->Head, pRow->nPrice, pRow->bImmediacy, pRow->nMaxStack, pRow->szScript);
     return 1;
+}
+
+int KItem::DrawValue(int nMin, int nMax)
+{
+    const unsigned uRange = static_cast<unsigned>(nMax) - static_cast<unsigned>(nMin) + 1u;
+    return static_cast<int>(static_cast<unsigned>(nMin) + g_Random(uRange));
 }
 
 void KItem::SetBaseAttribRanges(const KEquipRow* pRow)

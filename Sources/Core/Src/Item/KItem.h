@@ -136,6 +136,8 @@ public:
     // One chance in nChance of wear: the durability drops by nPercent of the maximum (1 for 0)
     // and is returned; -1 for masks, indestructible items and a chance of 0.
     int Abrade(int nPercent, int nChance);
+    // min + a draw over max - min + 1 values, in the server's unsigned 32-bit arithmetic.
+    static int DrawValue(int nMin, int nMax);
 
     KMagicAttrib m_aryBaseAttrib[ITEM_BASE_ATTRIBS];
     KMagicAttrib m_aryRequireAttrib[ITEM_REQUIRE_ATTRIBS];
@@ -195,6 +197,7 @@ public:
 
 private:
     bool IsEquipment() const { return m_nGenre == item_equip; }
+    int TextTop(int y) const;
     // The fields every setter writes alike.
     template <typename Head>
     void SetRowCommon(const Head& head);

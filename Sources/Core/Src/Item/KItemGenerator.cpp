@@ -43,12 +43,6 @@ void FixedMagicAttribs(const int* pnParam, KMagicAttrib* pOut)
     }
 }
 
-int DrawValue(const KValueRange& range)
-{
-    return range.nMin +
-           static_cast<int>(g_Random(static_cast<unsigned>(range.nMax) - static_cast<unsigned>(range.nMin) + 1u));
-}
-
 void SetLuck(KItem* pItem, int nLuck)
 {
     const unsigned uLuck = static_cast<unsigned>(nLuck);
@@ -255,7 +249,7 @@ int KItemGenerator::GenMagicAttribs(int nDetailType, const int* pnParam, int nSe
         taken.push_back(pRow);
         pOut[i].nAttribType = pRow->nAttribType;
         for (int v = 0; v < 3; ++v)
-            pOut[i].nValue[v] = DrawValue(pRow->aValue[v]);
+            pOut[i].nValue[v] = KItem::DrawValue(pRow->aValue[v].nMin, pRow->aValue[v].nMax);
     }
     for (KMagicAttribRow* pRow : taken)
         pRow->bTaken = 0;

@@ -1,4 +1,4 @@
-#include "KMagicAttribModify.h"
+#include "Npc/KMagicAttribModify.h"
 
 #include <climits>
 

@@ -230,6 +230,41 @@ TEST(Canvas, FillsAreInTheDisplaysColourAndClearFillsOnlyItsRectangle)
     EXPECT_EQ(CanvasPixel(canvas, 0, 0), 0u);
 }
 
+// A view size larger than the surface changes what the canvas reports, never where it draws.
+TEST(Canvas, AViewSizeLeavesDrawingWithinTheSurface)
+{
+    Desktop desktop(320, 240);
+    ASSERT_TRUE(desktop.started);
+    KCanvas canvas;
+    ASSERT_TRUE(canvas.Init(64, 32));
+    canvas.SetViewSize(2000, 1500);
+    EXPECT_EQ(canvas.GetWidth(), 2000);
+    EXPECT_EQ(canvas.GetHeight(), 1500);
+    EXPECT_EQ(canvas.GetSurfaceWidth(), 64);
+    EXPECT_EQ(canvas.GetSurfaceHeight(), 32);
+    RECT clip;
+    canvas.GetClipRect(&clip);
+    EXPECT_EQ(clip.right, 64);
+    const RECT wide = {0, 0, 2000, 1500};
+    canvas.SetClipRect(&wide);
+    canvas.GetClipRect(&clip);
+    EXPECT_EQ(clip.right, 64);
+    EXPECT_EQ(clip.bottom, 32);
+    canvas.FillCanvas(0);
+    canvas.DrawPixel(1000, 10, g_RGB(255, 0, 0));
+    canvas.DrawLine(0, 31, 1999, 31, g_RGB(255, 0, 0));
+    canvas.Clear(60, 28, 100, 100, g_RGB(255, 0, 0));
+    const unsigned long red = desktop.device.GetRGBBitCount() == 32 ? 0xF80000 : 0xF800;
+    EXPECT_EQ(CanvasPixel(canvas, 63, 31), red);
+    EXPECT_EQ(CanvasPixel(canvas, 0, 0), 0u);
+    canvas.UpdateScreen();
+    // A smaller view leaves the surface whole.
+    canvas.SetViewSize(32, 16);
+    canvas.SetClipRect(&wide);
+    canvas.GetClipRect(&clip);
+    EXPECT_EQ(clip.right, 64);
+}
+
 TEST(DirectDraw, BackBufferFillAndVerticalBlank)
 {
     Desktop desktop(320, 240);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildTest.h"
 #include "ColourFunctions.h"
 #include "KRepresentShell2.h"
 #include "MainWindow.h"
@@ -332,5 +333,102 @@ TEST_F(RepresentShell2Device, AScreenshotHoldsThePixelsShown)
     std::memcpy(&bmpWidth, edge.data() + 18, 4);
     EXPECT_EQ(bmpWidth, GetSystemMetrics(SM_CXSCREEN) - origin.x);
     SetWindowPos(Window(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+}
+
+namespace
+{
+TEST_F(RepresentShell2Device, SpritesArePlacedByTheirCentreAndOutlinedOnlyWhole)
+{
+    Start(1034, 768);
+    // 200 pixels wide without a centre of its own: placed by the fixed reference point.
+    SprShape wide = {200, 10, 0, 0, 1, 1, {kRed}, {}};
+    wide.frames.push_back({1, 1, 0, 0, {1, 255, 0}});
+    Write("spr\\wide.spr", MakeSpr(wide));
+    std::vector<KDrawPicture> centred = {Picture<KDrawPicture>("\\spr\\wide.spr", IMAGE_TYPE_SPRITE, 400, 400),
+                                         Picture<KDrawPicture>("\\spr\\solid.spr", IMAGE_TYPE_SPRITE, 300, 300)};
+    for (KDrawPicture& record : centred)
+        record.flags = PICTURE_FLAG_CENTRE;
+    Draw(centred, DRAW_GENRE_PICTURE);
+    EXPECT_EQ(At(400 - 159, 400 - 193), Of(kRed));
+    EXPECT_EQ(At(300 - 3 + 1, 300 - 2 + 1), Of(kRed));   // less the centre, plus the frame's offset
+    // Without the frame's offset.
+    KDrawPicture plain = Picture<KDrawPicture>("\\spr\\solid.spr", IMAGE_TYPE_SPRITE, 600, 300);
+    plain.flags = PICTURE_FLAG_NO_FRAME_OFFSET;
+    Draw(std::vector<KDrawPicture>{plain}, DRAW_GENRE_PICTURE);
+    EXPECT_EQ(At(600, 300), Of(kRed));
+
+    // The outline style draws around the visible pixels in whole pictures, nothing in parts.
+    auto outlined = [&](int x, int y) {
+        for (int dy = -1; dy <= 2; ++dy)
+            for (int dx = -1; dx <= 4; ++dx)
+                if (At(x + dx, y + dy) == Of(kGreen))
+                    return true;
+        return false;
+    };
+    KDrawPicture outline = Picture<KDrawPicture>("\\spr\\solid.spr", IMAGE_TYPE_SPRITE, 700, 300, RENDER_STYLE_BORDER);
+    outline.colour = 0xFF000000 | kGreen;
+    Draw(std::vector<KDrawPicture>{outline}, DRAW_GENRE_PICTURE);
+    EXPECT_TRUE(outlined(701, 301));
+    KDrawPicturePart part = Part<KDrawPicturePart>("\\spr\\solid.spr", IMAGE_TYPE_SPRITE, 800, 300, 0, 0, 8, 6);
+    part.renderStyle = RENDER_STYLE_BORDER;
+    part.colour = outline.colour;
+    Draw(std::vector<KDrawPicturePart>{part}, DRAW_GENRE_PICTURE_PART);
+    EXPECT_FALSE(outlined(801, 301));
+}
+
+TEST_F(RepresentShell2Device, PointsLinesAndRectangles)
+{
+    Start(1034, 768);
+    Draw(std::vector<KDrawPoint>{{10, 400, 0, 0xFF000000 | kRed}}, DRAW_GENRE_POINT);
+    Draw(std::vector<KDrawLine>{{20, 400, 0, 29, 400, 0, 0xFF000000 | kGreen}}, DRAW_GENRE_LINE);
+    Draw(std::vector<KDrawLine>{{40, 400, 0, 50, 410, 0, 0xFF000000 | kBlue}}, DRAW_GENRE_RECT_FRAME);
+    // Fills: level 0 is opaque, level 32 and above draws nothing.
+    Draw(std::vector<KDrawLine>{{60, 400, 0, 64, 404, 0, kRed}, {70, 400, 0, 74, 404, 0, 0x20000000 | kRed}},
+         DRAW_GENRE_FILL_RECT);
+    const struct
+    {
+        int x, y;
+        Rgb colour;
+    } pixels[] = {
+        {10, 400, Of(kRed)},  {20, 400, Of(kGreen)}, {29, 400, Of(kGreen)}, {40, 400, Of(kBlue)},
+        {50, 405, Of(kBlue)}, {45, 410, Of(kBlue)},  {45, 405, kBlack},     {60, 400, Of(kRed)},
+        {63, 403, Of(kRed)},  {64, 404, kBlack},     {70, 400, kBlack},
+    };
+    // Blended at full alpha, a 16-bit channel may come out one step short.
+    auto close = [](const Rgb& a, const Rgb& b) {
+        return std::abs(a.r - b.r) <= 8 && std::abs(a.g - b.g) <= 8 && std::abs(a.b - b.b) <= 8;
+    };
+    for (const auto& p : pixels)
+        EXPECT_TRUE(close(At(p.x, p.y), p.colour)) << p.x << "," << p.y << ": " << At(p.x, p.y);
+    // World positions go through the camera: world (1000, 2000) is the view's centre.
+    m_pShell->SetCamera(1000, 2000, 0);
+    const int cx = m_pShell->Canvas().GetWidth() / 2, cy = 768 / 2;
+    Draw(std::vector<KDrawPoint>{{1000, 2000, 0, 0xFF000000 | kGreen}}, DRAW_GENRE_POINT);
+    std::vector<KDrawPoint> world = {{1000, 2010, 0, 0xFF000000 | kRed}};
+    m_pShell->DrawPrimitives(1, world.data(), DRAW_GENRE_POINT, false);
+    EXPECT_TRUE(close(At(cx, cy + 5), Of(kRed))) << At(cx, cy + 5);
+    m_pShell->SetCamera(0, 0, 0);
+}
+
+// The child runs with the render log on, as the test below starts it.
+TQ_CHILD_TEST(RepresentShell2DeviceChild, LogsTheCanvasItMakes)
+{
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    const std::string log = std::string(temp) + "TQ-render-" + std::to_string(GetCurrentProcessId()) + ".log";
+    tq::MainWindow window;
+    iRepresentShell* shell = Prax_CreateRepresentShell2();
+    ASSERT_TRUE(shell->Create(1024, 768, false, 0));
+    EXPECT_TRUE(shell->BeginFrame(true, 0));
+    shell->Release();
+    const std::string text = tq::ReadWholeFile(log);
+    DeleteFileA(log.c_str());
+    EXPECT_NE(text.find("Represent2 Canvas.Init result=1 size=1012x768 desktopBpp="), std::string::npos) << text;
+}
+
+TEST_F(RepresentShell2Device, ADefaultWidthWindowGetsACanvasThatDraws)
+{
+    EXPECT_EQ(tq::RunChild("RepresentShell2DeviceChild.LogsTheCanvasItMakes", {{"TQ_CLIENT_DIAG", "1"}}).exitCode, 0u);
 }
 }

@@ -91,7 +91,10 @@ KCanvas::KCanvas()
       m_ClipRect{0, 0, 0, 0},
       m_bChanged(1),
       m_nScreenMode(1),
-      m_nBitCount(0)
+      m_nBitCount(0),
+      m_pLockedBits(nullptr),
+      m_nLockedPitch(0),
+      m_nLockDepth(0)
 {
     g_pCanvas = this;
 }
@@ -145,9 +148,13 @@ void KCanvas::Terminate()
 {
     if (m_lpDDSCanvas)
     {
+        if (m_nLockDepth > 0)
+            m_lpDDSCanvas->Unlock(nullptr);
         m_lpDDSCanvas->Release();
         m_lpDDSCanvas = nullptr;
     }
+    m_pLockedBits = nullptr;
+    m_nLockDepth  = 0;
 }
 
 void KCanvas::SetViewSize(int width, int height)
@@ -179,6 +186,12 @@ void* KCanvas::LockCanvas(int& pitch)
 {
     if (!m_lpDDSCanvas)
         return nullptr;
+    if (m_nLockDepth > 0)
+    {
+        ++m_nLockDepth;
+        pitch = m_nLockedPitch;
+        return m_pLockedBits;
+    }
     DDSURFACEDESC desc = NewSurfaceDesc();
     HRESULT result = m_lpDDSCanvas->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr);
     if (FAILED(result))
@@ -186,14 +199,19 @@ void* KCanvas::LockCanvas(int& pitch)
         TQ_RENDER_DIAG("Canvas.Lock FAILED hr=0x%08lX", static_cast<unsigned long>(result));
         return nullptr;
     }
-    pitch = static_cast<int>(desc.lPitch);
+    pitch          = static_cast<int>(desc.lPitch);
+    m_pLockedBits  = desc.lpSurface;
+    m_nLockedPitch = pitch;
+    m_nLockDepth   = 1;
     return desc.lpSurface;
 }
 
 void KCanvas::UnlockCanvas()
 {
-    if (m_lpDDSCanvas)
-        m_lpDDSCanvas->Unlock(nullptr);
+    if (!m_lpDDSCanvas || m_nLockDepth == 0 || --m_nLockDepth > 0)
+        return;
+    m_pLockedBits = nullptr;
+    m_lpDDSCanvas->Unlock(nullptr);
 }
 
 bool KCanvas::PrepareFrame()

@@ -28,6 +28,8 @@ public:
     void  GetClipRect(RECT* rect) const;
     void  SetClipRect(const RECT* rect);
     void  Changed(int changed) { m_bChanged = static_cast<unsigned long>(changed); }
+    // Locks nest: inside a lock (a text's glyphs drawn under one), every drawing call takes the
+    // held memory, and only the last unlock lets the surface go.
     void* LockCanvas(int& pitch);
     void  UnlockCanvas();
     bool  PrepareFrame();
@@ -94,6 +96,9 @@ private:
     unsigned long       m_bChanged;
     unsigned long       m_nScreenMode;    // 1 windowed, 0 full screen
     unsigned long       m_nBitCount;      // the display's, read with the masks
+    void*               m_pLockedBits;    // while locked: the surface's memory, its pitch and the depth
+    int                 m_nLockedPitch;
+    int                 m_nLockDepth;
 
     KCanvas(const KCanvas&) = delete;
     KCanvas& operator=(const KCanvas&) = delete;

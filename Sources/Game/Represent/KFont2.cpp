@@ -85,6 +85,9 @@ void KFont2::DrawText(const char* pszText, int nLength, int x, int y, unsigned u
     const int nWrap = nLineWidth >= 2 * m_nOutputWidth ? nLineWidth : 0;
     int nPen = 0;
     int nToggle = 0;
+    // One lock of the canvas for all the glyphs of the text.
+    int nPitch = 0;
+    const bool bLocked = m_pCanvas && nLength > 1 && m_pCanvas->LockCanvas(nPitch);
     for (int i = 0; i < nLength; ++i)
     {
         const unsigned char c = pText[i];
@@ -120,6 +123,8 @@ void KFont2::DrawText(const char* pszText, int nLength, int x, int y, unsigned u
             nToggle = 0;
         }
     }
+    if (bLocked)
+        m_pCanvas->UnlockCanvas();
     m_nLastPosX = x + nPen;
     m_nLastPosY = y;
 }

@@ -53,17 +53,28 @@ int BorderColour(std::uint32_t uColour)
     return g_RGB((uColour >> 16) & 0xFF, (uColour >> 8) & 0xFF, uColour & 0xFF);
 }
 
-// Restores the canvas's clip rectangle when a batch ends.
+// Holds one lock of the canvas over a batch, and restores its clip rectangle when the batch ends.
 class KClipKeeper
 {
 public:
-    explicit KClipKeeper(KCanvas& canvas) : m_Canvas(canvas) { canvas.GetClipRect(&m_Clip); }
-    ~KClipKeeper() { m_Canvas.SetClipRect(&m_Clip); }
+    explicit KClipKeeper(KCanvas& canvas) : m_Canvas(canvas)
+    {
+        canvas.GetClipRect(&m_Clip);
+        int nPitch = 0;
+        m_bLocked = canvas.LockCanvas(nPitch) != nullptr;
+    }
+    ~KClipKeeper()
+    {
+        if (m_bLocked)
+            m_Canvas.UnlockCanvas();
+        m_Canvas.SetClipRect(&m_Clip);
+    }
     const RECT& Clip() const { return m_Clip; }
 
 private:
     KCanvas& m_Canvas;
     RECT m_Clip;
+    bool m_bLocked;
 };
 }
 

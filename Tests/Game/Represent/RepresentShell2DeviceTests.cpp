@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "AsfFont.h"
 #include "ChildTest.h"
 #include "ColourFunctions.h"
 #include "KRepresentShell2.h"
 #include "MainWindow.h"
+#include "PictureRecord.h"
 #include "ScratchGameFolder.h"
 #include "SprImage.h"
 #include "TestSupport.h"
@@ -49,15 +51,7 @@ SprShape SolidShape()
 template <class Record>
 Record Picture(const char* name, int type, int x, int y, int style = RENDER_STYLE_COPY)
 {
-    Record record = {};
-    std::snprintf(record.name, sizeof(record.name), "%s", name);
-    record.imageType = static_cast<std::int16_t>(type);
-    record.x = x;
-    record.y = y;
-    record.colour = 0xFF000000;
-    record.renderStyle = static_cast<std::uint8_t>(style);
-    record.cacheIndex = -1;
-    return record;
+    return tq::PictureRecord<Record>(name, type, x, y, style);
 }
 
 template <class Record>
@@ -430,5 +424,49 @@ TQ_CHILD_TEST(RepresentShell2DeviceChild, LogsTheCanvasItMakes)
 TEST_F(RepresentShell2Device, ADefaultWidthWindowGetsACanvasThatDraws)
 {
     EXPECT_EQ(tq::RunChild("RepresentShell2DeviceChild.LogsTheCanvasItMakes", {{"TQ_CLIENT_DIAG", "1"}}).exitCode, 0u);
+}
+}
+
+namespace
+{
+// Texts on the canvas: body pixels in the text colour, border pixels in the border colour, as the
+// font file's levels say, and a colour code of an encoded text changes the colour of the rest.
+TEST_F(RepresentShell2Device, TextsAreDrawnInTheirColoursWithTheirBorders)
+{
+    Start(1034, 768);
+    Write("font\\12.asf", asf::MakeFont(12));
+    ASSERT_TRUE(m_pShell->LoadFont("\\font\\12.asf", 0, 12));
+    const asf::Font font = asf::Alphabet(12);
+    auto matches = [&](char code, int left, int top, const Rgb& body, const Rgb& border) {
+        const std::vector<std::uint8_t>& levels = font.glyphs[static_cast<unsigned char>(code)];
+        int bodies = 0, borders = 0;
+        for (int y = 0; y < font.height; ++y)
+            for (int x = 0; x < font.width; ++x)
+            {
+                const int level = levels[y * font.width + x];
+                const Rgb expected = level == asf::kBody ? body : level ? border : kBlack;
+                (level == asf::kBody ? bodies : borders) += level != 0;
+                const Rgb got = At(left + x, top + y);
+                // On 16 bits a glyph's body mixes in at 31 of 32, a step short of the colour.
+                if (std::abs(got.r - expected.r) > 8 || std::abs(got.g - expected.g) > 8 ||
+                    std::abs(got.b - expected.b) > 8)
+                    return ::testing::AssertionFailure() << code << " at " << x << "," << y << ": " << At(left + x, top + y);
+            }
+        return bodies && borders ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "an empty glyph";
+    };
+    m_pShell->DrawText(12, "A", 1, 300, 500, kGreen, 0, TEXT_Z_SCREEN, kBlue);
+    EXPECT_TRUE(matches('A', 300, 500, Of(kGreen), Of(kBlue)));
+    const std::string text = std::string("A") + '\x02' + '\xF8' + '\0' + '\0' + " A";
+    KTextOutParam param = {};
+    param.x = 400;
+    param.y = 500;
+    param.z = TEXT_Z_SCREEN;
+    param.lineLimit = 1;
+    param.colour = 0xFF000000 | kGreen;
+    param.borderColour = 0xFF000000 | kBlue;
+    EXPECT_EQ(m_pShell->DrawEncodedText(12, &param, text.data(), static_cast<int>(text.size()), 0), 1);
+    EXPECT_TRUE(matches('A', 400, 500, Of(kGreen), Of(kBlue)));
+    EXPECT_TRUE(matches('A', 412, 500, Of(kRed), Of(kBlue)));
+    m_pShell->UnloadFont(12);
 }
 }

@@ -34,6 +34,7 @@ void KNpc::Reset()
     m_nCommandParam[0] = m_nCommandParam[1] = m_nCommandParam[2] = 0;
     m_bActionDone = 1;
     m_bSkipFrame = 0;
+    m_nFightMode = 0;
 }
 
 void KNpc::Activate()

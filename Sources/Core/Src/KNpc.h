@@ -82,6 +82,7 @@ public:
     int            m_nCommandParam[3];
     int            m_bActionDone;
     int            m_bSkipFrame;
+    int            m_nFightMode;     // 1 in fight mode
 
 private:
     KNpc(const KNpc&) = delete;

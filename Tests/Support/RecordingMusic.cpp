@@ -1,0 +1,47 @@
+#include "RecordingMusic.h"
+
+#include "FilePath.h"
+
+namespace tq
+{
+std::vector<std::string> RecordingMusic::Opened() const
+{
+    std::vector<std::string> names;
+    for (const RecordedCall& call : m_Log.OfSlot(SLOT_OPEN))
+        if (call.n[0])
+            names.push_back(call.s[0]);
+    return names;
+}
+
+int RecordingMusic::Open(const char* fileName)
+{
+    const std::string name = TextOf(fileName);
+    m_bPlaying = false;
+    m_bOpen = !name.empty() && !m_Refused.count(name) && (!m_bGameFilesOnly || g_FileExists(name.c_str()));
+    if (m_bOpen)
+        m_File = name;
+    m_Log.Add({SLOT_OPEN, {m_bOpen ? 1 : 0}, {name}});
+    return m_bOpen ? 1 : 0;
+}
+
+void RecordingMusic::Play(int loop)
+{
+    m_Log.Add({SLOT_PLAY, {loop}, {}});
+    if (!m_bOpen)
+        return;
+    m_bLoop = loop;
+    m_bPlaying = true;
+}
+
+void RecordingMusic::Stop()
+{
+    m_Log.Add({SLOT_STOP, {}, {}});
+    m_bPlaying = false;
+}
+
+void RecordingMusic::SetVolume(int volume)
+{
+    m_Log.Add({SLOT_SET_VOLUME, {volume}, {}});
+    m_nLastVolume = volume;
+}
+}

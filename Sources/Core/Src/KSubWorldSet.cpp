@@ -114,8 +114,10 @@ void KSubWorldSet::MainLoop()
     const int nPlayerNpc = Player[CLIENT_PLAYER_INDEX].m_nIndex;
     const int nFightMode = nPlayerNpc > 0 && nPlayerNpc < MAX_NPC ? Npc[nPlayerNpc].m_nFightMode : 0;
     m_Music.Play(SubWorld[0].m_SubWorldID, SubWorld[0].m_nFrameCounter, nFightMode);
-    if (SubWorld[0].m_SubWorldID >= 0)
-        SubWorld[0].Activate();
+    if (SubWorld[0].m_SubWorldID < 0)
+        return;
+    SubWorld[0].Activate();
+    NpcSet.ClearTimeoutNpcs();
 }
 
 int KSubWorldSet::SendMessage(int nSubWorld, std::uint32_t dwMsgType, int nParam1, int nParam2, int nParam3)

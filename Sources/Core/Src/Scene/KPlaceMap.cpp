@@ -9,11 +9,16 @@
 #include "FilePath.h"
 #include "JpgImage.h"
 #include "KNpc.h"
+#include "KNpcSet.h"
 #include "KPlayer.h"
 #include "KSubWorld.h"
+#include "KTeam.h"
 #include "StringFunctions.h"
 #include "StringValues.h"
 #include "iRepresentShell.h"
+
+// The renderer's DrawText, not the Windows function that the Windows headers name so.
+#undef DrawText
 
 namespace
 {
@@ -24,7 +29,9 @@ const int kMarkFont = 12;
 const std::uint32_t kTrafficNameColour = 0xFFFFFF00;
 const std::uint32_t kTargetLineColour = 0xFF00FF00;
 const std::uint32_t kMarkTextColour = 0xFFFF00;
+const std::uint32_t kGuildMasterColour = 0xFF00FF00;
 const int kMaxRegionIndex = 0xFFFF;   // region columns and rows are 16-bit
+const int kGuildMaster = 3;           // the guild rank whose name the little map shows
 
 const char* const kColourKeys[KPlaceMap::COLOUR_COUNT] = {
     "SelfColor",         "TeammateColor",     "PlayerColor",      "FightNpcColor",
@@ -388,6 +395,8 @@ void KPlaceMap::Paint(int nScreenX, int nScreenY)
     if (m_nFlags & FLAG_SHOWN)
         PaintTiles(nScreenX, nScreenY);
     PaintTraffic(nScreenX, nScreenY);
+    if ((m_nFlags & FLAG_NPC_MARKS) == FLAG_NPC_MARKS)
+        PaintNpcMarks(nScreenX, nScreenY);
     PaintPlayer(nScreenX, nScreenY);
     PaintMarks(nScreenX, nScreenY);
 }
@@ -502,6 +511,96 @@ void KPlaceMap::AddSquare(KDrawLine* pBatch, int* pnCount, int nX, int nY, std::
 {
     KDrawLine& square = pBatch[(*pnCount)++];
     square = KDrawLine{nX - 1, nY - 1, 0, nX + 2, nY + 2, 0, uColour};
+}
+
+// The colour of an NPC's mark by its kind; the group value is the team the server gives every
+// character, negative for none.
+std::uint32_t KPlaceMap::NpcColour(const KNpc& npc, const KNpc* pLocal) const
+{
+    const bool bGroups = pLocal && npc.m_nTeamId >= 0 && pLocal->m_nTeamId >= 0;
+    switch (npc.m_nKind)
+    {
+    case kind_normal:
+    case kind_hostile:
+        if (npc.m_szAltName[0])
+            return m_uColours[SELF_COLOR];
+        if (npc.m_nKind == kind_hostile)
+            return m_uColours[SELF_PARTNER_COLOR];
+        if (bGroups)
+            return m_uColours[npc.m_nTeamId == pLocal->m_nTeamId ? NORMAL_NPC_COLOR : FIGHT_NPC_COLOR];
+        return m_uColours[FIGHT_NPC_COLOR];
+    case kind_dialoger:
+        return m_uColours[NORMAL_NPC_COLOR];
+    case kind_player:
+        if (pLocal && NpcSet.GetRelation(pLocal->m_nIndex, npc.m_nIndex) == NPC_RELATION_ALLY)
+            return m_uColours[SELF_PARTNER_COLOR];
+        if (bGroups)
+            return m_uColours[npc.m_nTeamId == pLocal->m_nTeamId ? TEAMMATE_COLOR : OTHER_PLAYER_COLOR];
+        return m_uColours[PLAYER_COLOR];
+    case kind_partner:
+        return m_uColours[OTHER_PARTNER_COLOR];
+    default:
+        return m_uColours[OTHER_NPC_COLOR];
+    }
+}
+
+// Every NPC in the view but the local player; hidden players get none, and the players of the
+// local player's team are drawn last, over the others.
+void KPlaceMap::PaintNpcMarks(int nScreenX, int nScreenY)
+{
+    const int nLocal = Player[CLIENT_PLAYER_INDEX].m_nIndex;
+    const KNpc* pLocal = nLocal > 0 && nLocal < MAX_NPC ? &Npc[nLocal] : nullptr;
+    const bool bInTeam = Player[CLIENT_PLAYER_INDEX].m_cTeam.m_nFlag != 0;
+    const KTeam& team = g_Team[0];
+    KDrawLine batch[MARK_BATCH];
+    int nCount = 0;
+    int nTeam[KTeam::MAX_PERSON];
+    int nTeamCount = 0;
+    const auto flush = [&]() {
+        if (nCount)
+            g_pRepresent->DrawPrimitives(nCount, batch, DRAW_GENRE_FILL_RECT, true);
+        nCount = 0;
+    };
+    for (int i = NpcSet.GetNextIdx(0); i; i = NpcSet.GetNextIdx(i))
+    {
+        const KNpc& npc = Npc[i];
+        if (i == nLocal || npc.m_RegionIndex < 0)
+            continue;
+        int nPixelX, nPixelY;
+        NpcPixel(npc, &nPixelX, &nPixelY);
+        if (!InView(nPixelX, nPixelY))
+            continue;
+        const bool bPlayer = npc.m_nKind == kind_player;
+        if (bPlayer && npc.m_HideState.nTime > 0)
+            continue;
+        const int x = nScreenX + nPixelX - m_nLeft, y = nScreenY + nPixelY - m_nTop;
+        if (bPlayer && pLocal && npc.m_nTongRank == kGuildMaster && npc.m_nTongId != 0 &&
+            npc.m_nTongId == pLocal->m_nTongId)
+        {
+            const int nLength = static_cast<int>(std::strlen(npc.m_szName));
+            g_pRepresent->DrawText(kMarkFont, npc.m_szName, -1, x - 3 * nLength, y - 15, kGuildMasterColour, 0,
+                                   TEXT_Z_SCREEN, 0);
+        }
+        const int nServerId = static_cast<int>(npc.m_dwServerId);
+        if (bPlayer && bInTeam && (nServerId == team.m_nCaptain || team.FindMemberNo(nServerId) >= 0))
+        {
+            if (nTeamCount < KTeam::MAX_PERSON)
+                nTeam[nTeamCount++] = i;
+            continue;
+        }
+        AddSquare(batch, &nCount, x, y, NpcColour(npc, pLocal));
+        if (nCount == MARK_BATCH)
+            flush();
+    }
+    flush();
+    for (int n = 0; n < nTeamCount; ++n)
+    {
+        int nPixelX, nPixelY;
+        NpcPixel(Npc[nTeam[n]], &nPixelX, &nPixelY);
+        AddSquare(batch, &nCount, nScreenX + nPixelX - m_nLeft, nScreenY + nPixelY - m_nTop,
+                  m_uColours[TEAMMATE_COLOR]);
+    }
+    flush();
 }
 
 void KPlaceMap::PaintPlayer(int nScreenX, int nScreenY)

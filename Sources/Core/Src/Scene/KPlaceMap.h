@@ -7,6 +7,7 @@
 
 struct ZNTImageContent;
 struct KDrawLine;
+class KNpc;
 
 // The little map of the open place: the map's picture (the place path followed by "24.jpg") shown
 // through 5 x 5 tile images around the view, the player and the NPCs as coloured marks, the traffic
@@ -115,6 +116,8 @@ private:
     void PaintTiles(int nScreenX, int nScreenY);
     void ReadTraffic(int nMapId);
     void PaintTraffic(int nScreenX, int nScreenY);
+    void PaintNpcMarks(int nScreenX, int nScreenY);
+    std::uint32_t NpcColour(const KNpc& npc, const KNpc* pLocal) const;
     void PaintPlayer(int nScreenX, int nScreenY);
     void PaintMarks(int nScreenX, int nScreenY);
     bool InView(int nPixelX, int nPixelY) const;

@@ -5,19 +5,24 @@
 #include "Scene/KPlaceMap.h"
 #include "Scene/KWeather.h"
 
-// The client's picture of the map the player stands on. Of it, the NPC appearances need the view's
-// focus: the local player's figure moves it, and positioned sounds are panned and levelled from it.
-// The place map follows the focus, and the weather the server starts runs here.
+// The client's picture of the map the player stands on. Of it, the NPCs need the view: where it is
+// focused (the local player's figure moves it, and positioned sounds are panned and levelled from
+// it), which map area the screen shows, and the conversion of screen points to map points. The
+// place map follows the focus, and the weather the server starts runs here.
 class KScenePlaceC
 {
 public:
     KScenePlaceC();
 
-    // Moves the view focus; z is ignored. While the place-map view is locked, only the position to
-    // come back to moves.
+    // Moves the view focus (map pixels); z is ignored. The drawing area moves with it. While the
+    // place-map view is locked, only the position to come back to moves.
     void SetFocusPosition(int x, int y, int z);
     // The focus; z is always 0.
     void GetFocusPosition(int* pX, int* pY, int* pZ) const;
+    // The screen size in pixels.
+    void SetRepresentArea(int nWidth, int nHeight);
+    // A screen point at height z to a map point, in place: through the renderer when one is set.
+    void ScreenToMap(int* pX, int* pY, int z) const;
     // The per-frame step: a weather that is over goes, a running one steps.
     void Breathe();
 
@@ -53,7 +58,12 @@ private:
     int m_nViewLockY;
     int m_nPlaceMapOffsetX;
     int m_nPlaceMapOffsetY;
-    int m_nHalfWidth;   // the drawing area's margins around the focus
+    // The drawing area in map units and its margins around the focus.
+    int m_nLeft;
+    int m_nTop;
+    int m_nRight;
+    int m_nBottom;
+    int m_nHalfWidth;
     int m_nHeight;
     std::unique_ptr<KWeather> m_pWeather;
 

@@ -13,11 +13,25 @@ std::vector<std::string> RecordingMusic::Opened() const
     return names;
 }
 
+std::vector<std::string> RecordingMusic::Calls() const
+{
+    std::vector<std::string> lines;
+    for (const RecordedCall& call : m_Log.All())
+        switch (call.nSlot)
+        {
+        case SLOT_OPEN: lines.push_back("open " + call.s[0]); break;
+        case SLOT_PLAY: lines.push_back("play " + std::to_string(call.n[0])); break;
+        case SLOT_STOP: lines.push_back("stop"); break;
+        case SLOT_SET_VOLUME: lines.push_back("volume " + std::to_string(call.n[0])); break;
+        }
+    return lines;
+}
+
 int RecordingMusic::Open(const char* fileName)
 {
     const std::string name = TextOf(fileName);
     m_bPlaying = false;
-    m_bOpen = !name.empty() && !m_Refused.count(name) && (!m_bGameFilesOnly || g_FileExists(name.c_str()));
+    m_bOpen = m_nOpenResult && !name.empty() && !m_Refused.count(name) && (!m_bGameFilesOnly || g_FileExists(name.c_str()));
     if (m_bOpen)
         m_File = name;
     m_Log.Add({SLOT_OPEN, {m_bOpen ? 1 : 0}, {name}});

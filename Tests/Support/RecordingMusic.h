@@ -34,9 +34,13 @@ public:
     void Refuse(const std::string& fileName) { m_Refused.insert(fileName); }
     void OpenOnlyGameFiles() { m_bGameFilesOnly = true; }
     void Finish() { m_bPlaying = false; }
+    // 0 makes every Open fail, 1 lets the names through again.
+    void SetOpenResult(int result) { m_nOpenResult = result; }
 
     const CallLog& Log() const { return m_Log; }
     void Clear() { m_Log.Clear(); }
+    // Every call as a line: "open <file>", "stop", "volume <hundredths of a decibel>", "play <loop>".
+    std::vector<std::string> Calls() const;
     // The names opened successfully, in order.
     std::vector<std::string> Opened() const;
     const std::string& File() const { return m_File; }
@@ -58,5 +62,6 @@ private:
     bool m_bOpen = false;
     bool m_bPlaying = false;
     int m_nLastVolume = 0;
+    int m_nOpenResult = 1;
 };
 }

@@ -9,6 +9,7 @@
 #include "KMusic.h"
 #include "KTabFile.h"
 #include "Random.h"
+#include "Script/GameFolderPath.h"
 #include "StringFunctions.h"
 
 namespace
@@ -21,26 +22,6 @@ const int kColumnsPerSlot = 5;   // file, volume, start, end and a note column n
 int Clamp100(int nVolume)
 {
     return nVolume < 0 ? 0 : nVolume > 100 ? 100 : nVolume;
-}
-
-// A game file: below the game folder, so no drive, no share and no way up.
-bool IsGameFileName(const char* pszFile)
-{
-    if (std::strchr(pszFile, ':'))
-        return false;
-    const auto isSeparator = [](char c) { return c == '\\' || c == '/'; };
-    if (isSeparator(pszFile[0]) && isSeparator(pszFile[1]))
-        return false;
-    for (const char* p = pszFile; *p;)
-    {
-        const char* pEnd = p;
-        while (*pEnd && !isSeparator(*pEnd))
-            ++pEnd;
-        if (pEnd - p == 2 && p[0] == '.' && p[1] == '.')
-            return false;
-        p = *pEnd ? pEnd + 1 : pEnd;
-    }
-    return true;
 }
 }
 
@@ -361,7 +342,8 @@ void KMapMusic::ScriptPlay(const char* pszFile)
 {
     if (!pszFile || !pszFile[0])
         return;
-    if (!IsGameFileName(pszFile))
+    // A name cut to the current-file field would be another file's.
+    if (std::strlen(pszFile) >= sizeof(m_szCurrentFile) || !g_IsGameFolderPath(pszFile))
     {
         printf("[ERROR!] KMapMusic::ScriptPlay: %s\n", pszFile);
         return;

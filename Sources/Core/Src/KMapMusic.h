@@ -61,7 +61,7 @@ public:
     void Start(int nMapId, int nTime, int nFightMode);
     void Stop();
     // A piece a script asks for, played once; map music comes back when it ends. Names that reach
-    // outside the game folder are refused.
+    // outside the game folder, or are too long for the current-file field, are refused.
     void ScriptPlay(const char* pszFile);
     void SetGameVolume(int nVolume);
     void SetWeatherVolume(int nVolume);

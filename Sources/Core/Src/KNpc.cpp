@@ -229,6 +229,8 @@ void KNpc::Reset()
     std::memset(m_anAttrib, 0, sizeof(m_anAttrib));
     std::memset(m_anExtraValue, 0, sizeof(m_anExtraValue));
     ClearStateTimers();
+    m_szScriptFile[0] = 0;
+    m_dwScriptId = 0;
 }
 
 void KNpc::Activate()

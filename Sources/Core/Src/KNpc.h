@@ -454,6 +454,10 @@ public:
     int           m_bSkipFrame;       // the next step only clears it
     int           m_anAttrib[MAX_NPC_ATTRIB];
     int           m_anExtraValue[MAX_NPC_EXTRA_VALUE];
+    // A dialog NPC's client script (its file and that file's id); for the local player's NPC the
+    // id is the script that last ran for the player.
+    char          m_szScriptFile[80];
+    std::uint32_t m_dwScriptId;
 
 private:
     bool IsPlayer() const { return m_nKind == kind_player; }

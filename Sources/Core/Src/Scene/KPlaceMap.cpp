@@ -532,10 +532,10 @@ std::uint32_t KPlaceMap::NpcColour(const KNpc& npc, const KNpc* pLocal) const
     case kind_dialoger:
         return m_uColours[NORMAL_NPC_COLOR];
     case kind_player:
-        if (pLocal && NpcSet.GetRelation(pLocal->m_nIndex, npc.m_nIndex) == NPC_RELATION_ALLY)
-            return m_uColours[SELF_PARTNER_COLOR];
         if (bGroups)
             return m_uColours[npc.m_nTeamId == pLocal->m_nTeamId ? TEAMMATE_COLOR : OTHER_PLAYER_COLOR];
+        if (pLocal && NpcSet.GetRelation(pLocal->m_nIndex, npc.m_nIndex) == NPC_RELATION_ALLY)
+            return m_uColours[SELF_PARTNER_COLOR];
         return m_uColours[PLAYER_COLOR];
     case kind_partner:
         return m_uColours[OTHER_PARTNER_COLOR];

@@ -102,6 +102,13 @@ public:
     // The picture in map units; an empty rectangle at its origin until it is read.
     void GetRect(int* pnLeft, int* pnTop, int* pnRight, int* pnBottom) const;
     bool HasPicture() const { return m_bHasPicture != 0; }
+    // The view in place-map pixels (absolute: map units / 16 in x, / 32 in y), right and bottom
+    // exclusive, and the tile window's top-left corner in map units.
+    void GetView(int* pnLeft, int* pnTop, int* pnRight, int* pnBottom) const
+    {
+        *pnLeft = m_nLeft, *pnTop = m_nTop, *pnRight = m_nRight, *pnBottom = m_nBottom;
+    }
+    void GetTileWindow(int* pnX, int* pnY) const { *pnX = m_nTileOriginX, *pnY = m_nTileOriginY; }
     // The eleven mark colours, 0xRRGGBB.
     std::uint32_t GetColour(int nColour) const { return m_uColours[nColour]; }
 

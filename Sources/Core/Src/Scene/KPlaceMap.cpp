@@ -78,6 +78,32 @@ void SetPictureName(KDrawPicture& picture, const char* pszName)
 {
     g_StrCpyLen(picture.name, pszName, sizeof(picture.name));
 }
+
+// Right and bottom exclusive.
+struct KClip
+{
+    int left, top, right, bottom;
+};
+
+// The part of an image of w x h at (x, y) that lies inside the clip, moved by (dx, dy) onto the
+// screen; false when none of it does.
+bool ClipPart(KDrawPicturePart& part, int x, int y, int w, int h, const KClip& clip, int dx, int dy)
+{
+    const int nLeft = std::max(clip.left, x), nTop = std::max(clip.top, y);
+    const int nRight = std::min(clip.right, x + w), nBottom = std::min(clip.bottom, y + h);
+    if (nLeft >= nRight || nTop >= nBottom)
+        return false;
+    part.x = nLeft + dx;
+    part.y = nTop + dy;
+    part.x2 = nRight + dx;
+    part.y2 = nBottom + dy;
+    part.srcLeft = nLeft - x;
+    part.srcTop = nTop - y;
+    part.srcRight = nRight - x;
+    part.srcBottom = nBottom - y;
+    part.colour = 0xFF000000;
+    return true;
+}
 }
 
 KPlaceMap::KPlaceMap()
@@ -410,6 +436,7 @@ void KPlaceMap::PaintTiles(int nScreenX, int nScreenY)
     int nCount = 0;
     const int nWindowX = static_cast<int>(FloorDiv(m_nTileOriginX, 16));
     const int nWindowY = static_cast<int>(FloorDiv(m_nTileOriginY, 32));
+    const KClip view = {m_nLeft, m_nTop, m_nRight, m_nBottom};
     for (int k = 0; k < TILE_COUNT; ++k)
     {
         const KTile& tile = m_Tiles[k];
@@ -417,28 +444,15 @@ void KPlaceMap::PaintTiles(int nScreenX, int nScreenY)
             continue;
         const int nTileX = nWindowX + (k % TILE_COLUMNS) * TILE_SIZE;
         const int nTileY = nWindowY + (k / TILE_COLUMNS) * TILE_SIZE;
-        const int nLeft = std::max(m_nLeft, nTileX);
-        const int nTop = std::max(m_nTop, nTileY);
-        const int nRight = std::min(m_nRight, nTileX + static_cast<int>(TILE_SIZE));
-        const int nBottom = std::min(m_nBottom, nTileY + static_cast<int>(TILE_SIZE));
-        if (nLeft >= nRight || nTop >= nBottom)
-            continue;
         KDrawPicturePart& part = parts[nCount];
         part = KDrawPicturePart{};
-        part.x = nScreenX + nLeft - m_nLeft;
-        part.y = nScreenY + nTop - m_nTop;
-        part.x2 = part.x + nRight - nLeft;
-        part.y2 = part.y + nBottom - nTop;
-        part.colour = 0xFF000000;
+        if (!ClipPart(part, nTileX, nTileY, TILE_SIZE, TILE_SIZE, view, nScreenX - m_nLeft, nScreenY - m_nTop))
+            continue;
         part.renderStyle = RENDER_STYLE_COPY;
         part.imageType = IMAGE_TYPE_BITMAP16;
         SetPictureName(part, tile.szName);
         part.nameId = tile.uImageId;
         part.cacheIndex = tile.nCacheIndex;
-        part.srcLeft = nLeft - nTileX;
-        part.srcTop = nTop - nTileY;
-        part.srcRight = nRight - nTileX;
-        part.srcBottom = nBottom - nTileY;
         nTileOf[nCount++] = k;
     }
     if (!nCount)
@@ -625,27 +639,15 @@ void KPlaceMap::PaintPlayer(int nScreenX, int nScreenY)
             g_pRepresent->DrawPrimitives(1, &line, DRAW_GENRE_LINE, true);
         }
         // The marker stands on the target with its bottom edge.
-        const int nSize = m_nTargetSize;
-        const int nLeft = std::max(m_nLeft, nTargetX - nSize / 2);
-        const int nTop = std::max(m_nTop, nTargetY - nSize);
-        const int nRight = std::min(m_nRight, nTargetX - nSize / 2 + nSize);
-        const int nBottom = std::min(m_nBottom, nTargetY);
-        if (m_szTargetSprite[0] && nSize > 0 && nLeft < nRight && nTop < nBottom)
+        KDrawPicturePart marker = {};
+        if (m_szTargetSprite[0] && m_nTargetSize > 0 &&
+            ClipPart(marker, nTargetX - m_nTargetSize / 2, nTargetY - m_nTargetSize, m_nTargetSize, m_nTargetSize,
+                     KClip{m_nLeft, m_nTop, m_nRight, m_nBottom}, nScreenX - m_nLeft, nScreenY - m_nTop))
         {
-            KDrawPicturePart marker = {};
-            marker.x = nScreenX + nLeft - m_nLeft;
-            marker.y = nScreenY + nTop - m_nTop;
-            marker.x2 = marker.x + nRight - nLeft;
-            marker.y2 = marker.y + nBottom - nTop;
-            marker.colour = 0xFF000000;
             marker.renderStyle = RENDER_STYLE_ALPHA;
             marker.imageType = IMAGE_TYPE_SPRITE;
             SetPictureName(marker, m_szTargetSprite);
             marker.cacheIndex = -1;
-            marker.srcLeft = nLeft - (nTargetX - nSize / 2);
-            marker.srcTop = nTop - (nTargetY - nSize);
-            marker.srcRight = nRight - (nTargetX - nSize / 2);
-            marker.srcBottom = nBottom - (nTargetY - nSize);
             g_pRepresent->DrawPrimitives(1, &marker, DRAW_GENRE_PICTURE_PART, true);
         }
     }
@@ -681,25 +683,14 @@ void KPlaceMap::PaintMarks(int, int)
             KImageInfo info = {};
             if (!g_pRepresent->GetImageInfo(mark.szName, &info, IMAGE_TYPE_SPRITE))
                 continue;
-            const int nLeft = std::max(x, m_nPaintLeft), nTop = std::max(y, m_nPaintTop);
-            const int nRight = std::min(x + info.width, m_nPaintRight + 1);
-            const int nBottom = std::min(y + info.height, m_nPaintBottom + 1);
-            if (nLeft >= nRight || nTop >= nBottom)
-                continue;
+            const KClip paint = {m_nPaintLeft, m_nPaintTop, m_nPaintRight + 1, m_nPaintBottom + 1};
             KDrawPicturePart picture = {};
-            picture.x = nLeft;
-            picture.y = nTop;
-            picture.x2 = nRight;
-            picture.y2 = nBottom;
-            picture.colour = 0xFF000000;
+            if (!ClipPart(picture, x, y, info.width, info.height, paint, 0, 0))
+                continue;
             picture.renderStyle = RENDER_STYLE_ALPHA;
             picture.imageType = IMAGE_TYPE_SPRITE;
             SetPictureName(picture, mark.szName);
             picture.cacheIndex = -1;
-            picture.srcLeft = nLeft - x;
-            picture.srcTop = nTop - y;
-            picture.srcRight = nRight - x;
-            picture.srcBottom = nBottom - y;
             g_pRepresent->DrawPrimitives(1, &picture, DRAW_GENRE_PICTURE_PART, true);
         }
     }

@@ -78,15 +78,7 @@ protected:
     // "volume <v>" lines.
     Names Calls()
     {
-        Names calls;
-        for (const tq::RecordedCall& call : m_Player.Log().All())
-            switch (call.nSlot)
-            {
-            case tq::RecordingMusic::SLOT_OPEN: calls.push_back("open " + call.s[0]); break;
-            case tq::RecordingMusic::SLOT_PLAY: calls.push_back("play " + std::to_string(call.n[0])); break;
-            case tq::RecordingMusic::SLOT_STOP: calls.push_back("stop"); break;
-            default: calls.push_back("volume " + std::to_string(call.n[0])); break;
-            }
+        const Names calls = m_Player.Calls();
         m_Player.Clear();
         return calls;
     }
@@ -234,8 +226,10 @@ TEST_F(MapMusic, AScriptPieceMustLieInTheGameFolder)
 {
     m_Music.Start(5, 0, 0);
     Calls();
+    // A name the 80-byte current-file field would cut is refused too: cut, it names another file.
+    const std::string tooLong = "\\music\\" + std::string(70, 'a') + ".mp3";
     for (const char* file : {"..\\..\\secret.mp3", "\\music\\..\\..\\x.mp3", "C:\\x.mp3", "\\\\host\\share\\x.mp3",
-                             "//host/x.mp3", "\\music\\x.mp3:stream"})
+                             "//host/x.mp3", "\\music\\x.mp3:stream", tooLong.c_str()})
     {
         OutputCapture out(1);
         m_Music.ScriptPlay(file);

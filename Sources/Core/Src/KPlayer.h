@@ -7,11 +7,18 @@
 class KPlayer
 {
 public:
-    KPlayer() : m_nIndex(0), m_RunStatus(0) {}
+    enum
+    {
+        FIRST_DISPLAY_OPTION = 6,
+        DISPLAY_OPTIONS = 11,   // options 6..16 of the core's option operation
+    };
+
+    KPlayer() : m_nIndex(0), m_RunStatus(0), m_nDisplayOption{} {}
 
     int        m_nIndex;      // the player's NPC, 1..511; 0 while it has none
     int        m_RunStatus;   // non-zero: the player runs instead of walking
     KIndexNode m_Node;
+    int        m_nDisplayOption[DISPLAY_OPTIONS];   // option 6 first (CoreDisplayOptions.h)
 
 private:
     KPlayer(const KPlayer&) = delete;

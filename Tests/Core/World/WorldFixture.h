@@ -8,13 +8,15 @@
 #include "LooseGameFolder.h"
 #include "KNpc.h"
 #include "KNpcSet.h"
+#include "KObjSet.h"
 #include "KPlayer.h"
 #include "KSubWorld.h"
 #include "KSubWorldSet.h"
 #include "TestSupport.h"
 #include "WorldFolder.h"
 
-// Empties the logic's world globals: the sub-world with its caches, the NPCs, the local player.
+// Empties the logic's world globals: the sub-world with its caches, the NPCs, the objects, the
+// local player.
 inline void ResetWorld()
 {
     KSubWorld& world = SubWorld[0];
@@ -29,6 +31,9 @@ inline void ResetWorld()
     world.m_dwLastCrowdSearch = 0;
     for (KRegion& region : world.m_Region)
         region.Clear();
+    g_ObjSet.FreeAll();
+    for (KObj& obj : Object)
+        obj.Reset();
     for (KIniCacheSlot& slot : world.m_IniCache)
     {
         slot.Ini.Clear();

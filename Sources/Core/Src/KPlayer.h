@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KIndexNode.h"
+#include "KPlayerPK.h"
 
 // The client's own player: entry 1 of the player table. Its body in the world is the NPC whose
 // index it holds; its region node lists it in the region that NPC stands in.
@@ -18,6 +19,7 @@ public:
     int        m_nIndex;      // the player's NPC, 1..511; 0 while it has none
     int        m_RunStatus;   // non-zero: the player runs instead of walking
     KIndexNode m_Node;
+    KPlayerPK  m_cPK;
     int        m_nDisplayOption[DISPLAY_OPTIONS];   // option 6 first (CoreDisplayOptions.h)
 
 private:

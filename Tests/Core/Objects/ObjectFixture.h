@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "../World/WorldFixture.h"
+#include "WorldTest.h"
 #include "CoreDisplayOptions.h"
 #include "CoreGlobals.h"
 #include "CoreOperations.h"

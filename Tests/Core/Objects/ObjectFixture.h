@@ -1,5 +1,8 @@
 #pragma once
 
+// The Windows headers first, so that every header after them sees the same names.
+#include <windows.h>
+
 #include <map>
 #include <string>
 #include <vector>

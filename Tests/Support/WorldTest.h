@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "CoreDisplayOptions.h"
 #include "FilePath.h"
 #include "LooseGameFolder.h"
 #include "KNpc.h"
@@ -53,6 +54,9 @@ inline void ResetWorld()
     Player[CLIENT_PLAYER_INDEX].m_nIndex = 0;
     Player[CLIENT_PLAYER_INDEX].m_RunStatus = 0;
     Player[CLIENT_PLAYER_INDEX].m_cPK = KPlayerPK();
+    Player[CLIENT_PLAYER_INDEX].m_nSelectedNpc = 0;
+    for (int option = 0; option <= 22; ++option)
+        g_SetDisplayOption(option, 0);
     g_SubWorldSet.m_nLoop = 0;
 }
 

@@ -14,10 +14,11 @@ public:
         DISPLAY_OPTIONS = 11,   // options 6..16 of the core's option operation
     };
 
-    KPlayer() : m_nIndex(0), m_RunStatus(0), m_nDisplayOption{} {}
+    KPlayer() : m_nIndex(0), m_RunStatus(0), m_nSelectedNpc(0), m_nDisplayOption{} {}
 
     int        m_nIndex;      // the player's NPC, 1..511; 0 while it has none
     int        m_RunStatus;   // non-zero: the player runs instead of walking
+    int        m_nSelectedNpc;   // the NPC under the mouse, 0 none: its name is drawn larger
     KIndexNode m_Node;
     KPlayerPK  m_cPK;
     int        m_nDisplayOption[DISPLAY_OPTIONS];   // option 6 first (CoreDisplayOptions.h)

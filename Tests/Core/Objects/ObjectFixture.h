@@ -119,13 +119,6 @@ protected:
         g_pRepresent = &m_Renderer;
         g_SubWorldSet.m_nLoop = 100;
     }
-    void TearDown() override
-    {
-        for (int option = 6; option <= 22; ++option)
-            g_SetDisplayOption(option, 0);
-        WorldTest::TearDown();
-    }
-
     void WriteTemplates(const std::map<int, ObjRow>& templates)
     {
         WriteGameFile("\\settings\\obj\\ObjData.txt", ObjTable(templates));

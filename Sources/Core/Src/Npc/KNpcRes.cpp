@@ -36,6 +36,7 @@ const std::uint32_t kWhite = 0x00FFFFFF;
 const std::uint32_t kOpaque = 0xFF000000u | kWhite;
 const std::uint8_t kHalfAlpha = 0x80;
 const std::uint8_t kInstantStyle = 5;
+const std::uint8_t kHighlightStyle = 3;   // brightened
 const int kLastStatusSprite = 8;
 
 const char* const kStatusSprite[kLastStatusSprite + 1] = {
@@ -754,6 +755,16 @@ void KNpcRes::DrawTrail(int nSnapshot)
         snapshot.Picture[i].colour = static_cast<std::uint32_t>(snapshot.nFade) << 24 | kWhite;
     }
     g_pRepresent->DrawPrimitives(snapshot.nCount, snapshot.Picture, DRAW_GENRE_PICTURE, false);
+}
+
+void KNpcRes::DrawPartsHighlighted()
+{
+    if (m_LastParts.nCount <= 0 || !g_pRepresent)
+        return;
+    memcpy(m_Work, m_LastParts.Picture, m_LastParts.nCount * sizeof(KDrawPicture));
+    for (int i = 0; i < m_LastParts.nCount; ++i)
+        m_Work[i].renderStyle = kHighlightStyle;
+    DrawGroup(m_LastParts.nCount);
 }
 
 int KNpcRes::DrawSpecialState(int nHeight)

@@ -49,8 +49,12 @@ inline void ResetWorld()
     }
     world.m_nIniCacheClock = 0;
     NpcSet.Init();
+    // A reset keeps the hide state, which the server's states end, not a slot's reuse.
     for (KNpc& npc : Npc)
+    {
         npc.Reset();
+        npc.m_HideState = KNpcStatus{};
+    }
     Player[CLIENT_PLAYER_INDEX].m_nIndex = 0;
     Player[CLIENT_PLAYER_INDEX].m_RunStatus = 0;
     Player[CLIENT_PLAYER_INDEX].m_cPK = KPlayerPK();

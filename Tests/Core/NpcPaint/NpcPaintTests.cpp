@@ -50,26 +50,12 @@ protected:
     void SetUp() override
     {
         WorldTest::SetUp();
-        ClearHiding();
         OpenSmallMap();
         m_nPlayer = PlacePlayer(kX, kY);
         m_nNpc = AddNpcAt(kX + 100, kY);
         ASSERT_GT(m_nNpc, 0);
         g_pRepresent = &m_Renderer;
         SubWorld[0].m_nFrameCounter = 0;
-    }
-
-    void TearDown() override
-    {
-        ClearHiding();
-        WorldTest::TearDown();
-    }
-
-    // Resetting an NPC leaves its hide state; the tests that hide one take it back.
-    static void ClearHiding()
-    {
-        for (KNpc& npc : Npc)
-            npc.m_HideState = KNpcStatus{};
     }
 
     KNpc& Other() { return Npc[m_nNpc]; }

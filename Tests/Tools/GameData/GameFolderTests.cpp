@@ -57,6 +57,29 @@ TEST_F(SampleGameFolder, GbkFileNamesAreFoundInThePackages)
     EXPECT_EQ(ReadGameFile(name), tq::Tcvn3(u8"[Main]\nText=Đóng (ESC)\n"));
 }
 
+TEST_F(SampleGameFolder, SpritesDrawnPixelByPixelKeepTheirColoursAndAlphas)
+{
+    KSprite sprite;
+    ASSERT_TRUE(sprite.Load("\\spr\\icons.spr"));
+    EXPECT_EQ(sprite.GetWidth(), 4);
+    EXPECT_EQ(sprite.GetHeight(), 3);
+    EXPECT_EQ(sprite.GetCenterX(), 2);
+    EXPECT_EQ(sprite.GetCenterY(), 1);
+    EXPECT_EQ(sprite.GetInterval(), 120);
+    EXPECT_EQ(sprite.GetDirections(), 2);
+    ASSERT_EQ(sprite.GetFrames(), 2);
+    const KPAL24* palette = sprite.Get24Palette();
+    EXPECT_EQ(std::vector<int>({palette[0].Red, palette[0].Green, palette[1].Red, palette[1].Green}),
+              std::vector<int>({255, 0, 0, 255}));
+    // Rows "rr.g" and ".rrr" at (0, 0); "gg" and "r." at (1, 1): pixels of the sprite's box.
+    const int alphas[2][3][4] = {{{255, 255, 0, 128}, {0, 255, 255, 255}, {0, 0, 0, 0}},
+                                 {{0, 0, 0, 0}, {0, 128, 128, 0}, {0, 255, 0, 0}}};
+    for (int frame = 0; frame < 2; ++frame)
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ(sprite.GetPixelAlpha(frame, x, y), alphas[frame][y][x]) << frame << ": " << x << ", " << y;
+}
+
 TEST_F(SampleGameFolder, LooseFilesLieBesideThePackages)
 {
     EXPECT_EQ(ReadGameFile("\\config.ini"), "[Client]\nRepresent=0\n");

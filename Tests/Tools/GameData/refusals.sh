@@ -69,6 +69,21 @@ mapcheck "a picture character no cell is" '[MAIN]\nrect=0,0,0,0\n[Cells]\nScale=
 mapcheck "a scale that does not divide a region" '[MAIN]\nrect=0,0,0,0\n[Cells]\nScale=3\n' "scale"
 mapcheck "an NPC off the map" '[MAIN]\nrect=0,0,0,0\n[Npc]\n1,600,10,0,0,A\n' "outside the map"
 mapcheck "an NPC line short of fields" '[MAIN]\nrect=0,0,0,0\n[Npc]\n1,600,10\n' "line 4"
+mkdir -p "$work/src/data.pak/spr"
+printf 'size 2 1\nframe 0 0\nxy\n' >"$work/src/data.pak/spr/bad.pixels.spr.txt"
+check "a pixel sprite with a key that is no colour" 1 "is no colour"
+printf 'size 2 2\ncolour x 1 2 3\nframe 0 0\nx\nxx\n' >"$work/src/data.pak/spr/bad.pixels.spr.txt"
+check "a pixel sprite frame with rows of different lengths" 1 "differ in length"
+printf 'size 2 1\ncolour x 1 2 3\nframe 1 0\nxx\n' >"$work/src/data.pak/spr/bad.pixels.spr.txt"
+check "a pixel sprite frame outside its box" 1 "passes the sprite's box"
+printf 'colour x 1 2 3\nframe 0 0\nx\n' >"$work/src/data.pak/spr/bad.pixels.spr.txt"
+check "a pixel sprite without its size" 1 "needs its size"
+rm "$work/src/data.pak/spr/bad.pixels.spr.txt"
+printf 'hotspot 1 1\n#ox\n' >"$work/src/data.pak/spr/bad.cur.txt"
+check "a cursor row with a character that is no pixel" 1 "at most 32 of"
+printf 'hotspot 40 1\n#o\n' >"$work/src/data.pak/spr/bad.cur.txt"
+check "a cursor hot spot outside its picture" 1 "hot spot"
+rm "$work/src/data.pak/spr/bad.cur.txt"
 after=$(cd "$work/game" && find . -type f -exec md5sum {} + | sort)
 if [ "$before" = "$after" ]; then echo "ok   the refusals left the game folder as it was"; else
     echo "FAIL the refusals changed the game folder"; failures=$((failures + 1)); fi

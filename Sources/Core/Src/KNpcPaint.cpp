@@ -69,8 +69,8 @@ constexpr KTcvn3Text kVendetta(u8"[%s] đang cừu sát đại hiệp");
 typedef KTcvn3Text<24> KRankText;
 constexpr KRankText kTongRank[] = {u8"Bang Chúng", u8"Đường Chủ", u8"Trưởng lão", u8"Bang chủ"};
 
-// NPCs of camp 7 are never drawn; names of the game masters' camp show no series.
-const int kUnseenCamp = 7;
+// Other NPCs of the guild-war camp are never drawn.
+const int kUnseenCamp = camp_tongwar;
 
 // The sub-worlds whose names read differently: escorted carts, and the realm in which the players
 // of camp 4 stay nameless.
@@ -725,7 +725,7 @@ int KNpc::AddFloatingDigits(KDrawPicture* pOut, int nRoom, const KNpcFloatNumber
     x += (nAge < 10 ? nAge + 4 : 14) * kFloatPathOffset[number.nVariant % kFloatVariants] / 14;
     y -= number.nVariant % 3 * 12 + (nAge > 11 ? 2 * nAge + 12 : nAge * nAge / 4) + nHeight + 112;
     if (number.nKind == 6)
-        y -= 2 * nAge;
+        y -= 2 * number.nFrames;
 
     const KFloatSprite& sprite = kFloatSprites[number.nKind];
     char szDigits[16];

@@ -414,6 +414,63 @@ TEST_F(NpcPaint, BatchedNumbersShowTheirSumOncePerHalfCycle)
     EXPECT_EQ(digits[0].colour >> 24, 255u);
 }
 
+TEST_F(NpcPaint, StyledNumbersCarryTheirKindsLabels)
+{
+    g_SetDisplayOption(COPT_STYLED_NUMBERS, 1);
+    KNpc& npc = Other();
+    struct Case
+    {
+        int kind;
+        const char* file;
+        int advance;
+        int before;   // pixels from the first digit to the label before it, 0 none
+        bool after;   // a label after the last digit
+    };
+    const Case cases[] = {
+        {1, "\\spr\\text\\yellow-23.spr", 20, 0, false}, {5, "\\spr\\text\\exp.spr", 16, 0, false},
+        {6, "\\spr\\text\\violet-20.spr", 16, 16, true}, {7, "\\spr\\text\\ne.spr", 16, 20, false},
+        {9, "\\spr\\text\\thu.spr", 16, 30, false},      {10, "\\spr\\text\\hoagiai.spr", 16, 60, false},
+        {11, "\\spr\\text\\green-14.spr", 16, 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        npc.m_FloatNum = KNpcFloatNumbers{};
+        npc.AddFloatingNumber(42, c.kind);
+        npc.PaintFloatingNumbers(40);
+        const std::vector<KDrawPicture> sprites = Pictures();
+        const size_t nLabels = (c.before ? 1 : 0) + (c.after ? 1 : 0);
+        ASSERT_EQ(sprites.size(), 2 + nLabels) << "kind " << c.kind;
+        const size_t first = c.before ? 1 : 0;
+        EXPECT_STREQ(sprites[first].name, c.file) << "kind " << c.kind;
+        EXPECT_EQ(sprites[first].frame, 4);
+        EXPECT_EQ(sprites[first + 1].frame, 2);
+        EXPECT_EQ(sprites[first + 1].x - sprites[first].x, c.advance) << "kind " << c.kind;
+        if (c.before)
+            EXPECT_EQ(sprites[first].x - sprites[0].x, c.before) << "kind " << c.kind;
+        if (c.after)
+            EXPECT_EQ(sprites.back().x - sprites[first + 1].x, c.advance) << "kind " << c.kind;
+    }
+
+    // Kind 6 starts twice its frames higher than the others and comes down onto their path.
+    npc.m_FloatNum = KNpcFloatNumbers{};
+    npc.AddFloatingNumber(42, 5);
+    npc.PaintFloatingNumbers(40);
+    const int nPlainY = Pictures()[0].y;
+    npc.m_FloatNum = KNpcFloatNumbers{};
+    npc.AddFloatingNumber(42, 6);
+    npc.PaintFloatingNumbers(40);
+    EXPECT_EQ(Pictures()[1].y, nPlainY - 2 * 89);
+
+    // Ten numbers of nine digits make ninety digits: fifty are drawn.
+    npc.m_FloatNum = KNpcFloatNumbers{};
+    for (int i = 0; i < 10; ++i)
+        npc.AddFloatingNumber(999999999, 3);
+    npc.PaintFloatingNumbers(40);
+    const std::vector<tq::RecordedCall> calls = m_Renderer.Log().OfSlot(20);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].n[0], 50);
+}
+
 TEST_F(NpcPaint, FloatingNumbersThatAreNotShown)
 {
     KNpc& npc = Other();

@@ -10,6 +10,7 @@
 #include "CoreFrameTime.h"
 #include "CoreGlobals.h"
 #include "CoreMath.h"
+#include "CorePicture.h"
 #include "CoreOperations.h"
 #include "EncodedText.h"
 #include "KNpc.h"
@@ -145,17 +146,7 @@ void DrawCentred(const char* pszText, int x, int y, int z, int nFontSize, std::u
 void SetPicture(KDrawPicture& picture, const char* pszFile, int nFrame, int x, int y, int z, std::uint32_t uColor,
                 std::uint8_t uFlags)
 {
-    std::memset(&picture, 0, sizeof(picture));
-    picture.x = x;
-    picture.y = y;
-    picture.z = z;
-    picture.colour = uColor;
-    picture.renderStyle = RENDER_STYLE_ALPHA;
-    picture.flags = uFlags;
-    picture.imageType = IMAGE_TYPE_SPRITE;
-    g_StrCpyLen(picture.name, pszFile, sizeof(picture.name));
-    picture.cacheIndex = -1;
-    picture.frame = static_cast<std::int16_t>(nFrame);
+    g_SetSpritePicture(picture, pszFile, nFrame, x, y, z, uColor, RENDER_STYLE_ALPHA, uFlags);
 }
 
 void DrawPicture(const char* pszFile, int nFrame, int x, int y, int z)

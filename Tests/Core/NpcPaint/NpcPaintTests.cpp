@@ -10,6 +10,8 @@
 #include "CoreGlobals.h"
 #include "CoreOperations.h"
 #include "EncodedText.h"
+#include "GameFolder.h"
+#include "KSprite.h"
 #include "RecordingRepresentShell.h"
 #include "TextBytes.h"
 #include "WorldTest.h"
@@ -705,5 +707,39 @@ TEST_F(NpcPaint, WhoIsNotPainted)
     Me().m_nCurLife = Me().m_nCurLifeMax = 100;
     Me().PaintHead();
     EXPECT_EQ(m_Renderer.Log().OfSlot(20).size(), 1u) << "the local player keeps its bar";
+}
+}
+
+namespace
+{
+class GeneratedPaintSprites : public tq::GeneratedGameFolder
+{
+};
+
+TEST_F(GeneratedPaintSprites, TheGameFolderHasEverySpriteOverTheHeads)
+{
+    struct Case
+    {
+        std::string name;
+        int frames;   // at least
+    };
+    std::vector<Case> cases = {
+        {"\\spr\\text\\red-20.spr", 10},     {"\\spr\\text\\yellow-23.spr", 10}, {"\\spr\\text\\orange-23.spr", 10},
+        {"\\spr\\text\\green-23.spr", 10},   {"\\spr\\text\\exp.spr", 10},       {"\\spr\\text\\violet-20.spr", 12},
+        {"\\spr\\text\\ne.spr", 11},         {"\\spr\\text\\thu.spr", 11},       {"\\spr\\text\\hoagiai.spr", 11},
+        {"\\spr\\text\\green-14.spr", 11},   {"\\spr\\Ui3\\loading\\mainBar.spr", 1},
+        {"\\spr\\Ui3\\loading\\loading.spr", 129},   // the fill's frame reaches 128 at 1 %
+        {"\\spr\\Ui3\\auto\\pk.spr", 1},
+    };
+    for (int series = 0; series < 5; ++series)
+        cases.push_back({"\\Spr\\Ui3\\Npc\\kt_series" + std::to_string(series) + ".spr", 1});
+    for (const char* piece : {u8"中", u8"左", u8"右"})
+        cases.push_back({tq::Gbk(std::string(u8"\\spr\\Ui3\\摆摊\\摆摊头顶条－") + piece + ".spr"), 1});
+    for (const Case& c : cases)
+    {
+        KSprite sprite;
+        ASSERT_TRUE(sprite.Load(c.name.c_str())) << c.name;
+        EXPECT_GE(sprite.GetFrames(), c.frames) << c.name;
+    }
 }
 }

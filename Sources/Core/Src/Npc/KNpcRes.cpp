@@ -6,6 +6,7 @@
 #include "CoreAdjustColor.h"
 #include "CoreGlobals.h"
 #include "CoreMath.h"
+#include "CorePicture.h"
 #include "CoreSoundCache.h"
 #include "KOption.h"
 #include "KSubWorldSet.h"
@@ -529,19 +530,9 @@ int KNpcRes::AddPicture(KDrawPicture* pOut, const KSprControl& spr, int z, std::
 {
     if (!Usable(spr))
         return 0;
-    KDrawPicture& picture = *pOut;
-    memset(&picture, 0, sizeof(picture));
-    picture.x = m_nXpos;
-    picture.y = m_nYpos;
-    picture.z = z;
-    picture.colour = uColour;
-    picture.renderStyle = uStyle;
-    picture.flags = PICTURE_FLAG_CENTRE;
-    picture.imageType = IMAGE_TYPE_SPRITE;
-    g_StrCpyLen(picture.name, spr.m_szName, sizeof(picture.name));
-    picture.nameId = spr.m_dwNameId;
-    picture.cacheIndex = -1;
-    picture.frame = static_cast<std::int16_t>(spr.m_nCurFrame);
+    g_SetSpritePicture(*pOut, spr.m_szName, spr.m_nCurFrame, m_nXpos, m_nYpos, z, uColour, uStyle,
+                       PICTURE_FLAG_CENTRE);
+    pOut->nameId = spr.m_dwNameId;
     return 1;
 }
 

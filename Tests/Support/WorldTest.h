@@ -18,6 +18,7 @@
 #include "KPlayer.h"
 #include "KSubWorld.h"
 #include "KSubWorldSet.h"
+#include "KTeam.h"
 #include "TestSupport.h"
 #include "WorldFolder.h"
 
@@ -61,6 +62,8 @@ inline void ResetWorld()
     Player[CLIENT_PLAYER_INDEX].m_nSelectedNpc = 0;
     for (int option = 0; option <= 22; ++option)
         g_SetDisplayOption(option, 0);
+    Player[CLIENT_PLAYER_INDEX].m_cTeam.Release();
+    g_Team[0].Release();
     g_SubWorldSet.m_nLoop = 0;
 }
 

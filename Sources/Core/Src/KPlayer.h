@@ -4,6 +4,7 @@
 
 #include "KIndexNode.h"
 #include "KPlayerPK.h"
+#include "KPlayerTeam.h"
 
 class KLuaScript;
 struct KPlayerSelectAnswer;
@@ -69,6 +70,7 @@ public:
     int           m_nSelectedNpc;   // the NPC under the mouse, 0 none: its name is drawn larger
     KIndexNode    m_Node;
     KPlayerPK     m_cPK;
+    KPlayerTeam   m_cTeam;
     int           m_nDisplayOption[DISPLAY_OPTIONS];   // option 6 first (CoreDisplayOptions.h)
     int           m_nPlayerIndex;                   // own index in Player
     std::uint32_t m_dwID;                           // the player id: file-name id of the role name

@@ -89,29 +89,47 @@ protected:
 private:
     int  CharClass() const { return static_cast<int>(m_uEditFlags & WNDEDIT_F_CLASS); }
     bool IsMultiLine() const { return (m_uEditFlags & WNDEDIT_F_MULTILINE) != 0; }
+    bool UsesIme() const;
+    void InitFont(KIniFile* pIni, const char* pszSection);
+    void InitBackground(KIniFile* pIni, const char* pszSection);
+
+    // Lines of a multi-line box: Columns() bytes wide, a line feed ends a line and belongs to it.
     int  Columns() const;
     int  Rows() const;
     int  LineLength(int nStart) const;
     int  NextLine(int nStart) const { return nStart + LineLength(nStart); }
     int  LineStart(int nLine) const;
-    int  ViewEnd(int nFirst) const;
+    int  ViewEnd(int nFirst, int nRows) const;
+    bool AfterLineFeed(int nPos) const;
 
     bool InsertChar(unsigned char c, unsigned char cLead, bool bLead);
     bool InputChar(unsigned int uChar);
+    // At most MaxLen - 1 bytes; bytes above 0x80 only in class 2, the rest as typed characters.
     bool TypeBytes(const char* pBytes, int nLength);
     void RemoveAt(int nPos);
+
     int  OnKeyDown(int nKey);
+    int  OnEnter();
     int  NotifySpecialKey(int nKey);
     void Notify(unsigned int uMsg, std::intptr_t lParam);
+    void MoveCaret(int nCaret);
     void LineUp();
     void LineDown();
     void Copy();
     void Paste();
+
     void UpdateView();
-    void PlaceCaret(int x, int y);
+    void UpdateSingleLineView();
+    void UpdateLinesView();
+
+    void DrawBytes(const char* pBytes, int nCount, int x, int y, int nLineWidth);
     void PaintSingleLine(bool bCaret);
     void PaintLines(bool bCaret);
+    void PlaceCaret(int x, int y);
+    void MoveSystemCaret();
+
     void ShowTip(std::intptr_t lParam);
+    int  OnClick(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lParam, unsigned int uNotify);
     void OnSetFocus();
     void OnKillFocus();
 };

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "KIniFile.h"
+
 KWndImageTextButton::KWndImageTextButton() : m_nPart(1)
 {
 }

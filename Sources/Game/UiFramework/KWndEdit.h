@@ -4,7 +4,8 @@
 // It edits a short 8-bit text in place in a buffer of fixed size, every byte half the font wide,
 // with a blinking caret that only the keys move (there is no selection). It accepts digits only,
 // printable ASCII, or printable ASCII and the upper half of the code page with the IME; it can
-// mask the text with stars or wrap it into lines. Keys it does not consume itself (Enter, Escape,
+// mask the text with stars (a password is never copied and never goes through the IME, whose
+// composition window would show it) or wrap it into lines. Keys it does not consume itself (Enter, Escape,
 // Tab, Page Up and Down, Up and Down at the edges) go to the parent as UIMSG_EDIT_SPECIAL_KEY.
 // The class owns no buffer: windows use KWndEdit32, KWndEdit80 and KWndEdit512.
 #include "KWndWindow.h"

@@ -386,7 +386,7 @@ TEST_F(ButtonTest, TheSoundListNamesTheSixSounds)
     UiPlaySoundByIndex(-1);
     const std::vector<tq::RecordedCall> calls = m_Core.Calls(tq::CoreShellSlot::OperationRequest);
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_STREQ(reinterpret_cast<const char*>(calls[0].n[1]), "\\sound\\over.wav");
+    EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<std::intptr_t>(calls[0].n[1])), "\\sound\\over.wav");
     g_pCoreShell = nullptr;
     UiPlaySoundByIndex(2);
     tq::ScratchDir empty;

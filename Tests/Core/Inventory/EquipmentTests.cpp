@@ -297,3 +297,19 @@ TEST_F(EquipRules, TheFirstWornPieceAtOrBelowADurability)
     EXPECT_EQ(List().HaveDamageItem(5), nArmour) << "the helm has no maximum durability";
     EXPECT_EQ(List().HaveDamageItem(1), 0);
 }
+
+// The helm (metal) activates the boot behind it (water): putting the helm on puts on the boot's
+// hidden attribute of the level counted with the helm in place; taking it off takes that off.
+TEST_F(EquipRules, APieceActivatesTheHiddenAttributeOfThePlaceItFeeds)
+{
+    MyNpc().m_nSeries = SERIES_METAL;
+    const int nBoot = Make(Equipment(5, SERIES_WATER));
+    Item[nBoot].m_aryMagicAttrib[3] = KMagicAttrib{magic_lifemax_v, {30, 0, 0}};
+    ASSERT_NE(List().Add(nBoot, IP_EQUIP, EP_BOOT, 0), 0);
+    EXPECT_EQ(MyNpc().GetMagicAttribValue(magic_lifemax_v), 0);
+    const int nHelm = Wear(Equipment(7, SERIES_METAL), EP_HELM);
+    EXPECT_EQ(List().GetEquipEnhance(EP_BOOT), 2) << "the NPC and the helm";
+    EXPECT_EQ(MyNpc().GetMagicAttribValue(magic_lifemax_v), 30) << "level 2 is attribute 3";
+    ASSERT_EQ(List().Remove(nHelm), 1);
+    EXPECT_EQ(MyNpc().GetMagicAttribValue(magic_lifemax_v), 0);
+}

@@ -47,6 +47,7 @@ protected:
         Npc[kNpc].m_nKind = kind_player;
         Npc[kNpc].m_nIndex = kNpc;
         Npc[kNpc].m_nSubWorldIndex = 0;
+        Npc[kNpc].SetPlayerIndex(CLIENT_PLAYER_INDEX);
         SubWorld[0].m_SubWorldID = 1;
         KPlayer& player = Player[CLIENT_PLAYER_INDEX];
         player.m_nIndex = kNpc;

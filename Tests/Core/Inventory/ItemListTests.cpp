@@ -498,3 +498,63 @@ TEST_F(ItemList, CountsOfLikeItems)
     EXPECT_EQ(List().ChangeItemInPlayer(a), 0);
     EXPECT_EQ(List().m_aRooms[room_equipment].CalcSameDetailType(0, item_medicine, 0, 0, 0), 7);
 }
+
+TEST_F(ItemList, CompoundSlotsTakeAndGiveThroughTheHand)
+{
+    const int nGem = AddAt(Sized(1, 1), IP_COMPOUND, 1, 0);
+    ASSERT_NE(nGem, 0);
+    EXPECT_EQ(List().GetCompoundItem(1), nGem);
+    m_Callback.Clear();
+    Exchange(IP_COMPOUND, 1, 0, 1, 0);
+    EXPECT_EQ(List().Hand(), nGem);
+    EXPECT_EQ(List().GetCompoundItem(1), 0);
+    std::vector<KNote> notes = Notes();
+    ASSERT_EQ(notes.size(), 4u);
+    ExpectNote(notes[0], CORENOTIFY_CONTAINER_ITEM, At(UOG_ITEM, nGem, 0, 1, 1, 1, UOC_CRAFT_BOX), 0, "out of slot 1");
+    const int nOther = AddAt(Sized(1, 1), IP_COMPOUND, 3, 0);
+    Exchange(IP_COMPOUND, 3, 0, 3, 0);
+    EXPECT_EQ(List().GetCompoundItem(3), nGem) << "swapped";
+    EXPECT_EQ(List().Hand(), nOther);
+    EXPECT_EQ(EntryOf(nGem).nPlace, IP_COMPOUND);
+    EXPECT_EQ(EntryOf(nGem).nX, 3);
+    Exchange(IP_COMPOUND, 4, 0, 4, 0);
+    EXPECT_EQ(List().Hand(), nOther) << "slot 4 does not exist";
+    Exchange(IP_BUILD, 8, 0, 8, 0);
+    EXPECT_EQ(List().GetBuildItem(8), nOther);
+    ExpectConsistent("after the slot moves");
+}
+
+TEST_F(ItemList, WhileRestrictedBagItemsRememberWhereTheyCameFrom)
+{
+    const int nItem = AddAt(Sized(1, 1), IP_BAG, 2, 3);
+    const int nStranger = Make(Sized(1, 1));
+    Me().m_nItemRestrict = 1;
+    Me().m_nItemRestrictPlace = IP_GIVEBOX;
+    Exchange(IP_BAG, 2, 3, 2, 3);
+    ASSERT_EQ(List().Hand(), nItem);
+    EXPECT_EQ(Item[nItem].m_SavedPos[2], IP_BAG);
+    EXPECT_EQ(Item[nItem].m_SavedPos[3], 2);
+    EXPECT_EQ(Item[nItem].m_SavedPos[4], 3);
+    Exchange(IP_BAG, 5, 5, 5, 5);
+    EXPECT_EQ(List().Hand(), 0) << "it may go back";
+    EXPECT_EQ(Item[nItem].m_SavedPos[2], 0);
+
+    ASSERT_NE(List().Add(nStranger, IP_HAND, 0, 0), 0);
+    Exchange(IP_BAG, 0, 0, 0, 0);
+    EXPECT_EQ(List().Hand(), nStranger) << "an item without a saved position stays out of the bag";
+    Exchange(IP_STORE1, 0, 0, 0, 0);
+    EXPECT_EQ(List().Hand(), nStranger) << "only the bag and the give box take moves";
+    Exchange(IP_GIVEBOX, 0, 0, 0, 0);
+    EXPECT_EQ(List().Hand(), 0);
+}
+
+TEST_F(ItemList, TheHandIsRepeatedToTheUserInterface)
+{
+    List().MenuSetMouseItem();
+    const int nHeld = AddAt(Sized(2, 3), IP_HAND, 0, 0);
+    m_Callback.Clear();
+    List().MenuSetMouseItem();
+    const std::vector<KNote> notes = Notes();
+    ASSERT_EQ(notes.size(), 1u);
+    ExpectNote(notes[0], CORENOTIFY_MOUSE_ITEM, At(UOG_ITEM, nHeld, 0, 0, 2, 3, UOC_HAND), 0, "the hand");
+}

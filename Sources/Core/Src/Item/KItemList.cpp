@@ -1080,33 +1080,36 @@ void KItemList::RebuildEntryLists()
 }
 
 // An item the server added while the trade ran has no saved entry: it keeps its place, and a bag
-// item its cells when the restored bag leaves them free, else the first free area.
+// item its cells when the restored bag leaves them free, else the first free area. One that finds
+// no room is released, and the user interface is told.
 void KItemList::KeepItemAddedInTrade(const PlayerItem& entry)
 {
     const KItem& item = Item[entry.nIdx];
     PlayerItem kept = entry;
+    bool bPlaced = true;
     if (entry.nPlace == IP_BAG)
     {
         KInventory& bag = m_aRooms[room_equipment];
-        if (!bag.PlaceItem(entry.nX, entry.nY, entry.nIdx, item.m_nWidth, item.m_nHeight))
-        {
-            POINT pos;
-            if (!bag.FindRoom(item.m_nWidth, item.m_nHeight, &pos) ||
-                !bag.PlaceItem(pos.x, pos.y, entry.nIdx, item.m_nWidth, item.m_nHeight))
-                return;
-            kept.nX = pos.x;
-            kept.nY = pos.y;
-        }
+        POINT pos = {entry.nX, entry.nY};
+        if (!bag.CheckRoom(pos.x, pos.y, item.m_nWidth, item.m_nHeight))
+            bag.FindRoom(item.m_nWidth, item.m_nHeight, &pos);
+        bPlaced = bag.PlaceItem(pos.x, pos.y, entry.nIdx, item.m_nWidth, item.m_nHeight) != 0;
+        kept.nX = pos.x;
+        kept.nY = pos.y;
     }
     else if (entry.nPlace == IP_HAND)
     {
-        if (m_nHand)
-            return;
-        m_nHand = entry.nIdx;
+        bPlaced = m_nHand == 0;
+        if (bPlaced)
+            m_nHand = entry.nIdx;
     }
     const int nEntry = m_FreeEntries.GetNext(0);
-    if (nEntry <= 0)
+    if (!bPlaced || nEntry <= 0)
+    {
+        NotifyItem(entry.nIdx, entry.nPlace, entry.nX, entry.nY, 0);
+        g_ItemSet.Remove(entry.nIdx);
         return;
+    }
     m_aEntries[nEntry] = kept;
     m_FreeEntries.Remove(nEntry);
     m_UsedEntries.Insert(nEntry);
@@ -1196,7 +1199,7 @@ int KItemList::NowEatItem(int nIdx)
     if (item.m_nGenre == item_medicine && pNpc)
         item.ApplyMagicAttrib(pNpc, 4, 0, -1, false);
     const KPlayer* pPlayer = Owner();
-    if (item.m_nGenre != item_equip && item.m_nGenre != item_medicine && pPlayer->m_nItemRestrict &&
+    if (item.m_nGenre != item_equip && item.m_nGenre != item_medicine && pPlayer && pPlayer->m_nItemRestrict &&
         pPlayer->m_nItemRestrictPlace <= 0)
         return 0;
     return 1;

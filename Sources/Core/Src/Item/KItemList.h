@@ -236,7 +236,7 @@ public:
     int        m_anEquip[EQUIP_PLACES];
 
 private:
-    bool     IsBound() const { return m_nPlayerIndex > 0; }
+    bool     IsBound() const { return Owner() != nullptr; }
     KPlayer* Owner() const;
     KNpc*    OwnerNpc() const;
     bool     IsTrading() const;

@@ -857,26 +857,22 @@ int KItemList::SearchPosition(POINT size, ItemPos* pPos) const
 
 int KItemList::SearchPosition(int nWidth, int nHeight, ItemPos* pPos, bool bNoHand) const
 {
-    if (!pPos)
-        return 0;
-    POINT pos;
-    if (m_aRooms[room_equipment].FindRoom(nWidth, nHeight, &pos))
-    {
-        *pPos = ItemPos{IP_BAG, static_cast<int>(pos.x), static_cast<int>(pos.y)};
-        return 1;
-    }
-    if (bNoHand || m_nHand)
-        return 0;
-    *pPos = ItemPos{IP_HAND, 0, 0};
-    return 1;
+    return SearchBag(&KInventory::FindRoom, nWidth, nHeight, pPos, bNoHand);
 }
 
 int KItemList::SearchPositionBottom2Top(int nWidth, int nHeight, ItemPos* pPos, bool bNoHand) const
 {
+    return SearchBag(&KInventory::FindRoomBottom2Top, nWidth, nHeight, pPos, bNoHand);
+}
+
+// A free bag area in the search's order; a full bag offers the empty hand unless bNoHand.
+int KItemList::SearchBag(int (KInventory::*pFind)(int, int, POINT*) const, int nWidth, int nHeight, ItemPos* pPos,
+                         bool bNoHand) const
+{
     if (!pPos)
         return 0;
     POINT pos;
-    if (m_aRooms[room_equipment].FindRoomBottom2Top(nWidth, nHeight, &pos))
+    if ((m_aRooms[room_equipment].*pFind)(nWidth, nHeight, &pos))
     {
         *pPos = ItemPos{IP_BAG, static_cast<int>(pos.x), static_cast<int>(pos.y)};
         return 1;
@@ -938,44 +934,44 @@ int KItemList::CalcFreeItemCellCount(int nWidth, int nHeight, int nRoom) const
     return ValidRoom(nRoom) ? m_aRooms[nRoom].FindFreeCell(nWidth, nHeight) : 0;
 }
 
-int KItemList::PutCompound(int nIdx, int nSlot)
+int KItemList::PutInSlot(int* pnSlots, int nSlots, int nPlace, int nIdx, int nSlot)
 {
     const int nEntry = EntryOf(nIdx);
-    if (!IsBound() || !nEntry || nSlot < 0 || nSlot >= COMPOUND_SLOTS)
+    if (!IsBound() || !nEntry || nSlot < 0 || nSlot >= nSlots)
         return 0;
-    m_anCompound[nSlot] = nIdx;
-    SetEntry(nEntry, IP_COMPOUND, nSlot, 0);
+    pnSlots[nSlot] = nIdx;
+    SetEntry(nEntry, nPlace, nSlot, 0);
     return 1;
+}
+
+void KItemList::TakeFromSlot(int* pnSlots, int nSlots, int nIdx, int nSlot)
+{
+    for (int i = 0; i < nSlots; ++i)
+        if ((nSlot <= 0 || i == nSlot) && pnSlots[i] == nIdx)
+        {
+            pnSlots[i] = 0;
+            return;
+        }
+}
+
+int KItemList::PutCompound(int nIdx, int nSlot)
+{
+    return PutInSlot(m_anCompound, COMPOUND_SLOTS, IP_COMPOUND, nIdx, nSlot);
 }
 
 void KItemList::DropCompound(int nIdx, int nSlot)
 {
-    for (int i = 0; i < COMPOUND_SLOTS; ++i)
-        if ((nSlot <= 0 || i == nSlot) && m_anCompound[i] == nIdx)
-        {
-            m_anCompound[i] = 0;
-            return;
-        }
+    TakeFromSlot(m_anCompound, COMPOUND_SLOTS, nIdx, nSlot);
 }
 
 int KItemList::BuildItem(int nIdx, int nSlot)
 {
-    const int nEntry = EntryOf(nIdx);
-    if (!IsBound() || !nEntry || nSlot < 0 || nSlot >= BUILD_SLOTS)
-        return 0;
-    m_anBuild[nSlot] = nIdx;
-    SetEntry(nEntry, IP_BUILD, nSlot, 0);
-    return 1;
+    return PutInSlot(m_anBuild, BUILD_SLOTS, IP_BUILD, nIdx, nSlot);
 }
 
 void KItemList::UnBuildItem(int nIdx, int nSlot)
 {
-    for (int i = 0; i < BUILD_SLOTS; ++i)
-        if ((nSlot <= 0 || i == nSlot) && m_anBuild[i] == nIdx)
-        {
-            m_anBuild[i] = 0;
-            return;
-        }
+    TakeFromSlot(m_anBuild, BUILD_SLOTS, nIdx, nSlot);
 }
 
 int KItemList::GetMoney(int nRoom) const

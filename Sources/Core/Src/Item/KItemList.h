@@ -261,6 +261,10 @@ private:
     void TakeIntoHand(int nIdx);
     void NotifyHandChange(const ItemPos& from, const ItemPos& to, int nOldHand) const;
     void RebuildEntryLists();
+    int  PutInSlot(int* pnSlots, int nSlots, int nPlace, int nIdx, int nSlot);
+    void TakeFromSlot(int* pnSlots, int nSlots, int nIdx, int nSlot);
+    int  SearchBag(int (KInventory::*pFind)(int, int, POINT*) const, int nWidth, int nHeight, ItemPos* pPos,
+                   bool bNoHand) const;
     void KeepItemAddedInTrade(const PlayerItem& entry);
 
     bool Fit(int nIdx, int nPlace) const;

@@ -273,7 +273,7 @@ void KItemList::NotifyItem(int nIdx, int nPlace, int nX, int nY, int bAdded) con
            bAdded);
 }
 
-void KItemList::SendMessage(const char* pszText) const
+void KItemList::ShowMessage(const char* pszText) const
 {
     KUiSystemMessage message = {};
     std::snprintf(message.szText, sizeof(message.szText), "%s", pszText);
@@ -289,7 +289,7 @@ void KItemList::ShowExpired(const KItem& item) const
 {
     char szText[sizeof(KUiSystemMessage::szText)];
     std::snprintf(szText, sizeof(szText), kExpiredItem.c_str(), item.m_szName);
-    SendMessage(szText);
+    ShowMessage(szText);
 }
 
 void KItemList::StandUp() const
@@ -1245,7 +1245,7 @@ int KItemList::CanEquip(KItem* pItem, int nPlace, int bMessage) const
         if (bMessage)
         {
             std::snprintf(szText, sizeof(szText), kBroken.c_str(), 0, pItem->GetMaxDurability());
-            SendMessage(szText);
+            ShowMessage(szText);
         }
         return 0;
     }
@@ -1254,7 +1254,7 @@ int KItemList::CanEquip(KItem* pItem, int nPlace, int bMessage) const
     if (IsExpired(*pItem))
     {
         if (bMessage)
-            SendMessage(kExpiredEquip.c_str());
+            ShowMessage(kExpiredEquip.c_str());
         return 0;
     }
     for (int i = 0; i < ITEM_REQUIRE_ATTRIBS; ++i)
@@ -1336,7 +1336,7 @@ int KItemList::CheckRequirement(const KMagicAttrib* pRequire, bool bMessage) con
             std::snprintf(szText, sizeof(szText), pszFormat, pszName);
         else
             std::snprintf(szText, sizeof(szText), pszFormat, nValue);
-        SendMessage(szText);
+        ShowMessage(szText);
     }
     return bMet ? 1 : 0;
 }

@@ -246,7 +246,7 @@ private:
     void     SetEntry(int nEntry, int nPlace, int nX, int nY);
     void     Notify(unsigned uId, int nGenre, int nIdx, int nPlace, int nX, int nY, int bAdded) const;
     void     NotifyItem(int nIdx, int nPlace, int nX, int nY, int bAdded) const;
-    void     SendMessage(const char* pszText) const;
+    void     ShowMessage(const char* pszText) const;
     bool     IsExpired(const KItem& item) const;
     void     ShowExpired(const KItem& item) const;
     void     StandUp() const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Item/KItemList.h"
 #include "KIndexNode.h"
 #include "KPlayerPK.h"
 
@@ -14,6 +15,7 @@ public:
     int        m_RunStatus;   // non-zero: the player runs instead of walking
     KIndexNode m_Node;
     KPlayerPK  m_cPK;
+    KItemList  m_ItemList;
 
 private:
     KPlayer(const KPlayer&) = delete;

@@ -12,6 +12,7 @@
 #include "KNpcTemplate.h"
 #include "KPlayer.h"
 #include "KSubWorld.h"
+#include "Npc/KMagicAttribModify.h"
 #include "Npc/KNpcResList.h"
 #include "Skill/KSkillManager.h"
 #include "StringFunctions.h"
@@ -337,6 +338,12 @@ void KNpc::AddMagicAttribValue(int nId, int nDelta)
 {
     if (IsPlayer() && nId >= 0 && nId < MAX_NPC_ATTRIB)
         m_anAttrib[nId] += nDelta;
+}
+
+void KNpc::ModifyAttrib(const KMagicAttrib* pAttrib, int nPlace, int nSeries)
+{
+    if (pAttrib)
+        KMagicAttribModify::Dispatch(this, pAttrib, nPlace, nSeries);
 }
 
 int KNpc::GetExtraValue(int nIndex) const

@@ -9,6 +9,7 @@
 #include "Npc/KNpcRes.h"
 #include "Skill/KSkillList.h"
 
+struct KMagicAttrib;
 class KSkill;
 
 enum
@@ -200,6 +201,10 @@ public:
     int  GetMagicAttribValue(int nId) const;
     void SetMagicAttribValue(int nId, int nValue);
     void AddMagicAttribValue(int nId, int nDelta);
+    // Puts one attribute record on the NPC through the attribute modifiers; the same record with
+    // its values negated takes it off. nPlace is the equipment place it comes from (-1 for a state
+    // or a medicine), nSeries the item's series (-1 for a state). A null record does nothing.
+    void ModifyAttrib(const KMagicAttrib* pAttrib, int nPlace, int nSeries);
     int  GetExtraValue(int nIndex) const;
     void SetExtraValue(int nIndex, int nValue);
     // The player's bonus in percent to the maximum damage of a damage kind, named by its damage

@@ -236,6 +236,8 @@ void KNpc::Reset()
     m_nSpecialState = m_nPrevSpecialState = 0;
     m_nPlayerGrade = 0;
     m_bInTong = 0;
+    m_szScriptFile[0] = 0;
+    m_dwScriptId = 0;
 }
 
 void KNpc::Activate()

@@ -485,6 +485,10 @@ public:
     int           m_nPrevSpecialState;
     int           m_nPlayerGrade;     // from the server's player data
     int           m_bInTong;          // 1 while the player is in a guild
+    // A dialog NPC's client script (its file and that file's id); for the local player's NPC the
+    // id is the script that last ran for the player.
+    char          m_szScriptFile[80];
+    std::uint32_t m_dwScriptId;
 
 private:
     bool IsPlayer() const { return m_nKind == kind_player; }

@@ -128,4 +128,5 @@ void KSubWorldSet::Close()
 {
     SubWorld[0].Close();
     NpcSet.RemoveAll(true);
+    m_Music.Stop();
 }

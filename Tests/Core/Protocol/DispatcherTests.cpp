@@ -140,7 +140,7 @@ TEST(ProtocolTable, LengthsOfTheServerMessages)
         ASSERT_EQ(g_GetProtocolSize(id), 0) << "id " << id << " cannot be cut";
 }
 
-TQ_CHILD_TEST(ProtocolStart, RelayMessagesAreVariableOnlyAfterTheStartUp)
+TQ_CHILD_TEST(ProtocolStartChild, RelayMessagesAreVariableOnlyAfterTheStartUp)
 {
     for (int id = 250; id <= 253; ++id)
         EXPECT_EQ(g_GetProtocolSize(id), 0) << id;
@@ -153,7 +153,7 @@ TQ_CHILD_TEST(ProtocolStart, RelayMessagesAreVariableOnlyAfterTheStartUp)
 
 TEST(ProtocolStart, RelayMessagesAreVariableOnlyAfterTheStartUp)
 {
-    EXPECT_EQ(tq::RunChild("ProtocolStart.RelayMessagesAreVariableOnlyAfterTheStartUp").exitCode, 0u);
+    EXPECT_EQ(tq::RunChild("ProtocolStartChild.RelayMessagesAreVariableOnlyAfterTheStartUp").exitCode, 0u);
 }
 
 TEST(ProtocolTable, EveryIdHasOneHandlerAndIdsWithoutOneStayEmpty)
@@ -169,17 +169,24 @@ TEST(ProtocolTable, EveryIdHasOneHandlerAndIdsWithoutOneStayEmpty)
         EXPECT_NE(g_CoreProtocol.ProcessFunc[id], nullptr) << id;
 }
 
-TEST(ProtocolTable, ARegistrationOutsideTheServerIdsOrForATakenIdIsRefused)
+TEST(ProtocolTable, ARegistrationOutsideTheServerIdsOrForATakenIdOrWithAnotherLengthIsRefused)
 {
     KCoreProtocol protocol;
     OutputCapture out(1);
-    EXPECT_FALSE(protocol.SetHandler(64, &LockWatcher));
-    EXPECT_FALSE(protocol.SetHandler(254, &LockWatcher));
-    EXPECT_TRUE(protocol.SetHandler(70, &LockWatcher));
-    EXPECT_TRUE(protocol.SetHandler(70, &LockWatcher)) << "the same handler again is no conflict";
-    EXPECT_FALSE(protocol.SetHandler(70, &s2cSyncNpc));
+    EXPECT_FALSE(protocol.SetHandler(64, 1, &LockWatcher));
+    EXPECT_FALSE(protocol.SetHandler(254, PROTOCOL_VARIABLE, &LockWatcher));
+    EXPECT_FALSE(protocol.SetHandler(70, 9, &LockWatcher)) << "message 70 is 8 bytes long";
+    EXPECT_FALSE(protocol.SetHandler(183, 0, &LockWatcher)) << "an id the pump cannot cut";
+    EXPECT_FALSE(protocol.SetHandler(251, 5, &LockWatcher)) << "the relay messages are variable";
+    EXPECT_EQ(protocol.ProcessFunc[70], nullptr);
+    EXPECT_TRUE(protocol.SetHandler(70, 8, &LockWatcher));
+    EXPECT_TRUE(protocol.SetHandler(70, 8, &LockWatcher)) << "the same handler again is no conflict";
+    EXPECT_FALSE(protocol.SetHandler(70, 8, &s2cSyncNpc));
+    EXPECT_TRUE(protocol.SetHandler(251, PROTOCOL_VARIABLE, &LockWatcher));
     EXPECT_EQ(protocol.ProcessFunc[70], &LockWatcher) << "the first handler stays";
-    EXPECT_EQ(protocol.ConflictCount(), 1);
-    EXPECT_NE(out.Text().find("[ERROR!] server message 70 has a handler already"), std::string::npos);
+    EXPECT_EQ(protocol.ConflictCount(), 4);
+    const std::string text = out.Text();
+    EXPECT_NE(text.find("[ERROR!] server message 70 has a handler already"), std::string::npos) << text;
+    EXPECT_NE(text.find("[ERROR!] server message 70 is 8 bytes long, not 9"), std::string::npos) << text;
 }
 }

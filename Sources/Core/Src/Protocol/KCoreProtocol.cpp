@@ -14,7 +14,7 @@ namespace
 const int FIRST_SIZED_ID = 65;
 
 // Lengths of the server ids 65..182, ten to a row; the ids above stay 0 until start-up.
-const int s_ServerLengths[] = {
+constexpr int s_ServerLengths[] = {
     /*  65 */ -1, -1, 1, 91, -1, 8, -1, -1, 587, 50,
     /*  75 */ 26, -1, 49, 21, -1, 6, 6, 6, 9, 13,
     /*  85 */ 13, 13, 17, 5, 6, 6, 21, 5, 121, 402,
@@ -55,11 +55,17 @@ unsigned ReadLength(const unsigned char* pMsg)
 }
 }
 
-bool KCoreProtocol::SetHandler(int nId, KProtocolHandler pfnHandler)
+bool KCoreProtocol::SetHandler(int nId, int nSize, KProtocolHandler pfnHandler)
 {
     if (!IsServerId(nId) || !pfnHandler)
     {
         printf("[ERROR!] no server message %d for a handler\n", nId);
+        return false;
+    }
+    if (nSize == 0 || nSize != g_BuiltInProtocolSize(nId))
+    {
+        printf("[ERROR!] server message %d is %d bytes long, not %d\n", nId, g_BuiltInProtocolSize(nId), nSize);
+        ++m_nConflicts;
         return false;
     }
     if (ProcessFunc[nId] && ProcessFunc[nId] != pfnHandler)
@@ -148,6 +154,13 @@ void g_InitProtocol()
     printf("init g_InitProtocol\n");
     for (int nId = FIRST_RELAY_ID; nId < S2C_END; ++nId)
         g_ProtocolSize[nId] = PROTOCOL_VARIABLE;
+}
+
+int g_BuiltInProtocolSize(int nId)
+{
+    if (nId >= FIRST_SIZED_ID && nId < FIRST_SIZED_ID + int(sizeof(s_ServerLengths) / sizeof(s_ServerLengths[0])))
+        return s_ServerLengths[nId - FIRST_SIZED_ID];
+    return nId >= FIRST_RELAY_ID && nId < S2C_END ? PROTOCOL_VARIABLE : 0;
 }
 
 int g_GetProtocolSize(int nId)

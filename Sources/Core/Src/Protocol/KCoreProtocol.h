@@ -2,12 +2,15 @@
 
 // Every game-server message reaches the logic through one dispatcher: its first byte is its id,
 // and each id 65..253 has at most one handler. Subsystems hang their handlers on it where they
-// are written, one line per id:
+// are written, one line per id with the message's length beside it:
 //
-//   TQ_PROTOCOL_HANDLER(76, s2cSyncNpc);
+//   TQ_PROTOCOL_HANDLER(76, PROTOCOL_VARIABLE, s2cSyncNpc);
+//   TQ_PROTOCOL_HANDLER(77, 49, s2cSyncNpcState);
 //
-// A handler gets only whole messages: a message of fixed length has the length of the table
-// below, a variable one the L + 1 bytes its length word gives (KProtocolReader reads inside it).
+// The length must be the one of the length table (the receive pump cuts frames by that table, also
+// for ids nobody handles yet), else the handler is refused with an error line. A handler gets only
+// whole messages: a message of fixed length has the length of the table, a variable one the L + 1
+// bytes its length word gives; KProtocolReader reads its fields inside it.
 #include <cstdint>
 
 typedef void (*KProtocolHandler)(const unsigned char* pMsg);
@@ -30,9 +33,10 @@ public:
     // find the table empty and ready, whatever the order of the files.
     constexpr KCoreProtocol() : ProcessFunc{}, m_uCurrentSize(0), m_nConflicts(0) {}
 
-    // Sets the handler of a server id 65..253. Another id, or an id that another handler holds
-    // already, is refused with an error line (the first handler stays).
-    bool SetHandler(int nId, KProtocolHandler pfnHandler);
+    // Sets the handler of a server id 65..253 whose messages are nSize bytes long (-1 variable).
+    // Another id, a length other than the table's, or an id that another handler holds already is
+    // refused with an error line (the first handler stays).
+    bool SetHandler(int nId, int nSize, KProtocolHandler pfnHandler);
 
     // One server message, sized by its id and, for a variable one, its length word.
     void ProcessNetMsg(const unsigned char* pMsg);
@@ -41,7 +45,7 @@ public:
 
     // The length of the message being handled; 0 outside a handler.
     unsigned CurrentSize() const { return m_uCurrentSize; }
-    // Registrations refused because an id was taken.
+    // Registrations refused because an id was taken or its length was wrong.
     int ConflictCount() const { return m_nConflicts; }
 
     KProtocolHandler ProcessFunc[PROTOCOL_HANDLER_COUNT];
@@ -60,18 +64,23 @@ extern KCoreProtocol g_CoreProtocol;
 void g_InitProtocol();
 // The length table entry of a server id 65..253; -1 for any other id.
 int g_GetProtocolSize(int nId);
+// The length the table gives an id once the start-up ran (ids 250..253 variable), for any id.
+int g_BuiltInProtocolSize(int nId);
 // The whole length of a message from its first bytes: the table length, or L + 1 for a variable
 // one (L at least 2); 0 when it cannot be sized.
 unsigned g_GetMessageSize(const unsigned char* pMsg);
 
 struct KProtocolHandlerEntry
 {
-    KProtocolHandlerEntry(int nId, KProtocolHandler pfnHandler) { g_CoreProtocol.SetHandler(nId, pfnHandler); }
+    KProtocolHandlerEntry(int nId, int nSize, KProtocolHandler pfnHandler)
+    {
+        g_CoreProtocol.SetHandler(nId, nSize, pfnHandler);
+    }
 };
 
 #define TQ_PROTOCOL_JOIN2(a, b) a##b
 #define TQ_PROTOCOL_JOIN(a, b) TQ_PROTOCOL_JOIN2(a, b)
-// Registers the handler of a server id while the library starts; one line per id, in the file of
-// the subsystem that handles it.
-#define TQ_PROTOCOL_HANDLER(id, handler)                                                              \
-    static const KProtocolHandlerEntry TQ_PROTOCOL_JOIN(s_ProtocolHandler, __LINE__)((id), &(handler))
+// Registers the handler of a server id and states its length while the library starts; one line
+// per id, in the file of the subsystem that handles it.
+#define TQ_PROTOCOL_HANDLER(id, size, handler)                                                        \
+    static const KProtocolHandlerEntry TQ_PROTOCOL_JOIN(s_ProtocolHandler, __LINE__)((id), (size), &(handler))

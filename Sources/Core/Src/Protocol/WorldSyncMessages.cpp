@@ -23,8 +23,6 @@ namespace
 enum
 {
     DIRECTIONS = 64,
-    DECORATION_MAX = 10,
-    SECOND_BAR_MAX = 100,
     NAME_OFFSET = 36,            // where the name of message 76 begins
     STATE_FLAG_COUNT = 9,
     HURT_FRAMES_LIMIT = 72,      // a hurt this long is not shown
@@ -102,12 +100,17 @@ bool GeometryKnown()
     return world.m_nRegionWidth > 0 && world.m_nRegionHeight > 0 && world.m_nCellWidth > 0 && world.m_nCellHeight > 0;
 }
 
-// The id of the region a map point lies in, loaded or not; the geometry must be known.
+// The id of the region a map point lies in, loaded or not; the geometry must be known. -1 for a
+// point left of or above the map, or so far down that its row does not fit a region id.
 int RegionIdOf(int nX, int nY)
 {
     const KSubWorld& world = World();
+    if (nX < 0 || nY < 0)
+        return -1;
     const int nRow = nY / (world.m_nRegionHeight * world.m_nCellHeight);
     const int nColumn = nX / (world.m_nRegionWidth * world.m_nCellWidth);
+    if (nRow > 0x7FFF)
+        return -1;
     return nRow << 16 | (nColumn & 0xFFFF);
 }
 
@@ -146,18 +149,16 @@ bool LoadAround(int nX, int nY, KMapPoint* pPoint)
     KSubWorld& world = World();
     if (!GeometryKnown())
         return false;
-    world.LoadMap(world.m_SubWorldID, RegionIdOf(nX, nY), 0);
+    const int nRegionId = RegionIdOf(nX, nY);
+    if (nRegionId < 0)
+        return false;
+    world.LoadMap(world.m_SubWorldID, nRegionId, 0);
     return Locate(nX, nY, pPoint);
 }
 
 bool ValidCamp(int nCamp)
 {
     return nCamp >= 0 && nCamp < MAX_NPC_CAMP;
-}
-
-std::uint8_t Decoration(int nValue)
-{
-    return static_cast<std::uint8_t>(nValue <= DECORATION_MAX ? nValue : 0);
 }
 
 // The maps where the damage an ordinary NPC takes is not shown.
@@ -236,8 +237,8 @@ void s2cPlayerExtraData(const unsigned char* pMsg)
     npc.m_nRank = msg.U16(6);
     npc.m_nPlayerData[2] = msg.U8(8);
     npc.m_nPlayerGrade = msg.U8(9) - 1;
-    npc.m_btDecoration[0] = Decoration(msg.U8(10));
-    npc.m_btDecoration[1] = Decoration(msg.U8(11));
+    npc.m_btDecoration[0] = msg.U8(10);
+    npc.m_btDecoration[1] = msg.U8(11);
     const int nTongId = msg.I32(12);
     if (nTongId)
     {
@@ -276,7 +277,7 @@ void s2cPlayerAppearance(const unsigned char* pMsg)
     const int nFeature = msg.U16(13);
     npc.m_nFeatureNpc = nFeature < MAX_NPC_TEMPLATE ? nFeature : 0;
     npc.m_nArmorType2 = msg.U8(15);
-    npc.m_btDecoration[2] = npc.m_nArmorType2 < 11 ? Decoration(msg.U8(16)) : 0;
+    npc.m_btDecoration[2] = npc.m_nArmorType2 < 11 ? msg.U8(16) : 0;
     npc.m_nPlayerValue1 = msg.I32(17);
     const int nFlags = msg.U8(21);
     npc.m_nFightMode = nFlags & 1;
@@ -287,7 +288,7 @@ void s2cPlayerAppearance(const unsigned char* pMsg)
     npc.m_btGatherPercent = msg.U8(22);
     npc.m_btPKFight = msg.U8(23);
     npc.SetExtraValue(1, msg.U8(24));
-    npc.m_btSecondBar = static_cast<std::uint8_t>(msg.U8(25) <= SECOND_BAR_MAX ? msg.U8(25) : SECOND_BAR_MAX);
+    npc.m_btSecondBar = msg.U8(25);
 }
 
 // 76: an NPC appears, or the server refreshes one.

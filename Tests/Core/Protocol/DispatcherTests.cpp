@@ -5,7 +5,7 @@
 
 #include "ChildTest.h"
 #include "OutputCapture.h"
-#include "ProtocolFixture.h"
+#include "ProtocolTest.h"
 #include "ProtocolIds.h"
 #include "TestSupport.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Item/KItemList.h"
-#include "ProtocolFixture.h"
+#include "ProtocolTest.h"
 
 namespace
 {

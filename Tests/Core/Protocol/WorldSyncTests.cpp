@@ -10,7 +10,7 @@
 
 #include "KNpcSet.h"
 #include "OutputCapture.h"
-#include "ProtocolFixture.h"
+#include "ProtocolTest.h"
 
 namespace
 {

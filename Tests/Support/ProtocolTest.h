@@ -4,6 +4,9 @@
 // senders' clock at a time of the test's choosing and their records emptied. Server messages
 // reach the dispatcher in buffers of exactly their length, so a read past a message stops the
 // program at once.
+//
+//   class MyMessageTest : public ProtocolTest {};
+//   TEST_F(MyMessageTest, ...) { Receive(tq::MessageBuilder(90).U32(7).U8(2).Bytes()); ... Sent() ... }
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -200,6 +200,28 @@ int CooldownSkill(int nSkillId)
 }
 }
 
+namespace
+{
+enum KWhom
+{
+    ANY_NPC,
+    OTHER_NPC,   // not the local player's: the server gives it no orders
+};
+
+// Changes the NPC that the server id at byte 1 of a message names, and stamps it; nothing for an
+// NPC the client does not have. The change answers false to leave the NPC unstamped.
+template <typename Change>
+void ChangeNamedNpc(const unsigned char* pMsg, KWhom whom, Change change)
+{
+    const KProtocolReader msg(pMsg);
+    const int nIndex = FindNpc(msg.U32(1));
+    if (!nIndex || (whom == OTHER_NPC && !IsOther(nIndex)))
+        return;
+    if (change(msg, Npc[nIndex]))
+        Stamp(Npc[nIndex]);
+}
+}
+
 // 73: enter a map.
 void s2cEnterSubWorld(const unsigned char* pMsg)
 {
@@ -496,12 +518,10 @@ namespace
 {
 void GiveMoveCommand(const unsigned char* pMsg, int nCommand)
 {
-    const KProtocolReader msg(pMsg);
-    const int nIndex = FindNpc(msg.U32(1));
-    if (!IsOther(nIndex))
-        return;
-    Npc[nIndex].SetCommand(nCommand, msg.I32(5), msg.I32(9), 0);
-    Stamp(Npc[nIndex]);
+    ChangeNamedNpc(pMsg, OTHER_NPC, [nCommand](const KProtocolReader& msg, KNpc& npc) {
+        npc.SetCommand(nCommand, msg.I32(5), msg.I32(9), 0);
+        return true;
+    });
 }
 }
 
@@ -534,51 +554,52 @@ void s2cNpcGoTo(const unsigned char* pMsg)
 // 87: hurt.
 void s2cNpcHurt(const unsigned char* pMsg)
 {
-    const KProtocolReader msg(pMsg);
-    const int nIndex = FindNpc(msg.U32(1));
-    const int nFrames = msg.I32(5);
-    if (!nIndex || nFrames >= HURT_FRAMES_LIMIT || IgnoresHurt(World().m_SubWorldID))
+    if (IgnoresHurt(World().m_SubWorldID))
         return;
-    Npc[nIndex].ApplyServerAction(NPC_ACTION_HURT, nFrames, msg.I32(9), msg.I32(13));
-    Stamp(Npc[nIndex]);
+    ChangeNamedNpc(pMsg, ANY_NPC, [](const KProtocolReader& msg, KNpc& npc) {
+        const int nFrames = msg.I32(5);
+        if (nFrames >= HURT_FRAMES_LIMIT)
+            return false;
+        npc.ApplyServerAction(NPC_ACTION_HURT, nFrames, msg.I32(9), msg.I32(13));
+        return true;
+    });
 }
 
 // 88: death.
 void s2cNpcDeath(const unsigned char* pMsg)
 {
-    const KProtocolReader msg(pMsg);
-    const int nIndex = FindNpc(msg.U32(1));
-    if (!nIndex)
-        return;
-    KNpc& npc = Npc[nIndex];
-    npc.ApplyServerAction(NPC_ACTION_DEATH, 0, 0, 0);
-    npc.m_nCurLife = 0;
-    npc.m_nCurMana = 0;
-    Stamp(npc);
+    ChangeNamedNpc(pMsg, ANY_NPC, [](const KProtocolReader&, KNpc& npc) {
+        npc.ApplyServerAction(NPC_ACTION_DEATH, 0, 0, 0);
+        npc.m_nCurLife = 0;
+        npc.m_nCurMana = 0;
+        return true;
+    });
+}
+
+namespace
+{
+// Messages 89 and 90: a server id and a camp for one of the NPC's two camps.
+void ChangeCamp(const unsigned char* pMsg, void (KNpc::*pfnSet)(int))
+{
+    ChangeNamedNpc(pMsg, ANY_NPC, [pfnSet](const KProtocolReader& msg, KNpc& npc) {
+        if (!ValidCamp(msg.U8(5)))
+            return false;
+        (npc.*pfnSet)(msg.U8(5));
+        return true;
+    });
+}
 }
 
 // 89: the camp an NPC fights in now.
 void s2cNpcCurrentCamp(const unsigned char* pMsg)
 {
-    const KProtocolReader msg(pMsg);
-    const int nIndex = FindNpc(msg.U32(1));
-    const int nCamp = msg.U8(5);
-    if (!nIndex || !ValidCamp(nCamp))
-        return;
-    Npc[nIndex].SetCurrentCamp(nCamp);
-    Stamp(Npc[nIndex]);
+    ChangeCamp(pMsg, &KNpc::SetCurrentCamp);
 }
 
 // 90: an NPC's own camp.
 void s2cNpcCamp(const unsigned char* pMsg)
 {
-    const KProtocolReader msg(pMsg);
-    const int nIndex = FindNpc(msg.U32(1));
-    const int nCamp = msg.U8(5);
-    if (!nIndex || !ValidCamp(nCamp))
-        return;
-    Npc[nIndex].SetCamp(nCamp);
-    Stamp(Npc[nIndex]);
+    ChangeCamp(pMsg, &KNpc::SetCamp);
 }
 
 // 91: another NPC casts a skill, at a point or at an NPC.
@@ -609,12 +630,10 @@ void s2cNpcSkillCast(const unsigned char* pMsg)
 // 125: sit down.
 void s2cNpcSit(const unsigned char* pMsg)
 {
-    const KProtocolReader msg(pMsg);
-    const int nIndex = FindNpc(msg.U32(1));
-    if (!IsOther(nIndex))
-        return;
-    Npc[nIndex].SetCommand(NPC_CMD_SIT, 0, 0, 0);
-    Stamp(Npc[nIndex]);
+    ChangeNamedNpc(pMsg, OTHER_NPC, [](const KProtocolReader&, KNpc& npc) {
+        npc.SetCommand(NPC_CMD_SIT, 0, 0, 0);
+        return true;
+    });
 }
 
 // 126: stand; for the local player a correction of where it stands.
@@ -726,35 +745,31 @@ void s2cForceSpecialState(const unsigned char* pMsg)
 // 159: a rank title code.
 void s2cRankTitle(const unsigned char* pMsg)
 {
-    const KProtocolReader msg(pMsg);
-    const int nIndex = FindNpc(msg.U32(1));
-    if (!nIndex)
-        return;
-    Npc[nIndex].m_btPlayerByte = msg.U8(5);
-    Stamp(Npc[nIndex]);
+    ChangeNamedNpc(pMsg, ANY_NPC, [](const KProtocolReader& msg, KNpc& npc) {
+        npc.m_btPlayerByte = msg.U8(5);
+        return true;
+    });
 }
 
 // 160: a title with its expiry.
 void s2cNpcTitle(const unsigned char* pMsg)
 {
-    const KProtocolReader msg(pMsg);
-    const int nIndex = FindNpc(msg.U32(1));
-    KNpcTitle title;
-    if (!nIndex || !msg.Raw(5, &title, sizeof(title)))
-        return;
-    Npc[nIndex].SetTitle(title);
-    Stamp(Npc[nIndex]);
+    ChangeNamedNpc(pMsg, ANY_NPC, [](const KProtocolReader& msg, KNpc& npc) {
+        KNpcTitle title;
+        if (!msg.Raw(5, &title, sizeof(title)))
+            return false;
+        npc.SetTitle(title);
+        return true;
+    });
 }
 
 // 161: riding.
 void s2cNpcRiding(const unsigned char* pMsg)
 {
-    const KProtocolReader msg(pMsg);
-    const int nIndex = FindNpc(msg.U32(1));
-    if (!nIndex)
-        return;
-    Npc[nIndex].SetRideHorse(msg.I32(5));
-    Stamp(Npc[nIndex]);
+    ChangeNamedNpc(pMsg, ANY_NPC, [](const KProtocolReader& msg, KNpc& npc) {
+        npc.SetRideHorse(msg.I32(5));
+        return true;
+    });
 }
 
 // 179: a run toward a target.

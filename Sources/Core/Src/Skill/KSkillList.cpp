@@ -45,10 +45,12 @@ int KSkillList::FindFreeSlot() const
 
 void KSkillList::SetLevel(int nSkillId, int nLevel)
 {
-    if (nSkillId <= 0 || nLevel < 0 || nLevel >= MAX_LEARNED_LEVEL)
+    if (nSkillId <= 0 || nLevel < 0)
         return;
     if (const int nSlot = FindSkill(nSkillId))
     {
+        if (nLevel >= MAX_LEARNED_LEVEL)
+            return;
         KSkillListEntry& entry = m_Skills[nSlot];
         const int nDelta = nLevel - entry.btLevel;
         if (nDelta <= 0 || entry.nServerFlag)

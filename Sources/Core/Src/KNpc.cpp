@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <utility>
 
 #include "CoreSettings.h"
 #include "GameTime.h"
@@ -468,33 +467,6 @@ void KNpc::SetSpecialState(int nState)
     }
     if (!m_Res.IsSpecialStateForced())
         m_Res.SetSpecialStateSpr(nState);
-}
-
-void KNpc::AddFloatingNumber(int nValue, int nKind)
-{
-    if (m_nKind >= kind_partner || nKind < 0 || nKind >= FLOAT_NUMBER_KINDS || nValue < 1 ||
-        nValue > FLOAT_NUMBER_MAX)
-        return;
-    KNpcFloatNumber* slots = m_FloatNum.Slot;
-    // Older numbers make way: damage and experience rise faster.
-    for (int i = 0; i < NPC_FLOAT_NUMBERS; ++i)
-    {
-        const int nDrop = slots[i].nKind == 0 || slots[i].nKind == 1 || slots[i].nKind == 6 ? 6 : 2;
-        slots[i].nFrames = slots[i].nFrames > nDrop ? slots[i].nFrames - nDrop : 0;
-    }
-    int nSlot = NPC_FLOAT_NUMBERS - 1;
-    for (int i = NPC_FLOAT_NUMBERS - 2; i >= 0; --i)
-        if (slots[i].nFrames < slots[nSlot].nFrames)
-            nSlot = i;
-    slots[nSlot].nFrames = FLOAT_NUMBER_FRAMES;
-    slots[nSlot].nValue = nValue;
-    slots[nSlot].nKind = nKind;
-    slots[nSlot].nVariant = m_FloatNum.nVariantCounter++ % FLOAT_NUMBER_VARIANTS;
-    if (m_FloatNum.nVariantCounter >= FLOAT_NUMBER_VARIANTS)
-        m_FloatNum.nVariantCounter = 0;
-    // Kept by remaining frames, the newest first.
-    for (int i = nSlot; i > 0 && slots[i].nFrames > slots[i - 1].nFrames; --i)
-        std::swap(slots[i], slots[i - 1]);
 }
 
 void KNpc::SetPlayerIndex(int nIndex)

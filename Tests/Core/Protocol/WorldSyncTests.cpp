@@ -301,6 +301,7 @@ std::vector<std::string> ValidWorldMessages()
         MessageBuilder(91).U32(OTHER_ID).I32(53).I32(2).I32(-1).U32(LOCAL_ID).Bytes(),
         npc(125, 5),
         MessageBuilder(126).U32(LOCAL_ID).I32(6400).I32(23000).I32(100).I32(100).Bytes(),
+        MessageBuilder(127).U32(OTHER_ID).Text("Hello", 512).U16(5).Zeros(2).Bytes(),
         MessageBuilder(128).U32(OTHER_ID).I32(5900).I32(21900).I32(100).I32(100).Bytes(),
         MessageBuilder(130).U32(LOCAL_ID).I32(-1).I32(1).I32(721).I32(90).Bytes(),
         MessageBuilder(135).U32(OTHER_ID).U8(1).Bytes(),
@@ -383,6 +384,17 @@ TEST_F(WorldSyncTest, NamesWithoutTerminatorsAreCutToTheirRecords)
     Receive(MessageBuilder(73).I32(1).I32(21 << 16 | 11).U8(3).U32(5).Zeros(72).U8(1).Raw(std::string(500, 'P'))
                 .Bytes());
     EXPECT_EQ(std::string(SubWorld[0].m_szPlaceText), std::string(sizeof(SubWorld[0].m_szPlaceText) - 1, 'P'));
+}
+
+TEST_F(WorldSyncTest, AChatBubbleTakesItsTextOnlyInsideItsField)
+{
+    Receive(MessageBuilder(127).U32(OTHER_ID).Text("Hello", 512).U16(5).Zeros(2).Bytes());
+    EXPECT_GT(Npc[m_nOther].m_nChatLines, 0);
+    // A text that fills its field and a length past it: the bubble ends with the field.
+    Npc[m_nOther].ClearChatBubble();
+    Receive(MessageBuilder(127).U32(OTHER_ID).Raw(std::string(512, 'x')).U16(0xFFFF).Zeros(2).Bytes());
+    EXPECT_GT(Npc[m_nOther].m_nChatLines, 0);
+    EXPECT_EQ(Npc[m_nOther].m_szChat[sizeof(Npc[m_nOther].m_szChat) - 1], 0);
 }
 
 TEST_F(WorldSyncTest, IndexesPastTheirTablesAreRefused)

@@ -14,6 +14,7 @@
 #include "Protocol/ClientMessages.h"
 #include "Protocol/KCoreProtocol.h"
 #include "Protocol/KProtocolReader.h"
+#include "Scene/KScenePlaceC.h"
 #include "Skill/KSkillManager.h"
 
 bool g_bEnterPosPending = false;
@@ -39,6 +40,7 @@ enum
     FLOAT_SUB_NONE = 255,
     FLOAT_SUB_MAX = 5,
     FLOAT_VALUE_MAX = 1000000000,
+    CHAT_BUBBLE_FIELD = 512,
 };
 
 KSubWorld& World()
@@ -230,6 +232,7 @@ void s2cEnterSubWorld(const unsigned char* pMsg)
     if (nLocal < 0 || nLocal >= MAX_NPC)
         return;
     g_bEnterPosPending = true;
+    g_ScenePlace.m_PlaceMap.StopAutoMove();
     if (nLocal > 0)
         Npc[nLocal].DoStand();
     KSubWorld& world = World();
@@ -238,6 +241,7 @@ void s2cEnterSubWorld(const unsigned char* pMsg)
         world.LoadMap(nSubWorld, msg.I32(5), 0);
     world.m_nFrameCounter = static_cast<int>(msg.U32(10));
     world.m_nWeather = msg.U8(9);
+    g_ScenePlace.SetWeather(world.m_nWeather);
     for (int i = 0; i < 18; ++i)
         world.m_nPlaceValues[i] = msg.I32(14 + 4 * i);
     world.m_nPlaceValuesFlag = msg.U8(86);
@@ -663,6 +667,20 @@ void s2cNpcStand(const unsigned char* pMsg)
     PlaceAt(nIndex, point);
 }
 
+// 127: a line of chat over an NPC's head. The text is taken only inside its field and the
+// length only up to it.
+void s2cChatBubble(const unsigned char* pMsg)
+{
+    ChangeNamedNpc(pMsg, ANY_NPC, [](const KProtocolReader& msg, KNpc& npc) {
+        char szText[CHAT_BUBBLE_FIELD];
+        if (!msg.Raw(5, szText, sizeof(szText)))
+            return false;
+        const int nLength = msg.U16(517) < CHAT_BUBBLE_FIELD ? msg.U16(517) : CHAT_BUBBLE_FIELD;
+        npc.SetChatBubble(npc.m_szName, szText, nLength, true);
+        return true;
+    });
+}
+
 // 128: a jump to a point. Only the local player takes the window with it: another NPC lands only
 // inside the loaded regions, so that the window stays around the player.
 void s2cNpcJump(const unsigned char* pMsg)
@@ -691,6 +709,8 @@ void s2cNpcJump(const unsigned char* pMsg)
     PlaceAt(nIndex, point);
     npc.SetCommand(NPC_CMD_STAND, 0, 0, 0);
     Stamp(npc);
+    if (!IsOther(nIndex) && !g_ScenePlace.m_PlaceMap.IsAutoMoving())
+        g_ScenePlace.m_PlaceMap.StopAutoMove();
 }
 
 // 130: a skill's effect; skill id -1 is a cool-down of the local player's skill.
@@ -835,6 +855,7 @@ TQ_PROTOCOL_HANDLER(90, 6, s2cNpcCamp);
 TQ_PROTOCOL_HANDLER(91, 21, s2cNpcSkillCast);
 TQ_PROTOCOL_HANDLER(125, 5, s2cNpcSit);
 TQ_PROTOCOL_HANDLER(126, 21, s2cNpcStand);
+TQ_PROTOCOL_HANDLER(127, 521, s2cChatBubble);
 TQ_PROTOCOL_HANDLER(128, 21, s2cNpcJump);
 TQ_PROTOCOL_HANDLER(130, 21, s2cSkillEffect);
 TQ_PROTOCOL_HANDLER(135, 6, s2cNpcRevive);

@@ -25,6 +25,7 @@ void s2cNpcCamp(const unsigned char* pMsg);             // 90
 void s2cNpcSkillCast(const unsigned char* pMsg);        // 91
 void s2cNpcSit(const unsigned char* pMsg);              // 125
 void s2cNpcStand(const unsigned char* pMsg);            // 126
+void s2cChatBubble(const unsigned char* pMsg);          // 127
 void s2cNpcJump(const unsigned char* pMsg);             // 128
 void s2cSkillEffect(const unsigned char* pMsg);         // 130
 void s2cNpcRevive(const unsigned char* pMsg);           // 135

@@ -501,6 +501,7 @@ public:
     int           m_nPrevSpecialState;
     int           m_nPlayerGrade;     // from the server's player data
     int           m_bInTong;          // 1 while the player is in a guild
+    std::uint8_t  m_btTransLife = 0;  // rebirths, from the server's player data
     // A dialog NPC's client script (its file and that file's id); for the local player's NPC the
     // id is the script that last ran for the player.
     char          m_szScriptFile[80];

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Item/KItemList.h"
+#include "KUiObject.h"
 #include "ProtocolTest.h"
 
 namespace

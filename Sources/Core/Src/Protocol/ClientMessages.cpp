@@ -7,6 +7,7 @@
 #include "Item/KItemList.h"
 #include "KNpc.h"
 #include "KPlayer.h"
+#include "KUiObject.h"
 
 KLastMove g_LastMove = {};
 unsigned g_uLastSkillTime = 0;

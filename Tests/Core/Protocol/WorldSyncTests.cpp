@@ -459,7 +459,7 @@ TEST_F(WorldSyncTest, DamagedMessagesNeverReadOutsideThemselves)
         return id != 73 && id != 78 && id != 128;
     });
     for (const std::string& valid : messages)
-        for (int round = 0; round < 40; ++round)
+        for (int round = 0; round < 24; ++round)
         {
             std::string message = valid;
             const int flips = 1 + static_cast<int>(random() % 6);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CoreGlobals.h"
+#include "CoreNotify.h"
 #include "KSubWorldSet.h"
 #include "LooseGameFolder.h"
 #include "RecordingClientCallback.h"
@@ -51,6 +52,20 @@ inline bool WaitUntilLoaded(KScenePlaceC& place)
         Sleep(2);
     }
     return false;
+}
+
+// The logic's own scene place, started once, with no place open and no settings file cached.
+inline void ResetScenePlace()
+{
+    ASSERT_TRUE(g_ScenePlace.Init());
+    g_ScenePlace.ClosePlace();
+    for (KIniCacheSlot& slot : g_ScenePlace.m_IniCache)
+    {
+        slot.Ini.Clear();
+        slot.bUsed = slot.bPinned = 0;
+        slot.szFileName[0] = 0;
+        slot.nStamp = 0;
+    }
 }
 
 // A point of a region: x and y map units inside it.

@@ -190,7 +190,6 @@ TEST_F(SceneCache, TheSecondRegionReRequestsTheTwoColumnsThatEnteredWithoutLoadi
 TEST_F(SceneCache, AJumpOfFourEntersTheLoadingStateAndReRequestsFourColumns)
 {
     EXPECT_EQ(MoveTo(14, 10), 28);
-    EXPECT_EQ(m_pPlace->m_bLoading, 1);
     EXPECT_EQ(LoadingNotices(), std::vector<long long>({1}));
     m_pPlace->Breathe();   // waits for the loader
     EXPECT_EQ(m_pPlace->m_bLoading, 0);

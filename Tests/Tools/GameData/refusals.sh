@@ -56,6 +56,11 @@ mapcheck "a picture character no cell is" '[MAIN]\nrect=0,0,0,0\n[Cells]\nScale=
 mapcheck "a scale that does not divide a region" '[MAIN]\nrect=0,0,0,0\n[Cells]\nScale=3\n' "scale"
 mapcheck "an NPC off the map" '[MAIN]\nrect=0,0,0,0\n[Npc]\n1,600,10,0,0,A\n' "outside the map"
 mapcheck "an NPC line short of fields" '[MAIN]\nrect=0,0,0,0\n[Npc]\n1,600,10\n' "line 4"
+mapcheck "a building of no group" '[MAIN]\nrect=0,0,0,0\n[Buildin]\nX,10,10,5,5,0,0,a.spr\n' "group A, B, C or T"
+mapcheck "a ground object off the map" '[MAIN]\nrect=0,0,0,0\n[GroundObj]\n600,10,5,5,0,0,0,a.spr\n' "outside the map"
+mapcheck "a trap run across two regions" '[MAIN]\nrect=0,0,1,0\n[Trap]\n14,3,4,1\n' "inside one region"
+mapcheck "a light line short of fields" '[MAIN]\nrect=0,0,0,0\n[Light]\n1,2,3\n' "line 4: a light line"
+mapcheck "a ground tile without a frame count" '[MAIN]\nrect=0,0,0,0\n[Ground]\nTile=a.spr\n' "frame count"
 after=$(cd "$work/game" && find . -type f -exec md5sum {} + | sort)
 if [ "$before" = "$after" ]; then echo "ok   the refusals left the game folder as it was"; else
     echo "FAIL the refusals changed the game folder"; failures=$((failures + 1)); fi

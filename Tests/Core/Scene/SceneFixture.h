@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "../World/WorldFixture.h"
 #include "CoreGlobals.h"
 #include "CoreNotify.h"
 #include "KSubWorldSet.h"
@@ -59,13 +60,7 @@ inline void ResetScenePlace()
 {
     ASSERT_TRUE(g_ScenePlace.Init());
     g_ScenePlace.ClosePlace();
-    for (KIniCacheSlot& slot : g_ScenePlace.m_IniCache)
-    {
-        slot.Ini.Clear();
-        slot.bUsed = slot.bPinned = 0;
-        slot.szFileName[0] = 0;
-        slot.nStamp = 0;
-    }
+    ClearIniCache(g_ScenePlace.m_IniCache, g_ScenePlace.m_nIniCacheClock);
 }
 
 // A point of a region: x and y map units inside it.

@@ -14,6 +14,20 @@
 #include "TestSupport.h"
 #include "WorldFolder.h"
 
+// Empties a cache of settings files, of the sub-world or the scene place.
+template <size_t N>
+inline void ClearIniCache(KIniCacheSlot (&slots)[N], int& clock)
+{
+    for (KIniCacheSlot& slot : slots)
+    {
+        slot.Ini.Clear();
+        slot.bUsed = slot.bPinned = 0;
+        slot.szFileName[0] = 0;
+        slot.nStamp = 0;
+    }
+    clock = 0;
+}
+
 // Empties the logic's world globals: the sub-world with its caches, the NPCs, the local player.
 inline void ResetWorld()
 {
@@ -29,14 +43,7 @@ inline void ResetWorld()
     world.m_dwLastCrowdSearch = 0;
     for (KRegion& region : world.m_Region)
         region.Clear();
-    for (KIniCacheSlot& slot : world.m_IniCache)
-    {
-        slot.Ini.Clear();
-        slot.bUsed = slot.bPinned = 0;
-        slot.szFileName[0] = 0;
-        slot.nStamp = 0;
-    }
-    world.m_nIniCacheClock = 0;
+    ClearIniCache(world.m_IniCache, world.m_nIniCacheClock);
     NpcSet.Init();
     for (KNpc& npc : Npc)
         npc.Reset();

@@ -162,7 +162,9 @@ tq_start_wine() {
 tq_start_slots() {
     local spec=$1 count24=$2 count16=$3
     local slots=$tq_build/slots
-    mkdir -p "$slots"
+    # Slots are named after their displays, which change from run to run: the last run's go first,
+    # or each run would leave a prefix behind.
+    rm -rf "$slots" && mkdir -p "$slots"
     local kind count i id entries24=() entries16=() warming=()
     for kind in 24 16; do
         count=$count24

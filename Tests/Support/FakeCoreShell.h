@@ -17,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <type_traits>
 
 #include "CallLog.h"
 #include "iCoreShell.h"
@@ -49,8 +50,9 @@ public:
     void SetResult(CoreShellSlot slot, int nResult);
     void SetAnswer(CoreShellSlot slot, Answer answer);
     void AnswerGameData(unsigned uCode, GameDataAnswer answer);
-    // Copies the record into out (when out is not null) and answers nResult.
-    template <typename T>
+    // Copies the record into out (when out is not null) and answers nResult. A lambda of the
+    // answer's form is an answer, not a record.
+    template <typename T, typename = std::enable_if_t<!std::is_invocable_v<const T&, void*, intptr_t, int>>>
     void AnswerGameData(unsigned uCode, const T& record, int nResult = 0)
     {
         AnswerGameData(uCode, GameDataAnswer([record, nResult](void* pOut, intptr_t, int) {

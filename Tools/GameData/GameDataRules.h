@@ -29,6 +29,13 @@ typedef bool (*GameDataConverter)(const SourceFile& source, GameFile& out, std::
 // The same for a source that becomes several game files.
 typedef bool (*GameDataFilesConverter)(const SourceFile& source, std::vector<GameFile>& out, std::string& error);
 
+// A converter's refusal of a source line: the message names the line.
+inline bool LineFault(std::string& error, int line, const std::string& what)
+{
+    error = "line " + std::to_string(line) + ": " + what;
+    return false;
+}
+
 class GameDataRule
 {
 public:

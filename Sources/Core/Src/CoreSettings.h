@@ -4,3 +4,9 @@
 #include "KTabFile.h"
 
 extern KTabFile g_OrdinSkillsSetting;   // "\settings\Skills.txt": one row per skill
+extern KTabFile g_NpcSetting;           // "\settings\NpcS.txt": one row per NPC template
+extern KTabFile g_NpcKindSetting;       // "\settings\npcres\NpcKinds.txt": one row per character type
+
+// The column whose header (row 1) is exactly the name, or -1. The tables' own lookup takes the
+// first header that merely begins with the name, which "StandFrame" and "StandFrame1" defeat.
+int g_FindTabColumn(KITabFile& table, const char* pszName);

@@ -1,19 +1,93 @@
 #pragma once
 
+#include <cstdint>
+
 #include "KIndexNode.h"
+#include "KPlayerPK.h"
+
+class KLuaScript;
+struct KPlayerSelectAnswer;
+struct KScriptActionData;
 
 // The client's own player: entry 1 of the player table. Its body in the world is the NPC whose
 // index it holds; its region node lists it in the region that NPC stands in.
 class KPlayer
 {
 public:
-    KPlayer() : m_nIndex(0), m_RunStatus(0) {}
+    enum
+    {
+        SPEAKER_NAME_SIZE = 80,
+        MAX_ANSWER = 20,
+        ANSWER_NAME_SIZE = 32,
+    };
+
+    KPlayer();
+
+    void SetPlayerIndex(int nIndex) { m_nPlayerIndex = nIndex > 0 ? nIndex : 0; }
+    int  GetPlayerIndex() const { return m_nPlayerIndex; }
+
+    // Calls a function of a loaded script for the player, with the globals PlayerIndex, PlayerId
+    // and SubWorld set; 1 on success. A name "f(3,4)" calls f with those integers (up to five).
+    // pszError names the caller in the line an exception prints.
+    int ExecuteScriptById(const char* pszError, std::uint32_t dwScriptId, const char* pszFunc, int nParam);
+    int ExecuteScriptByIdWithString(const char* pszError, std::uint32_t dwScriptId, const char* pszFunc,
+                                    const char* pszParam);
+    int ExecuteScript(const char* pszFile, const char* pszFunc, int nParam);
+    int ExecuteScriptWithString(const char* pszFile, const char* pszFunc, const char* pszParam);
+    // The same steps with other arguments; they never read integers out of the name.
+    int ExecuteScriptByIdWithResults(std::uint32_t dwScriptId, const char* pszFunc, int nResults, int n1, int n2);
+    int ExecuteScriptWithResults(const char* pszFile, const char* pszFunc, int nResults, int n1, int n2);
+    int ExecuteScriptByIdWithResults3(std::uint32_t dwScriptId, const char* pszFunc, int nResults, int n1, int n2,
+                                      int n3);
+    int ExecuteScriptWithResults3(const char* pszFile, const char* pszFunc, int nResults, int n1, int n2, int n3);
+    int ExecuteScriptByIdWithStrings(std::uint32_t dwScriptId, const char* pszFunc, const char* psz1,
+                                     const char* psz2);
+    int ExecuteScriptWithStrings(const char* pszFile, const char* pszFunc, const char* psz1, const char* psz2);
+    int ExecuteScriptByIdWithIntegers(std::uint32_t dwScriptId, const char* pszFunc, int n1, int n2);
+    int ExecuteScriptWithIntegers(const char* pszFile, const char* pszFunc, int n1, int n2);
+    // A script's drop rate: 0 when its DropRate ran, 1 without the script or on failure.
+    int ExecuteDropRate(std::uint32_t dwScriptId, int nParam);
+    // The script console's text, run in a script of its own; the execution's result, 0 when the
+    // text does not load.
+    int ExecuteScriptBuffer(const char* pszText);
+
+    // Opens NPC n's dialog: its client script's main, or the server's dialog (message 103).
+    void DialogNpc(int nNpc);
+    // The front end's answer of a dialog (kind SELECT_FROM_DIALOG) or a box (SELECT_FROM_BOX):
+    // answered here when a local script asked, else sent to the server as message 96.
+    void SelectFromUI(const KPlayerSelectAnswer* pAnswer, int nKind);
+    void ProcessPlayerSelectFromUI(const KPlayerSelectAnswer* pAnswer);
+    // An action the script functions built.
+    void OnScriptAction(const KScriptActionData* pAction);
+    // Server message 116, as the dispatcher hands it over: the record is the whole message.
+    void OnServerScriptAction(const KScriptActionData* pAction);
 
     int        m_nIndex;      // the player's NPC, 1..511; 0 while it has none
     int        m_RunStatus;   // non-zero: the player runs instead of walking
     KIndexNode m_Node;
+    KPlayerPK  m_cPK;
+    int           m_nPlayerIndex;                   // own index in Player
+    std::uint32_t m_dwID;                           // the player id: file-name id of the role name
+    int           m_nDialogNpc;                     // the NPC whose dialog was opened last
+    char          m_szSpeakerName[SPEAKER_NAME_SIZE];   // replaces the NPC's name when set
+    char          m_szAnswerFunc[MAX_ANSWER][ANSWER_NAME_SIZE];
+    int           m_nAnswerCount;
+    std::uint32_t m_dwDialogScriptId;               // the script of the local dialog
+    std::uint32_t m_dwBoxScriptId;                  // the script of the local message boxes
 
 private:
+    template <typename Call>
+    int RunScript(std::uint32_t dwScriptId, const char* pszError, const char* pszFunc, const char* pszExceptionLine,
+                  Call call);
+    void SetScriptGlobals(KLuaScript& script) const;
+    void CarryOutScriptAction(const KScriptActionData& action);
+    void ShowDialog(const KScriptActionData& action);
+    void ShowTextRecords(const KScriptActionData& action);
+    void ShowQuestNote(const KScriptActionData& action);
+    void ShowSystemMessage(const KScriptActionData& action);
+    void ShowNews(const KScriptActionData& action);
+    void PlayScriptMusic(const KScriptActionData& action);
+
     KPlayer(const KPlayer&) = delete;
     KPlayer& operator=(const KPlayer&) = delete;
 };

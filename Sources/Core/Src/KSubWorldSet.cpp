@@ -109,8 +109,10 @@ void KSubWorldSet::MessageLoop()
 void KSubWorldSet::MainLoop()
 {
     m_nLoop = m_nLoop == INT_MAX ? 0 : m_nLoop + 1;
-    if (SubWorld[0].m_SubWorldID >= 0)
-        SubWorld[0].Activate();
+    if (SubWorld[0].m_SubWorldID < 0)
+        return;
+    SubWorld[0].Activate();
+    NpcSet.ClearTimeoutNpcs();
 }
 
 int KSubWorldSet::SendMessage(int nSubWorld, std::uint32_t dwMsgType, int nParam1, int nParam2, int nParam3)
@@ -126,4 +128,5 @@ void KSubWorldSet::Close()
 {
     SubWorld[0].Close();
     NpcSet.RemoveAll(true);
+    m_Music.Stop();
 }

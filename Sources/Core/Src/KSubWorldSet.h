@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "CoreApi.h"
+#include "KMapMusic.h"
 #include "KTimer.h"
 
 // One map of the world-set file: its folder name under "maps" and its kind.
@@ -62,6 +63,7 @@ public:
     int                m_nMapCount;
     KSubWorldSetEntry* m_pMapList;        // map ids 0 .. map count
     char               m_szPlaceText[500];
+    KMapMusic          m_Music;
     KTimer             m_Timer;
     int                m_nGameVersion;
     std::uint32_t      m_dwPing;

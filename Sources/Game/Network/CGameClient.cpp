@@ -76,7 +76,8 @@ HRESULT CGameClient::Cleanup()
 {
     try
     {
-        Close("requested", 0);
+        // The stop comes before the close takes the client lock: a connect running on another
+        // thread holds that lock and gives up within one of its waits once the stop is set.
         StopAndWait();
         return S_OK;
     }

@@ -105,3 +105,20 @@ constexpr int UiDragStepY(std::intptr_t lParam)
 {
     return static_cast<std::int16_t>((lParam >> 16) & 0xFFFF);
 }
+
+// The cursor position in the lParam of a mouse message: x in the low 16 bits, y in the high 16
+// bits, both signed, so that a point left of or above the client area (a captured drag) stays
+// negative.
+constexpr int UiMouseX(std::intptr_t lParam)
+{
+    return UiDragStepX(lParam);
+}
+constexpr int UiMouseY(std::intptr_t lParam)
+{
+    return UiDragStepY(lParam);
+}
+// A mouse message's lParam for (x, y): the same packing as a drag step.
+constexpr std::intptr_t UiMouseParam(int x, int y)
+{
+    return UiDragStepParam(x, y);
+}

@@ -102,6 +102,19 @@ bool IsSoundAutoConfig(KIniFile& file)
 
 KUiSession g_UiSession;
 
+namespace
+{
+int SessionStatus()
+{
+    return g_UiSession.GetStatus();
+}
+
+void SessionStatusCursor()
+{
+    g_UiSession.UpdateStatusCursor();
+}
+}
+
 void g_DeleteFolderFiles(const char* pszFolder, bool bRemoveFolder)
 {
     char szPath[MAX_PATH];
@@ -122,6 +135,9 @@ KUiSession::KUiSession()
       m_pCommonFile(nullptr), m_pConfigFile(nullptr), m_pThemeList(nullptr), m_pAutoConfigFile(nullptr),
       m_pExpandConfigFile(nullptr)
 {
+    // The window manager and the tips read the status, and re-apply its cursor, through these.
+    g_pfnUiStatus = &SessionStatus;
+    g_pfnApplyStatusCursor = &SessionStatusCursor;
 }
 
 KUiSession::~KUiSession()

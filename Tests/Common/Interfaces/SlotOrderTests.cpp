@@ -2,6 +2,7 @@
 
 #include "FakeNetClient.h"
 #include "RecordingClientCallback.h"
+#include "RecordingFont.h"
 #include "RecordingRepresentShell.h"
 #include "SlotCall.h"
 
@@ -81,6 +82,23 @@ TEST(SlotOrder, RepresentShellKeepsItsThirtySixSlots)
                                                              0);
     CallSlot<decltype(&iRepresentShell::PrefersCompactImages)>(represent, 35);
     EXPECT_EQ(recorder.Log().Slots(), tq::SlotsUpTo(REPRESENT_SLOT_COUNT));
+}
+
+TEST(SlotOrder, FontKeepsItsNineSlots)
+{
+    tq::RecordingFont recorder;
+    iFont* font = &recorder;
+    int w = 0, h = 0;
+    CallSlot<decltype(&iFont::Init)>(font, 0, static_cast<void*>(&w));
+    CallSlot<decltype(&iFont::Load)>(font, 1, "font.asf");
+    CallSlot<decltype(&iFont::Terminate)>(font, 2);
+    CallSlot<decltype(&iFont::SetBorderColor)>(font, 3, 0u);
+    CallSlot<decltype(&iFont::GetFontSize)>(font, 4, &w, &h);
+    CallSlot<decltype(&iFont::SetOutputSize)>(font, 5, 12, 13);
+    CallSlot<decltype(&iFont::DrawText)>(font, 6, "a", -1, 0, 0, 0u, 0);
+    CallSlot<decltype(&iFont::AddRef)>(font, 7);
+    CallSlot<decltype(&iFont::Release)>(font, 8);
+    EXPECT_EQ(recorder.Log().Slots(), tq::SlotsUpTo(tq::RecordingFont::SLOT_COUNT));
 }
 
 TEST(SlotOrder, ClientKeepsItsTenSlots)

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "../World/WorldFixture.h"
+#include "WorldTest.h"
 #include "CoreGlobals.h"
 #include "CoreNotify.h"
 #include "KSubWorldSet.h"

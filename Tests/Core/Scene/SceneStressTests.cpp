@@ -2,10 +2,7 @@
 #include <set>
 #include <tuple>
 
-#include "../World/WorldFixture.h"
-#include "RecordingRepresentShell.h"
 #include "SceneFixture.h"
-#include "Scene/KScenePlaceC.h"
 
 namespace
 {

@@ -1,7 +1,3 @@
-#include "../World/WorldFixture.h"
-#include "CoreGlobals.h"
-#include "CoreNotify.h"
-#include "RecordingClientCallback.h"
 #include "SceneFixture.h"
 
 namespace

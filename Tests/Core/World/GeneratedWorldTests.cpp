@@ -3,7 +3,7 @@
 #include "GameFolder.h"
 #include "KRegionFile.h"
 #include "TextBytes.h"
-#include "WorldFixture.h"
+#include "WorldTest.h"
 
 namespace
 {

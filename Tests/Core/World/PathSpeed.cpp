@@ -8,7 +8,7 @@
 #include <random>
 
 #include "GameFolder.h"
-#include "WorldFixture.h"
+#include "WorldTest.h"
 
 namespace
 {

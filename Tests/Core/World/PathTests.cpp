@@ -5,7 +5,7 @@
 #include "CoreGlobals.h"
 #include "FakeClock.h"
 #include "RecordingRepresentShell.h"
-#include "WorldFixture.h"
+#include "WorldTest.h"
 
 namespace
 {

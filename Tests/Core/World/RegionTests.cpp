@@ -2,7 +2,7 @@
 #include "KRegionFile.h"
 #include "OutputCapture.h"
 #include "RegionFiles.h"
-#include "WorldFixture.h"
+#include "WorldTest.h"
 
 namespace
 {

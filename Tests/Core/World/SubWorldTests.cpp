@@ -5,7 +5,7 @@
 #include "CoreGlobals.h"
 #include "OutputCapture.h"
 #include "RecordingClientCallback.h"
-#include "WorldFixture.h"
+#include "WorldTest.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include <climits>
 
 #include "OutputCapture.h"
-#include "WorldFixture.h"
+#include "WorldTest.h"
 
 namespace
 {
@@ -101,8 +101,7 @@ protected:
     void SetUp() override
     {
         WorldTest::SetUp();
-        AddMap(1, "Plain", 10, 20, 3, 3);
-        ASSERT_EQ(SubWorld[0].LoadMap(1, RegionId(11, 21), 0), 1);
+        OpenSmallMap();
     }
 };
 

@@ -275,6 +275,23 @@ TEST_F(ConnectedLink, CleanupEndsTheLinkForGood)
     EXPECT_EQ(1, server.Connections());
 }
 
+TEST(NetworkConnect, CleanupStopsAConnectRunningOnAnotherThread)
+{
+    // The server never greets, and the link would wait a minute for its hello.
+    tq::TimeoutsFile timeouts("HandshakeTimeoutMs=60000\r\n");
+    LoopbackServer server("");
+    TestLink link;
+    HRESULT connected = S_OK;
+    std::thread connecting([&] { connected = link.Connect(server.Port()); });
+    ASSERT_TRUE(server.WaitForConnections(1));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(S_OK, link->Cleanup());
+    connecting.join();
+    EXPECT_LT(Milliseconds(start), 30000ul) << "the clean-up waited for the hello instead of stopping the connect";
+    EXPECT_EQ(E_FAIL, connected);
+    EXPECT_EQ(0, link.events.Count(CLIENT_EVENT_CONNECTED));
+}
+
 TEST(NetworkReceive, AReadThatDoesNotFitClosesTheLinkAndHandsNothingOn)
 {
     // Frame buffers of 4096 bytes, and nobody takes frames: the reads of three 2000-byte frames

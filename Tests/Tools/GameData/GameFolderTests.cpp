@@ -4,6 +4,7 @@
 
 #include "KIniFile.h"
 #include "KPakFile.h"
+#include "KSprite.h"
 #include "KTabFile.h"
 #include "PackagedGameFolder.h"
 #include "TestSupport.h"
@@ -56,12 +57,64 @@ TEST_F(SampleGameFolder, GbkFileNamesAreFoundInThePackages)
     EXPECT_EQ(ReadGameFile(name), tq::Tcvn3(u8"[Main]\nText=Đóng (ESC)\n"));
 }
 
+TEST_F(SampleGameFolder, SpritesDrawnPixelByPixelKeepTheirColoursAndAlphas)
+{
+    KSprite sprite;
+    ASSERT_TRUE(sprite.Load("\\spr\\icons.spr"));
+    EXPECT_EQ(sprite.GetWidth(), 4);
+    EXPECT_EQ(sprite.GetHeight(), 3);
+    EXPECT_EQ(sprite.GetCenterX(), 2);
+    EXPECT_EQ(sprite.GetCenterY(), 1);
+    EXPECT_EQ(sprite.GetInterval(), 120);
+    EXPECT_EQ(sprite.GetDirections(), 2);
+    ASSERT_EQ(sprite.GetFrames(), 2);
+    const KPAL24* palette = sprite.Get24Palette();
+    EXPECT_EQ(std::vector<int>({palette[0].Red, palette[0].Green, palette[1].Red, palette[1].Green}),
+              std::vector<int>({255, 0, 0, 255}));
+    // Rows "rr.g" and ".rrr" at (0, 0); "gg" and "r." at (1, 1): pixels of the sprite's box.
+    const int alphas[2][3][4] = {{{255, 255, 0, 128}, {0, 255, 255, 255}, {0, 0, 0, 0}},
+                                 {{0, 0, 0, 0}, {0, 128, 128, 0}, {0, 255, 0, 0}}};
+    for (int frame = 0; frame < 2; ++frame)
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ(sprite.GetPixelAlpha(frame, x, y), alphas[frame][y][x]) << frame << ": " << x << ", " << y;
+}
+
 TEST_F(SampleGameFolder, LooseFilesLieBesideThePackages)
 {
     EXPECT_EQ(ReadGameFile("\\config.ini"), "[Client]\nRepresent=0\n");
     XPackElemFileRef ref;
     EXPECT_FALSE(m_List.FindElemFile("\\config.ini", ref));
     EXPECT_EQ(ReadGameFile("\\package.ini"), "[Package]\r\nPath=\\pak\r\n0=settings.pak\r\n1=ui.pak\r\n");
+}
+
+TEST_F(SampleGameFolder, SpritesAreDrawnFromTheirDescriptions)
+{
+    KSprite sprite;
+    ASSERT_TRUE(sprite.Load("\\spr\\sample.spr"));
+    EXPECT_EQ(sprite.GetWidth(), 20);
+    EXPECT_EQ(sprite.GetHeight(), 20);
+    EXPECT_EQ(sprite.GetCenterX(), 10);
+    EXPECT_EQ(sprite.GetCenterY(), 18);
+    EXPECT_EQ(sprite.GetFrames(), 4) << "two directions of two frames";
+    EXPECT_EQ(sprite.GetDirections(), 2);
+    EXPECT_EQ(sprite.GetInterval(), 7);
+    const KPAL24& green = sprite.Get24Palette()[1];
+    EXPECT_EQ(green.Red + green.Blue, 0) << "the including file's colour wins";
+    EXPECT_EQ(green.Green, 255);
+    // Frame 0: the square over (5, 5)-(14, 14); frame 1 is lifted by two pixels.
+    EXPECT_EQ(sprite.GetPixelAlpha(0, 0, 0), 0) << "the top-left pixel is transparent";
+    EXPECT_EQ(sprite.GetPixelAlpha(0, 7, 14), 255);
+    EXPECT_EQ(sprite.GetPixelAlpha(1, 7, 14), 0);
+    EXPECT_EQ(sprite.GetPixelAlpha(1, 7, 3), 255);
+    // The dot lies below the square in direction 0 (frame 0) and above it in direction 1 (frame 2).
+    EXPECT_EQ(sprite.GetPixelAlpha(0, 10, 18), 255);
+    EXPECT_EQ(sprite.GetPixelAlpha(0, 10, 2), 0);
+    EXPECT_EQ(sprite.GetPixelAlpha(2, 10, 18), 0);
+    EXPECT_EQ(sprite.GetPixelAlpha(2, 10, 2), 255);
+    KSprite base;
+    ASSERT_TRUE(base.Load("\\spr\\base.spr"));
+    EXPECT_EQ(base.Get24Palette()[1].Red, 255);
 }
 
 std::uint32_t U32(const std::string& bytes, size_t at)

@@ -21,6 +21,8 @@ check() {   # what, expected exit status (0 or 1), text the message must hold
 
 printf 'a=1\n' >"$work/src/config.ini"
 printf 'k=Đao\n' >"$work/src/data.pak/settings/a.ini"
+sprite='size 8 8\ncentre 4 7\ncolour 1 ff0000\n'
+printf "$sprite"'rect 1 2 2 6 6\n' >"$work/src/data.pak/settings/a.spr.txt"
 check "a good folder" 0
 before=$(cd "$work/game" && find . -type f -exec md5sum {} + | sort)
 
@@ -42,6 +44,17 @@ rm "$work/src/data.pak/settings/a b.ini"
 printf 'a\tb\n' >"$work/src/data.pak/settings/rules.enciphered.ini"
 check "an enciphered line with a byte the pad cannot keep" 1 "cannot keep"
 rm "$work/src/data.pak/settings/rules.enciphered.ini"
+printf "$sprite"'rect 1 0 0 6 6\n' >"$work/src/data.pak/settings/b.spr.txt"
+check "a sprite over its top-left pixel" 1 "top-left pixel"
+printf "$sprite"'directions 3\n' >"$work/src/data.pak/settings/b.spr.txt"
+check "a sprite whose directions do not divide 64" 1 "divide 64"
+printf "$sprite"'ellipse 2 1 1 5 5\n' >"$work/src/data.pak/settings/b.spr.txt"
+check "a sprite shape in a colour no line gives" 1 "colour 2"
+printf "$sprite"'circle 1 2 2 3\n' >"$work/src/data.pak/settings/b.spr.txt"
+check "a sprite word the rule does not know" 1 "unknown word"
+printf "$sprite"'include missing.spr.txt\n' >"$work/src/data.pak/settings/b.spr.txt"
+check "a sprite that includes a missing description" 1 "cannot include"
+rm "$work/src/data.pak/settings/b.spr.txt"
 mapcheck() {   # what, map source, text the message must hold
     printf '%b' "$2" >"$work/src/data.pak/settings/m.map.txt"
     check "$1" 1 "$3"
@@ -61,6 +74,21 @@ mapcheck "a ground object off the map" '[MAIN]\nrect=0,0,0,0\n[GroundObj]\n600,1
 mapcheck "a trap run across two regions" '[MAIN]\nrect=0,0,1,0\n[Trap]\n14,3,4,1\n' "inside one region"
 mapcheck "a light line short of fields" '[MAIN]\nrect=0,0,0,0\n[Light]\n1,2,3\n' "line 4: a light line"
 mapcheck "a ground tile without a frame count" '[MAIN]\nrect=0,0,0,0\n[Ground]\nTile=a.spr\n' "frame count"
+mkdir -p "$work/src/data.pak/spr"
+printf 'size 2 1\nframe 0 0\nxy\n' >"$work/src/data.pak/spr/bad.pixels.spr.txt"
+check "a pixel sprite with a key that is no colour" 1 "is no colour"
+printf 'size 2 2\ncolour x 1 2 3\nframe 0 0\nx\nxx\n' >"$work/src/data.pak/spr/bad.pixels.spr.txt"
+check "a pixel sprite frame with rows of different lengths" 1 "differ in length"
+printf 'size 2 1\ncolour x 1 2 3\nframe 1 0\nxx\n' >"$work/src/data.pak/spr/bad.pixels.spr.txt"
+check "a pixel sprite frame outside its box" 1 "passes the sprite's box"
+printf 'colour x 1 2 3\nframe 0 0\nx\n' >"$work/src/data.pak/spr/bad.pixels.spr.txt"
+check "a pixel sprite without its size" 1 "needs its size"
+rm "$work/src/data.pak/spr/bad.pixels.spr.txt"
+printf 'hotspot 1 1\n#ox\n' >"$work/src/data.pak/spr/bad.cur.txt"
+check "a cursor row with a character that is no pixel" 1 "at most 32 of"
+printf 'hotspot 40 1\n#o\n' >"$work/src/data.pak/spr/bad.cur.txt"
+check "a cursor hot spot outside its picture" 1 "hot spot"
+rm "$work/src/data.pak/spr/bad.cur.txt"
 after=$(cd "$work/game" && find . -type f -exec md5sum {} + | sort)
 if [ "$before" = "$after" ]; then echo "ok   the refusals left the game folder as it was"; else
     echo "FAIL the refusals changed the game folder"; failures=$((failures + 1)); fi

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "CoreSettings.h"
+
 KItemChangeRes g_ItemChangeRes;
 
 namespace
@@ -63,15 +65,6 @@ int FindRowExactly(KTabFile& table, const char* pszName)
     for (int nRow = FIRST_DATA_ROW; nRow <= table.GetHeight(); ++nRow)
         if (table.GetString(nRow, 1, "", szCell, sizeof szCell) && strcmp(szCell, pszName) == 0)
             return nRow;
-    return -1;
-}
-
-int FindColumnExactly(KTabFile& table, const char* pszName)
-{
-    char szCell[64];
-    for (int nColumn = 1; nColumn <= table.GetWidth(); ++nColumn)
-        if (table.GetString(1, nColumn, "", szCell, sizeof szCell) && strcmp(szCell, pszName) == 0)
-            return nColumn;
     return -1;
 }
 }
@@ -138,7 +131,7 @@ int KItemChangeRes::GetGoldEquipRes(int nDetailType, int nGoldRow, bool bRemap)
     snprintf(szName, sizeof szName, "%lld", nGoldRow + 1LL);
     char szCell[GOLD_CELL_SIZE] = "19";
     const int nRow = FindRowExactly(table, szName);
-    const int nColumn = FindColumnExactly(table, kPartNumberHeader);
+    const int nColumn = g_FindTabColumn(table, kPartNumberHeader);
     if (nRow > 0 && nColumn > 0)
         table.GetString(nRow, nColumn, "19", szCell, sizeof szCell);
     const int nRes = Unstored(atoi(szCell));

@@ -489,9 +489,12 @@ void KScenePlaceC::SetFocusPosition(int nX, int nY, int nZ)
 
 void KScenePlaceC::GetFocusPosition(int* pnX, int* pnY, int* pnZ) const
 {
-    *pnX = m_nFocusX;
-    *pnY = m_nFocusY;
-    *pnZ = 0;
+    if (pnX)
+        *pnX = m_nFocusX;
+    if (pnY)
+        *pnY = m_nFocusY;
+    if (pnZ)
+        *pnZ = 0;
 }
 
 bool KScenePlaceC::IsNearFocus(int nRegionX, int nRegionY) const

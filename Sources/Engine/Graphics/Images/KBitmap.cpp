@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "BitmapFile.h"
+#if defined(_WIN32)
 #include "KCanvas.h"
 #include "KFile.h"
+#endif
 
 namespace
 {
@@ -27,6 +29,14 @@ int KBitmap::Init(int width, int height, int colors)
     return g_AllocBitmap(m_Bitmap, width, height, 1) != nullptr;
 }
 
+void KBitmap::Clear(unsigned char index)
+{
+    m_Bitmap.Fill(index);
+}
+
+#if defined(_WIN32)
+// The bitmap's own file and the screen belong to the engine on Windows; the build machine's tools
+// use the pixels only.
 int KBitmap::Load(const char* fileName)
 {
     KPakFile file;
@@ -73,13 +83,9 @@ void KBitmap::MakePalette()
     g_Pal32ToPal16(m_Pal32, m_Pal16, m_nColors);
 }
 
-void KBitmap::Clear(unsigned char index)
-{
-    m_Bitmap.Fill(index);
-}
-
 void KBitmap::Draw(int x, int y)
 {
     if (g_pCanvas && GetBitmap())
         g_pCanvas->DrawBitmap(x, y, m_nWidth, m_nHeight, GetBitmap(), m_Pal16);
 }
+#endif

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <windows.h>
+#include "WinRect.h"
 
 #include "EngineApi.h"
 #include "KMemClass.h"

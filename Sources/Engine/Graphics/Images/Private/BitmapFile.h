@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "KMemClass.h"
-#include "KPakFile.h"
 #include "MemoryFunctions.h"
+#if defined(_WIN32)
+#include "KPakFile.h"
+#endif
 
 // The 16-byte header that starts the "BM08" and "BM16" files; little-endian.
 struct KBitmapFileHeader
@@ -39,9 +41,11 @@ inline void* g_AllocBitmap(KMemClass& buffer, int width, int height, int bytesPe
     return buffer.Alloc(bytes);
 }
 
+#if defined(_WIN32)
 // Opens the file and reads its header; 0 when it cannot, or the header is not of the given id.
 inline int g_ReadBitmapHeader(KPakFile& file, const char* fileName, const char* id, KBitmapFileHeader& header)
 {
     return fileName && file.Open(fileName) && file.Read(&header, sizeof(header)) == sizeof(header) &&
            memcmp(header.Id, id, sizeof(header.Id)) == 0;
 }
+#endif

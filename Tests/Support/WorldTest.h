@@ -1,5 +1,10 @@
 #pragma once
 
+// The logic's world in a test: a scratch game folder with maps of the test's own (WorldFolder),
+// the sub-world, the NPCs and the local player emptied before and after each test.
+//
+//   class MyTest : public WorldTest {};
+//   TEST_F(MyTest, ...) { AddMap(1, "Plain", 10, 20, 3, 3); SubWorld[0].LoadMap(1, RegionId(11, 21), 0); ... }
 #include <gtest/gtest.h>
 
 #include <string>
@@ -49,6 +54,7 @@ inline void ResetWorld()
         npc.Reset();
     Player[CLIENT_PLAYER_INDEX].m_nIndex = 0;
     Player[CLIENT_PLAYER_INDEX].m_RunStatus = 0;
+    Player[CLIENT_PLAYER_INDEX].m_cPK = KPlayerPK();
     g_SubWorldSet.m_nLoop = 0;
 }
 
@@ -85,6 +91,14 @@ protected:
         EXPECT_TRUE(map.Check(error)) << error;
         m_World.AddMap(id, folder, map);
         return map;
+    }
+
+    // Map 1, "Plain": 3 x 3 regions from region (10, 20), the window open around the middle one,
+    // (11, 21), whose map pixels are x 5632..6143 and y 21504..22527.
+    void OpenSmallMap()
+    {
+        AddMap(1, "Plain", 10, 20, 3, 3);
+        ASSERT_EQ(SubWorld[0].LoadMap(1, RegionId(11, 21), 0), 1);
     }
 
     // A new NPC at a map point of the window, of a kind; its index.

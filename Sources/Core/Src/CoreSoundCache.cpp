@@ -1,0 +1,3 @@
+#include "CoreSoundCache.h"
+
+KSoundCache g_SoundCache;

@@ -1,0 +1,35 @@
+#pragma once
+
+// The small step finder of one NPC: the state it keeps while it leads the NPC around an obstacle
+// toward one target.
+class KNpcPathStep
+{
+public:
+    enum
+    {
+        WALL_STEP_LIMIT = 30,
+    };
+
+    KNpcPathStep() { Init(0); }
+
+    // Binds the finder to its NPC and forgets any target.
+    void Init(int nNpcIndex)
+    {
+        m_nNpcIndex = nNpcIndex;
+        m_nTargetX = m_nTargetY = 0;
+        m_nWallSteps = 0;
+        m_nWallStepLimit = WALL_STEP_LIMIT;
+        m_bWallMode = 0;
+        m_nTurnSide = 0;
+        m_nTries = 0;
+    }
+
+    int m_nNpcIndex;
+    int m_nTargetX;         // the last target; a new one starts afresh
+    int m_nTargetY;
+    int m_nWallSteps;       // steps taken along a wall
+    int m_nWallStepLimit;
+    int m_bWallMode;        // 1 while following a wall
+    int m_nTurnSide;        // 1 turns toward higher directions, 0 toward lower
+    int m_nTries;           // blocked starts toward this target
+};

@@ -1,0 +1,11 @@
+#include "LaunchGlobals.h"
+
+char          g_AccountName[32] = {};
+char          g_PasswordMD5[64] = {};
+char          g_RoleName[32] = {};
+unsigned char g_bAutoLogin = 0;
+
+int g_nScreenWidth = 0;
+int g_nScreenHeight = 0;
+
+unsigned g_nLinkAliveTick = 0;

@@ -1,0 +1,18 @@
+#pragma once
+
+// What the launcher hands over on the command line for an automatic login, and what the login and
+// the reconnect write back into it: account, the password's MD5 hex text, the role to select and
+// whether an automatic login is wanted.
+extern char          g_AccountName[32];
+extern char          g_PasswordMD5[64];
+extern char          g_RoleName[32];
+extern unsigned char g_bAutoLogin;
+
+// The size of the game area in pixels, from the command line: the windows lay themselves out
+// against it and the tips flip at its right edge.
+extern int g_nScreenWidth;
+extern int g_nScreenHeight;
+
+// The tick of the core's last link-alive notification, 0 for none since the game link was made;
+// the main loop's watch of a silent link reads it.
+extern unsigned g_nLinkAliveTick;

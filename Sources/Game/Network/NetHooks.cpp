@@ -1,0 +1,3 @@
+#include "NetHooks.h"
+
+KNetHooks g_NetHooks = {};

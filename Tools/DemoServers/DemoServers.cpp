@@ -1,0 +1,418 @@
+// The demo world's servers: a gateway and a game server on 127.0.0.1, one process, one thread.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Servers.h"
+
+namespace
+{
+const char kHelp[] = R"(Usage: DemoServers [options]
+
+The demo world's gateway and game server on 127.0.0.1.
+
+Options:
+  --gateway-port N    the gateway's port (default 6622; 0: any free port)
+  --game-port N       the game server's port (default 6623; 0: any free port)
+  --script FILE       script lines to run at the start
+  --control HOST:PORT connect there, take script lines from it and send every log line to it;
+                      each line is answered "ok" or "error <what>"; the program ends when that
+                      connection ends
+  --log FILE          also append every log line to this file
+  -h, --help          this text
+
+Script lines ('#' starts a comment; "quoted text" is one word, with \xNN escapes):
+  account NAME PASSWORD_MD5 [key=value ...]
+      an account; PASSWORD_MD5 is the MD5 hex text the client sends. Keys:
+      code=N            the account response's code for the right password (default 1: accepted);
+                        an unknown account or a wrong password is answered with code 2
+      value=N           the account value of the response (default 0)
+      answer=silent     no account response at all
+      echo=other-account|other-password   the response names another account or password
+      roles=silent      no role list after an accepted account
+      appearance=V      the role list carries an appearance block of version V (1: 80 bytes per
+                        role, 2: 140, 3: 144, other versions: 144); byte k of role i's block is
+                        (64 i + k + 1) mod 256
+      permit=silent     no permit after a role is selected or created
+      permit-role=NAME  the permit names this role instead of the selected one
+      permit-granted=0  the permit is not granted (a role the account lacks is never granted)
+      permit-port=N     the permit names this game-server port instead of the game server's
+      new-role=refuse   new roles are refused; new-role=silent: not answered
+  role ACCOUNT NAME [sex=N] [series=N] [faction=N] [level=N]
+      one more role of the account, in list order (faction 255: none)
+  gateway send HEX | game send HEX
+      one frame with these payload bytes to the latest gateway or game connection
+  gateway close | game close
+      ends the latest gateway or game connection
+  game change [A.B.C.D PORT]
+      message 53 to the latest game connection, with a new ticket, naming the given server or
+      this game server
+
+Log lines, one per event: "listening gateway|game 127.0.0.1 PORT", "KIND N connected", "KIND N
+closed", "KIND N recv ID <what> <fields>" for every message received and "KIND N sent ID <what>
+<fields>" for every message built, where KIND is gateway or game and N counts its connections.
+The password block of an account request is never shown: its bytes appear as ** and the line
+says whether it matched.
+)";
+
+volatile sig_atomic_t g_stop = 0;
+
+struct Connection
+{
+    int fd = -1;
+    demo::Link link;
+    demo::FrameReader reader;
+};
+
+class Program
+{
+public:
+    Program() : m_gateway(m_world, [this](const std::string& line) { Log(line); }, m_gamePort),
+                m_game(m_world, [this](const std::string& line) { Log(line); }) {}
+
+    int Run(int argc, char** argv);
+
+private:
+    bool ParseArguments(int argc, char** argv);
+    int Listen(unsigned short port, unsigned short& bound);
+    bool ConnectControl();
+    void Log(const std::string& line);
+    std::string Execute(const std::string& line);
+    std::string ConnectionCommand(const std::vector<std::string>& words);
+    void Accept(int listener, const char* kind);
+    void ReadConnection(Connection& connection);
+    void ReadControl();
+    void Close(Connection& connection);
+    Connection* Latest(const std::string& kind);
+    void SendAll(int fd, const std::string& bytes);
+
+    demo::World m_world;
+    unsigned short m_gatewayPort = 6622;
+    unsigned short m_gamePort = 6623;
+    std::string m_script, m_control, m_logFile;
+    std::ofstream m_log;
+    int m_controlFd = -1;
+    std::string m_controlInput;
+    int m_gatewayListener = -1, m_gameListener = -1;
+    std::map<std::string, int> m_counts;
+    std::vector<std::unique_ptr<Connection>> m_connections;
+    demo::Gateway m_gateway;
+    demo::GameServer m_game;
+};
+
+bool Program::ParseArguments(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "-h" || arg == "--help")
+        {
+            std::fputs(kHelp, stdout);
+            std::exit(0);
+        }
+        else if (arg == "--gateway-port" && hasValue)
+            m_gatewayPort = static_cast<unsigned short>(std::atoi(argv[++i]));
+        else if (arg == "--game-port" && hasValue)
+            m_gamePort = static_cast<unsigned short>(std::atoi(argv[++i]));
+        else if (arg == "--script" && hasValue)
+            m_script = argv[++i];
+        else if (arg == "--control" && hasValue)
+            m_control = argv[++i];
+        else if (arg == "--log" && hasValue)
+            m_logFile = argv[++i];
+        else
+        {
+            std::fprintf(stderr, "DemoServers: unknown argument '%s' (see --help)\n", arg.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+int Program::Listen(unsigned short port, unsigned short& bound)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 16) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+    {
+        std::fprintf(stderr, "DemoServers: cannot listen on 127.0.0.1:%u: %s\n", port, std::strerror(errno));
+        std::exit(1);
+    }
+    bound = ntohs(address.sin_port);
+    return fd;
+}
+
+bool Program::ConnectControl()
+{
+    const size_t colon = m_control.rfind(':');
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<unsigned short>(std::atoi(m_control.c_str() + colon + 1)));
+    if (colon == std::string::npos || inet_pton(AF_INET, m_control.substr(0, colon).c_str(), &address.sin_addr) != 1)
+        return false;
+    m_controlFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    return m_controlFd >= 0 && connect(m_controlFd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+}
+
+void Program::Log(const std::string& line)
+{
+    if (m_controlFd >= 0)
+        SendAll(m_controlFd, line + "\n");
+    else
+    {
+        std::fputs((line + "\n").c_str(), stdout);
+        std::fflush(stdout);
+    }
+    if (m_log.is_open())
+        m_log << line << std::endl;
+}
+
+std::string Program::Execute(const std::string& line)
+{
+    const std::vector<std::string> words = demo::SplitWords(line.substr(0, line.find('#')));
+    if (words.empty())
+        return "";
+    if (words[0] == "account")
+        return m_world.AddAccount(words);
+    if (words[0] == "role")
+        return m_world.AddRole(words);
+    if (words[0] == "gateway" || words[0] == "game")
+        return ConnectionCommand(words);
+    return "unknown line '" + words[0] + "'";
+}
+
+std::string Program::ConnectionCommand(const std::vector<std::string>& words)
+{
+    Connection* connection = Latest(words[0]);
+    const std::string what = words.size() > 1 ? words[1] : "";
+    if (!connection)
+        return "no " + words[0] + " connection";
+    if (what == "close" && words.size() == 2)
+    {
+        Close(*connection);
+        return "";
+    }
+    if (what == "send" && words.size() >= 3)
+    {
+        std::string hex;
+        for (size_t i = 2; i < words.size(); ++i)
+            hex += words[i];
+        demo::Bytes payload;
+        if (!demo::ParseHex(hex, payload) || payload.empty())
+            return "bad hex";
+        connection->link.sendFrame(payload);
+        Log(connection->link.kind + " " + std::to_string(connection->link.id) + " sent frame size=" +
+            std::to_string(payload.size()) + " bytes=" + demo::Hex(payload));
+        return "";
+    }
+    if (what == "change" && words[0] == "game" && (words.size() == 2 || words.size() == 4))
+    {
+        unsigned char address[4] = {127, 0, 0, 1};
+        unsigned port = m_gamePort;
+        if (words.size() == 4)
+        {
+            in_addr parsed;
+            if (inet_pton(AF_INET, words[2].c_str(), &parsed) != 1)
+                return "bad address";
+            std::memcpy(address, &parsed, 4);
+            port = static_cast<unsigned>(std::atoi(words[3].c_str()));
+        }
+        m_game.ServerChange(connection->link, address, port);
+        return "";
+    }
+    return "gateway|game send HEX, gateway|game close, game change [A.B.C.D PORT]";
+}
+
+void Program::Accept(int listener, const char* kind)
+{
+    const int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0)
+        return;
+    const int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    auto connection = std::make_unique<Connection>();
+    connection->fd = fd;
+    connection->link.kind = kind;
+    connection->link.id = ++m_counts[kind];
+    connection->link.sendFrame = [this, fd](const demo::Bytes& payload) { SendAll(fd, demo::Frame(payload)); };
+    Log(std::string(kind) + " " + std::to_string(connection->link.id) + " connected");
+    SendAll(fd, demo::Hello());
+    m_connections.push_back(std::move(connection));
+}
+
+void Program::ReadConnection(Connection& connection)
+{
+    char buffer[4096];
+    const ssize_t count = recv(connection.fd, buffer, sizeof buffer, 0);
+    if (count <= 0)
+    {
+        Close(connection);
+        return;
+    }
+    connection.reader.Append(buffer, static_cast<size_t>(count));
+    demo::Bytes payload;
+    int result;
+    while ((result = connection.reader.Next(payload)) > 0)
+    {
+        if (connection.link.kind == "gateway")
+            m_gateway.Receive(connection.link, payload);
+        else
+            m_game.Receive(connection.link, payload);
+    }
+    if (result < 0)
+    {
+        Log(connection.link.kind + " " + std::to_string(connection.link.id) + " broken-frame");
+        Close(connection);
+    }
+}
+
+void Program::ReadControl()
+{
+    char buffer[4096];
+    const ssize_t count = recv(m_controlFd, buffer, sizeof buffer, 0);
+    if (count <= 0)
+    {
+        g_stop = 1;
+        return;
+    }
+    m_controlInput.append(buffer, static_cast<size_t>(count));
+    size_t end;
+    while ((end = m_controlInput.find('\n')) != std::string::npos)
+    {
+        const std::string line = m_controlInput.substr(0, end);
+        m_controlInput.erase(0, end + 1);
+        const std::string error = Execute(line);
+        SendAll(m_controlFd, error.empty() ? "ok\n" : "error " + error + "\n");
+    }
+}
+
+void Program::Close(Connection& connection)
+{
+    if (connection.fd < 0)
+        return;
+    close(connection.fd);
+    connection.fd = -1;
+    Log(connection.link.kind + " " + std::to_string(connection.link.id) + " closed");
+}
+
+Connection* Program::Latest(const std::string& kind)
+{
+    for (auto it = m_connections.rbegin(); it != m_connections.rend(); ++it)
+        if ((*it)->fd >= 0 && (*it)->link.kind == kind)
+            return it->get();
+    return nullptr;
+}
+
+void Program::SendAll(int fd, const std::string& bytes)
+{
+    size_t sent = 0;
+    while (sent < bytes.size())
+    {
+        const ssize_t count = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (count <= 0)
+            return;
+        sent += static_cast<size_t>(count);
+    }
+}
+
+int Program::Run(int argc, char** argv)
+{
+    if (!ParseArguments(argc, argv))
+        return 2;
+    if (!m_logFile.empty())
+        m_log.open(m_logFile, std::ios::app);
+    if (!m_control.empty() && !ConnectControl())
+    {
+        std::fprintf(stderr, "DemoServers: cannot reach the control connection %s\n", m_control.c_str());
+        return 1;
+    }
+    if (!m_script.empty())
+    {
+        std::ifstream script(m_script);
+        if (!script)
+        {
+            std::fprintf(stderr, "DemoServers: cannot read %s\n", m_script.c_str());
+            return 1;
+        }
+        std::string line;
+        for (int number = 1; std::getline(script, line); ++number)
+        {
+            const std::string error = Execute(line);
+            if (!error.empty())
+            {
+                std::fprintf(stderr, "DemoServers: %s:%d: %s\n", m_script.c_str(), number, error.c_str());
+                return 2;
+            }
+        }
+    }
+    m_gatewayListener = Listen(m_gatewayPort, m_gatewayPort);
+    m_gameListener = Listen(m_gamePort, m_gamePort);
+    Log("listening gateway 127.0.0.1 " + std::to_string(m_gatewayPort));
+    Log("listening game 127.0.0.1 " + std::to_string(m_gamePort));
+
+    while (!g_stop)
+    {
+        std::vector<pollfd> waits = {{m_gatewayListener, POLLIN, 0}, {m_gameListener, POLLIN, 0}};
+        if (m_controlFd >= 0)
+            waits.push_back({m_controlFd, POLLIN, 0});
+        const size_t first = waits.size();
+        for (const auto& connection : m_connections)
+            waits.push_back({connection->fd, POLLIN, 0});
+        if (poll(waits.data(), waits.size(), 1000) < 0)
+            continue;
+        if (waits[0].revents & POLLIN)
+            Accept(m_gatewayListener, "gateway");
+        if (waits[1].revents & POLLIN)
+            Accept(m_gameListener, "game");
+        if (m_controlFd >= 0 && waits[2].revents)
+            ReadControl();
+        const size_t count = m_connections.size();
+        for (size_t i = first; i < first + count && i < waits.size(); ++i)
+            if (waits[i].revents && m_connections[i - first]->fd == waits[i].fd)
+                ReadConnection(*m_connections[i - first]);
+        for (auto it = m_connections.begin(); it != m_connections.end();)
+            it = (*it)->fd < 0 ? m_connections.erase(it) : it + 1;
+    }
+    for (auto& connection : m_connections)
+        Close(*connection);
+    return 0;
+}
+
+void Stop(int)
+{
+    g_stop = 1;
+}
+}
+
+int main(int argc, char** argv)
+{
+    signal(SIGINT, Stop);
+    signal(SIGTERM, Stop);
+    signal(SIGPIPE, SIG_IGN);
+    Program program;
+    return program.Run(argc, argv);
+}

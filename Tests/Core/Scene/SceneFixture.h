@@ -17,6 +17,7 @@
 #include "RecordingClientCallback.h"
 #include "RecordingRepresentShell.h"
 #include "Scene/KScenePlaceC.h"
+#include "ScenePlaceRestart.h"
 #include "WorldFolder.h"
 
 // The region coordinates of the place's 49 scene regions, by their index in the place.
@@ -55,12 +56,11 @@ inline bool WaitUntilLoaded(KScenePlaceC& place)
     return false;
 }
 
-// The logic's own scene place, started once, with no place open and no settings file cached.
+// The logic's own scene place, made anew and started, with no place open and no settings file cached.
 inline void ResetScenePlace()
 {
+    tq::RestartScenePlace();
     ASSERT_TRUE(g_ScenePlace.Init());
-    g_ScenePlace.ClosePlace();
-    ClearIniCache(g_ScenePlace.m_IniCache, g_ScenePlace.m_nIniCacheClock);
 }
 
 // A point of a region: x and y map units inside it.

@@ -58,7 +58,7 @@ protected:
     }
     void TearDown() override
     {
-        g_ScenePlace.ClosePlace();
+        tq::RestartScenePlace();
         g_pRepresent = nullptr;
         WorldTest::TearDown();
     }

@@ -21,7 +21,7 @@ protected:
     void TearDown() override
     {
         g_pClientCallback = nullptr;
-        g_ScenePlace.ClosePlace();
+        tq::RestartScenePlace();
         WorldTest::TearDown();
     }
 

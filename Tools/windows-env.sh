@@ -154,6 +154,12 @@ tq_start_wine() {
     wineserver -p >/dev/null 2>&1
 }
 
+# Slots are named after their displays, which change from run to run: a run removes the last run's
+# once, before its first tq_start_slots, or each run would leave its prefixes behind.
+tq_clear_slots() {
+    rm -rf "$tq_build/slots"
+}
+
 # Device test slots for CTest: each an X display of the given depth (24 or 16 bits per pixel) with a
 # Wine prefix of its own, so that programs with windows, input and full-screen modes run side by
 # side without meeting. Call after tq_start_services. Writes the CTest resource spec file (resources
@@ -162,9 +168,7 @@ tq_start_wine() {
 tq_start_slots() {
     local spec=$1 count24=$2 count16=$3
     local slots=$tq_build/slots
-    # Slots are named after their displays, which change from run to run: the last run's go first,
-    # or each run would leave a prefix behind.
-    rm -rf "$slots" && mkdir -p "$slots"
+    mkdir -p "$slots"
     local kind count i id entries24=() entries16=() warming=()
     for kind in 24 16; do
         count=$count24

@@ -1128,7 +1128,8 @@ void KSubWorld::AutoMoveStep()
     {
         if (g_GetDistance(nPlayerX, nPlayerY, m_nAutoMoveX, m_nAutoMoveY) < kNearWaypoint)
         {
-            StopAutoMove();
+            // Arrived: the place map's target marker goes with the path.
+            g_ScenePlace.m_PlaceMap.StopAutoMove();
             return;
         }
         if (m_nWaypointPos < nCount)

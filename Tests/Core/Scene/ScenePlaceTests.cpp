@@ -61,9 +61,15 @@ TEST_F(ScenePlaceOpen, APlaceOpensFromTheWorldSetAndItsMapFile)
     EXPECT_EQ(m_pPlace->m_nPlaceId, 1);
     EXPECT_EQ(m_pPlace->m_bLoading, 1);
     EXPECT_EQ(LoadingNotices(), std::vector<long long>({1}));
+    const std::vector<tq::RecordedCall> minimap = m_Callback.Notices(CORENOTIFY_MINIMAP);
+    ASSERT_EQ(minimap.size(), 1u) << "the place map loaded";
+    EXPECT_EQ(minimap[0].n[1], 0) << "without a picture";
     // Nine ground images of 512 x 512, 32-bit unless the renderer prefers compact ones.
     ASSERT_EQ(m_pPlace->m_nGroundImageCount, 9);
-    const std::vector<tq::RecordedCall> created = m_Represent.Log().OfSlot(10);
+    std::vector<tq::RecordedCall> created;
+    for (const tq::RecordedCall& call : m_Represent.Log().OfSlot(10))
+        if (call.s[0].rfind("_*PlaceGround*_", 0) == 0)
+            created.push_back(call);
     ASSERT_EQ(created.size(), 9u);
     EXPECT_EQ(created[0].s[0], "_*PlaceGround*_#~0~#_");
     EXPECT_EQ(created[8].s[0], "_*PlaceGround*_#~8~#_");

@@ -8,6 +8,7 @@
 #include "CoreGlobals.h"
 #include "CoreNotify.h"
 #include "KSubWorldSet.h"
+#include "Scene/KWeatherRain.h"
 #include "iRepresentShell.h"
 
 KScenePlaceC g_ScenePlace;
@@ -18,6 +19,7 @@ namespace
 {
 const char kWorldSetFile[] = "\\settings\\WorldSet.ini";
 const char kMapsFolder[] = "\\Maps";
+const int kNoWeather = 255;
 
 // Before the first focus of a place the cache is centred here, so that the first focus moves it
 // more than six regions and every region near the focus is requested.
@@ -121,7 +123,8 @@ private:
 }
 
 KScenePlaceC::KScenePlaceC()
-    : m_bInited(0), m_bLoading(0), m_bRebuild(0), m_nFocusX(-1), m_nFocusY(-1), m_nFocusRegionX(kNoRegion),
+    : m_bInited(0), m_bLoading(0), m_bWeatherEnabled(1), m_bViewLocked(0), m_bRebuild(0), m_nViewLockX(0),
+      m_nViewLockY(0), m_nPlaceMapOffsetX(0), m_nPlaceMapOffsetY(0), m_nFocusX(-1), m_nFocusY(-1), m_nFocusRegionX(kNoRegion),
       m_nFocusRegionY(kNoRegion), m_nMoveX(0), m_nMoveY(0), m_hLoadEvent(nullptr), m_hReadyEvent(nullptr),
       m_SceneLock{}, m_FileLock{}, m_ListLock{}, m_szPlacePath{}, m_szPlaceName{}, m_nGroundImageCount(0),
       m_nPlaceId(-1), m_nLoadCursor(-1), m_uLoadSerial(0), m_hThread(nullptr), m_nLeft(0), m_nTop(0), m_nRight(0),
@@ -166,6 +169,7 @@ KScenePlaceC::~KScenePlaceC()
         picture.nameId = 0;
     }
     m_nGroundImageCount = 0;
+    m_PlaceMap.ReleaseTiles();
     m_bInited = 0;
 }
 
@@ -213,7 +217,7 @@ KIniFile* KScenePlaceC::GetIniFile(const char* pszPath)
 
 bool KScenePlaceC::OpenPlace(int nPlaceId, int nPlaceMapParam)
 {
-    (void)nPlaceMapParam;   // for the place map, which this place does not load yet
+    (void)nPlaceMapParam;   // the place map loads from the map file and the folder alone
     if (!m_bInited)
         return false;
     if (m_szPlacePath[0])
@@ -252,6 +256,7 @@ bool KScenePlaceC::OpenPlace(int nPlaceId, int nPlaceMapParam)
     if (g_SubWorldSet.m_pMapList && nPlaceId >= 0 && nPlaceId <= g_SubWorldSet.m_nMapCount)
         snprintf(m_szPlaceName, sizeof(m_szPlaceName), "%s", g_SubWorldSet.m_pMapList[nPlaceId].szName);
     m_nPlaceId = nPlaceId;
+    g_NotifyCoreDataChanged(CORENOTIFY_MINIMAP, m_PlaceMap.Load(pMapFile, m_szPlacePath), 0);
 
     int nIndoor = 0;
     pMapFile->GetInteger("MAIN", "IsInDoor", 0, &nIndoor);
@@ -321,6 +326,7 @@ void KScenePlaceC::ClosePlace()
     if (!m_bInited || !m_szPlacePath[0])
         return;
     m_nPlaceId = -1;
+    m_PlaceMap.ReleasePicture();
     if (m_bLoading)
         SetLoading(0);
     ResetEvent(m_hReadyEvent);
@@ -347,6 +353,7 @@ void KScenePlaceC::ClosePlace()
     m_szPlaceName[0] = 0;
     m_bRebuild = 0;
     m_bGroundRedraw = 0;
+    m_pWeather.reset();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -400,7 +407,10 @@ void KScenePlaceC::Breathe()
 {
     if (!m_bInited)
         return;
-    m_Tree.m_uAmbient = GetTimeColor(m_nMinutes);
+    std::uint32_t uAmbient = GetTimeColor(m_nMinutes);
+    if (m_pWeather)
+        m_pWeather->FilterLight(&uAmbient);
+    m_Tree.m_uAmbient = uAmbient;
     if (m_bLoading)
     {
         WaitForSingleObject(m_hReadyEvent, m_uLoadingWaitMs);
@@ -409,6 +419,13 @@ void KScenePlaceC::Breathe()
     if (!m_bLoading)
         TellLoading(false);
     AskPrefetchedFrames();
+    if (m_pWeather)
+    {
+        if (m_pWeather->IsOver())
+            m_pWeather.reset();
+        else
+            m_pWeather->Breathe();
+    }
 }
 
 // The renderer is the main thread's: the frames the loader collected while idle are asked for
@@ -441,6 +458,22 @@ void KScenePlaceC::SetFocusPosition(int nX, int nY, int nZ)
     (void)nZ;
     if (!m_bInited || !m_szPlacePath[0] || (nX == m_nFocusX && nY == m_nFocusY))
         return;
+    if (m_bViewLocked)
+    {
+        m_nViewLockX = nX;
+        m_nViewLockY = nY;
+        return;
+    }
+    MoveFocus(nX, nY);
+}
+
+// The focus moves whether or not the view is locked: the place map's scrolling moves a locked view.
+void KScenePlaceC::MoveFocus(int nX, int nY)
+{
+    if (!m_bInited || !m_szPlacePath[0] || (nX == m_nFocusX && nY == m_nFocusY))
+        return;
+    if (m_pWeather)
+        m_pWeather->SetArea(nX - 600, nY - 1000, nX, nY);
     m_nFocusX = nX;
     m_nFocusY = nY;
     if (g_pRepresent)
@@ -457,7 +490,10 @@ void KScenePlaceC::SetFocusPosition(int nX, int nY, int nZ)
     const int nMoveX = nRegionX - m_nFocusRegionX;
     const int nMoveY = nRegionY - m_nFocusRegionY;
     if (!nMoveX && !nMoveY)
+    {
+        m_PlaceMap.SetViewPoint(nX + m_nPlaceMapOffsetX, nY + m_nPlaceMapOffsetY, 0);
         return;
+    }
     {
         KLock list(m_ListLock);
         m_nPrefetchCount = 0;
@@ -472,6 +508,7 @@ void KScenePlaceC::SetFocusPosition(int nX, int nY, int nZ)
             m_nPrefetchCount = row.nCount;
         }
     }
+    m_PlaceMap.SetViewPoint(nX + m_nPlaceMapOffsetX, nY + m_nPlaceMapOffsetY, 1);
     m_nMoveX += nMoveX;
     m_nMoveY += nMoveY;
     m_nFocusRegionX = nRegionX;
@@ -842,4 +879,116 @@ int KScenePlaceC::ObstacleAt(int nX, int nY, long long llFineX, long long llFine
     default: bCovered = true; break;
     }
     return bCovered ? nValue : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Weather
+
+void KScenePlaceC::SetWeather(int nId)
+{
+    if (!m_bInited || !m_bWeatherEnabled)
+        return;
+    if (m_pWeather)
+    {
+        if (nId == kNoWeather)
+            m_pWeather->RequestStop();
+        return;
+    }
+    if (nId == kNoWeather)
+        return;
+    std::unique_ptr<KWeather> pWeather(new KWeatherRain);
+    if (!pWeather->Start(static_cast<unsigned>(nId)))
+        return;
+    pWeather->SetArea(m_nFocusX - 600, m_nFocusY - 1000, m_nFocusX, m_nFocusY);
+    m_pWeather = std::move(pWeather);
+}
+
+void KScenePlaceC::EnableWeather(int bOn)
+{
+    bOn = bOn ? 1 : 0;
+    if (!m_bInited || bOn == m_bWeatherEnabled)
+        return;
+    if (!bOn && m_pWeather)
+        m_pWeather->RequestStop();
+    m_bWeatherEnabled = static_cast<std::uint8_t>(bOn);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The place map's operations
+
+int KScenePlaceC::GetMapRect(int* pRecord) const
+{
+    int nLeft, nTop, nRight, nBottom;
+    m_PlaceMap.GetRect(&nLeft, &nTop, &nRight, &nBottom);
+    pRecord[0] = 16;
+    pRecord[1] = 32;
+    pRecord[2] = nLeft + 2 * m_nHalfWidth;
+    pRecord[3] = nTop + 2 * m_nHeight;
+    pRecord[4] = std::max(pRecord[2], nRight - 2 * m_nHalfWidth);
+    pRecord[5] = std::max(pRecord[3], nBottom - 2 * m_nHeight);
+    if (m_bViewLocked)
+    {
+        pRecord[6] = m_nViewLockX;
+        pRecord[7] = m_nViewLockY;
+        pRecord[8] = m_nFocusX - m_nViewLockX;
+        pRecord[9] = m_nFocusY - m_nViewLockY;
+    }
+    else
+    {
+        pRecord[6] = m_nFocusX;
+        pRecord[7] = m_nFocusY;
+        pRecord[8] = m_nPlaceMapOffsetX;
+        pRecord[9] = m_nPlaceMapOffsetY;
+    }
+    return m_PlaceMap.HasPicture() ? 1 : 0;
+}
+
+void KScenePlaceC::SetPlaceMapFocus(int nFlags, int nSize)
+{
+    m_PlaceMap.SetFlags(nFlags);
+    if (nFlags)
+        m_PlaceMap.SetViewSize(nSize & 0xFFFF, static_cast<int>(static_cast<unsigned>(nSize) >> 16));
+}
+
+void KScenePlaceC::PaintPlaceMap(int x, int y)
+{
+    m_PlaceMap.Paint(x, y);
+}
+
+void KScenePlaceC::ScrollPlaceMap(int dx, int dy)
+{
+    if (!m_bViewLocked)
+    {
+        m_nPlaceMapOffsetX = dx;
+        m_nPlaceMapOffsetY = dy;
+        m_PlaceMap.SetViewPoint(m_nFocusX + dx, m_nFocusY + dy, 1);
+        return;
+    }
+    MoveFocus(m_nViewLockX + dx, m_nViewLockY + dy);
+}
+
+void KScenePlaceC::LockPlaceMapView(int bOn)
+{
+    bOn = bOn ? 1 : 0;
+    if (bOn == m_bViewLocked)
+        return;
+    if (bOn)
+    {
+        m_nViewLockX = m_nFocusX;
+        m_nViewLockY = m_nFocusY;
+        m_nPlaceMapOffsetX = 0;
+        m_nPlaceMapOffsetY = 0;
+        m_PlaceMap.SetViewPoint(m_nFocusX, m_nFocusY, 1);
+        m_bViewLocked = 1;
+        return;
+    }
+    m_bViewLocked = 0;
+    m_nPlaceMapOffsetX = m_nFocusX - m_nViewLockX;
+    m_nPlaceMapOffsetY = m_nFocusY - m_nViewLockY;
+    MoveFocus(m_nViewLockX, m_nViewLockY);
+}
+
+bool KScenePlaceC::HitPlaceMapMark(int x, int y) const
+{
+    return m_PlaceMap.HitMark(x, y);
 }

@@ -4,15 +4,19 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "KIniCache.h"
+#include "Scene/KPlaceMap.h"
 #include "Scene/KSceneObjTree.h"
 #include "Scene/KSceneRegion.h"
+#include "Scene/KWeather.h"
 
 // The client's picture of the map the local player stands on: which place is open, where the view
 // is focused, and the drawing data of the 7 x 7 regions around the focus, which a loader thread of
 // its own reads from the region files. Of those, the 3 x 3 around the focus are the visible ones:
-// they are drawn and answer the scene's obstacle queries.
+// they are drawn and answer the scene's obstacle queries. The place map follows the focus, and the
+// weather the server starts runs here.
 //
 // Threads: everything runs on the main thread except the loader. Three locks, always taken in the
 // order scene, list, file: the scene lock guards the visible table, the bound ground images and what
@@ -47,7 +51,10 @@ public:
     // The per-frame step, after the world's loops.
     void Breathe();
 
+    // Moves the view focus (map pixels); z is ignored. While the place-map view is locked, only the
+    // position to come back to moves.
     void SetFocusPosition(int nX, int nY, int nZ);
+    // The focus; z is always 0.
     void GetFocusPosition(int* pnX, int* pnY, int* pnZ) const;
     void SetRepresentArea(int nWidth, int nHeight);
     void ScreenToMap(int* pnX, int* pnY, int nZ) const;
@@ -70,15 +77,41 @@ public:
     // Enters or leaves the loading state, in which each per-frame step waits for the loader.
     void SetLoading(int bOn);
 
+    // The server's weather id; 255 asks the running effect to stop. Only while weather is enabled.
+    void SetWeather(int nId);
+    // The player's weather switch; switching it off stops the running effect.
+    void EnableWeather(int bOn);
+    KWeather* GetWeather() const { return m_pWeather.get(); }
+
+    // The place map's ten values (ints): 16 and 32 map units a pixel, the range of the focus
+    // (left, top, right, bottom), then the player's position and the place-map offset from it. The
+    // result: whether the place has a picture.
+    int  GetMapRect(int* pRecord) const;
+    // With flags, also the view size: width in the low 16 bits of size, height in the high.
+    void SetPlaceMapFocus(int nFlags, int nSize);
+    void PaintPlaceMap(int x, int y);
+    void ScrollPlaceMap(int dx, int dy);
+    // Holds the scene's view at the player's position while the place map is scrolled.
+    void LockPlaceMapView(int bOn);
+    bool HitPlaceMapMark(int x, int y) const;
+    void PlaceMapStub() {}
+
     struct KPrefetchSprite
     {
         char szName[128];
         int  nFrame;
     };
 
+    KPlaceMap          m_PlaceMap;
     std::uint8_t       m_bInited;
     std::atomic<int>   m_bLoading;
+    std::uint8_t       m_bWeatherEnabled;
+    std::uint8_t       m_bViewLocked;          // the place map holds the view at a fixed point
     std::atomic<int>   m_bRebuild;             // the drawing order must be built anew
+    int                m_nViewLockX;           // the player's position while the view is locked
+    int                m_nViewLockY;
+    int                m_nPlaceMapOffsetX;     // added to the focus for the place map's view point
+    int                m_nPlaceMapOffsetY;
     int                m_nFocusX;
     int                m_nFocusY;
     std::atomic<int>   m_nFocusRegionX;
@@ -113,6 +146,7 @@ public:
     std::atomic<int>   m_bGroundRedraw;        // the ground images of the visible regions are stale
     int                m_nMinutes;             // time of day, 0..1439
     std::uint16_t      m_LightKeys[LIGHT_KEYS][3];
+    std::unique_ptr<KWeather> m_pWeather;      // none when no weather runs
     int                m_nPrefetchCount;
     int                m_Prefetch[PREFETCH_REGIONS][2];
     int                m_nPrefetchSprites;     // collected by the loader while idle
@@ -125,6 +159,7 @@ public:
     int                m_nIniCacheClock;
 
 private:
+    void MoveFocus(int nX, int nY);
     void ReassignRegions(bool bEnterLoading);
     void RefreshVisibleRegions();
     static DWORD WINAPI LoaderThread(void* pParam);

@@ -77,24 +77,10 @@ const char* KWndList::TextOf(int nIndex) const
     return Record(nIndex) + m_nTextOffset;
 }
 
-void KWndList::Notify(unsigned int uMsg, int nIndex)
-{
-    if (m_pParent)
-        m_pParent->WndProc(uMsg, reinterpret_cast<std::uintptr_t>(this), nIndex);
-}
-
 void KWndList::UpdateScrollbar()
 {
-    if (!m_pScrollbar)
-        return;
-    const int nVisible = GetVisibleItemCount();
-    if (nVisible >= m_nCount)
-    {
-        m_pScrollbar->Enable(0);
-        return;
-    }
-    m_pScrollbar->Enable(1);
-    m_pScrollbar->SetValueRange(0, m_nCount - nVisible);
+    if (m_pScrollbar)
+        m_pScrollbar->FitRange(m_nCount, GetVisibleItemCount());
 }
 
 void KWndList::SetContent(const void* pRecords, int nCount, int nRecordSize, int nTextOffset)
@@ -110,8 +96,8 @@ void KWndList::SetContent(const void* pRecords, int nCount, int nRecordSize, int
     if (m_pParent)
     {
         if (m_uFlags & WNDLIST_S_HIGHLIGHT)
-            Notify(UIMSG_LIST_HOVER_CHANGE, -1);
-        Notify(UIMSG_LIST_SEL_CHANGE, -1);
+            NotifyParent(UIMSG_LIST_HOVER_CHANGE, -1);
+        NotifyParent(UIMSG_LIST_SEL_CHANGE, -1);
     }
     UpdateScrollbar();
 }
@@ -132,7 +118,7 @@ int KWndList::SetCurSel(int nIndex)
     {
         m_nCurItem = nIndex;
         Refresh();
-        Notify(UIMSG_LIST_SEL_CHANGE, m_nCurItem);
+        NotifyParent(UIMSG_LIST_SEL_CHANGE, m_nCurItem);
     }
     return m_nCurItem;
 }
@@ -264,7 +250,7 @@ void KWndList::OnMouseMove(int x, int y)
     if (nItem == m_nHoverItem)
         return;
     m_nHoverItem = nItem;
-    Notify(UIMSG_LIST_HOVER_CHANGE, nItem);
+    NotifyParent(UIMSG_LIST_HOVER_CHANGE, nItem);
 }
 
 void KWndList::OnLeftClick(int x, int y)
@@ -276,21 +262,21 @@ void KWndList::OnLeftClick(int x, int y)
         m_Selected[static_cast<size_t>(nItem)] = !m_Selected[static_cast<size_t>(nItem)];
     else
         m_nCurItem = nItem;
-    Notify(UIMSG_LIST_SEL_CHANGE, nItem);
+    NotifyParent(UIMSG_LIST_SEL_CHANGE, nItem);
 }
 
 void KWndList::OnDoubleClick(int x, int y)
 {
     const int nItem = GetItemIndexAt(x, y);
     if (nItem >= 0)
-        Notify(UIMSG_LIST_ITEM_DBLCLK, nItem);
+        NotifyParent(UIMSG_LIST_ITEM_DBLCLK, nItem);
 }
 
 void KWndList::OnRightClick(int x, int y)
 {
     const int nItem = GetItemIndexAt(x, y);
     if (nItem >= 0)
-        Notify(UIMSG_LIST_ITEM_RCLICK, nItem);
+        NotifyParent(UIMSG_LIST_ITEM_RCLICK, nItem);
 }
 
 int KWndList::WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lParam)
@@ -311,8 +297,8 @@ int KWndList::WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lP
         OnRightClick(x, y);
         return 0;
     case WM_MOUSEWHEEL:
-        if (m_pScrollbar && m_pScrollbar->IsEnabled())
-            m_pScrollbar->SetScrollPos(m_pScrollbar->GetScrollPos() - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA);
+        if (m_pScrollbar)
+            m_pScrollbar->ScrollByWheel(wParam);
         return 0;
     default:
         return KWndWindow::WndProc(uMsg, wParam, lParam);

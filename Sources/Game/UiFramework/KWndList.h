@@ -66,7 +66,6 @@ private:
     int  ColumnWidth() const { return m_nWidth / m_nNumColumn; }
     const char* Record(int nIndex) const { return m_pRecords + static_cast<long long>(nIndex) * m_nRecordSize; }
     const char* TextOf(int nIndex) const;
-    void Notify(unsigned int uMsg, int nIndex);
     void UpdateScrollbar();
 
     KWndScrollBar*    m_pScrollbar;

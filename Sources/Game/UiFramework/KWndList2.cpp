@@ -153,25 +153,10 @@ int KWndList2::GetVisibleItemCount() const
     return m_nHeight / RowPitch();
 }
 
-void KWndList2::Notify(unsigned int uMsg, int nIndex)
-{
-    if (m_pParent)
-        m_pParent->WndProc(uMsg, reinterpret_cast<std::uintptr_t>(this), nIndex);
-}
-
 void KWndList2::UpdateScrollbar()
 {
-    if (!m_pScrollbar)
-        return;
-    const int nShown = int(ShownItems().size());
-    const int nRows = GetVisibleItemCount();
-    if (nShown > nRows)
-    {
-        m_pScrollbar->SetValueRange(0, nShown - nRows);
-        m_pScrollbar->Enable(1);
-    }
-    else
-        m_pScrollbar->Enable(0);
+    if (m_pScrollbar)
+        m_pScrollbar->FitRange(int(ShownItems().size()), GetVisibleItemCount());
 }
 
 int KWndList2::AddItem(int nIndex, const char* pszText, bool bNode)
@@ -187,7 +172,7 @@ int KWndList2::AddItem(int nIndex, const char* pszText, bool bNode)
     if (m_nCurItem >= nIndex)
     {
         ++m_nCurItem;
-        Notify(UIMSG_LIST_SEL_CHANGE, m_nCurItem);
+        NotifyParent(UIMSG_LIST_SEL_CHANGE, m_nCurItem);
     }
     UpdateScrollbar();
     return nIndex;
@@ -204,12 +189,12 @@ int KWndList2::RemoveItem(int nIndex)
     if (m_nCurItem > nIndex)
     {
         --m_nCurItem;
-        Notify(UIMSG_LIST_SEL_CHANGE, m_nCurItem);
+        NotifyParent(UIMSG_LIST_SEL_CHANGE, m_nCurItem);
     }
     else if (m_nCurItem == nIndex)
     {
         m_nCurItem = -1;
-        Notify(UIMSG_LIST_SEL_CHANGE, -1);
+        NotifyParent(UIMSG_LIST_SEL_CHANGE, -1);
     }
     UpdateScrollbar();
     return nCount;
@@ -262,7 +247,7 @@ int KWndList2::SetCurSel(int nIndex)
         const int nNewTop = nAt - nRows + 1;
         m_nTopItem = nNewTop <= 0 || shown.empty() ? 0 : shown[size_t(nNewTop)];
     }
-    Notify(UIMSG_LIST_SEL_CHANGE, m_nCurItem);
+    NotifyParent(UIMSG_LIST_SEL_CHANGE, m_nCurItem);
     return m_nCurItem;
 }
 
@@ -413,10 +398,10 @@ int KWndList2::WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t l
         if (nItem != m_nCurItem)
         {
             m_nCurItem = nItem;
-            Notify(UIMSG_LIST_SEL_CHANGE, nItem);
+            NotifyParent(UIMSG_LIST_SEL_CHANGE, nItem);
         }
         ShowTip(nItem, x, y);
-        Notify(UIMSG_LIST_ITEM_OVER, nItem);
+        NotifyParent(UIMSG_LIST_ITEM_OVER, nItem);
         return 0;
     }
     case WM_LBUTTONDBLCLK:
@@ -431,12 +416,12 @@ int KWndList2::WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t l
             UpdateScrollbar();
         }
         m_nCurItem = nItem;
-        Notify(UIMSG_LIST_ITEM_DBLCLK, nItem);
+        NotifyParent(UIMSG_LIST_ITEM_DBLCLK, nItem);
         return 0;
     }
     case WM_MOUSEWHEEL:
-        if (m_pScrollbar && m_pScrollbar->IsEnabled())
-            m_pScrollbar->SetScrollPos(m_pScrollbar->GetScrollPos() - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA);
+        if (m_pScrollbar)
+            m_pScrollbar->ScrollByWheel(wParam);
         return 0;
     default:
         return KWndWindow::WndProc(uMsg, wParam, lParam);

@@ -80,7 +80,6 @@ private:
     int  NodeAtOrBefore(int nIndex) const;
     // The item on the row at the point, -1 for none.
     int  ItemAtPoint(int x, int y) const;
-    void Notify(unsigned int uMsg, int nIndex);
     void UpdateScrollbar();
     void ShowTip(int nItem, int x, int y);
     void DrawDecoration(int nItem, int x, int y, int* pTextX);

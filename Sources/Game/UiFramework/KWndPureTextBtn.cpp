@@ -167,8 +167,7 @@ void KWndPureTextBtn::OnRelease()
     m_uBtnFlags &= ~WNDPTB_S_PRESSED;
     if (!m_bHasLink)
     {
-        if (m_pParent)
-            m_pParent->WndProc(UIMSG_BUTTON_CLICK, reinterpret_cast<std::uintptr_t>(this), 0);
+        NotifyParent(UIMSG_BUTTON_CLICK, 0);
         return;
     }
     if (!g_pCoreShell)

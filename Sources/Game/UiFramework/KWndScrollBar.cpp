@@ -97,8 +97,7 @@ void KWndScrollBar::MoveTo(int nPos)
         return;
     m_nCurValue = nPos;
     PlaceSlider();
-    if (m_pParent)
-        m_pParent->WndProc(UIMSG_SCROLL_POS, reinterpret_cast<std::uintptr_t>(this), m_nCurValue);
+    NotifyParent(UIMSG_SCROLL_POS, m_nCurValue);
 }
 
 void KWndScrollBar::SetScrollPos(int nPos)
@@ -114,6 +113,23 @@ void KWndScrollBar::SetValueRange(int nMin, int nMax)
     m_nMinValue = nMin;
     m_nMaxValue = nMax;
     MoveTo(m_nCurValue);
+}
+
+void KWndScrollBar::ScrollByWheel(std::uintptr_t wParam)
+{
+    if (IsEnabled())
+        SetScrollPos(m_nCurValue - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA);
+}
+
+void KWndScrollBar::FitRange(int nTotal, int nVisible)
+{
+    if (nTotal <= nVisible)
+    {
+        Enable(0);
+        return;
+    }
+    Enable(1);
+    SetValueRange(0, nTotal - nVisible);
 }
 
 void KWndScrollBar::SetSize(int nWidth, int nHeight)

@@ -32,6 +32,10 @@ public:
     void SetScrollPos(int nPos);
     // Ignored when nMax < nMin; the position is clamped into the new range, a change reported.
     void SetValueRange(int nMin, int nMax);
+    // A wheel message's turn (wParam), one position a notch against it, when the bar is enabled.
+    void ScrollByWheel(std::uintptr_t wParam);
+    // Enabled with the range 0..nTotal - nVisible when not everything is visible, else disabled.
+    void FitRange(int nTotal, int nVisible);
     int  GetScrollPos() const { return m_nCurValue; }
     int  GetMinValue() const { return m_nMinValue; }
     int  GetMaxValue() const { return m_nMaxValue; }

@@ -35,6 +35,12 @@ std::intptr_t At(int nColumn, int nRow, int nColumnWidth = 40, int nPitch = 15)
     return UiMouseParam(nColumn * nColumnWidth + 5, nRow * nPitch + 5);
 }
 
+struct LevelCase
+{
+    const char* pszSection;
+    unsigned int uLevel;
+};
+
 class ListTest : public ControlTest
 {
 protected:
@@ -133,22 +139,12 @@ TEST_F(ListTest, MultipleSelectionKeepsItsBitsUntilNewContent)
 
 TEST_F(ListTest, TheSelectionBackgroundLevelFollowsItsOpacity)
 {
-    struct Case
-    {
-        const char* pszSection;
-        unsigned int uLevel;
-    };
-    for (const Case& c : {Case{"Grid", 0}, Case{"Half", 15}, Case{"Thin", 22}})
+    for (const LevelCase& c : {LevelCase{"Grid", 0}, LevelCase{"Half", 15}, LevelCase{"Thin", 22}})
     {
         KWndList list;
         Make(list, c.pszSection, 5);
         list.SetCurSel(0);
-        m_Represent.Clear();
-        list.PaintWindow();
-        const std::vector<KDrawLine> fills = Drawn<KDrawLine>(DRAW_GENRE_FILL_RECT);
-        ASSERT_EQ(1u, fills.size()) << c.pszSection;
-        EXPECT_EQ(c.uLevel << 24 | 0xFF, fills[0].colour) << c.pszSection;
-        EXPECT_EQ(13, fills[0].y2 - fills[0].y1);
+        EXPECT_EQ(c.uLevel << 24 | 0xFF, OneFill(list)) << c.pszSection;
         list.Unlink();
     }
 }
@@ -346,22 +342,13 @@ TEST_F(NodeListTest, TipsShowOnTheCurrentItemAndKeepTheirFirst511Bytes)
 
 TEST_F(NodeListTest, AnOpaqueSelectionBackgroundStaysOpaque)
 {
-    struct Case
-    {
-        const char* pszSection;
-        unsigned int uLevel;
-    };
-    for (const Case& c : {Case{"Tree", 0}, Case{"Tree128", 0x0F}, Case{"Tree300", 0x16}})
+    for (const LevelCase& c : {LevelCase{"Tree", 0}, LevelCase{"Tree128", 0x0F}, LevelCase{"Tree300", 0x16}})
     {
         KWndList2 list;
         Make(list, c.pszSection);
         list.AddItem(0, "only", false);
         list.SetCurSel(0);
-        m_Represent.Clear();
-        list.PaintWindow();
-        const std::vector<KDrawLine> fills = Drawn<KDrawLine>(DRAW_GENRE_FILL_RECT);
-        ASSERT_EQ(1u, fills.size()) << c.pszSection;
-        EXPECT_EQ(c.uLevel, fills[0].colour >> 24) << c.pszSection;
+        EXPECT_EQ(c.uLevel << 24 | 0xFF, OneFill(list)) << c.pszSection;
         list.Unlink();
     }
 }

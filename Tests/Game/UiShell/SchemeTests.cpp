@@ -217,8 +217,10 @@ class GeneratedScheme : public tq::GeneratedGameFolder
 
 TEST_F(GeneratedScheme, TheGameFoldersDefaultThemeIsSelected)
 {
+    tq::Restore<KUiObjectColors> colours(g_ObjectColors);
     KUiSession session;
     ASSERT_EQ(1, session.LoadScheme(tq::Tcvn3(u8"Mặc định").c_str()));
+    EXPECT_EQ(0x0A785A00u, g_ObjectColors.uPriceMarked);
     char path[64];
     ASSERT_EQ(1, session.GetSchemePath(path, sizeof(path)));
     EXPECT_STREQ("\\Ui\\ui3", path);

@@ -100,6 +100,7 @@ public:
     // The same for a walking NPC; 0 while it stays in its cell.
     int  TestBarrierMove(int nRegion, int nCellX, int nCellY, int nOffX, int nOffY, int nStepX, int nStepY) const;
     int  GetTrap(int nX, int nY) const;
+    int  GetSceneBarrier(int, int) const { return 0; }   // TEMPORARY until the scene lands
 
     // An NPC crossed a region border; the local player's NPC takes the window with it.
     void NpcChangeRegion(int nOldRegionId, int nNewRegionId, int nNpc);

@@ -1216,8 +1216,12 @@ void KNpc::PlaceAt(int nRegion, int nCellX, int nCellY, int nOffX, int nOffY)
     m_nOffX = nOffX;
     m_nOffY = nOffY;
     // The local player's crossing moves the window; the sub-world finds the region's slot anew.
+    // The new region may not have had its turn in this frame yet: the NPC skips it there.
     if (nRegion != m_RegionIndex)
+    {
         world.NpcChangeRegion(world.m_Region[m_RegionIndex].m_RegionID, world.m_Region[nRegion].m_RegionID, m_nIndex);
+        m_bSkipFrame = 1;
+    }
     if (!m_bClientOnly && HasRegion())
         world.m_Region[m_RegionIndex].AddRef(m_nCellX, m_nCellY, 0);
 }
@@ -1402,8 +1406,9 @@ void KNpc::OnHurtFrame()
         nY += static_cast<int>((std::int64_t(m_HurtFrom.nTargetY) - nY) * m_nActionFrame / nFrames);
         int nRegion, nCellX, nCellY, nOffX, nOffY;
         SubWorld[m_nSubWorldIndex].MapPosToRegionCell(nX, nY, &nRegion, &nCellX, &nCellY, &nOffX, &nOffY);
-        // The knock-back carries the NPC within its region as well as across a border.
-        if (nRegion >= 0)
+        // Within its region an NPC of the server glides to where the server puts it; the knock-back
+        // only carries it over a border. An NPC of the client's own is carried all the way.
+        if (nRegion >= 0 && (m_bClientOnly || nRegion != m_RegionIndex))
             PlaceAt(nRegion, nCellX, nCellY, nOffX, nOffY);
     }
     if (++m_nActionFrame >= nFrames)

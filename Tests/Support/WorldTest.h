@@ -16,6 +16,7 @@
 #include "KPlayer.h"
 #include "KSubWorld.h"
 #include "KSubWorldSet.h"
+#include "KTeam.h"
 #include "TestSupport.h"
 #include "WorldFolder.h"
 
@@ -48,6 +49,8 @@ inline void ResetWorld()
     Player[CLIENT_PLAYER_INDEX].m_nIndex = 0;
     Player[CLIENT_PLAYER_INDEX].m_RunStatus = 0;
     Player[CLIENT_PLAYER_INDEX].m_cPK = KPlayerPK();
+    Player[CLIENT_PLAYER_INDEX].m_cTeam.Release();
+    g_Team[0].Release();
     g_SubWorldSet.m_nLoop = 0;
 }
 

@@ -1,7 +1,4 @@
 // Makes the game folder from its readable sources; see kUsage.
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -15,8 +12,7 @@
 
 #include "GameDataRules.h"
 #include "GameText.h"
-
-extern char** environ;
+#include "Programs.h"
 
 namespace fs = std::filesystem;
 
@@ -41,22 +37,6 @@ int Fail(const std::string& message)
 {
     fprintf(stderr, "GameDataMaker: %s\n", message.c_str());
     return 1;
-}
-
-bool ReadFile(const fs::path& path, std::string& bytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad() && in.is_open();
-}
-
-bool WriteFile(const fs::path& path, const std::string& bytes)
-{
-    std::error_code failure;
-    fs::create_directories(path.parent_path(), failure);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    return bool(out.flush());
 }
 
 // The files below a folder, in name order, without the hidden ones.
@@ -122,20 +102,6 @@ struct Package
     std::vector<GameFile> files;
 };
 
-int Run(const std::vector<std::string>& args)
-{
-    std::vector<char*> argv;
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    pid_t child;
-    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // Each package's elements staged as plain files with a list for the package maker.
 bool MakePackage(const Package& package, const fs::path& staging, const fs::path& game, const std::string& pakMaker,
                  std::string& error)
@@ -170,7 +136,7 @@ bool MakePackage(const Package& package, const fs::path& staging, const fs::path
         error = "cannot write " + listFile.string();
         return false;
     }
-    if (Run({pakMaker, "pack", (game / "pak" / package.name).string(), "--list", listFile.string()}) != 0)
+    if (RunProgram({pakMaker, "pack", (game / "pak" / package.name).string(), "--list", listFile.string()}) != 0)
     {
         error = "the package maker could not make " + package.name;
         return false;
@@ -238,7 +204,7 @@ int Make(const fs::path& sources, const fs::path& game, const std::string& pakMa
     std::vector<std::string> ini = {pakMaker, "ini", (game / "package.ini").string(), "--path", "\\pak"};
     for (const Package& package : packages)
         ini.push_back(package.name);
-    if (Run(ini) != 0)
+    if (RunProgram(ini) != 0)
         return Fail("the package maker could not write package.ini");
     for (const GameFile& file : loose)
     {

@@ -1,6 +1,8 @@
 // A map of the game folder from one readable source "<folder>.map.txt": the map file
-// "<folder>.wor" and a "Region_C.dat" for each of its regions under "<folder>\v_<row>\". The
-// source is the map file's INI text with two sections of its own, which do not go into it:
+// "<folder>.wor", a "Region_C.dat" for each of its regions under "<folder>\v_<row>\" and the
+// little map's picture "<folder>24.jpg" drawn from the cells (a cell two pixels wide and one high,
+// written as JPEG by the build machine's ImageMagick). The source is the map file's INI text with
+// two sections of its own, which do not go into it:
 //
 //   [MAIN]
 //   rect=100,200,102,201          first and last region column, first and last region row
@@ -17,6 +19,7 @@
 
 #include "GameDataRules.h"
 #include "GameText.h"
+#include "Programs.h"
 #include "RegionFiles.h"
 
 namespace
@@ -64,6 +67,28 @@ bool ReadNpc(const std::string& line, regionfile::Npc& npc, std::string& error)
            static_cast<std::int32_t>(values[2]), static_cast<std::int16_t>(values[3]),
            static_cast<std::int16_t>(values[4]), ""};
     return EncodeGameText(fields[5], npc.name, error);
+}
+
+// The little map's colour (red, green, blue) of a cell character: ground, walls, water and
+// half-blocked ground.
+void AppendCellColour(std::string& out, char c)
+{
+    static const unsigned char kWall[3] = {70, 60, 50}, kWater[3] = {60, 100, 200}, kGround[3] = {120, 160, 90},
+                               kHalf[3] = {140, 130, 80};
+    const unsigned char* rgb = c == '#' ? kWall : c == '~' ? kWater : c == '.' ? kGround : kHalf;
+    out.append(reinterpret_cast<const char*>(rgb), 3);
+}
+
+bool MakePicture(const regionfile::Map& map, std::string& jpeg, std::string& error)
+{
+    const int width = map.width * regionfile::kRegionCellsX * 2;
+    const int height = map.height * regionfile::kRegionCellsY;
+    std::string ppm = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            AppendCellColour(ppm, map.rows.empty() ? '.' : map.rows[y / map.scale][x / 2 / map.scale]);
+    return ConvertWithProgram(ppm, "map.ppm", "map.jpg", {"convert", "{in}", "-quality", "90", "{out}"}, jpeg,
+                              error);
 }
 
 bool MakeMap(const SourceFile& source, std::vector<GameFile>& out, std::string& error)
@@ -138,8 +163,9 @@ bool MakeMap(const SourceFile& source, std::vector<GameFile>& out, std::string& 
         for (int column = 0; column < map.width; ++column)
             out.push_back({base + "\\" + regionfile::FileName(map.left + column, map.top + row, "Region_C.dat"),
                            map.RegionFile(column, row)});
-    return true;
+    out.push_back({base + "24.jpg", ""});
+    return MakePicture(map, out.back().bytes, error);
 }
 
-GameDataRule s_Map(".map.txt", "a map and its region files", &MakeMap);
+GameDataRule s_Map(".map.txt", "a map, its region files and its little map", &MakeMap);
 }

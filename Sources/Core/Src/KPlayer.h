@@ -4,6 +4,7 @@
 
 #include "KIndexNode.h"
 #include "KPlayerPK.h"
+#include "KPlayerTeam.h"
 
 class KLuaScript;
 struct KPlayerSelectAnswer;
@@ -66,6 +67,7 @@ public:
     int        m_RunStatus;   // non-zero: the player runs instead of walking
     KIndexNode m_Node;
     KPlayerPK  m_cPK;
+    KPlayerTeam m_cTeam;
     int           m_nPlayerIndex;                   // own index in Player
     std::uint32_t m_dwID;                           // the player id: file-name id of the role name
     int           m_nDialogNpc;                     // the NPC whose dialog was opened last

@@ -20,6 +20,7 @@
 #include "KPlayer.h"
 #include "KRegionFile.h"
 #include "KSubWorldSet.h"
+#include "Scene/KScenePlaceC.h"
 #include "WriteFileViaTemp.h"
 #include "iRepresentShell.h"
 
@@ -1144,7 +1145,8 @@ void KSubWorld::AutoMoveStep()
     {
         if (g_GetDistance(nPlayerX, nPlayerY, m_nAutoMoveX, m_nAutoMoveY) < kNearWaypoint)
         {
-            StopAutoMove();
+            // Arrived: the place map's target marker goes with the path.
+            g_ScenePlace.m_PlaceMap.StopAutoMove();
             return;
         }
         if (m_nWaypointPos < nCount)

@@ -6,7 +6,9 @@
 #include <new>
 
 #include "KIniFile.h"
+#include "KNpc.h"
 #include "KNpcSet.h"
+#include "KPlayer.h"
 #include "KSubWorld.h"
 
 KSubWorldSet g_SubWorldSet;
@@ -109,6 +111,9 @@ void KSubWorldSet::MessageLoop()
 void KSubWorldSet::MainLoop()
 {
     m_nLoop = m_nLoop == INT_MAX ? 0 : m_nLoop + 1;
+    const int nPlayerNpc = Player[CLIENT_PLAYER_INDEX].m_nIndex;
+    const int nFightMode = nPlayerNpc > 0 && nPlayerNpc < MAX_NPC ? Npc[nPlayerNpc].m_nFightMode : 0;
+    m_Music.Play(SubWorld[0].m_SubWorldID, SubWorld[0].m_nFrameCounter, nFightMode);
     if (SubWorld[0].m_SubWorldID < 0)
         return;
     SubWorld[0].Activate();

@@ -84,6 +84,16 @@ check "a cursor row with a character that is no pixel" 1 "at most 32 of"
 printf 'hotspot 40 1\n#o\n' >"$work/src/data.pak/spr/bad.cur.txt"
 check "a cursor hot spot outside its picture" 1 "hot spot"
 rm "$work/src/data.pak/spr/bad.cur.txt"
+soundcheck() {   # what, sound description, text the message must hold
+    printf '%b' "$2" >"$work/src/data.pak/settings/s.wav.txt"
+    check "$1" 1 "$3"
+    rm "$work/src/data.pak/settings/s.wav.txt"
+}
+soundcheck "a sound line without its value" 'Rate=8000\nSeconds\n' "line 2: a line is Key=value"
+soundcheck "a sound note beyond hearing" 'Notes=440,30000\n' "0 to 20000 Hz"
+soundcheck "a sound key the rule does not know" 'Pitch=3\n' "no such key"
+soundcheck "a sound length out of range" 'Seconds=60\n' "out of range: Seconds"
+soundcheck "a sound length that is no number" 'Seconds=two\n' "Seconds needs a number"
 after=$(cd "$work/game" && find . -type f -exec md5sum {} + | sort)
 if [ "$before" = "$after" ]; then echo "ok   the refusals left the game folder as it was"; else
     echo "FAIL the refusals changed the game folder"; failures=$((failures + 1)); fi

@@ -20,6 +20,7 @@
 #include "Npc/KMagicAttribModify.h"
 #include "Npc/KNpcResList.h"
 #include "Protocol/ClientMessages.h"
+#include "Scene/KScenePlaceC.h"
 #include "Random.h"
 #include "Skill/KSkill.h"
 #include "Skill/KSkillManager.h"
@@ -1509,4 +1510,9 @@ int KNpc::ConvertDirTo64(int nDir) const
         return 0;
     // A record's direction may be any number; it is taken around the circle.
     return (nDir % nCount + nCount) % nCount * 64 / nCount;
+}
+
+void KNpc::StopAutoMove()
+{
+    g_ScenePlace.m_PlaceMap.StopAutoMove();
 }

@@ -216,6 +216,8 @@ public:
     void GlideToPendingPos();
     // A direction of a region NPC record, of the appearance's direction count, as 0..63.
     int  ConvertDirTo64(int nDir) const;
+    // Stops the place map's walk along a found path.
+    static void StopAutoMove();
     bool IsAlive() const { return m_nAction != NPC_ACTION_DEATH && m_nAction != NPC_ACTION_DEAD; }
 
     void SetCamp(int nCamp) { m_nCamp = nCamp; }

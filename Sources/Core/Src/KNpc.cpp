@@ -1013,9 +1013,9 @@ bool KNpc::ProcessNpcState()
             int nX, nY;
             GetMapPos(&nX, &nY);
             int anStep[2];
+            std::srand(g_pfnFrameClock());
             for (int& nStep : anStep)
             {
-                std::srand(g_pfnFrameClock());
                 const int nLength = std::rand() % CONFUSED_WALK_RANGE;
                 nStep = std::rand() % 2 ? nLength : -nLength;
             }

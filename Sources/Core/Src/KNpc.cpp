@@ -770,18 +770,13 @@ void KNpc::ProcCommand(int bDone)
             break;
         }
         case NPC_CMD_HURT:
-            if (nP1 > HURT_FRAMES_MAX)
-                DoStand();
-            else
-                DoHurt(nP1, nP2, nP3);
+            HurtOrStand(nP1, nP2, nP3);
             break;
         case NPC_CMD_SPECIAL12:
             m_nAction = NPC_ACTION_SPECIAL12;
             break;
         case NPC_CMD_REVIVE:
-            DoStand();
-            m_bActionDone = 1;
-            m_Res.SetInstantSpr(kReviveSpr, REVIVE_SPR_SLOT);
+            Revive();
             break;
         default:
             break;
@@ -800,19 +795,29 @@ void KNpc::ProcCommand(int bDone)
         }
         else if (m_nCommand == NPC_CMD_HURT)
         {
-            if (nP1 > HURT_FRAMES_MAX)
-                DoStand();
-            else
-                DoHurt(nP1, nP2, nP3);
+            HurtOrStand(nP1, nP2, nP3);
         }
         else if (m_nCommand == NPC_CMD_REVIVE)
         {
-            DoStand();
-            m_bActionDone = 1;
-            m_Res.SetInstantSpr(kReviveSpr, REVIVE_SPR_SLOT);
+            Revive();
         }
     }
     m_nCommand = NPC_CMD_NONE;
+}
+
+void KNpc::HurtOrStand(int nFrames, int nX, int nY)
+{
+    if (nFrames > HURT_FRAMES_MAX)
+        DoStand();
+    else
+        DoHurt(nFrames, nX, nY);
+}
+
+void KNpc::Revive()
+{
+    DoStand();
+    m_bActionDone = 1;
+    m_Res.SetInstantSpr(kReviveSpr, REVIVE_SPR_SLOT);
 }
 
 bool KNpc::SetActiveSkill(int nSlot)
@@ -941,9 +946,7 @@ void KNpc::ApplyServerAction(int nAction, int nA, int nB, int nC)
         ClearStateTimers();
         break;
     case NPC_ACTION_DEAD:
-        DoStand();
-        m_bActionDone = 1;
-        m_Res.SetInstantSpr(kReviveSpr, REVIVE_SPR_SLOT);
+        Revive();
         break;
     default:
         break;
@@ -1229,31 +1232,8 @@ void KNpc::PlaceAt(int nRegion, int nCellX, int nCellY, int nOffX, int nOffY)
 
 bool KNpc::StepBy(int nStepX, int nStepY)
 {
-    const KSubWorld& world = SubWorld[m_nSubWorldIndex];
-    const int nSpanX = world.m_nCellWidth << 10;
-    const int nSpanY = world.m_nCellHeight << 10;
-    int nRegion = m_RegionIndex, nCellX = m_nCellX, nCellY = m_nCellY;
-    int nOffX = m_nOffX + nStepX, nOffY = m_nOffY + nStepY;
-    // Offsets stay inside their cell, as the walkers' obstacle test counts them.
-    if (nOffX < 0)
-        nOffX += nSpanX, --nCellX;
-    else if (nOffX >= nSpanX)
-        nOffX -= nSpanX, ++nCellX;
-    if (nOffY < 0)
-        nOffY += nSpanY, --nCellY;
-    else if (nOffY >= nSpanY)
-        nOffY -= nSpanY, ++nCellY;
-    if (nCellX < 0)
-        nRegion = world.m_Region[nRegion].m_nConnectRegion[2], nCellX += world.m_nRegionWidth;
-    else if (nCellX >= world.m_nRegionWidth)
-        nRegion = world.m_Region[nRegion].m_nConnectRegion[6], nCellX -= world.m_nRegionWidth;
-    if (nRegion < 0 || nRegion >= MAX_REGION)
-        return false;
-    if (nCellY < 0)
-        nRegion = world.m_Region[nRegion].m_nConnectRegion[4], nCellY += world.m_nRegionHeight;
-    else if (nCellY >= world.m_nRegionHeight)
-        nRegion = world.m_Region[nRegion].m_nConnectRegion[0], nCellY -= world.m_nRegionHeight;
-    if (nRegion < 0 || nRegion >= MAX_REGION)
+    int nRegion = m_RegionIndex, nCellX = m_nCellX, nCellY = m_nCellY, nOffX = m_nOffX, nOffY = m_nOffY;
+    if (!SubWorld[m_nSubWorldIndex].StepPosition(nRegion, nCellX, nCellY, nOffX, nOffY, nStepX, nStepY))
         return false;
     PlaceAt(nRegion, nCellX, nCellY, nOffX, nOffY);
     return true;

@@ -509,6 +509,9 @@ private:
     void CanAct();
     void PickStandSprite();
     void SitDown();
+    // A hurt of more than 71 frames is a stand.
+    void HurtOrStand(int nFrames, int nX, int nY);
+    void Revive();
     // One frame of a walk, a run, a knock-back or a running skill action, of nSpeed pixels.
     void MoveStep(int nSpeed);
     void JumpStep(int nStep);

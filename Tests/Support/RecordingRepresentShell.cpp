@@ -303,7 +303,7 @@ void RecordingRepresentShell::ScreenToWorld(int* pX, int* pY, int z)
     m_Log.Add({27, {pX ? *pX : 0, pY ? *pY : 0, z}, {}});
     int x = pX ? *pX : 0;
     int y = pY ? *pY : 0;
-    g_ScreenToWorld(x, y, z, m_nCamX, m_nCamY);
+    g_ScreenToWorld(x, y, m_bFlat ? 0 : z, m_nCamX, m_nCamY);
     if (pX)
         *pX = x;
     if (pY)

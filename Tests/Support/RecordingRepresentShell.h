@@ -31,6 +31,8 @@ public:
     // What the operations without an image answer.
     void SetBeginFrameResult(bool b) { m_bBeginFrame = b; }
     void SetPrefersCompactImages(bool b) { m_bCompact = b; }
+    // A view without height: ScreenToWorld gives the same map point for every z.
+    void SetFlatProjection(bool b) { m_bFlat = b; }
 
     const CallLog& Log() const { return m_Log; }
     void Clear() { m_Log.Clear(); }
@@ -108,5 +110,6 @@ private:
     int m_nNextOrder = 0;
     bool m_bBeginFrame = true;
     bool m_bCompact = false;
+    bool m_bFlat = false;
 };
 }

@@ -10,6 +10,8 @@ class RecordingSound::Buffer : public IDirectSoundBuffer
 public:
     explicit Buffer(RecordingSound& owner) : m_Owner(owner) {}
     bool m_bPlaying = false;
+    LONG m_nVolume = 0;
+    LONG m_nPan = 0;
 
     STDMETHOD_(HRESULT, QueryInterface)(REFIID, void**) override { return E_NOINTERFACE; }
     STDMETHOD_(ULONG, AddRef)() override { return 1; }
@@ -49,8 +51,6 @@ public:
 
 private:
     RecordingSound& m_Owner;
-    LONG m_nVolume = 0;
-    LONG m_nPan = 0;
 };
 
 RecordingSound::RecordingSound(KCache& cache, const std::string& fileName)
@@ -78,5 +78,17 @@ void RecordingSound::Finish()
 {
     for (auto& buffer : m_Buffers)
         buffer->m_bPlaying = false;
+}
+
+bool RecordingSound::Playing(long& nPan, long& nVolume) const
+{
+    for (const auto& buffer : m_Buffers)
+        if (buffer->m_bPlaying)
+        {
+            nPan = buffer->m_nPan;
+            nVolume = buffer->m_nVolume;
+            return true;
+        }
+    return false;
 }
 }

@@ -43,6 +43,9 @@ public:
     int Stops() const { return m_nStops; }
     // Every buffer comes to its end.
     void Finish();
+    // The pan and volume of a playing buffer as they are now (changed since its Play, say); false
+    // when none plays.
+    bool Playing(long& nPan, long& nVolume) const;
 
 private:
     class Buffer;

@@ -9,10 +9,12 @@
 
 #include <string>
 
+#include "CoreDisplayOptions.h"
 #include "FilePath.h"
 #include "LooseGameFolder.h"
 #include "KNpc.h"
 #include "KNpcSet.h"
+#include "KObjSet.h"
 #include "KPlayer.h"
 #include "KSubWorld.h"
 #include "KSubWorldSet.h"
@@ -20,7 +22,8 @@
 #include "TestSupport.h"
 #include "WorldFolder.h"
 
-// Empties the logic's world globals: the sub-world with its caches, the NPCs, the local player.
+// Empties the logic's world globals: the sub-world with its caches, the NPCs, the objects, the
+// local player.
 inline void ResetWorld()
 {
     KSubWorld& world = SubWorld[0];
@@ -35,6 +38,9 @@ inline void ResetWorld()
     world.m_dwLastCrowdSearch = 0;
     for (KRegion& region : world.m_Region)
         region.Clear();
+    g_ObjSet.FreeAll();
+    for (KObj& obj : Object)
+        obj.Reset();
     for (KIniCacheSlot& slot : world.m_IniCache)
     {
         slot.Ini.Clear();
@@ -44,11 +50,18 @@ inline void ResetWorld()
     }
     world.m_nIniCacheClock = 0;
     NpcSet.Init();
+    // A reset keeps the hide state, which the server's states end, not a slot's reuse.
     for (KNpc& npc : Npc)
+    {
         npc.Reset();
+        npc.m_HideState = KNpcStatus{};
+    }
     Player[CLIENT_PLAYER_INDEX].m_nIndex = 0;
     Player[CLIENT_PLAYER_INDEX].m_RunStatus = 0;
     Player[CLIENT_PLAYER_INDEX].m_cPK = KPlayerPK();
+    Player[CLIENT_PLAYER_INDEX].m_nSelectedNpc = 0;
+    for (int option = 0; option <= 22; ++option)
+        g_SetDisplayOption(option, 0);
     Player[CLIENT_PLAYER_INDEX].m_cTeam.Release();
     g_Team[0].Release();
     g_SubWorldSet.m_nLoop = 0;

@@ -285,6 +285,29 @@ public:
     // the character-type table when the row names none; the player types for -1 and -2.
     static void GetNpcResType(int nTemplateId, char* pszOut, int nSize);
 
+    // Painting: the scene draws the body layer, then the head layer, in world coordinates. The
+    // parts of the head layer take the height they start at and answer where the next begins.
+    // Pixels from the feet to where the texts above the head begin.
+    int  GetHeadHeight() const;
+    // The local player's attack range, the figure, its special-state sprite and the highlight of
+    // the player's target.
+    void Paint();
+    // Floating numbers, chat bubble, life bar, name lines and stall line.
+    void PaintHead();
+    int  PaintChatBubble(int nHeight);
+    // Kinds 1, 2 and 6, or any kind when forced.
+    int  PaintLifeBar(int nHeight, bool bForce);
+    int  PaintHeadInfo(int nHeight, int nFontSize, std::uint32_t uBorderColor);
+    // Players only: the stall sign, the gathering progress and the vendetta banner.
+    void PaintStallBar(int nTop, int nHeight, int nFontSize, std::uint32_t uBorderColor);
+    void PaintFloatingNumbers(int nHeight);
+    // The text over the head, after the speaker's name unless it begins with a tab; false for an
+    // empty text.
+    bool SetChatBubble(const char* pszName, const char* pszText, int nLength, bool bEncode);
+    void ClearChatBubble();
+    // A number rising over the NPC: kinds 0..11 of the digit sprites, values 1..1000000000.
+    void AddFloatingNumber(int nValue, int nKind);
+
     std::uint32_t m_dwServerId;       // 0 for none
     int           m_nIndex;           // own slot 1..511; 0 while free
     int           m_nPlayerIndex;     // 1 for the local player's NPC, else 0
@@ -524,6 +547,19 @@ private:
     // The pending position in map pixels and its window slot; false when there is none or its
     // region is not loaded.
     bool GetPendingMapPos(int* pnX, int* pnY, int* pnRegion) const;
+    // The hide state runs: others do not see the NPC.
+    bool IsHidden() const { return m_HideState.nTime > 0; }
+    // The display option that draws only the local player's NPC hides this one.
+    bool IsHiddenByOption() const;
+    bool IsEnemyOfLocalPlayer() const;
+    void PaintAttackRange();
+    // Room the texts above the head take, for the special-state sprite above them.
+    int  HeadLinesSpace() const;
+    int  PaintNormalNames(int nHeight, int nFontSize, std::uint32_t uBorderColor);
+    int  PaintPlayerNames(int nHeight, int nFontSize, std::uint32_t uBorderColor);
+    void ShowFloatingNumber(int nValue, int nKind);
+    void ShowFloatingBatch(int nBuffer);
+    int  AddFloatingDigits(KDrawPicture* pOut, int nRoom, const KNpcFloatNumber& number, int nHeight) const;
     // The weapon damage and every added damage and magic value.
     void ClearDamageValues();
     // The weapon-kind bonus tables and the automatic skills.

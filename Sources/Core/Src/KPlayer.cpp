@@ -153,8 +153,9 @@ void Notify(unsigned uId, const void* p1, intptr_t p2)
 }
 
 KPlayer::KPlayer()
-    : m_nIndex(0), m_RunStatus(0), m_nPlayerIndex(0), m_dwID(0), m_nDialogNpc(0), m_szSpeakerName{},
-      m_szAnswerFunc{}, m_nAnswerCount(0), m_dwDialogScriptId(0), m_dwBoxScriptId(0)
+    : m_nIndex(0), m_RunStatus(0), m_nSelectedNpc(0), m_nDisplayOption{}, m_nPlayerIndex(0), m_dwID(0),
+      m_nDialogNpc(0), m_szSpeakerName{}, m_szAnswerFunc{}, m_nAnswerCount(0), m_dwDialogScriptId(0),
+      m_dwBoxScriptId(0)
 {
 }
 

@@ -17,6 +17,8 @@ class KPlayer
 public:
     enum
     {
+        FIRST_DISPLAY_OPTION = 6,
+        DISPLAY_OPTIONS = 11,   // options 6..16 of the core's option operation
         SPEAKER_NAME_SIZE = 80,
         MAX_ANSWER = 20,
         ANSWER_NAME_SIZE = 32,
@@ -63,11 +65,13 @@ public:
     // Server message 116, as the dispatcher hands it over: the record is the whole message.
     void OnServerScriptAction(const KScriptActionData* pAction);
 
-    int        m_nIndex;      // the player's NPC, 1..511; 0 while it has none
-    int        m_RunStatus;   // non-zero: the player runs instead of walking
-    KIndexNode m_Node;
-    KPlayerPK  m_cPK;
-    KPlayerTeam m_cTeam;
+    int           m_nIndex;         // the player's NPC, 1..511; 0 while it has none
+    int           m_RunStatus;      // non-zero: the player runs instead of walking
+    int           m_nSelectedNpc;   // the NPC under the mouse, 0 none: its name is drawn larger
+    KIndexNode    m_Node;
+    KPlayerPK     m_cPK;
+    KPlayerTeam   m_cTeam;
+    int           m_nDisplayOption[DISPLAY_OPTIONS];   // option 6 first (CoreDisplayOptions.h)
     int           m_nPlayerIndex;                   // own index in Player
     std::uint32_t m_dwID;                           // the player id: file-name id of the role name
     int           m_nDialogNpc;                     // the NPC whose dialog was opened last

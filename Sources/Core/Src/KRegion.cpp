@@ -5,6 +5,7 @@
 #include <new>
 
 #include "KNpc.h"
+#include "KObjSet.h"
 #include "KPlayer.h"
 #include "KRegionFile.h"
 
@@ -17,6 +18,12 @@ KNpc* NpcOf(KNode* pNode)
 {
     const int nIndex = static_cast<KIndexNode*>(pNode)->m_nIndex;
     return nIndex > 0 && nIndex < MAX_NPC ? &Npc[nIndex] : nullptr;
+}
+
+KObj* ObjOf(KNode* pNode)
+{
+    const int nIndex = static_cast<KIndexNode*>(pNode)->m_nIndex;
+    return nIndex > 0 && nIndex < MAX_OBJECT ? &Object[nIndex] : nullptr;
 }
 
 void TakeOut(KNode* pNode)
@@ -36,6 +43,8 @@ KRegion::KRegion()
 
 KRegion::~KRegion()
 {
+    // The object set may be gone already at the end of the process: only the nodes are freed.
+    DeleteObjNodes();
     Clear();
     for (std::uint8_t*& pGrid : m_pRef)
     {
@@ -89,6 +98,18 @@ void KRegion::Clear()
         if (KNpc* pNpc = NpcOf(pNode))
             pNpc->m_RegionIndex = -1;
     }
+    while (KNode* pNode = m_ObjList.GetHead())
+    {
+        TakeOut(pNode);
+        if (KObj* pObj = ObjOf(pNode))
+        {
+            const int nIndex = pObj->m_nIndex;
+            pObj->Remove(false);
+            g_ObjSet.FreeObj(nIndex);
+            pObj->m_nRegionIdx = -1;
+        }
+        delete pNode;
+    }
     while (KNode* pNode = m_PlayerList.GetHead())
         TakeOut(pNode);
     m_nIndex = -1;
@@ -112,7 +133,16 @@ void KRegion::Activate()
     }
     if (++m_nNpcFrame > 2 * nNpcs)
         m_nNpcFrame = 0;
-    if (++m_nObjFrame > 2 * static_cast<int>(m_ObjList.GetNodeCount()))
+    int nObjs = 0;
+    for (KNode* pNode = m_ObjList.GetHead(); pNode;)
+    {
+        KNode* pNext = pNode->GetNext();
+        if (KObj* pObj = ObjOf(pNode))
+            pObj->Activate();
+        ++nObjs;
+        pNode = pNext;
+    }
+    if (++m_nObjFrame > 2 * nObjs)
         m_nObjFrame = 0;
 }
 
@@ -234,6 +264,90 @@ int KRegion::FindNpcByName(const char* pszName, int nKind) const
             if ((nKind == 7 || pNpc->m_nKind == nKind) && std::strcmp(pNpc->m_szName, pszName) == 0)
                 return pNpc->m_nIndex;
     return 0;
+}
+
+void KRegion::CountObj(int nIndex, bool bAdd)
+{
+    const KObj& obj = Object[nIndex];
+    if (obj.m_nMapX < 0 || obj.m_nMapY < 0)
+        return;
+    const auto Count = bAdd ? &KRegion::AddRef : &KRegion::DecRef;
+    (this->*Count)(obj.m_nMapX, obj.m_nMapY, 1);
+    if (obj.m_nKind == Obj_Kind_Obstacle)
+        (this->*Count)(obj.m_nMapX, obj.m_nMapY, 2);
+}
+
+void KRegion::AddObj(int nIndex)
+{
+    if (nIndex <= 0 || nIndex >= MAX_OBJECT)
+        return;
+    KIndexNode* pNode = new (std::nothrow) KIndexNode(nIndex);
+    if (!pNode)
+        return;
+    pNode->LinkTo(m_ObjList);
+    CountObj(nIndex, true);
+}
+
+void KRegion::RemoveObj(int nIndex)
+{
+    KIndexNode* pNode = FindObjNode(nIndex);
+    if (!pNode)
+        return;
+    pNode->Unlink();
+    delete pNode;
+    CountObj(nIndex, false);
+}
+
+KIndexNode* KRegion::FindObjNode(int nIndex) const
+{
+    for (KNode* pNode = m_ObjList.GetHead(); pNode; pNode = pNode->GetNext())
+        if (static_cast<KIndexNode*>(pNode)->m_nIndex == nIndex)
+            return static_cast<KIndexNode*>(pNode);
+    return nullptr;
+}
+
+int KRegion::FindObject(int nX, int nY, bool bItemsOnly) const
+{
+    for (KNode* pNode = m_ObjList.GetHead(); pNode; pNode = pNode->GetNext())
+        if (const KObj* pObj = ObjOf(pNode))
+            if (pObj->m_nMapX == nX && pObj->m_nMapY == nY &&
+                (!bItemsOnly || pObj->m_nKind == Obj_Kind_Item || pObj->m_nKind == Obj_Kind_Money))
+                return static_cast<KIndexNode*>(pNode)->m_nIndex;
+    return 0;
+}
+
+int KRegion::FindObjectNear(int nX, int nY) const
+{
+    const long long kNear2 = 512LL * 512;
+    for (KNode* pNode = m_ObjList.GetHead(); pNode; pNode = pNode->GetNext())
+        if (const KObj* pObj = ObjOf(pNode))
+        {
+            int nObjX, nObjY;
+            pObj->GetMapPos(&nObjX, &nObjY);
+            const long long dx = static_cast<long long>(nObjX) - nX;
+            const long long dy = static_cast<long long>(nObjY) - nY;
+            if (dx * dx + dy * dy < kNear2)
+                return static_cast<KIndexNode*>(pNode)->m_nIndex;
+        }
+    return 0;
+}
+
+int KRegion::FindObjectById(int nId) const
+{
+    for (KNode* pNode = m_ObjList.GetHead(); pNode; pNode = pNode->GetNext())
+        if (const KObj* pObj = ObjOf(pNode))
+            if (pObj->m_nID == nId)
+                return static_cast<KIndexNode*>(pNode)->m_nIndex;
+    return 0;
+}
+
+void KRegion::DeleteObjNodes()
+{
+    while (KNode* pNode = m_ObjList.GetHead())
+    {
+        TakeOut(pNode);
+        delete pNode;
+    }
 }
 
 void KRegion::LoadObstacle(int nX, int nY, const char* pszMap, std::uint8_t* pGrid)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "KIndexNode.h"
 #include "KNodeList.h"
 
 // One slot of the sub-world's 3 x 3 window: a region of 16 x 32 cells (512 x 1024 map pixels)
@@ -51,6 +52,16 @@ public:
     // Kind 7 matches any kind.
     int  FindNpcByName(const char* pszName, int nKind) const;
 
+    // Lists an object (1..255) and counts it on its cell: grid 1, and grid 2 for an obstacle.
+    void AddObj(int nIndex);
+    void RemoveObj(int nIndex);
+    // The first object on the cell; with bItemsOnly only items and money.
+    int  FindObject(int nX, int nY, bool bItemsOnly) const;
+    // The first object closer than 512 pixels to a map point.
+    int  FindObjectNear(int nX, int nY) const;
+    KIndexNode* FindObjNode(int nIndex) const;
+    int  FindObjectById(int nId) const;
+
     // The obstacle grid of a region file as 16 x 32 bytes, row-major (y * 16 + x), the low byte of
     // each cell value; all free when the map name is empty or too long or no file has a full grid.
     static void LoadObstacle(int nX, int nY, const char* pszMap, std::uint8_t* pGrid);
@@ -74,6 +85,8 @@ public:
 
 private:
     std::uint8_t* Cell(int nX, int nY, int nLayer) const;
+    void CountObj(int nIndex, bool bAdd);
+    void DeleteObjNodes();
 
     KRegion(const KRegion&) = delete;
     KRegion& operator=(const KRegion&) = delete;

@@ -16,6 +16,7 @@
 #include "FilePath.h"
 #include "KNpc.h"
 #include "KNpcSet.h"
+#include "KObjSet.h"
 #include "KPakFile.h"
 #include "KPlayer.h"
 #include "KRegionFile.h"
@@ -306,9 +307,24 @@ void KSubWorld::MessageLoop()
 
 void KSubWorld::ProcessMessage(const KWorldMsgNode& msg)
 {
-    if (msg.m_dwMsgType != WORLDMSG_NPC_REMOVE)
-        return;
-    const int nIndex = msg.m_nParam[0];
+    switch (msg.m_dwMsgType)
+    {
+    case WORLDMSG_NPC_REMOVE:
+        RemoveNpcNow(msg.m_nParam[0]);
+        break;
+    case WORLDMSG_OBJ_REMOVE:
+        RemoveObjNow(msg.m_nParam[0]);
+        break;
+    case WORLDMSG_OBJ_CHANGE_REGION:
+        ObjChangeRegion(msg.m_nParam[0], msg.m_nParam[1], msg.m_nParam[2]);
+        break;
+    default:
+        break;
+    }
+}
+
+void KSubWorld::RemoveNpcNow(int nIndex)
+{
     if (nIndex <= 0 || nIndex >= MAX_NPC)
         return;
     const KNpc& npc = Npc[nIndex];
@@ -320,6 +336,43 @@ void KSubWorld::ProcessMessage(const KWorldMsgNode& msg)
         region.DecRef(npc.m_nCellX, npc.m_nCellY, 0);
     }
     NpcSet.Remove(nIndex);
+}
+
+void KSubWorld::RemoveObjNow(int nIndex)
+{
+    if (nIndex <= 0 || nIndex >= MAX_OBJECT)
+        return;
+    const int nRegion = Object[nIndex].m_nRegionIdx;
+    if (nRegion >= 0 && nRegion < MAX_REGION)
+        m_Region[nRegion].RemoveObj(nIndex);
+    g_ObjSet.FreeObj(nIndex);
+}
+
+void KSubWorld::ObjChangeRegion(int nOldRegion, int nNewRegion, int nObj)
+{
+    const bool bOld = nOldRegion >= 0 && nOldRegion < MAX_REGION;
+    const bool bNew = nNewRegion >= 0 && nNewRegion < MAX_REGION;
+    if (nObj <= 0 || nObj >= MAX_OBJECT)
+        return;
+    if (nNewRegion == -1)
+    {
+        if (bOld)
+            m_Region[nOldRegion].RemoveObj(nObj);
+    }
+    else if (nOldRegion == -1)
+    {
+        if (bNew)
+            m_Region[nNewRegion].AddObj(nObj);
+    }
+    else if (bOld && bNew)
+    {
+        // The node moves as it is: the cells keep their counts.
+        if (KIndexNode* pNode = m_Region[nOldRegion].FindObjNode(nObj))
+        {
+            pNode->Unlink();
+            pNode->LinkTo(m_Region[nNewRegion].m_ObjList);
+        }
+    }
 }
 
 int KSubWorld::PostMessage(std::uint32_t dwMsgType, int nParam1, int nParam2, int nParam3)

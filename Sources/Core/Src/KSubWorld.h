@@ -79,6 +79,8 @@ public:
     void MessageLoop();
     void ProcessMessage(const KWorldMsgNode& msg);
     int  PostMessage(std::uint32_t dwMsgType, int nParam1, int nParam2, int nParam3);
+    // An object moves between region slots; -1 as the old or new slot adds or removes it.
+    void ObjChangeRegion(int nOldRegion, int nNewRegion, int nObj);
 
     int  FindRegion(int nRegionId) const;
     // With (0, 0) the first empty slot; else the first empty one or one more than a step away.
@@ -180,6 +182,8 @@ private:
     int  PathWidth() const { return m_nMapWidth * m_nRegionWidth; }
     int  PathHeight() const { return m_nMapHeight * m_nRegionHeight; }
     int  LoadRegionSlot(int nSlot, int nRegionId);
+    void RemoveNpcNow(int nIndex);
+    void RemoveObjNow(int nIndex);
     void LinkWindow();
     void ClearMap();
     void LoadPathData();

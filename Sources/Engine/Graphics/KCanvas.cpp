@@ -81,6 +81,8 @@ KCanvas::KCanvas()
     : m_lpDDSCanvas(nullptr),
       m_nWidth(0),
       m_nHeight(0),
+      m_nSurfaceWidth(0),
+      m_nSurfaceHeight(0),
       m_nMask16(0),
       m_nMask32(0),
       m_nScreenWidth(0),
@@ -89,7 +91,10 @@ KCanvas::KCanvas()
       m_ClipRect{0, 0, 0, 0},
       m_bChanged(1),
       m_nScreenMode(1),
-      m_nBitCount(0)
+      m_nBitCount(0),
+      m_pLockedBits(nullptr),
+      m_nLockedPitch(0),
+      m_nLockDepth(0)
 {
     g_pCanvas = this;
 }
@@ -106,6 +111,8 @@ bool KCanvas::Init(int width, int height)
     Terminate();
     m_nWidth   = static_cast<unsigned long>(width);
     m_nHeight  = static_cast<unsigned long>(height);
+    m_nSurfaceWidth  = m_nWidth;
+    m_nSurfaceHeight = m_nHeight;
     m_ClipRect = {0, 0, width, height};
     const int aligned = width % 4 == 0;
     if (g_pDirectDraw && aligned && width > 0 && height > 0)
@@ -141,9 +148,19 @@ void KCanvas::Terminate()
 {
     if (m_lpDDSCanvas)
     {
+        if (m_nLockDepth > 0)
+            m_lpDDSCanvas->Unlock(nullptr);
         m_lpDDSCanvas->Release();
         m_lpDDSCanvas = nullptr;
     }
+    m_pLockedBits = nullptr;
+    m_nLockDepth  = 0;
+}
+
+void KCanvas::SetViewSize(int width, int height)
+{
+    m_nWidth  = static_cast<unsigned long>(width);
+    m_nHeight = static_cast<unsigned long>(height);
 }
 
 void KCanvas::GetClipRect(RECT* rect) const
@@ -152,13 +169,13 @@ void KCanvas::GetClipRect(RECT* rect) const
         *rect = m_ClipRect;
 }
 
-// The clip rectangle never reaches outside the canvas: every routine writes only inside it.
+// The clip rectangle never reaches outside the surface: every routine writes only inside it.
 void KCanvas::SetClipRect(const RECT* rect)
 {
     if (!rect)
         return;
-    const long width  = static_cast<long>(m_nWidth);
-    const long height = static_cast<long>(m_nHeight);
+    const long width  = static_cast<long>(m_nSurfaceWidth);
+    const long height = static_cast<long>(m_nSurfaceHeight);
     m_ClipRect.left   = std::clamp(rect->left, 0L, width);
     m_ClipRect.top    = std::clamp(rect->top, 0L, height);
     m_ClipRect.right  = std::clamp(rect->right, m_ClipRect.left, width);
@@ -169,6 +186,12 @@ void* KCanvas::LockCanvas(int& pitch)
 {
     if (!m_lpDDSCanvas)
         return nullptr;
+    if (m_nLockDepth > 0)
+    {
+        ++m_nLockDepth;
+        pitch = m_nLockedPitch;
+        return m_pLockedBits;
+    }
     DDSURFACEDESC desc = NewSurfaceDesc();
     HRESULT result = m_lpDDSCanvas->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr);
     if (FAILED(result))
@@ -176,14 +199,19 @@ void* KCanvas::LockCanvas(int& pitch)
         TQ_RENDER_DIAG("Canvas.Lock FAILED hr=0x%08lX", static_cast<unsigned long>(result));
         return nullptr;
     }
-    pitch = static_cast<int>(desc.lPitch);
+    pitch          = static_cast<int>(desc.lPitch);
+    m_pLockedBits  = desc.lpSurface;
+    m_nLockedPitch = pitch;
+    m_nLockDepth   = 1;
     return desc.lpSurface;
 }
 
 void KCanvas::UnlockCanvas()
 {
-    if (m_lpDDSCanvas)
-        m_lpDDSCanvas->Unlock(nullptr);
+    if (!m_lpDDSCanvas || m_nLockDepth == 0 || --m_nLockDepth > 0)
+        return;
+    m_pLockedBits = nullptr;
+    m_lpDDSCanvas->Unlock(nullptr);
 }
 
 bool KCanvas::PrepareFrame()
@@ -310,8 +338,8 @@ void KCanvas::InspectPixels()
     unsigned nonBlack = 0;
     unsigned checked  = 0;
     const unsigned long bitCount = desc.ddpfPixelFormat.dwRGBBitCount;
-    const unsigned long width    = std::min(desc.dwWidth, m_nWidth);
-    const unsigned long height   = std::min(desc.dwHeight, m_nHeight);
+    const unsigned long width    = std::min(desc.dwWidth, m_nSurfaceWidth);
+    const unsigned long height   = std::min(desc.dwHeight, m_nSurfaceHeight);
     if (desc.lpSurface && bitCount == 16)
         InspectAndProbe<unsigned short>(desc, width, height, due, probe, nonBlack, checked);
     else if (desc.lpSurface && bitCount == 32)
@@ -352,8 +380,8 @@ bool KCanvas::PresentGdi()
         TQ_RENDER_DIAG("GDI window GetDC FAILED error=%lu", error);
         return false;
     }
-    const int width  = std::min(GetWidth(), static_cast<int>(client.right - client.left));
-    const int height = std::min(GetHeight(), static_cast<int>(client.bottom - client.top));
+    const int width  = std::min({GetWidth(), GetSurfaceWidth(), static_cast<int>(client.right - client.left)});
+    const int height = std::min({GetHeight(), GetSurfaceHeight(), static_cast<int>(client.bottom - client.top)});
     const BOOL copied = BitBlt(windowDC, 0, 0, width, height, surfaceDC, 0, 0, SRCCOPY);
     const unsigned long error = copied ? 0 : GetLastError();
     ReleaseDC(window, windowDC);
@@ -371,8 +399,8 @@ void KCanvas::UpdateBackBuffer(const RECT* source)
     RECT src = source ? *source : RECT{0, 0, GetWidth(), GetHeight()};
     src.left   = std::max(src.left, 0L);
     src.top    = std::max(src.top, 0L);
-    src.right  = std::min(src.right, static_cast<long>(GetWidth()));
-    src.bottom = std::min(src.bottom, static_cast<long>(GetHeight()));
+    src.right  = std::min({src.right, static_cast<long>(GetWidth()), static_cast<long>(GetSurfaceWidth())});
+    src.bottom = std::min({src.bottom, static_cast<long>(GetHeight()), static_cast<long>(GetSurfaceHeight())});
 
     RECT dst = src;
     g_ClientToScreen(&dst);

@@ -17,11 +17,19 @@ public:
 
     bool  Init(int width, int height);
     void  Terminate();
+    // The view size: the surface's from Init, or what SetViewSize gave.
     int   GetWidth() const { return static_cast<int>(m_nWidth); }
     int   GetHeight() const { return static_cast<int>(m_nHeight); }
+    // Changes only the size the canvas reports; clipping, drawing and presenting stay within the
+    // surface that Init made.
+    void  SetViewSize(int width, int height);
+    int   GetSurfaceWidth() const { return static_cast<int>(m_nSurfaceWidth); }
+    int   GetSurfaceHeight() const { return static_cast<int>(m_nSurfaceHeight); }
     void  GetClipRect(RECT* rect) const;
     void  SetClipRect(const RECT* rect);
     void  Changed(int changed) { m_bChanged = static_cast<unsigned long>(changed); }
+    // Locks nest: inside a lock (a text's glyphs drawn under one), every drawing call takes the
+    // held memory, and only the last unlock lets the surface go.
     void* LockCanvas(int& pitch);
     void  UnlockCanvas();
     bool  PrepareFrame();
@@ -77,6 +85,8 @@ private:
     LPDIRECTDRAWSURFACE m_lpDDSCanvas;
     unsigned long       m_nWidth;
     unsigned long       m_nHeight;
+    unsigned long       m_nSurfaceWidth;  // Init's size: every drawing limit
+    unsigned long       m_nSurfaceHeight;
     unsigned long       m_nMask16;        // the display's red, green and blue masks ORed
     unsigned long       m_nMask32;        // the spread layout of 16-bit blending
     long                m_nScreenWidth;
@@ -86,6 +96,9 @@ private:
     unsigned long       m_bChanged;
     unsigned long       m_nScreenMode;    // 1 windowed, 0 full screen
     unsigned long       m_nBitCount;      // the display's, read with the masks
+    void*               m_pLockedBits;    // while locked: the surface's memory, its pitch and the depth
+    int                 m_nLockedPitch;
+    int                 m_nLockDepth;
 
     KCanvas(const KCanvas&) = delete;
     KCanvas& operator=(const KCanvas&) = delete;

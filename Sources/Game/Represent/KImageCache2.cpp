@@ -203,6 +203,34 @@ void* KImageCache2::FindOrLoad(const char* pszName, std::uint32_t& uId, int& nIn
     return pData;
 }
 
+namespace
+{
+// A record's name as a string: one that fills the whole field has no terminator of its own.
+class KRecordName
+{
+public:
+    explicit KRecordName(const KDrawPicture& record) : m_pszName(record.name)
+    {
+        if (!std::memchr(record.name, 0, sizeof(record.name)))
+        {
+            std::memcpy(m_szName, record.name, sizeof(record.name));
+            m_szName[sizeof(record.name)] = 0;
+            m_pszName = m_szName;
+        }
+    }
+    const char* c_str() const { return m_pszName; }
+
+private:
+    char m_szName[sizeof(KDrawPicture::name) + 1];
+    const char* m_pszName;
+};
+
+std::int16_t CacheHint(int nIndex)
+{
+    return static_cast<std::int16_t>(nIndex >= 0 && nIndex <= INT16_MAX ? nIndex : -1);
+}
+}
+
 void* KImageCache2::FindOrLoad(KDrawPicture& record, void** ppFrame, unsigned long* pFrameBytes)
 {
     if (!record.name[0])
@@ -213,18 +241,10 @@ void* KImageCache2::FindOrLoad(KDrawPicture& record, void** ppFrame, unsigned lo
             *pFrameBytes = 0;
         return nullptr;
     }
-    // A name that fills the whole field has no terminator of its own.
-    char szName[sizeof(record.name) + 1];
-    const char* pszName = record.name;
-    if (!std::memchr(record.name, 0, sizeof(record.name)))
-    {
-        std::memcpy(szName, record.name, sizeof(record.name));
-        szName[sizeof(record.name)] = 0;
-        pszName = szName;
-    }
+    const KRecordName name(record);
     int nIndex = record.cacheIndex;
-    void* pData = FindOrLoad(pszName, record.nameId, nIndex, record.frame, record.imageType, ppFrame, pFrameBytes);
-    record.cacheIndex = static_cast<std::int16_t>(nIndex >= 0 && nIndex <= INT16_MAX ? nIndex : -1);
+    void* pData = FindOrLoad(name.c_str(), record.nameId, nIndex, record.frame, record.imageType, ppFrame, pFrameBytes);
+    record.cacheIndex = CacheHint(nIndex);
     return pData;
 }
 
@@ -309,8 +329,10 @@ void* KImageCache2::Serve(KImageCacheEntry& entry, int nFrame, int nImageType, v
     return entry.data;
 }
 
-void* KImageCache2::Find(const char* pszName, std::uint32_t& uId, int& nIndex)
+void* KImageCache2::Find(const char* pszName, std::uint32_t& uId, int& nIndex, int* pImageType, void** ppSurface)
 {
+    if (ppSurface)
+        *ppSurface = nullptr;
     if (uId == 0)
         uId = g_ImageName2Id(pszName);
     if (uId == 0)
@@ -318,7 +340,29 @@ void* KImageCache2::Find(const char* pszName, std::uint32_t& uId, int& nIndex)
     Hold hold(m_Lock);
     const int nAt = Search(uId, nIndex);
     nIndex = nAt >= 0 ? nAt : -1;
-    return nAt >= 0 && m_pEntries[nAt].pinned ? m_pEntries[nAt].data : nullptr;
+    if (nAt < 0 || !m_pEntries[nAt].pinned)
+        return nullptr;
+    const KImageCacheEntry& entry = m_pEntries[nAt];
+    if (pImageType)
+        *pImageType = entry.imageType;
+    if (ppSurface)
+        *ppSurface = entry.extra;
+    return entry.data;
+}
+
+void* KImageCache2::Find(KDrawPicture& record, int* pImageType, void** ppSurface)
+{
+    if (!record.name[0])
+    {
+        if (ppSurface)
+            *ppSurface = nullptr;
+        return nullptr;
+    }
+    const KRecordName name(record);
+    int nIndex = record.cacheIndex;
+    void* pData = Find(name.c_str(), record.nameId, nIndex, pImageType, ppSurface);
+    record.cacheIndex = CacheHint(nIndex);
+    return pData;
 }
 
 std::uint32_t KImageCache2::Create(const char* pszName, int nWidth, int nHeight, int nImageType)

@@ -47,8 +47,12 @@ public:
                      void** ppFrame = nullptr, unsigned long* pFrameBytes = nullptr);
     // The same for a picture record, whose name id and cache position are written back into it.
     void* FindOrLoad(KDrawPicture& record, void** ppFrame = nullptr, unsigned long* pFrameBytes = nullptr);
-    // Without loading: the block of an image made by Create (types 0 and 2), or null.
-    void* Find(const char* pszName, std::uint32_t& uId, int& nIndex);
+    // Without loading: the block of an image made by Create (types 0 and 2), or null, with its
+    // type and, for type 0, its blit surface once made (else null).
+    void* Find(const char* pszName, std::uint32_t& uId, int& nIndex, int* pImageType = nullptr,
+               void** ppSurface = nullptr);
+    // The same for a picture record, whose name id and cache position are written back into it.
+    void* Find(KDrawPicture& record, int* pImageType = nullptr, void** ppSurface = nullptr);
     // A pinned image of type 0 or 2 (width x height 16-bit or 32-bit pixels after two int32 of
     // size, left uncleared); its id, 0 when the name is empty or taken, the size or type is wrong
     // or memory runs out.

@@ -1,5 +1,8 @@
 #pragma once
 
+// windows.h first: its DrawText macro then names the member alike in every file that sees it.
+#include <windows.h>
+
 // A bitmap font of the renderers: glyphs read from an ASF file, drawn on the device the font is
 // bound to (the engine's canvas for the 2D renderer, the Direct3D device for the other). Texts are
 // single-byte codes; a font advances by half its output width per byte. Slot order is fixed.

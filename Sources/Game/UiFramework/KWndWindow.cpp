@@ -371,6 +371,15 @@ void KWndWindow::DragMove()
         m_pParent->WndProc(UIMSG_WND_DRAGGED, AsParam(this), step);
 }
 
+void KWndWindow::CloneWindowTo(KWndWindow* pTo) const
+{
+    pTo->m_nWidth = m_nWidth;
+    pTo->m_nHeight = m_nHeight;
+    pTo->m_uFlags = m_uFlags;
+    pTo->SetPosition(m_nLeft, m_nTop);
+    pTo->m_nValue = m_nValue;
+}
+
 void KWndWindow::LeaveInput()
 {
     KMouseOverWnd::CancelIfOwner(this);

@@ -79,6 +79,10 @@ public:
     KWndWindow*  GetNextSibling() const { return m_pNextSibling; }
 
 protected:
+    // What every control's Clone copies of the window: size, flags, position (moving the
+    // target's children along) and value.
+    void CloneWindowTo(KWndWindow* pTo) const;
+
     unsigned int m_uFlags;
     int          m_nLeft;
     int          m_nTop;

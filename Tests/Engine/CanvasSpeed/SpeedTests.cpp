@@ -14,6 +14,7 @@
 #include "DrawRect.h"
 #include "DrawSprite.h"
 #include "KDirectDraw.h"
+#include "SpeedSlices.h"
 
 // Figures only: how many pixels a second the main routines draw into a 1024 x 768 canvas of each
 // format, beside a plain memory copy of the same canvas bytes. The routine and the copy take turns
@@ -27,26 +28,10 @@ const int kGlyph  = 16;
 const int kRounds = 8;
 const double kSlice = 0.015;
 
-double Seconds(LARGE_INTEGER from, LARGE_INTEGER to)
-{
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return double(to.QuadPart - from.QuadPart) / double(frequency.QuadPart);
-}
-
 // Runs pass() for one slice; returns pixels per second.
 double Rate(long long pixelsPerPass, const std::function<void()>& pass)
 {
-    LARGE_INTEGER start, now;
-    QueryPerformanceCounter(&start);
-    long long passes = 0;
-    do
-    {
-        pass();
-        ++passes;
-        QueryPerformanceCounter(&now);
-    } while (Seconds(start, now) < kSlice);
-    return double(passes * pixelsPerPass) / Seconds(start, now);
+    return double(pixelsPerPass) * tq::PassesPerSecond(pass, kSlice);
 }
 
 struct Best

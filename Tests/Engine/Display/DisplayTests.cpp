@@ -230,6 +230,70 @@ TEST(Canvas, FillsAreInTheDisplaysColourAndClearFillsOnlyItsRectangle)
     EXPECT_EQ(CanvasPixel(canvas, 0, 0), 0u);
 }
 
+// Drawing inside a held lock takes the held memory; the surface is let go by the last unlock only,
+// after which a fill (a blit, refused on a locked surface) works again.
+TEST(Canvas, LocksNestAndTheLastUnlockLetsTheSurfaceGo)
+{
+    Desktop desktop(320, 240);
+    ASSERT_TRUE(desktop.started);
+    KCanvas canvas;
+    ASSERT_TRUE(canvas.Init(64, 32));
+    canvas.FillCanvas(0);
+    int outer = 0, inner = 0;
+    void* held = canvas.LockCanvas(outer);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(canvas.LockCanvas(inner), held);
+    EXPECT_EQ(inner, outer);
+    // A pixel in the display's own format.
+    const unsigned long red = desktop.device.GetRGBBitCount() == 32 ? 0xF80000 : 0xF800;
+    canvas.DrawPixel(5, 6, static_cast<int>(red));
+    canvas.UnlockCanvas();
+    canvas.UnlockCanvas();
+    canvas.UnlockCanvas();   // one too many changes nothing
+    EXPECT_EQ(CanvasPixel(canvas, 5, 6), red);
+    canvas.FillCanvas(g_RGB(255, 0, 0));
+    EXPECT_EQ(CanvasPixel(canvas, 0, 0), red);
+    // A canvas terminated inside a lock lets its surface go too.
+    ASSERT_NE(canvas.LockCanvas(outer), nullptr);
+    canvas.Terminate();
+    EXPECT_EQ(canvas.LockCanvas(outer), nullptr);
+}
+
+// A view size larger than the surface changes what the canvas reports, never where it draws.
+TEST(Canvas, AViewSizeLeavesDrawingWithinTheSurface)
+{
+    Desktop desktop(320, 240);
+    ASSERT_TRUE(desktop.started);
+    KCanvas canvas;
+    ASSERT_TRUE(canvas.Init(64, 32));
+    canvas.SetViewSize(2000, 1500);
+    EXPECT_EQ(canvas.GetWidth(), 2000);
+    EXPECT_EQ(canvas.GetHeight(), 1500);
+    EXPECT_EQ(canvas.GetSurfaceWidth(), 64);
+    EXPECT_EQ(canvas.GetSurfaceHeight(), 32);
+    RECT clip;
+    canvas.GetClipRect(&clip);
+    EXPECT_EQ(clip.right, 64);
+    const RECT wide = {0, 0, 2000, 1500};
+    canvas.SetClipRect(&wide);
+    canvas.GetClipRect(&clip);
+    EXPECT_EQ(clip.right, 64);
+    EXPECT_EQ(clip.bottom, 32);
+    canvas.FillCanvas(0);
+    canvas.DrawPixel(1000, 10, g_RGB(255, 0, 0));
+    canvas.DrawLine(0, 31, 1999, 31, g_RGB(255, 0, 0));
+    canvas.Clear(60, 28, 100, 100, g_RGB(255, 0, 0));
+    const unsigned long red = desktop.device.GetRGBBitCount() == 32 ? 0xF80000 : 0xF800;
+    EXPECT_EQ(CanvasPixel(canvas, 63, 31), red);
+    EXPECT_EQ(CanvasPixel(canvas, 0, 0), 0u);
+    canvas.UpdateScreen();
+    // A smaller view leaves the surface whole.
+    canvas.SetViewSize(32, 16);
+    canvas.SetClipRect(&wide);
+    canvas.GetClipRect(&clip);
+    EXPECT_EQ(clip.right, 64);
+}
+
 TEST(DirectDraw, BackBufferFillAndVerticalBlank)
 {
     Desktop desktop(320, 240);

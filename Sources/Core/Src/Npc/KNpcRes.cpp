@@ -6,6 +6,7 @@
 #include "CoreAdjustColor.h"
 #include "CoreGlobals.h"
 #include "CoreMath.h"
+#include "CorePicture.h"
 #include "CoreSoundCache.h"
 #include "KOption.h"
 #include "KSubWorldSet.h"
@@ -36,6 +37,7 @@ const std::uint32_t kWhite = 0x00FFFFFF;
 const std::uint32_t kOpaque = 0xFF000000u | kWhite;
 const std::uint8_t kHalfAlpha = 0x80;
 const std::uint8_t kInstantStyle = 5;
+const std::uint8_t kHighlightStyle = 3;   // brightened
 const int kLastStatusSprite = 8;
 
 const char* const kStatusSprite[kLastStatusSprite + 1] = {
@@ -528,19 +530,9 @@ int KNpcRes::AddPicture(KDrawPicture* pOut, const KSprControl& spr, int z, std::
 {
     if (!Usable(spr))
         return 0;
-    KDrawPicture& picture = *pOut;
-    memset(&picture, 0, sizeof(picture));
-    picture.x = m_nXpos;
-    picture.y = m_nYpos;
-    picture.z = z;
-    picture.colour = uColour;
-    picture.renderStyle = uStyle;
-    picture.flags = PICTURE_FLAG_CENTRE;
-    picture.imageType = IMAGE_TYPE_SPRITE;
-    g_StrCpyLen(picture.name, spr.m_szName, sizeof(picture.name));
-    picture.nameId = spr.m_dwNameId;
-    picture.cacheIndex = -1;
-    picture.frame = static_cast<std::int16_t>(spr.m_nCurFrame);
+    g_SetSpritePicture(*pOut, spr.m_szName, spr.m_nCurFrame, m_nXpos, m_nYpos, z, uColour, uStyle,
+                       PICTURE_FLAG_CENTRE);
+    pOut->nameId = spr.m_dwNameId;
     return 1;
 }
 
@@ -754,6 +746,16 @@ void KNpcRes::DrawTrail(int nSnapshot)
         snapshot.Picture[i].colour = static_cast<std::uint32_t>(snapshot.nFade) << 24 | kWhite;
     }
     g_pRepresent->DrawPrimitives(snapshot.nCount, snapshot.Picture, DRAW_GENRE_PICTURE, false);
+}
+
+void KNpcRes::DrawPartsHighlighted()
+{
+    if (m_LastParts.nCount <= 0 || !g_pRepresent)
+        return;
+    memcpy(m_Work, m_LastParts.Picture, m_LastParts.nCount * sizeof(KDrawPicture));
+    for (int i = 0; i < m_LastParts.nCount; ++i)
+        m_Work[i].renderStyle = kHighlightStyle;
+    DrawGroup(m_LastParts.nCount);
 }
 
 int KNpcRes::DrawSpecialState(int nHeight)

@@ -78,6 +78,8 @@ public:
     int  DrawSpecialState(int nHeight);
     // Afterimage snapshot 0..6, as the scene draws it.
     void DrawTrail(int nSnapshot);
+    // The parts of the last draw once more, brightened: the highlight of the player's target.
+    void DrawPartsHighlighted();
     // The figure into an avatar record of the user interface; false when it drew nothing.
     bool PaintToUi(const KUiAvatarPaint* pAvatar);
 

@@ -1,0 +1,39 @@
+#include "RecordingInlinePicSink.h"
+
+namespace tq
+{
+int RecordingInlinePicSink::GetPicSize(unsigned short picture, int* width, int* height)
+{
+    m_Log.Add({SLOT_GET_PIC_SIZE, {picture}, {}});
+    auto it = m_Sizes.find(picture);
+    if (it == m_Sizes.end())
+        return kFailed;
+    if (width)
+        *width = it->second.first;
+    if (height)
+        *height = it->second.second;
+    return 0;
+}
+
+int RecordingInlinePicSink::DrawPic(unsigned short picture, int x, int y)
+{
+    if (!m_Sizes.count(picture))
+        return kFailed;
+    m_Log.Add({SLOT_DRAW_PIC, {picture, x, y}, {}});
+    return m_bFailDraw ? kFailed : 0;
+}
+
+int RecordingInlinePicSink::AddCustomPic(unsigned short* picture, const char* file)
+{
+    m_Log.Add({SLOT_ADD_CUSTOM_PIC, {}, {TextOf(file)}});
+    if (picture)
+        *picture = 0xFFFF;
+    return kFailed;
+}
+
+int RecordingInlinePicSink::RemoveCustomPic(unsigned short picture)
+{
+    m_Log.Add({SLOT_REMOVE_CUSTOM_PIC, {picture}, {}});
+    return kFailed;
+}
+}

@@ -519,6 +519,7 @@ public:
     int           m_bSkipFrame;       // the next step only clears it
     int           m_anAttrib[MAX_NPC_ATTRIB];
     int           m_anExtraValue[MAX_NPC_EXTRA_VALUE];
+    std::uint8_t  m_btTransLife = 0;  // rebirths, from the server's player data
     // A dialog NPC's client script (its file and that file's id); for the local player's NPC the
     // id is the script that last ran for the player.
     char          m_szScriptFile[80];

@@ -680,18 +680,22 @@ void KNpc::AddFloatingNumber(int nValue, int nKind)
     ShowFloatingNumber(nValue, nKind);
 }
 
-// The newest number takes the slot nearest its end; every other one hurries on meanwhile.
+// The newest number takes the slot nearest its end; every other one hurries on meanwhile, damage,
+// yellow numbers and kind 6 the fastest.
 void KNpc::ShowFloatingNumber(int nValue, int nKind)
 {
     KNpcFloatNumber* slots = m_FloatNum.Slot;
-    const int nHurry = nKind == 0 || nKind == 1 || nKind == 6 ? 6 : 2;
     for (int i = 0; i < NPC_FLOAT_NUMBERS; ++i)
-        slots[i].nFrames = std::max(0, slots[i].nFrames - nHurry);
+    {
+        const int nOld = slots[i].nKind;
+        slots[i].nFrames = std::max(0, slots[i].nFrames - (nOld == 0 || nOld == 1 || nOld == 6 ? 6 : 2));
+    }
     int nLeast = NPC_FLOAT_NUMBERS - 1;
     for (int i = NPC_FLOAT_NUMBERS - 2; i >= 0; --i)
         if (slots[i].nFrames < slots[nLeast].nFrames)
             nLeast = i;
-    slots[nLeast] = KNpcFloatNumber{kFloatFrames, nValue, nKind, m_FloatNum.nVariantCounter++ % kFloatVariants};
+    slots[nLeast] = KNpcFloatNumber{kFloatFrames, nValue, nKind, m_FloatNum.nVariantCounter};
+    m_FloatNum.nVariantCounter = (m_FloatNum.nVariantCounter + 1) % kFloatVariants;
     std::stable_sort(slots, slots + NPC_FLOAT_NUMBERS,
                      [](const KNpcFloatNumber& a, const KNpcFloatNumber& b) { return a.nFrames > b.nFrames; });
 }

@@ -638,3 +638,27 @@ void KPlayer::PlayScriptMusic(const KScriptActionData& action)
     }
     g_SubWorldSet.m_Music.ScriptPlay(file.c_str());
 }
+
+bool KPlayer::CheckTrading(bool bIgnoreStall) const
+{
+    if (m_cTradeState.m_nState == TRADE_STATE_TRADING)
+        return true;
+    return !bIgnoreStall && m_nIndex > 0 && m_nIndex < MAX_NPC && Npc[m_nIndex].m_bStall;
+}
+
+void KPlayer::UpdateWeaponDamage()
+{
+    if (m_nIndex <= 0 || m_nIndex >= MAX_NPC)
+        return;
+    int nMin = 0;
+    int nMax = 0;
+    m_ItemList.GetWeaponDamage(&nMin, &nMax);
+    const int nWeapon = m_ItemList.GetWeaponType();
+    const int nBonus = nWeapon == 0 ? m_nCurStrength / 4 : nWeapon == 1 ? m_nCurDexterity / 3 : 0;
+    Npc[m_nIndex].SetWeaponDamage(nMin + nBonus, nMax + nBonus);
+}
+
+void KPlayer::RefreshEquipDamage()
+{
+    UpdateWeaponDamage();
+}

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 
+#include "Item/KItemList.h"
 #include "KIndexNode.h"
 #include "KPlayerPK.h"
 #include "KPlayerTeam.h"
+#include "KPlayerTradeState.h"
 
 class KLuaScript;
 struct KPlayerSelectAnswer;
@@ -65,6 +67,15 @@ public:
     // Server message 116, as the dispatcher hands it over: the record is the whole message.
     void OnServerScriptAction(const KScriptActionData* pAction);
 
+    // True while the trade runs or, unless bIgnoreStall, while the player's NPC keeps a stall.
+    bool CheckTrading(bool bIgnoreStall) const;
+    int  GetFaction() const { return m_nCurFaction; }
+    // The weapon's damage range onto the NPC: a melee weapon adds strength / 4, a ranged one
+    // dexterity / 3.
+    void UpdateWeaponDamage();
+    // After equipping or taking off.
+    void RefreshEquipDamage();
+
     int           m_nIndex;         // the player's NPC, 1..511; 0 while it has none
     int           m_RunStatus;      // non-zero: the player runs instead of walking
     int           m_nSelectedNpc;   // the NPC under the mouse, 0 none: its name is drawn larger
@@ -80,6 +91,18 @@ public:
     int           m_nAnswerCount;
     std::uint32_t m_dwDialogScriptId;               // the script of the local dialog
     std::uint32_t m_dwBoxScriptId;                  // the script of the local message boxes
+    // What the item list reads of the player.
+    int               m_nCurStrength = 0;
+    int               m_nCurDexterity = 0;
+    int               m_nCurVitality = 0;
+    int               m_nCurEnergy = 0;
+    int               m_nCurFaction = -1;        // -1 none
+    int               m_nExtraBagExpiry = 0;     // ZNT_GetCurSec second until which the extra bag opens
+    int               m_nExtraValue2 = 0;        // extra storage chests opened, 0..5
+    int               m_nItemRestrict = 0;       // the server's item restriction: only the bag and
+    int               m_nItemRestrictPlace = 0;  // this place take moves while it is set
+    KPlayerTradeState m_cTradeState;
+    KItemList         m_ItemList;
 
 private:
     template <typename Call>

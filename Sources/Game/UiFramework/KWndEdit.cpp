@@ -194,7 +194,8 @@ int KWndEdit::InsertString(const char* pszText, int nLength)
 {
     if (!pszText || !m_pText)
         return 0;
-    const int n = nLength < 0 ? static_cast<int>(std::strlen(pszText)) : nLength;
+    const int n = nLength < 0 ? static_cast<int>(std::strlen(pszText))
+                              : static_cast<int>(strnlen(pszText, static_cast<size_t>(nLength)));
     if (!TypeBytes(pszText, n))
         return 0;
     UpdateView();

@@ -136,14 +136,14 @@ int KWndText::SetText(const char* pszText, int nLength)
     if (pszText)
         n = nLength < 0 ? static_cast<int>(std::strlen(pszText))
                         : static_cast<int>(strnlen(pszText, static_cast<size_t>(nLength)));
+    // Cut on a boundary, also where a caller's length ends inside a colour or picture code.
+    n = g_TextCutLength(pszText, n, n > m_nMaxLen ? m_nMaxLen - 1 : n);
     if (n == 0)
     {
         m_pText[0] = 0;
         m_nTextLen = m_nLineCount = m_nFirstLine = 0;
         return 0;
     }
-    if (n > m_nMaxLen)
-        n = g_TextCutLength(pszText, n, m_nMaxLen - 1);
     if (n == m_nTextLen && std::memcmp(pszText, m_pText, static_cast<size_t>(n)) == 0)
         return m_nLineCount;
     std::memmove(m_pText, pszText, static_cast<size_t>(n));

@@ -511,9 +511,9 @@ TEST_F(NpcPaint, PlainNumbersRiseAsRedText)
     EXPECT_EQ(texts[0].font, 16);
     EXPECT_EQ(texts[0].colour, 0xFF0000u);
     EXPECT_EQ(texts[0].x, kX + 100 - 12);
-    // 2 frames gone as the second number came: from 40 + 2 up by a frame each time.
-    EXPECT_EQ(texts[0].z, 42);
-    EXPECT_EQ(texts[1].z, 43);
+    // Damage lost 6 frames as the second number came: from 40 + 6 up by a frame each time.
+    EXPECT_EQ(texts[0].z, 46);
+    EXPECT_EQ(texts[1].z, 47);
 }
 
 TEST_F(NpcPaint, NewNumbersHurryTheOldOnes)
@@ -523,11 +523,12 @@ TEST_F(NpcPaint, NewNumbersHurryTheOldOnes)
     npc.AddFloatingNumber(2, 5);
     npc.AddFloatingNumber(3, 0);
     const KNpcFloatNumber* slots = npc.m_FloatNum.Slot;
+    // Each number hurries by its own kind: 6 frames for damage, 2 for experience.
     EXPECT_EQ(slots[0].nValue, 3);
     EXPECT_EQ(slots[1].nValue, 2);
-    EXPECT_EQ(slots[1].nFrames, 84);
+    EXPECT_EQ(slots[1].nFrames, 88);
     EXPECT_EQ(slots[2].nValue, 1);
-    EXPECT_EQ(slots[2].nFrames, 90 - 2 - 6);
+    EXPECT_EQ(slots[2].nFrames, 90 - 6 - 6);
     EXPECT_EQ(slots[0].nVariant, 2);
 }
 

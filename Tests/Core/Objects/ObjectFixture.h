@@ -119,6 +119,7 @@ protected:
         g_pRepresent = &m_Renderer;
         g_SubWorldSet.m_nLoop = 100;
     }
+
     void WriteTemplates(const std::map<int, ObjRow>& templates)
     {
         WriteGameFile("\\settings\\obj\\ObjData.txt", ObjTable(templates));

@@ -8,7 +8,9 @@
 #include "FilePath.h"
 #include "KWndButton.h"
 #include "KWndImageTextButton.h"
+#include "KWndEdit.h"
 #include "KWndLabeledButton.h"
+#include "SlotCall.h"
 #include "UiClock.h"
 #include "UiSound.h"
 
@@ -392,5 +394,35 @@ TEST_F(ButtonTest, TheSoundListNamesTheSixSounds)
     tq::ScratchDir empty;
     g_SetRootPath(empty.Path().c_str());
     EXPECT_EQ(UiLoadSoundList(), 0);
+}
+// The table entry of a window's virtual slot: g++ gives the destructor (slot 0) two entries.
+int Slot(int nSlot)
+{
+    return nSlot + 1;
+}
+
+TEST_F(ButtonTest, TheControlsKeepTheSlotsTheyAdd)
+{
+    NotedButton button;
+    Make(button, "Tip");
+    EXPECT_STREQ(tq::CallSlot<decltype(&KWndButton::GetTipNote)>(&button, Slot(13)), "F1");
+    tq::CallSlot<decltype(&KWndButton::OnButtonClick)>(&button, Slot(14));
+    EXPECT_EQ(button.m_nClicks, 1);
+    char tip[32];
+    EXPECT_EQ(tq::CallSlot<decltype(&KWndButton::GetToolTipText)>(&button, Slot(15), tip, int(sizeof(tip))), 10);
+    tq::CallSlot<decltype(&KWndButton::ClearToolTipText)>(&button, Slot(16));
+    EXPECT_EQ(button.GetToolTipText(tip, sizeof(tip)), 4) << "the note alone";
+
+    KWndText32 label;
+    label.SetToolTipText("Gold", 4);
+    EXPECT_EQ(tq::CallSlot<decltype(&KWndText::GetTipNote)>(&label, Slot(13)), nullptr);
+    EXPECT_EQ(tq::CallSlot<decltype(&KWndText::GetToolTipText)>(&label, Slot(14), tip, int(sizeof(tip))), 4);
+
+    Layout("[Edit]\r\nTip=Name\r\n");
+    KWndEdit32 edit;
+    edit.Init(Ini(), "Edit");
+    EXPECT_EQ(tq::CallSlot<decltype(&KWndEdit::GetTipNote)>(&edit, Slot(13)), nullptr);
+    tq::CallSlot<decltype(&KWndEdit::ReservedHook)>(&edit, Slot(14));
+    EXPECT_EQ(tq::CallSlot<decltype(&KWndEdit::GetToolTipText)>(&edit, Slot(15), tip, int(sizeof(tip))), 4);
 }
 }

@@ -138,6 +138,8 @@ TEST_F(TextTest, ATextLongerThanTheBufferIsCutOnABoundary)
     const std::string coloured = std::string(28, 'a') + "\x02\x10\x20\x30" + "bbbbbbbb";
     label.SetText(coloured.c_str(), -1);
     EXPECT_EQ(Held(label), std::string(28, 'a'));
+    label.SetText(coloured.c_str(), 30);
+    EXPECT_EQ(Held(label), std::string(28, 'a')) << "a length that ends inside the code";
     // So does a double-byte character of the code page.
     tq::Restore<unsigned int> page(g_uUiTextCodePage);
     g_uUiTextCodePage = 936;

@@ -38,6 +38,14 @@ bool SendMove(int nId, int nKind, int nX, int nY, int nMode, unsigned uNow)
     g_LastMove = KLastMove{nKind, nX, nY, uNow};
     return true;
 }
+
+// Id, direction byte and the amount, little-endian.
+bool SendMoneyMessage(int nId, int nDirection, int nAmount)
+{
+    unsigned char message[6] = {static_cast<unsigned char>(nId), static_cast<unsigned char>(nDirection)};
+    PutInt(message + 2, nAmount);
+    return g_SendNetMessage(message, sizeof(message));
+}
 }
 
 bool g_IsRepeatedMove(int nKind, int nX, int nY, unsigned uNow)
@@ -82,4 +90,14 @@ bool g_SendSit(bool bSit)
 {
     const unsigned char message[2] = {c2s_npcsit, static_cast<unsigned char>(bSit ? 1 : 0)};
     return g_SendNetMessage(message, sizeof(message));
+}
+
+bool g_SendExchangeMoney(int nFrom, int nAmount)
+{
+    return SendMoneyMessage(c2s_exchangemoney, nFrom, nAmount);
+}
+
+bool g_SendWithdrawMoney(int nTo, int nAmount)
+{
+    return SendMoneyMessage(c2s_withdrawmoney, nTo, nAmount);
 }

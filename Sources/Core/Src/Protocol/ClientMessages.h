@@ -1,14 +1,15 @@
 #pragma once
 
-// The client's requests to the game server for the local player's movement. Each is built whole
-// and sent at once; each sender reports whether the link took it, and without a link nothing is
-// built or sent.
+// The client's requests to the game server. Each is built whole and sent at once; each sender
+// reports whether the link took it, and without a link nothing is built or sent.
 
 enum
 {
     c2s_npcwalk = 75,
     c2s_npcrun = 76,
     c2s_npcsit = 108,
+    c2s_exchangemoney = 110,
+    c2s_withdrawmoney = 111,
 };
 
 enum
@@ -35,3 +36,7 @@ bool g_IsRepeatedMove(int nKind, int nX, int nY, unsigned uNow);
 bool g_SendWalkTo(int nX, int nY);
 bool g_SendRunTo(int nX, int nY, int nMode);
 bool g_SendSit(bool bSit);
+
+// Money between the bag and storage: direction 0 bag to storage, 1 storage to bag.
+bool g_SendExchangeMoney(int nFrom, int nAmount);
+bool g_SendWithdrawMoney(int nTo, int nAmount);

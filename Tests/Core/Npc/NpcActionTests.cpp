@@ -411,3 +411,26 @@ TEST_F(NpcActions, APlayerWithoutARegionSaysSoEachFrame)
     EXPECT_EQ(out.Text(), "[ERROR!] ProcessNpcState invalid m_RegionIndex: -1 - Lan\n");
 }
 }
+
+namespace
+{
+TEST_F(NpcActions, TheStaminaRulesComeFromTheirFile)
+{
+    g_PlayerSet.m_Stamina.nKillRunSub = 0;
+    EXPECT_EQ(g_PlayerSet.LoadStaminaRules(), 0) << "no file";
+    EXPECT_EQ(g_PlayerSet.m_Stamina.nKillRunSub, 0) << "nothing read";
+    WriteGameFile("\\settings\\npc\\player\\stamina.ini", "[stamina]\r\nKillRunSub=30\r\nSitAdd=4\r\n");
+    ASSERT_EQ(g_PlayerSet.LoadStaminaRules(), 1);
+    const KStaminaRules& rules = g_PlayerSet.m_Stamina;
+    EXPECT_EQ(rules.nKillRunSub, 30);
+    EXPECT_EQ(rules.nSitAdd, 4);
+    EXPECT_EQ(rules.nTongWarRunSub, 8) << "a missing key keeps its default";
+    EXPECT_EQ(rules.nNormalAdd, 1);
+
+    KNpc& npc = Npc[AddNpcAt(kX, kY)];
+    npc.m_btPKFight = 2;
+    npc.m_nCurStamina = 20;
+    npc.SetCommand(NPC_CMD_RUN, kX, kY + 100, 0);
+    EXPECT_EQ(npc.m_nCommand, NPC_CMD_WALK) << "below the file's 30";
+}
+}

@@ -1213,7 +1213,8 @@ void KNpc::LeaveRegion()
 void KNpc::PlaceAt(int nRegion, int nCellX, int nCellY, int nOffX, int nOffY)
 {
     KSubWorld& world = SubWorld[m_nSubWorldIndex];
-    if (!m_bClientOnly)
+    const bool bHadRegion = HasRegion();
+    if (bHadRegion && !m_bClientOnly)
         world.m_Region[m_RegionIndex].DecRef(m_nCellX, m_nCellY, 0);
     m_nCellX = nCellX;
     m_nCellY = nCellY;
@@ -1221,9 +1222,10 @@ void KNpc::PlaceAt(int nRegion, int nCellX, int nCellY, int nOffX, int nOffY)
     m_nOffY = nOffY;
     // The local player's crossing moves the window; the sub-world finds the region's slot anew.
     // The new region may not have had its turn in this frame yet: the NPC skips it there.
-    if (nRegion != m_RegionIndex)
+    if (!bHadRegion || nRegion != m_RegionIndex)
     {
-        world.NpcChangeRegion(world.m_Region[m_RegionIndex].m_RegionID, world.m_Region[nRegion].m_RegionID, m_nIndex);
+        world.NpcChangeRegion(bHadRegion ? world.m_Region[m_RegionIndex].m_RegionID : -1,
+                              world.m_Region[nRegion].m_RegionID, m_nIndex);
         m_bSkipFrame = 1;
     }
     if (!m_bClientOnly && HasRegion())
@@ -1452,7 +1454,7 @@ bool KNpc::GetPendingMapPos(int* pnX, int* pnY, int* pnRegion) const
 void KNpc::ApplyPendingPos()
 {
     int nX, nY, nRegion;
-    if (!HasRegion() || !GetPendingMapPos(&nX, &nY, &nRegion))
+    if (!GetPendingMapPos(&nX, &nY, &nRegion))
         return;
     PlaceAt(nRegion, m_PendingPos.nCellX, m_PendingPos.nCellY, m_PendingPos.nOffX, m_PendingPos.nOffY);
     m_PendingPos = KNpcPendingPos{};

@@ -317,6 +317,19 @@ TEST_F(NpcMoves, APendingPositionIsTakenWhenItsRegionIsLoaded)
     npc.ApplyPendingPos();
     EXPECT_EQ(npc.m_PendingPos.nRegionId, RegionId(40, 40)) << "a region not loaded is kept";
     EXPECT_EQ(npc.m_nRegionId, RegionId(12, 21));
+
+    // An NPC out of every region is put back by its pending position.
+    SubWorld[0].m_Region[npc.m_RegionIndex].RemoveNpc(npc.m_nIndex);
+    SubWorld[0].m_Region[npc.m_RegionIndex].DecRef(npc.m_nCellX, npc.m_nCellY, 0);
+    npc.m_RegionIndex = -1;
+    npc.m_PendingPos = KNpcPendingPos{RegionId(11, 21), 2, 2, 0, 0, 0};
+    npc.ApplyPendingPos();
+    EXPECT_EQ(npc.m_RegionIndex, middle);
+    EXPECT_EQ(npc.m_Node.m_Ref, 1);
+    EXPECT_EQ(Occupants(5632 + 64, 21504 + 64), 1);
+    npc.ApplyPendingPos();
+    EXPECT_EQ(npc.m_RegionIndex, middle) << "without a pending position nothing moves";
+    EXPECT_EQ(Occupants(5632 + 64, 21504 + 64), 1);
 }
 
 TEST_F(NpcMoves, ASittingNpcTakesThePendingPositionBeforeItSits)

@@ -130,6 +130,8 @@ int KSubWorld::LoadMap(int nMapId, int nFocusRegionId, int bForce)
         m_dwMapLoadTime = Now() + 2000;
         if (m_SubWorldID >= 0)
             ClearMap();
+        g_ScenePlace.ClosePlace();
+        g_ScenePlace.OpenPlace(nMapId, 0);
         m_nIndex = static_cast<int>(this - SubWorld);
         m_SubWorldID = nMapId;
         m_nRegionWidth = 16;
@@ -177,6 +179,7 @@ int KSubWorld::LoadMap(int nMapId, int nFocusRegionId, int bForce)
         if (nFocus < 0 || nFocus >= MAX_REGION || !LoadRegionSlot(nFocus, nFocusRegionId))
             return 0;
     }
+    g_ScenePlace.SetFocusPosition(m_Region[nFocus].m_nLeft, m_Region[nFocus].m_nTop, 0);
     m_nFocusRegion = nFocus;
 
     KRegion& focus = m_Region[nFocus];
@@ -261,6 +264,7 @@ void KSubWorld::Activate()
     if (m_SubWorldID < 0)
         return;
     ++m_nFrameCounter;
+    g_ScenePlace.SetGameTime(static_cast<unsigned>(m_nFrameCounter));
     NpcSet.ClearActiveFlags();
     for (KRegion& region : m_Region)
         region.Activate();
@@ -448,7 +452,14 @@ int KSubWorld::GetBarrier(int nX, int nY) const
     MapPosToRegionCell(nX, nY, &nRegion, &nCellX, &nCellY, &nOffX, &nOffY);
     if (nRegion < 0)
         return 255;
+    if (const int nScene = g_ScenePlace.GetObstacle(nX, nY))
+        return nScene;
     return m_Region[nRegion].GetBarrier(nCellX, nCellY);
+}
+
+int KSubWorld::GetSceneBarrier(int nX, int nY) const
+{
+    return g_ScenePlace.GetObstacle(nX, nY);
 }
 
 bool KSubWorld::StepPosition(int& nRegion, int& nCellX, int& nCellY, int& nOffX, int& nOffY, int nStepX,
@@ -487,6 +498,10 @@ int KSubWorld::TestBarrier(int nRegion, int nCellX, int nCellY, int nOffX, int n
 {
     if (!StepPosition(nRegion, nCellX, nCellY, nOffX, nOffY, nStepX, nStepY))
         return 255;
+    int nX, nY;
+    RegionCellToMapPos(nRegion, nCellX, nCellY, nOffX, nOffY, &nX, &nY);
+    if (const int nScene = g_ScenePlace.GetObstacle(nX, nY))
+        return nScene;
     return m_Region[nRegion].GetBarrier(nCellX, nCellY);
 }
 
@@ -498,6 +513,10 @@ int KSubWorld::TestBarrierMove(int nRegion, int nCellX, int nCellY, int nOffX, i
     const int nOldRegion = nRegion, nOldX = nCellX, nOldY = nCellY;
     if (!StepPosition(nRegion, nCellX, nCellY, nOffX, nOffY, nStepX, nStepY))
         return 255;
+    int nX, nY;
+    RegionCellToMapPos(nRegion, nCellX, nCellY, nOffX, nOffY, &nX, &nY);
+    if (const int nScene = g_ScenePlace.GetObstacleFine(nX, nY, nOffX & 1023, nOffY & 1023))
+        return nScene;
     if (nRegion == nOldRegion && nCellX == nOldX && nCellY == nOldY)
         return 0;
     return m_Region[nRegion].GetMoveBarrier(nCellX, nCellY, 1);
@@ -586,43 +605,7 @@ int KSubWorld::RemovePlayer(int nRegion, int nPlayer)
 
 KIniFile* KSubWorld::GetIniFile(const char* pszPath)
 {
-    if (!pszPath || !pszPath[0])
-        return nullptr;
-    const int nClock = ++m_nIniCacheClock;
-    const bool bWorldSet = std::strcmp(pszPath, kWorldSetFile) == 0;
-    KIniCacheSlot* pFree = nullptr;
-    KIniCacheSlot* pOldest = nullptr;
-    for (KIniCacheSlot& slot : m_IniCache)
-    {
-        if (!slot.bUsed)
-        {
-            if (!pFree)
-                pFree = &slot;
-            continue;
-        }
-        if (std::strcmp(slot.szFileName, pszPath) == 0)
-        {
-            slot.nStamp = nClock;
-            return &slot.Ini;
-        }
-        if (!slot.bPinned && (!pOldest || slot.nStamp < pOldest->nStamp))
-            pOldest = &slot;
-    }
-    KIniCacheSlot* pSlot = pFree ? pFree : pOldest;
-    if (!pSlot || std::strlen(pszPath) >= sizeof(pSlot->szFileName))
-        return nullptr;
-    pSlot->bUsed = 0;
-    pSlot->bPinned = 0;
-    pSlot->nStamp = 0;
-    pSlot->szFileName[0] = 0;
-    pSlot->Ini.Clear();
-    if (!pSlot->Ini.Load(pszPath))
-        return nullptr;
-    pSlot->bUsed = 1;
-    pSlot->bPinned = bWorldSet ? 1 : 0;
-    std::strcpy(pSlot->szFileName, pszPath);
-    pSlot->nStamp = nClock;
-    return &pSlot->Ini;
+    return g_GetCachedIniFile(m_IniCache, INI_CACHE_SLOTS, &m_nIniCacheClock, pszPath);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "KIniFile.h"
+#include "KIniCache.h"
 #include "KRegion.h"
 #include "KWorldMsgList.h"
 
@@ -40,15 +40,6 @@ struct KPathEdge
     std::int32_t nCost;
 };
 static_assert(sizeof(KPathEdge) == 8, "a path edge is 8 bytes in the cache file");
-
-struct KIniCacheSlot
-{
-    KIniFile      Ini;
-    std::uint8_t  bUsed = 0;
-    std::uint8_t  bPinned = 0;   // the world-set file stays
-    char          szFileName[262] = {};
-    int           nStamp = 0;
-};
 
 enum
 {
@@ -97,15 +88,17 @@ public:
     // Moves a position (slot, cell, offsets in 1/1024 pixel) by a step of less than a cell across
     // cell and region borders; false when the region it enters is not in the window.
     bool StepPosition(int& nRegion, int& nCellX, int& nCellY, int& nOffX, int& nOffY, int nStepX, int nStepY) const;
-    // 255 off the window; else what occupies the cell (4 for an NPC).
+    // 255 off the window; else the scene's obstacle at the point, or what occupies the cell (4 for
+    // an NPC).
     int  GetBarrier(int nX, int nY) const;
     // A missile's next position: the step is added to the offsets, crossing into the next cell and
     // region as needed; 255 when that region is not in the window.
     int  TestBarrier(int nRegion, int nCellX, int nCellY, int nOffX, int nOffY, int nStepX, int nStepY) const;
     // The same for a walking NPC; 0 while it stays in its cell.
     int  TestBarrierMove(int nRegion, int nCellX, int nCellY, int nOffX, int nOffY, int nStepX, int nStepY) const;
+    // The scene's obstacle at a map point alone.
+    int  GetSceneBarrier(int nX, int nY) const;
     int  GetTrap(int nX, int nY) const;
-    int  GetSceneBarrier(int, int) const { return 0; }   // TEMPORARY until the scene lands
 
     // An NPC crossed a region border; the local player's NPC takes the window with it.
     void NpcChangeRegion(int nOldRegionId, int nNewRegionId, int nNpc);

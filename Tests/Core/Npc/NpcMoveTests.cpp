@@ -7,6 +7,7 @@
 #include "KNpcSet.h"
 #include "MessageBuilder.h"
 #include "NpcActionFixture.h"
+#include "ScenePlaceRestart.h"
 
 namespace
 {
@@ -25,6 +26,29 @@ protected:
         const int index = AddNpcAt(x, y);
         EXPECT_TRUE(Npc[index].SetCommand(code, toX, toY, 0));
         return index;
+    }
+};
+
+// The small map's regions with walls of the scene: the scene place runs and loads them.
+class NpcWalls : public NpcActionTest
+{
+protected:
+    void SetUp() override
+    {
+        NpcActionTest::SetUp();
+        tq::RestartScenePlace();
+        ASSERT_TRUE(g_ScenePlace.Init());
+    }
+    void TearDown() override
+    {
+        tq::RestartScenePlace();
+        NpcActionTest::TearDown();
+    }
+
+    static void Enter(int map)
+    {
+        ASSERT_EQ(SubWorld[0].LoadMap(map, RegionId(11, 21), 0), 1);
+        g_ScenePlace.Breathe();
     }
 };
 
@@ -405,40 +429,54 @@ TEST_F(NpcMoves, DistancesBetweenNpcs)
 TEST_F(NpcMoves, ARandomWalkNeverEntersAnOccupiedCellNorLeavesTheMap)
 {
     std::mt19937 random(28);
-    std::uniform_int_distribution<int> mapX(10 * 512, 13 * 512 - 1), mapY(20 * 1024, 23 * 1024 - 1);
-    std::vector<int> blockers;
     for (int i = 0; i < 120; ++i)
-        if (const int index = AddNpcAt(mapX(random), mapY(random)))
-            blockers.push_back(index);
-    int walker = AddNpcAt(kX, kY);
-    if (Occupants(kX, kY) != 1)
-        GTEST_SKIP() << "the walker's start is taken";
-    int leaves = 0, moves = 0;
-    for (int step = 0; step < 10000; ++step)
-    {
-        KNpc& npc = Npc[walker];
-        const auto from = Pos(walker);
-        if (npc.m_nAction == NPC_ACTION_STAND || step % 97 == 0)
-            npc.SetCommand(random() % 2 ? NPC_CMD_WALK : NPC_CMD_RUN, mapX(random), mapY(random), 0);
-        npc.m_fRunSpeed = float(random() % 40);
-        Frames(1);
-        if (npc.m_RegionIndex < 0)
-        {
-            // The step would have left the map: the NPC is taken out where it stood.
-            ++leaves;
-            NpcSet.Remove(walker);
-            walker = AddNpcAt(kX, kY);
-            ASSERT_NE(walker, 0);
-            continue;
-        }
-        const auto pos = Pos(walker);
-        ASSERT_TRUE(pos.first >= 10 * 512 && pos.first < 13 * 512 && pos.second >= 20 * 1024 &&
-                    pos.second < 23 * 1024)
-            << "step " << step << " at " << pos.first << ", " << pos.second;
-        ASSERT_EQ(Occupants(pos.first, pos.second), 1) << "step " << step << " shares a cell";
-        moves += pos != from;
-    }
-    EXPECT_GT(moves, 5000) << "the walker mostly walks";
-    RecordProperty("leaves", leaves);
+        AddNpcAt(kMapX(random), kMapY(random));
+    WalkAtRandom(random, 10000);
+}
+
+TEST_F(NpcWalls, AJumpLandsOnTheLastFreeStepBeforeAWall)
+{
+    // A wall across the middle region, 4 cells below the jumper's cell, and a second map whose wall
+    // is right below it.
+    const int wallRow = 32 + 12 + 4;
+    std::vector<std::string> rows(96, std::string(48, '.')), close = rows;
+    rows[wallRow] = std::string(48, '#');
+    close[32 + 12 + 1] = std::string(48, '~');   // 28 pixels below the jumper
+    AddMap(1, "Walled", 10, 20, 3, 3, rows);
+    AddMap(2, "Close", 10, 20, 3, 3, close);
+    Enter(1);
+    const int x = kX, y = 21504 + 12 * 32 + 4;
+    KNpc& npc = Npc[AddNpcAt(x, y)];
+    ASSERT_TRUE(npc.PlanJump(x, y + 300));
+    // Steps of 12 from y: the wall starts 4 * 32 - 4 = 124 pixels below, so step 10 (120) is the last free one.
+    EXPECT_EQ(npc.m_nJumpFrames, 10);
+    EXPECT_EQ(npc.m_nDestY, y + 120);
+    npc.SetCommand(NPC_CMD_GOTO, x, y + 300, 0);
+    Frames(11);
+    EXPECT_EQ(npc.m_nAction, NPC_ACTION_STAND);
+    EXPECT_EQ(Pos(npc.m_nIndex), std::make_pair(x, y + 120));
+    EXPECT_EQ(SubWorld[0].GetSceneBarrier(x, y + 120), 0);
+
+    NpcSet.Remove(npc.m_nIndex);
+    Enter(2);
+    KNpc& blocked = Npc[AddNpcAt(x, y + 16)];
+    EXPECT_FALSE(blocked.PlanJump(x, y + 300)) << "the wall is one step away";
+    blocked.SetCommand(NPC_CMD_GOTO, x, y + 300, 0);
+    blocked.ProcCommand(1);
+    EXPECT_EQ(blocked.m_nAction, NPC_ACTION_RUN);
+}
+
+TEST_F(NpcWalls, ARandomWalkAmongWallsNeverEntersThem)
+{
+    std::mt19937 random(29);
+    std::vector<std::string> rows(96, std::string(48, '.'));
+    for (int i = 0; i < 400; ++i)
+        rows[random() % 96][random() % 48] = random() % 2 ? '#' : '~';
+    rows[(kY - 20 * 1024) / 32][(kX - 10 * 512) / 32] = '.';
+    AddMap(1, "Walled", 10, 20, 3, 3, rows);
+    Enter(1);
+    for (int i = 0; i < 40; ++i)
+        AddNpcAt(kMapX(random), kMapY(random));
+    WalkAtRandom(random, 10000);
 }
 }

@@ -24,6 +24,7 @@
 #include "Random.h"
 #include "Skill/KSkill.h"
 #include "Skill/KSkillManager.h"
+#include "SpecialStateNames.h"
 #include "StringFunctions.h"
 
 KNpc Npc[MAX_NPC];
@@ -238,6 +239,9 @@ void KNpc::Reset()
     std::memset(m_anAttrib, 0, sizeof(m_anAttrib));
     std::memset(m_anExtraValue, 0, sizeof(m_anExtraValue));
     ClearStateTimers();
+    m_nSpecialState = m_nPrevSpecialState = 0;
+    m_nPlayerGrade = 0;
+    m_bInTong = 0;
     m_szScriptFile[0] = 0;
     m_dwScriptId = 0;
 }
@@ -254,6 +258,33 @@ void KNpc::GetMapPos(int* pnX, int* pnY) const
     if (m_nSubWorldIndex < 0 || m_nSubWorldIndex >= MAX_SUBWORLD)
         return;
     SubWorld[m_nSubWorldIndex].RegionCellToMapPos(m_RegionIndex, m_nCellX, m_nCellY, m_nOffX, m_nOffY, pnX, pnY);
+}
+
+void KNpc::LeaveCell()
+{
+    if (!m_bClientOnly && m_nSubWorldIndex >= 0 && m_nSubWorldIndex < MAX_SUBWORLD && m_RegionIndex >= 0 &&
+        m_RegionIndex < MAX_REGION)
+        SubWorld[m_nSubWorldIndex].m_Region[m_RegionIndex].DecRef(m_nCellX, m_nCellY, 0);
+}
+
+void KNpc::EnterCell()
+{
+    if (!m_bClientOnly && m_nSubWorldIndex >= 0 && m_nSubWorldIndex < MAX_SUBWORLD && m_RegionIndex >= 0 &&
+        m_RegionIndex < MAX_REGION)
+        SubWorld[m_nSubWorldIndex].m_Region[m_RegionIndex].AddRef(m_nCellX, m_nCellY, 0);
+}
+
+void KNpc::SetSpecialState(int nState)
+{
+    if (nState < 0 || nState >= SPECIAL_STATE_COUNT)
+        return;
+    if (nState != m_nSpecialState)
+    {
+        m_nPrevSpecialState = m_nSpecialState;
+        m_nSpecialState = nState;
+    }
+    if (!m_Res.IsSpecialStateForced())
+        m_Res.SetSpecialStateSpr(nState);
 }
 
 void KNpc::SetPlayerIndex(int nIndex)
@@ -594,7 +625,6 @@ enum
 {
     SUBWORLD_STEADY_STEP = 896,    // the local player walks 10 pixels a frame there and casts no skill
     STEADY_STEP = 10,
-    SERVER_POS_SLACK = 32,         // a remote player this far from its server position runs there first
     HURT_FRAMES_MAX = 71,          // a longer hurt command is a stand
     SKILL_NEEDS_MOVE = 210,        // a skill that stands the NPC when it cannot move
     CONFUSED_WALK_LOOPS = 10,      // a confused player staggers once in this many game loops
@@ -1458,7 +1488,7 @@ void KNpc::ApplyPendingPos()
         return;
     PlaceAt(nRegion, m_PendingPos.nCellX, m_PendingPos.nCellY, m_PendingPos.nOffX, m_PendingPos.nOffY);
     m_PendingPos = KNpcPendingPos{};
-    m_nServerX = m_nServerY = 0;
+    m_nServerSubWorld = m_nServerX = m_nServerY = 0;
 }
 
 void KNpc::GlideToPendingPos()

@@ -86,6 +86,7 @@ enum
     NPC_FLOAT_NUMBERS = 10,
     NPC_FLOAT_BATCH_KINDS = 5,
     NPC_DECORATIONS = 3,
+    SERVER_POS_SLACK = 32,          // pixels a remote player may stand off its server position
 };
 
 // One status of an NPC (poisoned, slowed, ...): the attribute that started it, its values, and a
@@ -218,6 +219,12 @@ public:
     int  ConvertDirTo64(int nDir) const;
     // Stops the place map's walk along a found path.
     static void StopAutoMove();
+    // The head sprite state 0..6; a forced state keeps showing while it is set.
+    void SetSpecialState(int nState);
+    void SetRideHorse(int bOn) { m_bRideHorse = bOn ? 1 : 0; }
+    // Counts the NPC off or onto the cell it stands on, while it stands in a region.
+    void LeaveCell();
+    void EnterCell();
     bool IsAlive() const { return m_nAction != NPC_ACTION_DEATH && m_nAction != NPC_ACTION_DEAD; }
 
     void SetCamp(int nCamp) { m_nCamp = nCamp; }
@@ -519,6 +526,10 @@ public:
     int           m_bSkipFrame;       // the next step only clears it
     int           m_anAttrib[MAX_NPC_ATTRIB];
     int           m_anExtraValue[MAX_NPC_EXTRA_VALUE];
+    int           m_nSpecialState;    // head sprite state 0..6
+    int           m_nPrevSpecialState;
+    int           m_nPlayerGrade;     // from the server's player data
+    int           m_bInTong;          // 1 while the player is in a guild
     std::uint8_t  m_btTransLife = 0;  // rebirths, from the server's player data
     // A dialog NPC's client script (its file and that file's id); for the local player's NPC the
     // id is the script that last ran for the player.

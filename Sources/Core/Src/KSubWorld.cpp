@@ -109,7 +109,7 @@ KSubWorld::KSubWorld()
     : m_nIndex(0), m_SubWorldID(-1), m_nFocusRegion(0), m_dwLastCrowdSearch(0), m_nWindowWidth(3),
       m_nWindowHeight(3), m_nTotalRegion(MAX_REGION), m_nRegionWidth(16), m_nRegionHeight(32), m_nCellWidth(32),
       m_nCellHeight(32), m_nMapLeft(0), m_nMapTop(0), m_nWeather(255), m_nFrameCounter(0), m_nPlaceValues{},
-      m_nPlaceValuesFlag(0), m_nMapWidth(0), m_nMapHeight(0), m_nMapRegionCount(0), m_nAutoMoveX(0), m_nAutoMoveY(0),
+      m_nPlaceValuesFlag(0), m_szPlaceText{}, m_nMapWidth(0), m_nMapHeight(0), m_nMapRegionCount(0), m_nAutoMoveX(0), m_nAutoMoveY(0),
       m_nWaypointPos(0), m_dwWaypointDeadline(0), m_szMapName{}, m_bPathDataReady(0), m_dwMapLoadTime(0),
       m_nIniCacheClock(0)
 {
@@ -414,7 +414,8 @@ void KSubWorld::MapPosToRegionCell(int nX, int nY, int* pnRegion, int* pnCellX, 
 {
     *pnRegion = -1;
     *pnCellX = *pnCellY = *pnOffX = *pnOffY = 0;
-    if (!m_nRegionWidth || !m_nRegionHeight || !m_nCellWidth || !m_nCellHeight)
+    // No map has points left of or above its corner; a negative point would land in region 0.
+    if (nX < 0 || nY < 0 || !m_nRegionWidth || !m_nRegionHeight || !m_nCellWidth || !m_nCellHeight)
         return;
     const int nColumn = nX / (m_nRegionWidth * m_nCellWidth);
     const int nRow = nY / (m_nRegionHeight * m_nCellHeight);

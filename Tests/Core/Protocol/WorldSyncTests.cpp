@@ -440,6 +440,8 @@ std::vector<std::string> ValidWorldMessages()
         MessageBuilder(89).U32(OTHER_ID).U8(3).Bytes(),
         MessageBuilder(90).U32(OTHER_ID).U8(3).Bytes(),
         MessageBuilder(91).U32(OTHER_ID).I32(53).I32(2).I32(-1).U32(LOCAL_ID).Bytes(),
+        // A script action of the server (registered by the player) of an unknown type: nothing to show.
+        MessageBuilder::Variable(116).U8(0).U8(99).Zeros(3).I32(0).I32(0).I32(0).I32(0).Zeros(260).Bytes(),
         npc(125, 5),
         MessageBuilder(126).U32(LOCAL_ID).I32(6400).I32(23000).I32(100).I32(100).Bytes(),
         MessageBuilder(127).U32(OTHER_ID).Text("Hello", 512).U16(5).Zeros(2).Bytes(),
@@ -606,7 +608,7 @@ TEST_F(WorldSyncTest, DamagedMessagesNeverReadOutsideThemselves)
             const int flips = 1 + static_cast<int>(random() % 6);
             for (int i = 0; i < flips; ++i)
                 message[1 + random() % (message.size() - 1)] = static_cast<char>(random());
-            if (static_cast<unsigned char>(message[0]) == 76)
+            if (g_GetProtocolSize(static_cast<unsigned char>(message[0])) == PROTOCOL_VARIABLE)
             {
                 message[1] = static_cast<char>((message.size() - 1) & 0xFF);
                 message[2] = static_cast<char>((message.size() - 1) >> 8);

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
+#include "CoreSoundCache.h"
 #include "Item/KItem.h"
 #include "Item/KItemList.h"
+#include "KOption.h"
 #include "OutputCapture.h"
+#include "RecordingSound.h"
+#include "Scene/KScenePlaceC.h"
 #include "SkillsTest.h"
 #include "TextBytes.h"
 
@@ -158,4 +163,24 @@ TEST_F(Casting, AStartSkillIsCastAtTheEventLevelAndACircleOfStartSkillsStops)
     EXPECT_EQ(text, "[Error!] Skill 8: start skill 8 cast 8 deep, the chain stops here\n");
     EXPECT_EQ(g_SkillManager.GetCachedSkill(8, 1)->Cast(m_nPlayer, 5900, 21900, 0, 0, 0, 1), 1) << "and again";
     EXPECT_EQ(SkillCastCalls().size(), 2u * (1 + KSkill::MAX_START_EVENT_DEPTH));
+}
+
+TEST_F(Casting, TheCastSoundIsPannedAndLevelledFromTheViewsFocus)
+{
+    tq::RecordingSound male(g_SoundCache, "\\sound\\cast_m.wav");
+    tq::RecordingSound female(g_SoundCache, "\\sound\\cast_f.wav");
+    tq::AtScopeEnd volume([] { g_Option.SetSoundVolume(0); });
+    g_Option.SetSoundVolume(100);
+    KSkill* pSkill = g_SkillManager.GetCachedSkill(9, 1);
+    std::snprintf(pSkill->m_szManCastSnd, sizeof pSkill->m_szManCastSnd, "\\sound\\cast_m.wav");
+    std::snprintf(pSkill->m_szFMCastSnd, sizeof pSkill->m_szFMCastSnd, "\\sound\\cast_f.wav");
+    int x, y, z;
+    g_ScenePlace.GetFocusPosition(&x, &y, &z);
+    pSkill->PlayCastSound(0, x + 200, y - 100);
+    pSkill->PlayCastSound(1, x - 40, y);
+    ASSERT_EQ(male.Plays().size(), 1u);
+    EXPECT_EQ(std::vector<long>({male.Plays()[0].nPan, male.Plays()[0].nVolume}), std::vector<long>({1000, -300}));
+    EXPECT_FALSE(male.Plays()[0].bLoop);
+    ASSERT_EQ(female.Plays().size(), 1u);
+    EXPECT_EQ(std::vector<long>({female.Plays()[0].nPan, female.Plays()[0].nVolume}), std::vector<long>({-200, -40}));
 }

@@ -1,5 +1,4 @@
 // The level data of a skill: what its level script makes of the level settings of its row.
-#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +7,7 @@
 #include "FilePath.h"
 #include "Item/MagicAttribName.h"
 #include "KLuaScript.h"
+#include "Script/ScriptFunctions.h"
 #include "Skill/KSkill.h"
 #include "StringFunctions.h"
 #include "StringValues.h"
@@ -64,16 +64,6 @@ int FindMagicAttrib(const char* pszName)
         if (std::strcmp(g_MagicAttribName[i], pszName) == 0)
             return i;
     return -1;
-}
-
-// Toward zero, held to the range of an int.
-int ToInt(double dValue)
-{
-    if (!(dValue > INT_MIN - 1.0))
-        return dValue != dValue ? 0 : INT_MIN;
-    if (!(dValue < INT_MAX + 1.0))
-        return INT_MAX;
-    return static_cast<int>(dValue);
 }
 
 // The level data's error lines go to the standard output at once.
@@ -236,7 +226,7 @@ int KSkill::LoadLevelData(int nLevel, int nRow)
         if (nType == LUA_TNUMBER)
         {
             char szNumber[16];
-            std::snprintf(szNumber, sizeof szNumber, "%d", ToInt(lua_tonumber(L, -1)));
+            std::snprintf(szNumber, sizeof szNumber, "%d", g_ScriptNumberToInt(lua_tonumber(L, -1)));
             SetLevelValue(nLevel, szSetting, szNumber);
         }
         else if (nType == LUA_TSTRING)

@@ -21,7 +21,9 @@
 #include "Item/KItemSet.h"
 #include "Item/KMagicDesc.h"
 #include "Item/MagicAttribName.h"
+#include "KNpc.h"
 #include "KPlayer.h"
+#include "KUiObject.h"
 #include "OutputCapture.h"
 #include "TextBytes.h"
 
@@ -315,5 +317,98 @@ TEST_F(ItemDesc, ATokenShowsTheGoldPieceItYields)
     EXPECT_EQ(preview.find("Tier:"), std::string::npos) << "no tier line in the preview";
     EXPECT_EQ(preview.find("Tharnel"), std::string::npos) << "no state line in the preview";
     EXPECT_EQ(g_ItemSet.GetFreeItem(), nFree) << "the preview's record is given back";
+}
+
+TEST_F(ItemDesc, LockLines)
+{
+    struct Case
+    {
+        int state, unlock, shopKind;
+        const char* line;
+    } cases[] = {
+        {-3, 0, 0, u8"\n<color=0,255,0>Vật phẩm đính kèm theo nhân vật<color>"},
+        {-2, 0, 0, u8"\n<color=0,255,0>Vật phẩm này đã khóa bảo hiểm vĩnh viễn<color>"},
+        {-1, 0, 0, u8"\n<color=0,255,0>Vật phẩm này đã khóa bảo hiểm<color>"},
+        {1, kNow + 600, 0, u8"\n<color=0,255,0>Thời gian mở khóa: 21:03:20 27-02-2016<color>"},
+        {1, kNow, 0, nullptr},
+        {0, 0, 9, u8"\n<color=0,255,0>Vật phẩm này đã khóa bảo hiểm vĩnh viễn<color>"},
+        {0, 0, 0, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        Player[CLIENT_PLAYER_INDEX].m_BuyInfo.nShopMode = c.shopKind;
+        KItem sword = Sword();
+        sword.m_sLockState = static_cast<std::int16_t>(c.state);
+        sword.m_nUnlockTime = c.unlock;
+        const std::string text = Desc(sword);
+        if (c.line)
+            EXPECT_NE(text.find(tq::Tcvn3(c.line)), std::string::npos) << "state " << c.state;
+        else
+            EXPECT_EQ(text.find("<color=0,255,0>"), std::string::npos) << "state " << c.state;
+    }
+}
+
+TEST_F(ItemDesc, TimeLeftAndTheEndOfTheDay)
+{
+    struct Case
+    {
+        int expire;
+        const char* line;
+    } cases[] = {
+        {kNow + 2 * 86400, u8"\nHSD: 20:53:20 29-02-2016\ncòn 2.0 ngày\n<color>"},
+        {kNow + 5400, u8"\ncòn <color=255,90,0>1.5 giờ<color>"},
+        {kNow + 1800, u8"\ncòn <color=255,90,0>30.0 phút<color>"},
+        {kNow - 3 * 86400, u8"\n[ Đã Hết Hạn 3.0 ngày trước ]"},
+        {kNow - 600, u8"\n[ Đã Hết Hạn 10.0 phút trước ]"},
+        {kNow + 200 * 86400, "<color=255,90,0><color>"},
+    };
+    for (const Case& c : cases)
+    {
+        KItem medicine = Medicine();
+        medicine.m_nExpireTime = c.expire;
+        EXPECT_NE(Desc(medicine).find(tq::Tcvn3(c.line)), std::string::npos) << c.expire - kNow;
+    }
+    KItem medicine = Medicine();
+    medicine.m_nExpireTime = kNow + 86400;
+    medicine.m_nUsageHours = 72;
+    EXPECT_NE(Desc(medicine).find(tq::Tcvn3(u8"\nHạn sử dụng: 3 ngày<color>")), std::string::npos);
+
+    EXPECT_NE(Desc(ScriptItem(3542, 0, "x"))
+                  .find(tq::Tcvn3(u8"\n<color=255,90,0>HSD: 23:59:59 27-02-2016<color> - <color=255,90,0>3.1 giờ<color>\n")),
+              std::string::npos);
+}
+
+// The local player wears the piece: its list entry decides the activation hint and the set colours.
+TEST_F(ItemDesc, AWornPieceNamesWhatActivatesItsHiddenAttributes)
+{
+    const int kNpc = 7;
+    Npc[kNpc].Reset();
+    Npc[kNpc].m_nKind = kind_player;
+    Npc[kNpc].m_nIndex = kNpc;
+    Npc[kNpc].m_nSubWorldIndex = 0;
+    Npc[kNpc].SetPlayerIndex(CLIENT_PLAYER_INDEX);
+    Player[CLIENT_PLAYER_INDEX].m_nIndex = kNpc;
+    KItemList& list = Player[CLIENT_PLAYER_INDEX].m_ItemList;
+    list.Init(CLIENT_PLAYER_INDEX);
+
+    KItem sword = Sword();
+    for (int k = 0; k < 6; ++k)
+        sword.m_aryMagicAttrib[k] = {magic_lifemax_v, {10 + k, 0, 0}};
+    sword.m_dwServerId = 4321;
+    memset(sword.m_aryRequireAttrib, 0, sizeof sword.m_aryRequireAttrib);
+    const int nIdx = g_ItemSet.AddCopy(&sword);
+    const std::string hint = tq::Tcvn3(u8"\n<color=255,255,255>Cần hệ Thổ của nhẫn\nđể kích hoạt thuộc tính âm<color>");
+    EXPECT_EQ(Desc(Item[nIdx], false, 1).find(hint), std::string::npos) << "not worn";
+    int nPlace = 0;
+    while (nPlace < UI_EQUIP_SLOT_COUNT && !list.Add(nIdx, IP_EQUIP, nPlace, 0))
+        ++nPlace;
+    ASSERT_LT(nPlace, UI_EQUIP_SLOT_COUNT) << "the sword is worn somewhere";
+    EXPECT_NE(Desc(Item[nIdx], false, 1).find(hint), std::string::npos) << "worn with inactive attributes";
+    EXPECT_EQ(Desc(Item[nIdx], false, 3).find(hint), std::string::npos) << "all active";
+
+    list.Init(CLIENT_PLAYER_INDEX);
+    g_ItemSet.Remove(nIdx);
+    Player[CLIENT_PLAYER_INDEX].m_nIndex = 0;
+    Npc[kNpc].Reset();
 }
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 // The log that the kit's recording fakes keep: every call with its slot number and its arguments,
-// so a test can check what the code under test asked for, in order.
+// so a test can check what the code under test asked for, in order, and on which threads. The log
+// takes one thread at a time.
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tq
@@ -28,8 +30,14 @@ struct RecordedCall
 class CallLog
 {
 public:
-    void Add(RecordedCall call) { m_Calls.push_back(std::move(call)); }
+    void Add(RecordedCall call)
+    {
+        m_Calls.push_back(std::move(call));
+        m_Threads.push_back(std::this_thread::get_id());
+    }
     const std::vector<RecordedCall>& All() const { return m_Calls; }
+    // The thread that made each call, in the calls' order.
+    const std::vector<std::thread::id>& Threads() const { return m_Threads; }
     // The calls of one slot, in order.
     std::vector<RecordedCall> OfSlot(int slot) const
     {
@@ -47,10 +55,15 @@ public:
             slots.push_back(call.nSlot);
         return slots;
     }
-    void Clear() { m_Calls.clear(); }
+    void Clear()
+    {
+        m_Calls.clear();
+        m_Threads.clear();
+    }
 
 private:
     std::vector<RecordedCall> m_Calls;
+    std::vector<std::thread::id> m_Threads;
 };
 
 // A text argument as the log keeps it.

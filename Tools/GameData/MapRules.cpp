@@ -2,7 +2,7 @@
 // "<folder>.wor", a "Region_C.dat" for each of its regions under "<folder>\v_<row>\" and the
 // little map's picture "<folder>24.jpg" drawn from the cells (a cell two pixels wide and one high,
 // written as JPEG by the build machine's ImageMagick). The source is the map file's INI text with
-// two sections of its own, which do not go into it:
+// sections of its own, which do not go into it:
 //
 //   [MAIN]
 //   rect=100,200,102,201          first and last region column, first and last region row
@@ -12,8 +12,21 @@
 //                                 '.' free, '#' and '~' blocked, '2' to '5' half-blocked cells
 //   [Npc]
 //   12,51300,205300,0,3,Bà Lão    template, map x, map y, direction, kind, name
+//   [Ground]
+//   Tile=\spr\ground\co.spr,4      the sprite tiling every region's ground, its frames in turn
+//   [GroundObj]
+//   51300,205100,64,32,0,0,0,\spr\da.spr   x, y (top-left), width, height, frame, layer, order, sprite
+//   [Buildin]
+//   A,51400,205600,256,192,0,0,\spr\nha.spr   group (A wall, B segment, C point, T on top), x, y of
+//                                             the base line's left end, width, height, frame,
+//                                             interval (0 still, 1 the sprite's), sprite
+//   [Light]
+//   51500,205800,0,0xFFFFC080,200,160   x, y, z, colour, two radii
+//   [Trap]
+//   3210,6420,4,1                 first map cell (column, row), length along the row, value
 //
-// Without [Cells] every cell is free. Lines starting with ';' are comments.
+// Without [Cells] every cell is free. Objects, lights and traps go into the region where they
+// begin. Lines starting with ';' are comments.
 #include <cstdlib>
 #include <sstream>
 
@@ -52,6 +65,91 @@ bool ToInt(const std::string& text, long& value)
     char* end = nullptr;
     value = std::strtol(text.c_str(), &end, 10);
     return !text.empty() && end && *end == 0;
+}
+
+// The numbers of a line's first count fields (hexadecimal with 0x), then its last field.
+bool ReadFields(const std::string& line, size_t count, std::vector<long long>& values, std::string& last,
+                std::string& error)
+{
+    const std::vector<std::string> fields = Split(line, ',', count + 1);
+    if (fields.size() != count + 1)
+        return (error = "the line needs " + std::to_string(count + 1) + " fields"), false;
+    values.clear();
+    for (size_t i = 0; i < count; ++i)
+    {
+        char* end = nullptr;
+        const long long value = std::strtoll(fields[i].c_str(), &end, 0);
+        if (fields[i].empty() || !end || *end)
+            return (error = "the line has no number in field " + std::to_string(i + 1)), false;
+        values.push_back(value);
+    }
+    last = fields[count];
+    return true;
+}
+
+// A line of one of the scene's sections into the map.
+bool ReadSceneLine(const std::string& section, const std::string& line, regionfile::Map& map, std::string& error)
+{
+    std::vector<long long> v;
+    std::string last;
+    if (section == "[Ground]")
+    {
+        if (line.compare(0, 5, "Tile=") != 0)
+            return (error = "[Ground] takes Tile=sprite,frames"), false;
+        const std::vector<std::string> fields = Split(line.substr(5), ',', 2);
+        long frames;
+        if (fields.size() != 2 || !ToInt(fields[1], frames))
+            return (error = "Tile needs a sprite and a frame count"), false;
+        map.groundFrames = static_cast<int>(frames);
+        return EncodeGameText(fields[0], map.groundSprite, error);
+    }
+    if (section == "[GroundObj]")
+    {
+        if (!ReadFields(line, 7, v, last, error))
+            return false;
+        regionfile::GroundObject object{static_cast<std::int32_t>(v[0]), static_cast<std::int32_t>(v[1]),
+                                        static_cast<std::uint16_t>(v[2]), static_cast<std::uint16_t>(v[3]),
+                                        static_cast<std::uint16_t>(v[4]), static_cast<std::uint8_t>(v[5]),
+                                        static_cast<std::int16_t>(v[6]), ""};
+        map.groundObjects.push_back(object);
+        return EncodeGameText(last, map.groundObjects.back().name, error);
+    }
+    if (section == "[Buildin]")
+    {
+        const std::vector<std::string> fields = Split(line, ',', 2);
+        if (fields.size() != 2 || fields[0].size() != 1 || !ReadFields(fields[1], 6, v, last, error))
+            return (error = "a building line needs group, x, y, width, height, frame, interval and sprite"), false;
+        regionfile::Building b{fields[0][0],
+                               static_cast<std::int32_t>(v[0]),
+                               static_cast<std::int32_t>(v[1]),
+                               static_cast<std::uint16_t>(v[2]),
+                               static_cast<std::uint16_t>(v[3]),
+                               static_cast<std::uint16_t>(v[4]),
+                               static_cast<std::uint16_t>(v[5]),
+                               ""};
+        map.buildings.push_back(b);
+        return EncodeGameText(last, map.buildings.back().name, error);
+    }
+    if (section == "[Light]")
+    {
+        if (!ReadFields(line + ",", 6, v, last, error) || !last.empty())
+            return (error = "a light line needs x, y, z, colour and two radii"), false;
+        map.lights.push_back({static_cast<std::int32_t>(v[0]), static_cast<std::int32_t>(v[1]),
+                              static_cast<std::int32_t>(v[2]), static_cast<std::uint32_t>(v[3]),
+                              static_cast<std::int32_t>(v[4]), static_cast<std::int32_t>(v[5])});
+        return true;
+    }
+    if (!ReadFields(line + ",", 4, v, last, error) || !last.empty())
+        return (error = "a trap line needs a cell column and row, a length and a value"), false;
+    map.traps.push_back({static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+                         static_cast<std::uint32_t>(v[3])});
+    return true;
+}
+
+bool IsSceneSection(const std::string& section)
+{
+    return section == "[Ground]" || section == "[GroundObj]" || section == "[Buildin]" || section == "[Light]" ||
+           section == "[Trap]";
 }
 
 bool ReadNpc(const std::string& line, regionfile::Npc& npc, std::string& error)
@@ -108,7 +206,7 @@ bool MakeMap(const SourceFile& source, std::vector<GameFile>& out, std::string& 
         if (!line.empty() && line[0] == '[')
         {
             section = line;
-            if (section == "[Cells]" || section == "[Npc]")
+            if (section == "[Cells]" || section == "[Npc]" || IsSceneSection(section))
                 continue;
         }
         if (section == "[Cells]")
@@ -134,6 +232,14 @@ bool MakeMap(const SourceFile& source, std::vector<GameFile>& out, std::string& 
             if (!ReadNpc(line, npc, error))
                 return (error = where + error), false;
             map.npcs.push_back(npc);
+            continue;
+        }
+        if (IsSceneSection(section))
+        {
+            if (line.empty() || line[0] == ';')
+                continue;
+            if (!ReadSceneLine(section, line, map, error))
+                return (error = where + error), false;
             continue;
         }
         if (section == "[MAIN]" && line.compare(0, 5, "rect=") == 0)

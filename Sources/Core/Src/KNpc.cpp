@@ -12,9 +12,12 @@
 #include "KNpcTemplate.h"
 #include "KPlayer.h"
 #include "KSubWorld.h"
+#include "CoreMath.h"
+#include "Protocol/ClientMessages.h"
 #include "Npc/KMagicAttribModify.h"
 #include "Npc/KNpcResList.h"
 #include "Skill/KSkillManager.h"
+#include "SpecialStateNames.h"
 #include "StringFunctions.h"
 
 KNpc Npc[MAX_NPC];
@@ -229,6 +232,9 @@ void KNpc::Reset()
     std::memset(m_anAttrib, 0, sizeof(m_anAttrib));
     std::memset(m_anExtraValue, 0, sizeof(m_anExtraValue));
     ClearStateTimers();
+    m_nSpecialState = m_nPrevSpecialState = 0;
+    m_nPlayerGrade = 0;
+    m_bInTong = 0;
     m_szScriptFile[0] = 0;
     m_dwScriptId = 0;
 }
@@ -283,6 +289,184 @@ bool KNpc::SetCommand(int nCode, int nParam1, int nParam2, int nParam3)
     m_nCommandParam[1] = nParam2;
     m_nCommandParam[2] = nParam3;
     return true;
+}
+
+void KNpc::DoStand()
+{
+    if (IsRemotePlayer())
+    {
+        // A player the server saw elsewhere goes there before it stands.
+        if (GetServerPosDistance() > SERVER_POS_SLACK)
+        {
+            SetCommand(NPC_CMD_RUN, m_nServerX, m_nServerY, 0);
+            return;
+        }
+        if (m_DeferredCmd[0] == NPC_CMD_SKILL)
+        {
+            const int nSkill = m_DeferredCmd[1], nTarget = m_DeferredCmd[3];
+            SetCommand(NPC_CMD_SKILL, nSkill, -1, nTarget);
+            std::memset(m_DeferredCmd, 0, sizeof(m_DeferredCmd));
+            return;
+        }
+    }
+    m_nActionFrames = m_nStandFrames;
+    if (m_nAction == NPC_ACTION_STAND)
+        return;
+    const int nFrom = m_nAction;
+    m_nAction = NPC_ACTION_STAND;
+    m_nActionFrame = 0;
+    GetMapPos(&m_nDestX, &m_nDestY);
+    // The server learns where the local player stopped.
+    if (IsLocalPlayer() && (nFrom == NPC_ACTION_WALK || nFrom == NPC_ACTION_RUN))
+        g_SendRunTo(m_nDestX, m_nDestY, RUN_MODE_REPORT);
+    m_nSprAction = m_nFightMode ? 0 : 1;
+    m_Res.StopSound();
+}
+
+void KNpc::DoSit()
+{
+    if (m_RegionIndex < 0 || m_nAction == NPC_ACTION_SIT)
+        return;
+    if (IsRemotePlayer() && GetServerPosDistance() > SERVER_POS_SLACK)
+    {
+        SetCommand(NPC_CMD_RUN, m_nServerX, m_nServerY, 0);
+        return;
+    }
+    m_nAction = NPC_ACTION_SIT;
+    m_nSprAction = 12;
+    m_nActionFrames = m_nSitFrames;
+    m_nActionFrame = 0;
+}
+
+void KNpc::DoWalk(int nX, int nY)
+{
+    m_nDestX = nX;
+    m_nDestY = nY;
+    if (m_RegionIndex < 0)
+    {
+        DoStand();
+        return;
+    }
+    m_nActionFrames = m_fWalkSpeed != 0.0f
+                          ? static_cast<int>(float(m_nWalkFrames) * float(m_nBaseWalkSpeed) / m_fWalkSpeed + 1.0f)
+                          : m_nWalkFrames;
+    if (m_nAction == NPC_ACTION_WALK)
+        return;
+    m_nAction = NPC_ACTION_WALK;
+    m_nActionFrame = 0;
+    m_nSprAction = m_nFightMode ? 3 : 4;
+}
+
+void KNpc::DoHurt(int nFrames, int nX, int nY)
+{
+    if (m_RegionIndex < 0 || m_nAction == NPC_ACTION_HURT || m_nAction == NPC_ACTION_DEATH ||
+        m_nAction == NPC_ACTION_RUSH || m_nAction == NPC_ACTION_MULTICAST || m_nAction == NPC_ACTION_RUNCAST)
+        return;
+    m_HurtFrom.nStartHeight = m_nHeight > 0 ? m_nHeight : 0;
+    m_HurtFrom.nTargetX = nX;
+    m_HurtFrom.nTargetY = nY;
+    m_nAction = NPC_ACTION_HURT;
+    m_bActionDone = 0;
+    m_nSprAction = 7;
+    m_nActionFrames = nFrames > 1 ? nFrames : 1;
+    m_nActionFrame = 0;
+}
+
+void KNpc::ApplyServerAction(int nAction, int nParam1, int nParam2, int nParam3)
+{
+    switch (nAction)
+    {
+    case NPC_ACTION_STAND:
+        DoStand();
+        m_bActionDone = 1;
+        break;
+    case NPC_ACTION_HURT:
+        DoHurt(nParam1, nParam2, nParam3);
+        break;
+    case NPC_ACTION_DEATH:
+        if (m_RegionIndex < 0 || m_nAction == NPC_ACTION_DEATH)
+            break;
+        // Outside a fight the local player is only brought down to its last point of life.
+        if (IsLocalPlayer() && !m_nFightMode)
+        {
+            m_nCurLife = 1;
+            break;
+        }
+        m_nAction = NPC_ACTION_DEATH;
+        m_bActionDone = 0;
+        m_nActionFrames = m_nDeathFrames;
+        m_nActionFrame = 0;
+        m_nHeight = 0;
+        m_nSprAction = 8;
+        ClearStateTimers();
+        break;
+    case NPC_CMD_REVIVE:
+        DoStand();
+        m_bActionDone = 1;
+        m_Res.SetInstantSpr("\\spr\\effect\\StateInstant\\state_revive.spr", 2);
+        break;
+    default:
+        break;
+    }
+}
+
+int KNpc::GetServerPosDistance() const
+{
+    if (m_nServerX <= 0 || m_nServerY <= 0 || m_nSubWorldIndex < 0 || m_nSubWorldIndex >= MAX_SUBWORLD ||
+        m_nServerSubWorld != SubWorld[m_nSubWorldIndex].m_SubWorldID)
+        return 0;
+    int nX, nY;
+    GetMapPos(&nX, &nY);
+    return g_GetDistance(nX, nY, m_nServerX, m_nServerY);
+}
+
+void KNpc::LeaveCell()
+{
+    if (!m_bClientOnly && m_nSubWorldIndex >= 0 && m_nSubWorldIndex < MAX_SUBWORLD && m_RegionIndex >= 0 &&
+        m_RegionIndex < MAX_REGION)
+        SubWorld[m_nSubWorldIndex].m_Region[m_RegionIndex].DecRef(m_nCellX, m_nCellY, 0);
+}
+
+void KNpc::EnterCell()
+{
+    if (!m_bClientOnly && m_nSubWorldIndex >= 0 && m_nSubWorldIndex < MAX_SUBWORLD && m_RegionIndex >= 0 &&
+        m_RegionIndex < MAX_REGION)
+        SubWorld[m_nSubWorldIndex].m_Region[m_RegionIndex].AddRef(m_nCellX, m_nCellY, 0);
+}
+
+void KNpc::ApplyPendingPos()
+{
+    if (m_nSubWorldIndex < 0 || m_nSubWorldIndex >= MAX_SUBWORLD)
+        return;
+    KSubWorld& world = SubWorld[m_nSubWorldIndex];
+    const KNpcPendingPos pos = m_PendingPos;
+    const bool bSameRegion = m_RegionIndex >= 0 && m_RegionIndex < MAX_REGION &&
+                             world.m_Region[m_RegionIndex].m_RegionID == pos.nRegionId;
+    if (!bSameRegion && world.FindRegion(pos.nRegionId) < 0)
+        return;
+    LeaveCell();
+    if (!bSameRegion)
+        world.NpcChangeRegion(m_RegionIndex >= 0 ? m_nRegionId : -1, pos.nRegionId, m_nIndex);
+    m_nCellX = pos.nCellX;
+    m_nCellY = pos.nCellY;
+    m_nOffX = pos.nOffX;
+    m_nOffY = pos.nOffY;
+    EnterCell();
+    m_PendingPos = KNpcPendingPos{};
+    m_nServerSubWorld = m_nServerX = m_nServerY = 0;
+}
+
+void KNpc::SetSpecialState(int nState)
+{
+    if (nState < 0 || nState >= SPECIAL_STATE_COUNT)
+        return;
+    if (nState != m_nSpecialState)
+    {
+        m_nPrevSpecialState = m_nSpecialState;
+        m_nSpecialState = nState;
+    }
+    if (!m_Res.IsSpecialStateForced())
+        m_Res.SetSpecialStateSpr(nState);
 }
 
 void KNpc::SetPlayerIndex(int nIndex)

@@ -86,6 +86,7 @@ enum
     NPC_FLOAT_NUMBERS = 10,
     NPC_FLOAT_BATCH_KINDS = 5,
     NPC_DECORATIONS = 3,
+    SERVER_POS_SLACK = 32,          // pixels a remote player may stand off its server position
 };
 
 // One status of an NPC (poisoned, slowed, ...): the attribute that started it, its values, and a
@@ -176,6 +177,25 @@ public:
     bool MoveTo(int nX, int nY, int nMode);
     // Leaves a command for the next step; the local player takes one only between actions.
     bool SetCommand(int nCode, int nParam1, int nParam2, int nParam3);
+    // The actions the server's orders start directly.
+    void DoStand();
+    void DoSit();
+    void DoWalk(int nX, int nY);
+    void DoHurt(int nFrames, int nX, int nY);
+    // 1 stand, 9 hurt (frames, x, y), 10 death, 21 revive.
+    void ApplyServerAction(int nAction, int nParam1, int nParam2, int nParam3);
+    // How far the NPC stands from the position the server last reported; 0 while it is not known
+    // or lies in another map.
+    int  GetServerPosDistance() const;
+    // Moves the NPC at once to the position the server last placed it at; nothing while that
+    // region is not loaded. The pending and the last server position are forgotten then.
+    void ApplyPendingPos();
+    // The head sprite state 0..6; a forced state keeps showing while it is set.
+    void SetSpecialState(int nState);
+    void SetRideHorse(int bOn) { m_bRideHorse = bOn ? 1 : 0; }
+    // Counts the NPC off or onto the cell it stands on, while it stands in a region.
+    void LeaveCell();
+    void EnterCell();
     bool IsAlive() const { return m_nAction != NPC_ACTION_DEATH && m_nAction != NPC_ACTION_DEAD; }
 
     void SetCamp(int nCamp) { m_nCamp = nCamp; }
@@ -477,6 +497,10 @@ public:
     int           m_bSkipFrame;       // the next step only clears it
     int           m_anAttrib[MAX_NPC_ATTRIB];
     int           m_anExtraValue[MAX_NPC_EXTRA_VALUE];
+    int           m_nSpecialState;    // head sprite state 0..6
+    int           m_nPrevSpecialState;
+    int           m_nPlayerGrade;     // from the server's player data
+    int           m_bInTong;          // 1 while the player is in a guild
     std::uint8_t  m_btTransLife = 0;  // rebirths, from the server's player data
     // A dialog NPC's client script (its file and that file's id); for the local player's NPC the
     // id is the script that last ran for the player.
@@ -485,6 +509,7 @@ public:
 
 private:
     bool IsPlayer() const { return m_nKind == kind_player; }
+    bool IsRemotePlayer() const { return IsPlayer() && !IsLocalPlayer(); }
     // The hide state runs: others do not see the NPC.
     bool IsHidden() const { return m_HideState.nTime > 0; }
     // The display option that draws only the local player's NPC hides this one.

@@ -109,7 +109,7 @@ KSubWorld::KSubWorld()
     : m_nIndex(0), m_SubWorldID(-1), m_nFocusRegion(0), m_dwLastCrowdSearch(0), m_nWindowWidth(3),
       m_nWindowHeight(3), m_nTotalRegion(MAX_REGION), m_nRegionWidth(16), m_nRegionHeight(32), m_nCellWidth(32),
       m_nCellHeight(32), m_nMapLeft(0), m_nMapTop(0), m_nWeather(255), m_nFrameCounter(0), m_nPlaceValues{},
-      m_nPlaceValuesFlag(0), m_nMapWidth(0), m_nMapHeight(0), m_nMapRegionCount(0), m_nAutoMoveX(0), m_nAutoMoveY(0),
+      m_nPlaceValuesFlag(0), m_szPlaceText{}, m_nMapWidth(0), m_nMapHeight(0), m_nMapRegionCount(0), m_nAutoMoveX(0), m_nAutoMoveY(0),
       m_nWaypointPos(0), m_dwWaypointDeadline(0), m_szMapName{}, m_bPathDataReady(0), m_dwMapLoadTime(0),
       m_nIniCacheClock(0)
 {
@@ -130,6 +130,8 @@ int KSubWorld::LoadMap(int nMapId, int nFocusRegionId, int bForce)
         m_dwMapLoadTime = Now() + 2000;
         if (m_SubWorldID >= 0)
             ClearMap();
+        g_ScenePlace.ClosePlace();
+        g_ScenePlace.OpenPlace(nMapId, 0);
         m_nIndex = static_cast<int>(this - SubWorld);
         m_SubWorldID = nMapId;
         m_nRegionWidth = 16;
@@ -177,6 +179,7 @@ int KSubWorld::LoadMap(int nMapId, int nFocusRegionId, int bForce)
         if (nFocus < 0 || nFocus >= MAX_REGION || !LoadRegionSlot(nFocus, nFocusRegionId))
             return 0;
     }
+    g_ScenePlace.SetFocusPosition(m_Region[nFocus].m_nLeft, m_Region[nFocus].m_nTop, 0);
     m_nFocusRegion = nFocus;
 
     KRegion& focus = m_Region[nFocus];
@@ -261,6 +264,7 @@ void KSubWorld::Activate()
     if (m_SubWorldID < 0)
         return;
     ++m_nFrameCounter;
+    g_ScenePlace.SetGameTime(static_cast<unsigned>(m_nFrameCounter));
     NpcSet.ClearActiveFlags();
     for (KRegion& region : m_Region)
         region.Activate();
@@ -410,7 +414,8 @@ void KSubWorld::MapPosToRegionCell(int nX, int nY, int* pnRegion, int* pnCellX, 
 {
     *pnRegion = -1;
     *pnCellX = *pnCellY = *pnOffX = *pnOffY = 0;
-    if (!m_nRegionWidth || !m_nRegionHeight || !m_nCellWidth || !m_nCellHeight)
+    // No map has points left of or above its corner; a negative point would land in region 0.
+    if (nX < 0 || nY < 0 || !m_nRegionWidth || !m_nRegionHeight || !m_nCellWidth || !m_nCellHeight)
         return;
     const int nColumn = nX / (m_nRegionWidth * m_nCellWidth);
     const int nRow = nY / (m_nRegionHeight * m_nCellHeight);
@@ -448,7 +453,14 @@ int KSubWorld::GetBarrier(int nX, int nY) const
     MapPosToRegionCell(nX, nY, &nRegion, &nCellX, &nCellY, &nOffX, &nOffY);
     if (nRegion < 0)
         return 255;
+    if (const int nScene = g_ScenePlace.GetObstacle(nX, nY))
+        return nScene;
     return m_Region[nRegion].GetBarrier(nCellX, nCellY);
+}
+
+int KSubWorld::GetSceneBarrier(int nX, int nY) const
+{
+    return g_ScenePlace.GetObstacle(nX, nY);
 }
 
 namespace
@@ -491,6 +503,10 @@ int KSubWorld::TestBarrier(int nRegion, int nCellX, int nCellY, int nOffX, int n
     if (nRegion < 0 || nRegion >= MAX_REGION ||
         !StepPosition(m_Region, m_nCellWidth, m_nCellHeight, nRegion, nCellX, nCellY, nOffX, nOffY, nStepX, nStepY))
         return 255;
+    int nX, nY;
+    RegionCellToMapPos(nRegion, nCellX, nCellY, nOffX, nOffY, &nX, &nY);
+    if (const int nScene = g_ScenePlace.GetObstacle(nX, nY))
+        return nScene;
     return m_Region[nRegion].GetBarrier(nCellX, nCellY);
 }
 
@@ -502,6 +518,10 @@ int KSubWorld::TestBarrierMove(int nRegion, int nCellX, int nCellY, int nOffX, i
     const int nOldRegion = nRegion, nOldX = nCellX, nOldY = nCellY;
     if (!StepPosition(m_Region, m_nCellWidth, m_nCellHeight, nRegion, nCellX, nCellY, nOffX, nOffY, nStepX, nStepY))
         return 255;
+    int nX, nY;
+    RegionCellToMapPos(nRegion, nCellX, nCellY, nOffX, nOffY, &nX, &nY);
+    if (const int nScene = g_ScenePlace.GetObstacleFine(nX, nY, nOffX & 1023, nOffY & 1023))
+        return nScene;
     if (nRegion == nOldRegion && nCellX == nOldX && nCellY == nOldY)
         return 0;
     return m_Region[nRegion].GetMoveBarrier(nCellX, nCellY, 1);
@@ -590,43 +610,7 @@ int KSubWorld::RemovePlayer(int nRegion, int nPlayer)
 
 KIniFile* KSubWorld::GetIniFile(const char* pszPath)
 {
-    if (!pszPath || !pszPath[0])
-        return nullptr;
-    const int nClock = ++m_nIniCacheClock;
-    const bool bWorldSet = std::strcmp(pszPath, kWorldSetFile) == 0;
-    KIniCacheSlot* pFree = nullptr;
-    KIniCacheSlot* pOldest = nullptr;
-    for (KIniCacheSlot& slot : m_IniCache)
-    {
-        if (!slot.bUsed)
-        {
-            if (!pFree)
-                pFree = &slot;
-            continue;
-        }
-        if (std::strcmp(slot.szFileName, pszPath) == 0)
-        {
-            slot.nStamp = nClock;
-            return &slot.Ini;
-        }
-        if (!slot.bPinned && (!pOldest || slot.nStamp < pOldest->nStamp))
-            pOldest = &slot;
-    }
-    KIniCacheSlot* pSlot = pFree ? pFree : pOldest;
-    if (!pSlot || std::strlen(pszPath) >= sizeof(pSlot->szFileName))
-        return nullptr;
-    pSlot->bUsed = 0;
-    pSlot->bPinned = 0;
-    pSlot->nStamp = 0;
-    pSlot->szFileName[0] = 0;
-    pSlot->Ini.Clear();
-    if (!pSlot->Ini.Load(pszPath))
-        return nullptr;
-    pSlot->bUsed = 1;
-    pSlot->bPinned = bWorldSet ? 1 : 0;
-    std::strcpy(pSlot->szFileName, pszPath);
-    pSlot->nStamp = nClock;
-    return &pSlot->Ini;
+    return g_GetCachedIniFile(m_IniCache, INI_CACHE_SLOTS, &m_nIniCacheClock, pszPath);
 }
 
 // ---------------------------------------------------------------------------------------------

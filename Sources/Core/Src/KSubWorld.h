@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "KIniFile.h"
+#include "KIniCache.h"
 #include "KRegion.h"
 #include "KWorldMsgList.h"
 
@@ -40,15 +40,6 @@ struct KPathEdge
     std::int32_t nCost;
 };
 static_assert(sizeof(KPathEdge) == 8, "a path edge is 8 bytes in the cache file");
-
-struct KIniCacheSlot
-{
-    KIniFile      Ini;
-    std::uint8_t  bUsed = 0;
-    std::uint8_t  bPinned = 0;   // the world-set file stays
-    char          szFileName[262] = {};
-    int           nStamp = 0;
-};
 
 enum
 {
@@ -94,13 +85,16 @@ public:
                             int* pnOffY) const;
     static void OffsetByDirection(int* pnX, int* pnY, int nDistance, int nDir, int nDirCount);
 
-    // 255 off the window; else what occupies the cell (4 for an NPC).
+    // 255 off the window; else the scene's obstacle at the point, or what occupies the cell (4 for
+    // an NPC).
     int  GetBarrier(int nX, int nY) const;
     // A missile's next position: the step is added to the offsets, crossing into the next cell and
     // region as needed; 255 when that region is not in the window.
     int  TestBarrier(int nRegion, int nCellX, int nCellY, int nOffX, int nOffY, int nStepX, int nStepY) const;
     // The same for a walking NPC; 0 while it stays in its cell.
     int  TestBarrierMove(int nRegion, int nCellX, int nCellY, int nOffX, int nOffY, int nStepX, int nStepY) const;
+    // The scene's obstacle at a map point alone.
+    int  GetSceneBarrier(int nX, int nY) const;
     int  GetTrap(int nX, int nY) const;
 
     // An NPC crossed a region border; the local player's NPC takes the window with it.
@@ -147,6 +141,7 @@ public:
     KWorldMsgList  m_WorldMessage;
     int            m_nPlaceValues[18];
     int            m_nPlaceValuesFlag;
+    char           m_szPlaceText[500];   // with the place values, from the server on entering
     int            m_nMapWidth;       // in regions
     int            m_nMapHeight;
     int            m_nMapRegionCount;

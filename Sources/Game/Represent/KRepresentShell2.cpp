@@ -252,7 +252,9 @@ void* KRepresentShell2::LockImage(const char* pszName, KImageLockInfo* pInfo, in
         return nullptr;
     void* pPixels = pBlock + 2;
     int nPitch = pBlock[0] * (nImageType == IMAGE_TYPE_BITMAP32 ? 4 : 2);
-    if (pSurface)
+    // A blit surface of a 32-bit display has 32-bit pixels: the caller writes the 16-bit block
+    // the lock info describes, and UnlockImage carries it into the surface.
+    if (pSurface && m_DirectDraw.GetRGBBitCount() != 32)
     {
         DDSURFACEDESC desc = {};
         desc.dwSize = sizeof(desc);
@@ -271,8 +273,37 @@ void KRepresentShell2::UnlockImage(const char* pszName, void* /*pPixels*/)
     std::uint32_t uId = 0;
     int nIndex = -1;
     void* pSurface = nullptr;
-    if (m_ImageCache.FindOrLoad(pszName, uId, nIndex, 0, IMAGE_TYPE_BITMAP16, &pSurface) && pSurface)
-        static_cast<LPDIRECTDRAWSURFACE>(pSurface)->Unlock(nullptr);
+    const std::int32_t* pBlock =
+        static_cast<const std::int32_t*>(m_ImageCache.FindOrLoad(pszName, uId, nIndex, 0, IMAGE_TYPE_BITMAP16, &pSurface));
+    if (!pBlock || !pSurface)
+        return;
+    LPDIRECTDRAWSURFACE pBlit = static_cast<LPDIRECTDRAWSURFACE>(pSurface);
+    if (m_DirectDraw.GetRGBBitCount() != 32)
+    {
+        pBlit->Unlock(nullptr);
+        return;
+    }
+    DDSURFACEDESC desc = {};
+    desc.dwSize = sizeof(desc);
+    if (FAILED(pBlit->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr)))
+        return;
+    const bool b555 = g_RGB == &g_RGB555;
+    const int nWidth = std::min<int>(pBlock[0], static_cast<int>(desc.dwWidth));
+    const int nHeight = std::min<int>(pBlock[1], static_cast<int>(desc.dwHeight));
+    const std::uint16_t* pFrom = reinterpret_cast<const std::uint16_t*>(pBlock + 2);
+    for (int y = 0; y < nHeight; ++y)
+    {
+        std::uint32_t* pTo = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(desc.lpSurface) +
+                                                             static_cast<ptrdiff_t>(y) * desc.lPitch);
+        for (int x = 0; x < nWidth; ++x)
+        {
+            const unsigned p = pFrom[static_cast<ptrdiff_t>(y) * pBlock[0] + x];
+            const unsigned r = b555 ? (p >> 7) & 0xF8 : (p >> 8) & 0xF8;
+            const unsigned g = b555 ? (p >> 2) & 0xF8 : (p >> 3) & 0xFC;
+            pTo[x] = r << 16 | g << 8 | ((p << 3) & 0xF8);
+        }
+    }
+    pBlit->Unlock(nullptr);
 }
 
 bool KRepresentShell2::GetImageInfo(const char* pszName, KImageInfo* pInfo, int nImageType)

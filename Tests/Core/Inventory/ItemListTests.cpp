@@ -558,3 +558,50 @@ TEST_F(ItemList, TheHandIsRepeatedToTheUserInterface)
     ASSERT_EQ(notes.size(), 1u);
     ExpectNote(notes[0], CORENOTIFY_MOUSE_ITEM, At(UOG_ITEM, nHeld, 0, 0, 2, 3, UOC_HAND), 0, "the hand");
 }
+
+TEST_F(ItemList, ACancelledTradeTakesBackWhatWentIntoTheGiveBox)
+{
+    const int nGiven = AddAt(Sized(1, 1), IP_BAG, 4, 4);
+    const int nBack = AddAt(Sized(1, 1), IP_GIVEBOX, 1, 1);
+    List().StartTrade();
+    Trading(true);
+    Exchange(IP_BAG, 4, 4, 4, 4);
+    Exchange(IP_GIVEBOX, 1, 1, 1, 1);   // a swap: the bag item in, the give-box item into the hand
+    Exchange(IP_BAG, 0, 0, 0, 0);
+    ASSERT_EQ(EntryOf(nGiven).nPlace, IP_GIVEBOX);
+    ASSERT_EQ(EntryOf(nBack).nPlace, IP_BAG);
+    List().RecoverTrade();
+    Trading(false);
+    EXPECT_EQ(List().m_aRooms[room_give].FindItem(1, 1), nBack);
+    EXPECT_EQ(List().m_aRooms[room_equipment].FindItem(4, 4), nGiven);
+    EXPECT_EQ(List().m_aRooms[room_equipment].FindItem(0, 0), 0);
+    EXPECT_EQ(EntryOf(nBack).nPlace, IP_GIVEBOX);
+    ExpectConsistent("after the recovery");
+}
+
+TEST_F(ItemList, StorageAndTheExtraBagOpenOnlyAsFarAsThePlayerHasThem)
+{
+    ASSERT_NE(AddAt(Sized(7, 12), IP_STORE1, 0, 0), 0);
+    ASSERT_NE(AddAt(Sized(7, 12), IP_BAG, 0, 0), 0);
+    ItemPos pos = {};
+    EXPECT_EQ(List().SearchStoreBox(0, 1, 1, &pos), 0) << "only chest 1, and it is full";
+    EXPECT_EQ(List().SearchStoreBox(1, 1, 1, &pos), 1);
+    EXPECT_EQ(pos.nPlace, IP_STORE2);
+    EXPECT_EQ(List().SearchStoreBox(1, -1, 1, &pos), 0);
+
+    int nPlace = 0, nX = -1, nY = -1;
+    EXPECT_EQ(List().CheckCanPlaceInEquipment(2, 2, &nPlace, &nX, &nY), 0) << "no extra bag";
+    Me().m_nExtraBagExpiry = kNow + 1;
+    EXPECT_EQ(List().CheckCanPlaceInEquipment(2, 2, &nPlace, &nX, &nY), 1);
+    EXPECT_EQ(nPlace, IP_EXTRABAG);
+    EXPECT_EQ(List().CalcFreeItemCellCount(1, 1, room_extrabag), 84);
+    EXPECT_EQ(List().CalcFreeItemCellCount(1, 1, 15), 0);
+
+    const int nHeld = AddAt(Sized(1, 1), IP_HAND, 0, 0);
+    Me().m_nExtraBagExpiry = kNow;
+    Exchange(IP_EXTRABAG, 0, 0, 0, 0);
+    EXPECT_EQ(List().Hand(), nHeld) << "an expired extra bag takes nothing";
+    Me().m_nExtraBagExpiry = kNow + 1;
+    Exchange(IP_EXTRABAG, 0, 0, 0, 0);
+    EXPECT_EQ(List().Hand(), 0);
+}

@@ -12,6 +12,7 @@
 #include "KSubWorldSet.h"
 #include "OutputCapture.h"
 #include "Scene/KScenePlaceC.h"
+#include "ScenePlaceRestart.h"
 #include "WorldTest.h"
 
 namespace
@@ -360,16 +361,24 @@ TEST_F(NpcSetTest, ASparringOrRunningVendettaPartnerIsAnEnemy)
 }
 
 // The screen is 800 x 600 around the middle of the window: without a renderer the screen point
-// (400, 300) is the map point (5888, 22016), and every screen pixel down is two map units.
+// (400, 300) is the map point (5888, 22016), and every screen pixel down is two map units. The
+// scene's view follows the focus only while the small map's place is open.
 class NpcPicking : public NpcSetTest
 {
 protected:
     void SetUp() override
     {
         NpcSetTest::SetUp();
+        ASSERT_TRUE(g_ScenePlace.Init());
+        ASSERT_TRUE(g_ScenePlace.OpenPlace(1, 0));
         g_ScenePlace.SetRepresentArea(800, 600);
         g_ScenePlace.SetFocusPosition(5888, 22016, 0);
         m_nPlayer = PlacePlayer(5888, 22300);
+    }
+    void TearDown() override
+    {
+        tq::RestartScenePlace();
+        NpcSetTest::TearDown();
     }
 
     int AddFigure(int x, int y, int kind)

@@ -18,6 +18,7 @@
 #include "RecordingRepresentShell.h"
 #include "RecordingSound.h"
 #include "Scene/KScenePlaceC.h"
+#include "ScenePlaceRestart.h"
 #include "TestSupport.h"
 
 namespace
@@ -550,9 +551,12 @@ TEST_F(NpcResDraw, RushLeavesImagesAlongItsWay)
 
 TEST_F(NpcResDraw, FocusFollowsTheLocalPlayer)
 {
+    // The scene's focus moves while a place is open: the fixture's field.
+    ASSERT_TRUE(g_ScenePlace.Init());
+    tq::AtScopeEnd restart([] { tq::RestartScenePlace(); });
+    ASSERT_TRUE(g_ScenePlace.OpenPlace(1, 0));
     int x = -1, y = -1, z = -1;
     g_ScenePlace.GetFocusPosition(&x, &y, &z);
-    tq::AtScopeEnd back([x, y] { g_ScenePlace.SetFocusPosition(x, y, 0); });
     m_Res.UpdateScenePos(700, 900, 5, false);
     int nFocusX, nFocusY;
     g_ScenePlace.GetFocusPosition(&nFocusX, &nFocusY, &z);

@@ -16,6 +16,7 @@
 #include "RecordingClientCallback.h"
 #include "RecordingRepresentShell.h"
 #include "Scene/KScenePlaceC.h"
+#include "ScenePlaceRestart.h"
 #include "TextBytes.h"
 #include "WorldTest.h"
 #include "iRepresentShell.h"
@@ -624,12 +625,20 @@ TEST_F(PlaceMapWorld, MarksArePaintedAndHit)
     EXPECT_FALSE(map.HitMark(10, 20)) << "an empty slot at the picture's corner is no mark";
 }
 
-// The place's operations on the place map, as the front end's scene codes reach them.
+// The place's operations on the place map, as the front end's scene codes reach them, with the
+// small map's place open.
 class ScenePlaceMap : public PlaceMapWorld
 {
 protected:
+    void SetUp() override
+    {
+        PlaceMapWorld::SetUp();
+        ASSERT_TRUE(g_ScenePlace.Init());
+        ASSERT_TRUE(g_ScenePlace.OpenPlace(1, 0));
+    }
     void TearDown() override
     {
+        tq::RestartScenePlace();
         g_ScenePlace.LockPlaceMapView(0);
         g_ScenePlace.ScrollPlaceMap(0, 0);
         g_ScenePlace.SetPlaceMapFocus(0, 0);
@@ -644,9 +653,7 @@ protected:
 TEST_F(ScenePlaceMap, TheRectangleScrollingAndTheLockedView)
 {
     KScenePlaceC& place = g_ScenePlace;
-    KIniFile ini;
-    ASSERT_TRUE(ini.Load("\\maps\\Plain.wor"));
-    ASSERT_EQ(place.m_PlaceMap.Load(&ini, "\\Maps\\Plain"), 1);
+    ASSERT_TRUE(place.m_PlaceMap.HasPicture()) << "opening the place loaded its place map";
     place.SetRepresentArea(800, 600);
     place.SetFocusPosition(5888, 22016, 0);
     place.SetPlaceMapFocus(KPlaceMap::FLAG_NPC_MARKS, 96 << 16 | 128);

@@ -10,6 +10,7 @@
 #include "Scene/KScenePlaceC.h"
 #include "Scene/KWeatherRain.h"
 #include "Scene/WeatherMessage.h"
+#include "ScenePlaceRestart.h"
 #include "TestSupport.h"
 
 namespace
@@ -26,7 +27,8 @@ void ClearWeather()
         g_ScenePlace.Breathe();
 }
 
-// The weather file of a test, the rain sound played on no device, the sound volume at full.
+// The weather file of a test, the rain sound played on no device, the sound volume at full; the
+// logic's scene place started anew for each test.
 class Weather : public tq::LooseGameFolder
 {
 protected:
@@ -35,6 +37,8 @@ protected:
     void SetUp() override
     {
         tq::LooseGameFolder::SetUp();
+        tq::RestartScenePlace();
+        ASSERT_TRUE(g_ScenePlace.Init());
         ClearWeather();
         g_Option.SetSoundVolume(100);
         WriteGameFile(kWeatherFile, "[Weather007]\r\nLifeTimeMin=10\r\nLifeTimeMax=10\r\nParticleNum=5\r\n"
@@ -44,6 +48,7 @@ protected:
     void TearDown() override
     {
         ClearWeather();
+        tq::RestartScenePlace();
         tq::LooseGameFolder::TearDown();
     }
 
@@ -208,6 +213,10 @@ TEST_F(Weather, TheLightIsDimmedAndFlashedByTheRain)
 
 TEST_F(Weather, TheRainCoversTheViewAroundTheFocus)
 {
+    // The focus moves while a place is open.
+    WriteGameFile("\\settings\\WorldSet.ini", "[List]\r\nCount=1\r\n1=Rainy\r\n");
+    WriteGameFile("\\maps\\Rainy.wor", "[MAIN]\r\n");
+    ASSERT_TRUE(g_ScenePlace.OpenPlace(1, 0));
     g_ScenePlace.SetWeather(7);
     ASSERT_NE(Rain(), nullptr);
     g_ScenePlace.SetFocusPosition(52000, 205000, 0);

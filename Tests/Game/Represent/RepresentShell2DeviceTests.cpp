@@ -470,3 +470,69 @@ TEST_F(RepresentShell2Device, TextsAreDrawnInTheirColoursWithTheirBorders)
     m_pShell->UnloadFont(12);
 }
 }
+
+namespace
+{
+// The ground's way: sprites composed into a 32-bit image made by the renderer, which genre 3 then
+// draws on the canvas.
+TEST_F(RepresentShell2Device, SpritesComposedIntoAnImageAreDrawnWithIt)
+{
+    Start(1034, 768);
+    ASSERT_NE(m_pShell->CreateImage("ground", 8, 8, IMAGE_TYPE_BITMAP32), 0u);
+    m_pShell->ClearImage("ground", 0, -1);
+    KDrawPicture sprite = Picture<KDrawPicture>("\\spr\\solid.spr", IMAGE_TYPE_SPRITE, 0, 0);
+    std::int16_t hint = -1;
+    m_pShell->DrawPrimitivesToImage(1, &sprite, DRAW_GENRE_PICTURE, "ground", 0, &hint);
+    EXPECT_GE(hint, 0);
+    Draw(std::vector<KDrawPicture>{Picture<KDrawPicture>("ground", IMAGE_TYPE_BITMAP32, 600, 400)}, DRAW_GENRE_PICTURE);
+    // The frame lies at (1, 1) of the sprite: red, green, blue, red, then a gap and blue.
+    const struct
+    {
+        int x, y;
+        Rgb colour;
+    } pixels[] = {{601, 401, Of(kRed)}, {602, 401, Of(kGreen)}, {603, 401, Of(kBlue)}, {604, 401, Of(kRed)},
+                  {601, 402, kBlack},   {602, 402, Of(kBlue)},  {600, 400, kBlack},    {605, 401, kBlack}};
+    for (const auto& p : pixels)
+        EXPECT_EQ(At(p.x, p.y), p.colour) << p.x << "," << p.y;
+    // Parts and flat batches leave 32-bit images alone.
+    Draw(std::vector<KDrawPicturePart>{Part<KDrawPicturePart>("ground", IMAGE_TYPE_BITMAP32, 700, 400, 0, 0, 8, 8)},
+         DRAW_GENRE_PICTURE_PART);
+    EXPECT_EQ(At(701, 401), kBlack);
+}
+
+// Genre 6 stretches an image made by the renderer onto a screen rectangle: the first call makes
+// its surface and draws nothing, later ones draw what was written into the surface.
+TEST_F(RepresentShell2Device, ImagesAreBlitOntoTheirRectanglesOnceTheirSurfaceIsMade)
+{
+    Start(1034, 768);
+    MakeBitmap("video", 2, 1, {kRed, kGreen});
+    KDrawPicture blit = Picture<KDrawPicture>("video", IMAGE_TYPE_BITMAP16, 500, 600);
+    blit.x2 = 508;
+    blit.y2 = 604;
+    Draw(std::vector<KDrawPicture>{blit}, DRAW_GENRE_IMAGE_BLIT);
+    EXPECT_EQ(At(500, 600), kBlack);
+    // The surface is written through the same lock, in the 16-bit layout the lock tells, on a
+    // 32-bit display too.
+    KImageLockInfo info = {};
+    auto* pixels = static_cast<std::uint16_t*>(m_pShell->LockImage("video", &info, IMAGE_TYPE_BITMAP16));
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(info.format, g_RGB == &g_RGB555 ? 1 : 2);
+    EXPECT_GE(info.pitch, 4);
+    pixels[0] = g_RGB(0, 0, 248);
+    pixels[1] = g_RGB(248, 0, 0);
+    m_pShell->UnlockImage("video", pixels);
+    // World coordinates draw nothing in this genre.
+    m_pShell->DrawPrimitives(1, &blit, DRAW_GENRE_IMAGE_BLIT, false);
+    EXPECT_EQ(At(500, 600), kBlack);
+    Draw(std::vector<KDrawPicture>{blit}, DRAW_GENRE_IMAGE_BLIT);
+    for (int y : {600, 603})
+    {
+        EXPECT_EQ(At(500, y), Of(kBlue)) << y;
+        EXPECT_EQ(At(503, y), Of(kBlue)) << y;
+        EXPECT_EQ(At(504, y), Of(kRed)) << y;
+        EXPECT_EQ(At(507, y), Of(kRed)) << y;
+        EXPECT_EQ(At(508, y), kBlack) << y;
+    }
+    EXPECT_EQ(At(500, 604), kBlack);
+}
+}

@@ -152,6 +152,42 @@ TEST_F(SampleGameFolder, AMapSourceBecomesItsMapFileAndRegionFiles)
     EXPECT_EQ(U32(east, 8 + 2 * 8), 0u) << "no NPC section in the east region";
 }
 
+// Everything the scene draws lies in the region where it begins: the ground tiles in both regions,
+// the stone and the trap run in the west one, the roof and its light in the east one.
+TEST_F(SampleGameFolder, AMapSourceGivesTheScenesSections)
+{
+    const std::string west = ReadGameFile("\\maps\\Tiny\\v_006\\005_Region_C.dat");
+    const std::string east = ReadGameFile("\\maps\\Tiny\\v_006\\006_Region_C.dat");
+    const size_t data = 4 + 6 * 8;
+    auto section = [&](const std::string& file, int index) {
+        return file.substr(data + U32(file, 4 + 8 * index), U32(file, 8 + 8 * index));
+    };
+    const std::string ground = section(west, 4);
+    ASSERT_GE(ground.size(), 12u);
+    EXPECT_EQ(U32(ground, 0), 256u) << "16 x 16 tiles";
+    EXPECT_EQ(U32(ground, 4), 1u);
+    const std::uint32_t objects = U32(ground, 8);
+    EXPECT_EQ(objects, 12u + 256 * (8 + 11));
+    EXPECT_EQ(ground.substr(12, 8), std::string("\0\0\0\0\0\0\x0B\0", 8));
+    EXPECT_EQ(ground.substr(20, 11), "\\spr\\co.spr");
+    ASSERT_EQ(ground.size(), objects + 146);
+    EXPECT_EQ(U32(ground, objects), 2600u);
+    EXPECT_EQ(ground.substr(objects + 8, 11), tq::Tcvn3(u8"\\spr\\đá.spr").substr(0, 11));
+    EXPECT_EQ(ground.substr(objects + 136, 10), std::string("\x40\0\x20\0\x01\0\x04\x02\x03\0", 10));
+
+    const std::string trap = section(west, 1);
+    EXPECT_EQ(trap, std::string("\x01\0\0\0\0\0\0\0\0\0\0\0\x01\x08\x02\0\x09\0\0\0", 20));
+    EXPECT_EQ(U32(east, 8 + 8 * 1), 0u) << "no trap in the east region";
+
+    const std::string built = section(east, 5);
+    ASSERT_EQ(built.size(), 16u + 228 + 28);
+    EXPECT_EQ(built.substr(0, 16), std::string("\x01\0\0\0\0\0\0\0\0\0\x01\0\0\0\x01\0", 16));
+    EXPECT_EQ(built.substr(16 + 56, 12), "\\spr\\mai.spr");
+    EXPECT_EQ(U32(built, 16 + 196), 3100u) << "the anchor";
+    EXPECT_EQ(U32(built, 16 + 228 + 12), 0xFF112233u) << "the light's colour";
+    EXPECT_EQ(U32(west, 8 + 8 * 5), 0u) << "no built-in objects in the west region";
+}
+
 // The build's own game folder opens with every package it lists.
 class BuildGameFolder : public tq::GeneratedGameFolder
 {

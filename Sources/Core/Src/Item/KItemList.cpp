@@ -1112,8 +1112,8 @@ void KItemList::KeepItemAddedInTrade(const PlayerItem& entry)
 }
 
 // Undoes a cancelled trade: the bag, the entries and the hand as they were at its start, without
-// the partner's items. The entry lists are built again from the restored entries; items the server
-// took away meanwhile stay away, and items it added stay.
+// the partner's items. The entry lists are built again from the restored entries, and the other
+// grids follow them; items the server took away meanwhile stay away, and items it added stay.
 void KItemList::RecoverTrade()
 {
     KInventory& bag = m_aRooms[room_equipment];
@@ -1131,11 +1131,11 @@ void KItemList::RecoverTrade()
 
     PlayerItem aCurrent[MAX_PLAYER_ITEM];
     std::memcpy(aCurrent, m_aEntries, sizeof(aCurrent));
-    auto isCurrent = [&aCurrent](int nIdx) {
+    auto currentOf = [&aCurrent](int nIdx) -> const PlayerItem* {
         for (int i = 1; i < MAX_PLAYER_ITEM; ++i)
             if (aCurrent[i].nIdx == nIdx)
-                return true;
-        return false;
+                return &aCurrent[i];
+        return nullptr;
     };
     auto wasSaved = [this](int nIdx) {
         for (int i = 1; i < MAX_PLAYER_ITEM; ++i)
@@ -1149,7 +1149,7 @@ void KItemList::RecoverTrade()
     for (int i = 1; i < MAX_PLAYER_ITEM; ++i)
     {
         PlayerItem& entry = m_aEntries[i];
-        if (!entry.nIdx || isCurrent(entry.nIdx))
+        if (!entry.nIdx || currentOf(entry.nIdx))
             continue;
         if (entry.nPlace == IP_BAG && ValidItem(entry.nIdx))
             bag.PickUpItem(entry.nIdx, entry.nX, entry.nY, Item[entry.nIdx].m_nWidth, Item[entry.nIdx].m_nHeight);
@@ -1157,6 +1157,25 @@ void KItemList::RecoverTrade()
             m_nHand = 0;
         entry = PlayerItem{};
     }
+    // Grids that are not restored whole (the give box) give back what moved there, then take back
+    // what moved away; the bag is restored whole, the own offer keeps its cells until the next trade.
+    auto otherGrid = [](int nPlace) { return IsGridPlace(nPlace) && nPlace != IP_BAG && nPlace != IP_TRADE; };
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 1; i < MAX_PLAYER_ITEM; ++i)
+        {
+            const PlayerItem& saved = m_aEntries[i];
+            const PlayerItem* pNow = saved.nIdx ? currentOf(saved.nIdx) : nullptr;
+            if (!pNow || !ValidItem(saved.nIdx) ||
+                (pNow->nPlace == saved.nPlace && pNow->nX == saved.nX && pNow->nY == saved.nY))
+                continue;
+            const KItem& item = Item[saved.nIdx];
+            if (pass == 0 && otherGrid(pNow->nPlace))
+                m_aRooms[kPlaceRoom[pNow->nPlace]].PickUpItem(saved.nIdx, pNow->nX, pNow->nY, item.m_nWidth,
+                                                              item.m_nHeight);
+            if (pass == 1 && otherGrid(saved.nPlace))
+                m_aRooms[kPlaceRoom[saved.nPlace]].PlaceItem(saved.nX, saved.nY, saved.nIdx, item.m_nWidth,
+                                                             item.m_nHeight);
+        }
     RebuildEntryLists();
     for (int i = 1; i < MAX_PLAYER_ITEM; ++i)
         if (aCurrent[i].nIdx && ValidItem(aCurrent[i].nIdx) && !wasSaved(aCurrent[i].nIdx))

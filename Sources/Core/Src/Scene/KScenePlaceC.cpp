@@ -1,92 +1,884 @@
 #include "Scene/KScenePlaceC.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "CoreGlobals.h"
+#include "CoreNotify.h"
+#include "KSubWorldSet.h"
 #include "Scene/KWeatherRain.h"
 #include "iRepresentShell.h"
 
 KScenePlaceC g_ScenePlace;
 
+const int KScenePlaceC::STOP_MARKER = static_cast<int>(0x80001D5Fu);
+
 namespace
 {
+const char kWorldSetFile[] = "\\settings\\WorldSet.ini";
+const char kMapsFolder[] = "\\Maps";
 const int kNoWeather = 255;
-const int kRegionWidth = 512;     // map units
-const int kRegionHeight = 1024;
+
+// Before the first focus of a place the cache is centred here, so that the first focus moves it
+// more than six regions and every region near the focus is requested.
+const int kNoRegion = -4;
+// The frame-information requests of the loader's sprite prefetch that one per-frame step makes.
+const int kPrefetchAsksPerFrame = 64;
+
+// The order in which the 7 x 7 block around the focus region is loaded: the cell (i, j), column i
+// and row j, has position kSpiral[j][i]. Positions 0..8 are the visible 3 x 3, 0..24 the 5 x 5.
+const std::uint8_t kSpiral[7][7] = {
+    {36, 37, 38, 39, 40, 41, 42}, {35, 16, 17, 18, 19, 20, 43}, {34, 15, 4, 5, 6, 21, 44}, {33, 14, 3, 0, 7, 22, 45},
+    {32, 13, 2, 1, 8, 23, 46},    {31, 12, 11, 10, 9, 24, 47},  {30, 29, 28, 27, 26, 25, 48},
+};
+
+struct KSpiralCells
+{
+    std::uint8_t i[KScenePlaceC::REGION_COUNT];
+    std::uint8_t j[KScenePlaceC::REGION_COUNT];
+};
+
+constexpr KSpiralCells MakeSpiralCells()
+{
+    KSpiralCells cells{};
+    for (std::uint8_t j = 0; j < 7; ++j)
+        for (std::uint8_t i = 0; i < 7; ++i)
+        {
+            cells.i[kSpiral[j][i]] = i;
+            cells.j[kSpiral[j][i]] = j;
+        }
+    return cells;
+}
+constexpr KSpiralCells kSpiralCells = MakeSpiralCells();
+
+// The regions just beyond the new 3 x 3 block in the direction of a one-region move, as offsets
+// from the new focus region; index (my + 1) * 3 + (mx + 1).
+struct KPrefetchRow
+{
+    int nCount;
+    int Offset[KScenePlaceC::PREFETCH_REGIONS][2];
+};
+const KPrefetchRow kPrefetchTable[9] = {
+    {5, {{-2, 0}, {-2, -1}, {-2, -2}, {-1, -2}, {0, -2}}},
+    {3, {{-1, -2}, {0, -2}, {1, -2}}},
+    {5, {{0, -2}, {1, -2}, {2, -2}, {2, -1}, {2, 0}}},
+    {3, {{-2, -1}, {-2, 0}, {-2, 1}}},
+    {0, {}},
+    {3, {{2, -1}, {2, 0}, {2, 1}}},
+    {5, {{-2, 0}, {-2, 1}, {-2, 2}, {-1, 2}, {0, 2}}},
+    {3, {{-1, 2}, {0, 2}, {1, 2}}},
+    {5, {{0, 2}, {1, 2}, {2, 2}, {2, 1}, {2, 0}}},
+};
+
+struct KLightKey
+{
+    const char* pszKey;
+    int         Default[4];   // a, r, g, b
+};
+const KLightKey kLightKeys[KScenePlaceC::LIGHT_KEYS] = {
+    {"MidNight", {255, 10, 15, 35}}, {"Dawn", {255, 22, 28, 55}}, {"Morning", {255, 55, 49, 57}},
+    {"Forenoon", {255, 68, 64, 60}}, {"Noon", {255, 93, 88, 85}}, {"Dusk", {255, 100, 74, 35}},
+    {"Evening", {255, 35, 47, 60}},
+};
+const std::uint16_t kStartLightKeys[KScenePlaceC::LIGHT_KEYS][3] = {
+    {24, 24, 24}, {24, 24, 40}, {56, 56, 59}, {64, 64, 64}, {88, 88, 88}, {56, 48, 40}, {48, 42, 40},
+};
+
+// The time of day as a sequence of held keys and blends: from minute nFrom, key nA blends into key
+// nB over nSpan minutes (nSpan 0: key nA is held).
+struct KTimeSpan
+{
+    int nFrom;
+    int nA;
+    int nB;
+    int nSpan;
+};
+const KTimeSpan kTimeSpans[] = {
+    {0, 0, 0, 0},       {60, 0, 1, 120},    {180, 1, 1, 0},     {300, 1, 2, 120}, {420, 2, 3, 120},
+    {540, 3, 4, 120},   {660, 4, 4, 0},     {780, 4, 3, 120},   {900, 3, 5, 120}, {1020, 5, 6, 120},
+    {1140, 6, 0, 120},  {1260, 0, 0, 0},
+};
+
+// Which columns (or rows) of the 7 x 7 block a move of the block by d brought in.
+bool EnteredBand(int nCell, int d)
+{
+    if (d >= 1)
+        return nCell >= 7 - d;
+    return nCell <= -d - 1;
+}
+
+class KLock
+{
+public:
+    explicit KLock(CRITICAL_SECTION& lock) : m_Lock(lock) { EnterCriticalSection(&m_Lock); }
+    ~KLock() { LeaveCriticalSection(&m_Lock); }
+
+private:
+    CRITICAL_SECTION& m_Lock;
+    KLock(const KLock&) = delete;
+    KLock& operator=(const KLock&) = delete;
+};
 }
 
 KScenePlaceC::KScenePlaceC()
-    : m_nFocusX(0), m_nFocusY(0), m_bWeatherEnabled(1), m_bViewLocked(0), m_nViewLockX(0), m_nViewLockY(0),
-      m_nPlaceMapOffsetX(0), m_nPlaceMapOffsetY(0), m_nLeft(0), m_nTop(0), m_nRight(0), m_nBottom(0),
-      m_nHalfWidth(0), m_nHeight(0)
+    : m_bInited(0), m_bLoading(0), m_bWeatherEnabled(1), m_bViewLocked(0), m_bRebuild(0), m_nViewLockX(0),
+      m_nViewLockY(0), m_nPlaceMapOffsetX(0), m_nPlaceMapOffsetY(0), m_nFocusX(-1), m_nFocusY(-1), m_nFocusRegionX(kNoRegion),
+      m_nFocusRegionY(kNoRegion), m_nMoveX(0), m_nMoveY(0), m_hLoadEvent(nullptr), m_hReadyEvent(nullptr),
+      m_SceneLock{}, m_FileLock{}, m_ListLock{}, m_szPlacePath{}, m_szPlaceName{}, m_nGroundImageCount(0),
+      m_nPlaceId(-1), m_nLoadCursor(-1), m_uLoadSerial(0), m_hThread(nullptr), m_nLeft(0), m_nTop(0), m_nRight(0),
+      m_nBottom(0), m_nHalfWidth(0), m_nHeight(0), m_bGroundRedraw(0), m_nMinutes(0), m_nPrefetchCount(0),
+      m_Prefetch{}, m_nPrefetchSprites(0), m_nPrefetchAsked(0), m_nLoadingShown(0), m_uLoaderIdleMs(LOADER_IDLE_MS),
+      m_uLoadingWaitMs(LOADING_WAIT_MS), m_nIniCacheClock(0)
 {
+    for (int k = 0; k < REGION_COUNT; ++k)
+        m_pLoadOrder[k] = &m_Regions[k];
+    for (std::atomic<KSceneRegion*>& pVisible : m_pVisible)
+        pVisible = nullptr;
+    std::memcpy(m_LightKeys, kStartLightKeys, sizeof(m_LightKeys));
 }
 
-void KScenePlaceC::SetFocusPosition(int x, int y, int)
+KScenePlaceC::~KScenePlaceC()
 {
-    if (m_bViewLocked)
+    if (!m_bInited)
+        return;
+    // At process exit the loader may already be gone, perhaps holding a lock: then nothing waits.
+    const bool bLoaderRuns = m_hThread && WaitForSingleObject(m_hThread, 0) == WAIT_TIMEOUT;
+    if (bLoaderRuns)
     {
-        m_nViewLockX = x;
-        m_nViewLockY = y;
+        ClosePlace();
+        m_nFocusRegionX = STOP_MARKER;
+        SetEvent(m_hLoadEvent);
+        WaitForSingleObject(m_hThread, INFINITE);
+        DeleteCriticalSection(&m_ListLock);
+        DeleteCriticalSection(&m_FileLock);
+        DeleteCriticalSection(&m_SceneLock);
+    }
+    if (m_hThread)
+        CloseHandle(m_hThread);
+    CloseHandle(m_hLoadEvent);
+    CloseHandle(m_hReadyEvent);
+    m_hThread = m_hLoadEvent = m_hReadyEvent = nullptr;
+    for (int i = 0; i < m_nGroundImageCount; ++i)
+    {
+        KDrawPicture& picture = m_GroundImages[i].Picture;
+        if (g_pRepresent)
+            g_pRepresent->RemoveImage(picture.name);
+        picture.name[0] = 0;
+        picture.nameId = 0;
+    }
+    m_nGroundImageCount = 0;
+    m_PlaceMap.ReleaseTiles();
+    m_bInited = 0;
+}
+
+bool KScenePlaceC::Init()
+{
+    if (m_bInited)
+        return true;
+    printf("Init KScenePlaceC\n");
+    m_hReadyEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    m_hLoadEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    if (!m_hReadyEvent || !m_hLoadEvent)
+    {
+        if (m_hReadyEvent)
+            CloseHandle(m_hReadyEvent);
+        if (m_hLoadEvent)
+            CloseHandle(m_hLoadEvent);
+        m_hReadyEvent = m_hLoadEvent = nullptr;
+        return false;
+    }
+    InitializeCriticalSection(&m_ListLock);
+    InitializeCriticalSection(&m_FileLock);
+    InitializeCriticalSection(&m_SceneLock);
+    m_hThread = CreateThread(nullptr, 0, &KScenePlaceC::LoaderThread, this, 0, nullptr);
+    if (!m_hThread)
+    {
+        DeleteCriticalSection(&m_ListLock);
+        DeleteCriticalSection(&m_FileLock);
+        DeleteCriticalSection(&m_SceneLock);
+        CloseHandle(m_hReadyEvent);
+        CloseHandle(m_hLoadEvent);
+        m_hReadyEvent = m_hLoadEvent = nullptr;
+        return false;
+    }
+    m_bInited = 1;
+    return true;
+}
+
+KIniFile* KScenePlaceC::GetIniFile(const char* pszPath)
+{
+    return g_GetCachedIniFile(m_IniCache, INI_CACHE_SLOTS, &m_nIniCacheClock, pszPath);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening and closing a place
+
+bool KScenePlaceC::OpenPlace(int nPlaceId, int nPlaceMapParam)
+{
+    (void)nPlaceMapParam;   // the place map loads from the map file and the folder alone
+    if (!m_bInited)
+        return false;
+    if (m_szPlacePath[0])
+        ClosePlace();
+    ResetEvent(m_hReadyEvent);
+    ResetEvent(m_hLoadEvent);
+
+    KIniFile* pWorldSet = GetIniFile(kWorldSetFile);
+    if (!pWorldSet)
+    {
+        printf("[ERROR!] KScenePlaceC::OpenPlace: %s\n", kWorldSetFile);
+        return false;
+    }
+    char szKey[16];
+    snprintf(szKey, sizeof(szKey), "%d", nPlaceId);
+    char szFolder[129];
+    if (!pWorldSet->GetString("List", szKey, "", szFolder, sizeof(szFolder)) || !szFolder[0])
+        return false;
+
+    char szPath[sizeof(m_szPlacePath)];
+    char szMapFile[260];
+    const int nPathLength = snprintf(szPath, sizeof(szPath), "%s\\%s", kMapsFolder, szFolder);
+    snprintf(szMapFile, sizeof(szMapFile), "%s\\%s.wor", kMapsFolder, szFolder);
+    KIniFile* pMapFile =
+        nPathLength > 0 && static_cast<size_t>(nPathLength) < sizeof(szPath) ? GetIniFile(szMapFile) : nullptr;
+    if (!pMapFile)
+    {
+        printf("[ERROR!] KScenePlaceC::OpenPlace: %s\n", szMapFile);
+        return false;
+    }
+    {
+        KLock list(m_ListLock);
+        std::strcpy(m_szPlacePath, szPath);
+    }
+    m_szPlaceName[0] = 0;
+    if (g_SubWorldSet.m_pMapList && nPlaceId >= 0 && nPlaceId <= g_SubWorldSet.m_nMapCount)
+        snprintf(m_szPlaceName, sizeof(m_szPlaceName), "%s", g_SubWorldSet.m_pMapList[nPlaceId].szName);
+    m_nPlaceId = nPlaceId;
+    g_NotifyCoreDataChanged(CORENOTIFY_MINIMAP, m_PlaceMap.Load(pMapFile, m_szPlacePath), 0);
+
+    int nIndoor = 0;
+    pMapFile->GetInteger("MAIN", "IsInDoor", 0, &nIndoor);
+    m_Tree.m_bIndoor = nIndoor ? 1 : 0;
+    ReadLightKeys(pMapFile, nIndoor);
+
+    // Placeholder requests fill the block around kNoRegion with regions no map has, and no focus
+    // equals the old one, so the first focus of the place re-assigns every region that matters.
+    m_nFocusX = m_nFocusY = -1;
+    m_nFocusRegionX = kNoRegion;
+    m_nFocusRegionY = kNoRegion;
+    m_nMoveX = m_nMoveY = 0;
+    {
+        KLock list(m_ListLock);
+        for (int k = 0; k < REGION_COUNT; ++k)
+            m_Regions[k].Request(kNoRegion + 3 - k % 7, kNoRegion + 3 - k / 7);
+    }
+    if (g_pRepresent && m_nGroundImageCount == 0)
+        CreateGroundImages();
+    SetLoading(1);
+    return true;
+}
+
+void KScenePlaceC::ReadLightKeys(KIniFile* pMapFile, int bIndoor)
+{
+    auto read = [&](const char* pszKey, const int* pDefault, std::uint16_t* pKey) {
+        RECT value = {pDefault[0], pDefault[1], pDefault[2], pDefault[3]};
+        pMapFile->GetRect("LIGHT", pszKey, &value);
+        pKey[0] = static_cast<std::uint16_t>(value.top & 0xFF);
+        pKey[1] = static_cast<std::uint16_t>(value.right & 0xFF);
+        pKey[2] = static_cast<std::uint16_t>(value.bottom & 0xFF);
+    };
+    if (!bIndoor)
+    {
+        for (int i = 0; i < LIGHT_KEYS; ++i)
+            read(kLightKeys[i].pszKey, kLightKeys[i].Default, m_LightKeys[i]);
         return;
     }
-    MoveFocus(x, y);
+    const int kIndoor[4] = {255, 64, 64, 64};
+    read("InDoor", kIndoor, m_LightKeys[0]);
+    for (int i = 1; i < LIGHT_KEYS; ++i)
+        std::memcpy(m_LightKeys[i], m_LightKeys[0], sizeof(m_LightKeys[0]));
 }
 
-void KScenePlaceC::MoveFocus(int x, int y)
+void KScenePlaceC::CreateGroundImages()
 {
+    const int nType = g_pRepresent->PrefersCompactImages() ? IMAGE_TYPE_BITMAP16 : IMAGE_TYPE_BITMAP32;
+    for (int i = 0; i < GROUND_IMAGE_COUNT && m_nGroundImageCount < GROUND_IMAGE_COUNT; ++i)
+    {
+        KSceneGroundImage& image = m_GroundImages[m_nGroundImageCount];
+        KDrawPicture& picture = image.Picture;
+        picture = {};
+        snprintf(picture.name, sizeof(picture.name), "_*PlaceGround*_#~%d~#_", i);
+        picture.colour = 0xFF000000;
+        picture.renderStyle = RENDER_STYLE_COPY;
+        picture.imageType = static_cast<std::int16_t>(nType);
+        picture.cacheIndex = -1;
+        image.bInUse = image.bValid = 0;
+        picture.nameId = g_pRepresent->CreateImage(picture.name, KSceneRegion::WIDTH, KSceneRegion::WIDTH, nType);
+        if (picture.nameId)
+            ++m_nGroundImageCount;
+    }
+}
+
+void KScenePlaceC::ClosePlace()
+{
+    if (!m_bInited || !m_szPlacePath[0])
+        return;
+    m_nPlaceId = -1;
+    m_PlaceMap.ReleasePicture();
+    if (m_bLoading)
+        SetLoading(0);
+    ResetEvent(m_hReadyEvent);
+    ResetEvent(m_hLoadEvent);
+    {
+        KLock list(m_ListLock);
+        {
+            KLock file(m_FileLock);
+            m_nLoadCursor = -1;
+            ++m_uLoadSerial;
+            for (std::atomic<KSceneRegion*>& pVisible : m_pVisible)
+                pVisible = nullptr;
+        }
+        // The loader's idle prefetch reads the regions while a place is open: not any more.
+        m_szPlacePath[0] = 0;
+        m_nPrefetchCount = 0;
+        m_nPrefetchSprites = m_nPrefetchAsked = 0;
+    }
+    {
+        KLock scene(m_SceneLock);
+        for (KSceneRegion& region : m_Regions)
+            region.Free();
+    }
+    m_szPlaceName[0] = 0;
+    m_bRebuild = 0;
+    m_bGroundRedraw = 0;
+    m_pWeather.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The loading state
+
+void KScenePlaceC::SetLoading(int bOn)
+{
+    if (!m_bInited)
+        return;
+    bool bChanged;
+    {
+        KLock list(m_ListLock);
+        bChanged = EnterOrLeaveLoading(bOn != 0);
+    }
+    if (bChanged || !bOn)
+        TellLoading(bOn != 0);
+}
+
+// Under the list lock, where the loader leaves the state too; entering forgets an old end.
+bool KScenePlaceC::EnterOrLeaveLoading(bool bOn)
+{
+    if ((m_bLoading != 0) == bOn)
+        return false;
+    m_bLoading = bOn ? 1 : 0;
+    if (bOn)
+        ResetEvent(m_hReadyEvent);
+    else
+        SetEvent(m_hReadyEvent);
+    return true;
+}
+
+// The user interface hears of the state on the main thread only: an end the loader brought about
+// is told at the main thread's next step.
+void KScenePlaceC::TellLoading(bool bOn)
+{
+    if (bOn)
+    {
+        if (m_nLoadingShown)
+            g_NotifyCoreDataChanged(CORENOTIFY_SCENE_LOADING, 0, 0);
+        g_NotifyCoreDataChanged(CORENOTIFY_SCENE_LOADING, 0, 1);
+        m_nLoadingShown = 1;
+    }
+    else if (m_nLoadingShown)
+    {
+        g_NotifyCoreDataChanged(CORENOTIFY_SCENE_LOADING, 0, 0);
+        m_nLoadingShown = 0;
+    }
+}
+
+void KScenePlaceC::Breathe()
+{
+    if (!m_bInited)
+        return;
+    std::uint32_t uAmbient = GetTimeColor(m_nMinutes);
     if (m_pWeather)
-        m_pWeather->SetArea(x - 600, y - 1000, x, y);
-    const bool bNewRegion = x / kRegionWidth != m_nFocusX / kRegionWidth || y / kRegionHeight != m_nFocusY / kRegionHeight;
-    const int nLeft = x - m_nHalfWidth;
-    const int nTop = y - m_nHeight;
-    m_nRight += nLeft - m_nLeft;
-    m_nBottom += nTop - m_nTop;
-    m_nLeft = nLeft;
-    m_nTop = nTop;
-    m_nFocusX = x;
-    m_nFocusY = y;
-    m_PlaceMap.SetViewPoint(x + m_nPlaceMapOffsetX, y + m_nPlaceMapOffsetY, bNewRegion);
+        m_pWeather->FilterLight(&uAmbient);
+    m_Tree.m_uAmbient = uAmbient;
+    if (m_bLoading)
+    {
+        WaitForSingleObject(m_hReadyEvent, m_uLoadingWaitMs);
+        m_bGroundRedraw = 1;
+    }
+    if (!m_bLoading)
+        TellLoading(false);
+    AskPrefetchedFrames();
+    if (m_pWeather)
+    {
+        if (m_pWeather->IsOver())
+            m_pWeather.reset();
+        else
+            m_pWeather->Breathe();
+    }
 }
 
-void KScenePlaceC::GetFocusPosition(int* pX, int* pY, int* pZ) const
+// The renderer is the main thread's: the frames the loader collected while idle are asked for
+// here, a few each frame.
+void KScenePlaceC::AskPrefetchedFrames()
 {
-    if (pX)
-        *pX = m_nFocusX;
-    if (pY)
-        *pY = m_nFocusY;
-    if (pZ)
-        *pZ = 0;
+    KPrefetchSprite asks[kPrefetchAsksPerFrame];
+    int nAsks = 0;
+    {
+        KLock list(m_ListLock);
+        while (nAsks < kPrefetchAsksPerFrame && m_nPrefetchAsked < m_nPrefetchSprites)
+            asks[nAsks++] = m_PrefetchSprite[m_nPrefetchAsked++];
+        if (m_nPrefetchAsked == m_nPrefetchSprites)
+            m_nPrefetchAsked = m_nPrefetchSprites = 0;
+    }
+    if (!g_pRepresent)
+        return;
+    for (int i = 0; i < nAsks; ++i)
+    {
+        int offset[2], size[2];
+        g_pRepresent->GetImageFrameInfo(asks[i].szName, asks[i].nFrame, offset, size, IMAGE_TYPE_SPRITE);
+    }
 }
+
+// ---------------------------------------------------------------------------------------------
+// The focus and the cache of regions around it
+
+void KScenePlaceC::SetFocusPosition(int nX, int nY, int nZ)
+{
+    (void)nZ;
+    if (!m_bInited || !m_szPlacePath[0] || (nX == m_nFocusX && nY == m_nFocusY))
+        return;
+    if (m_bViewLocked)
+    {
+        m_nViewLockX = nX;
+        m_nViewLockY = nY;
+        return;
+    }
+    MoveFocus(nX, nY);
+}
+
+// The focus moves whether or not the view is locked: the place map's scrolling moves a locked view.
+void KScenePlaceC::MoveFocus(int nX, int nY)
+{
+    if (!m_bInited || !m_szPlacePath[0] || (nX == m_nFocusX && nY == m_nFocusY))
+        return;
+    if (m_pWeather)
+        m_pWeather->SetArea(nX - 600, nY - 1000, nX, nY);
+    m_nFocusX = nX;
+    m_nFocusY = nY;
+    if (g_pRepresent)
+        g_pRepresent->SetCamera(nX, nY, 0);
+    const int nShiftX = nX - m_nHalfWidth - m_nLeft;
+    const int nShiftY = nY - m_nHeight - m_nTop;
+    m_nLeft += nShiftX;
+    m_nRight += nShiftX;
+    m_nTop += nShiftY;
+    m_nBottom += nShiftY;
+
+    const int nRegionX = nX / KSceneRegion::WIDTH;
+    const int nRegionY = nY / KSceneRegion::HEIGHT;
+    const int nMoveX = nRegionX - m_nFocusRegionX;
+    const int nMoveY = nRegionY - m_nFocusRegionY;
+    if (!nMoveX && !nMoveY)
+    {
+        m_PlaceMap.SetViewPoint(nX + m_nPlaceMapOffsetX, nY + m_nPlaceMapOffsetY, 0);
+        return;
+    }
+    {
+        KLock list(m_ListLock);
+        m_nPrefetchCount = 0;
+        if (std::abs(nMoveX) <= 1 && std::abs(nMoveY) <= 1)
+        {
+            const KPrefetchRow& row = kPrefetchTable[(nMoveY + 1) * 3 + nMoveX + 1];
+            for (int k = 0; k < row.nCount; ++k)
+            {
+                m_Prefetch[k][0] = nRegionX + row.Offset[k][0];
+                m_Prefetch[k][1] = nRegionY + row.Offset[k][1];
+            }
+            m_nPrefetchCount = row.nCount;
+        }
+    }
+    m_PlaceMap.SetViewPoint(nX + m_nPlaceMapOffsetX, nY + m_nPlaceMapOffsetY, 1);
+    m_nMoveX += nMoveX;
+    m_nMoveY += nMoveY;
+    m_nFocusRegionX = nRegionX;
+    m_nFocusRegionY = nRegionY;
+    m_Tree.m_nLightMapX = (nRegionX - 1) * KSceneRegion::WIDTH;
+    m_Tree.m_nLightMapY = (nRegionY - 1) * KSceneRegion::HEIGHT;
+    // A walk of one region keeps the cache; it is re-centred after the second.
+    if (std::abs(m_nMoveX) > 1 || std::abs(m_nMoveY) > 1)
+    {
+        ReassignRegions(std::abs(m_nMoveX) > 3 || std::abs(m_nMoveY) > 3);
+        m_nMoveX = m_nMoveY = 0;
+    }
+    RefreshVisibleRegions();
+}
+
+void KScenePlaceC::GetFocusPosition(int* pnX, int* pnY, int* pnZ) const
+{
+    if (pnX)
+        *pnX = m_nFocusX;
+    if (pnY)
+        *pnY = m_nFocusY;
+    if (pnZ)
+        *pnZ = 0;
+}
+
+bool KScenePlaceC::IsNearFocus(int nRegionX, int nRegionY) const
+{
+    return std::abs(static_cast<long long>(nRegionX) - m_nFocusRegionX) <= 1 &&
+           std::abs(static_cast<long long>(nRegionY) - m_nFocusRegionY) <= 1;
+}
+
+void KScenePlaceC::ReassignRegions(bool bEnterLoading)
+{
+    if (!m_nMoveX && !m_nMoveY)
+        return;
+    const int nFocusX = m_nFocusRegionX, nFocusY = m_nFocusRegionY;
+    auto kept = [&](const KSceneRegion* pRegion) {
+        return std::abs(pRegion->m_nRegionX - nFocusX) <= 3 && std::abs(pRegion->m_nRegionY - nFocusY) <= 3;
+    };
+    bool bEntered = false;
+    int nAssigned = 0;
+    {
+        KLock list(m_ListLock);
+        if (bEnterLoading)
+            bEntered = EnterOrLeaveLoading(true);
+
+        // 1. Kept regions to the front in their old sequence, the others to the back.
+        KSceneRegion* pOrder[REGION_COUNT];
+        int nFront = 0, nBack = REGION_COUNT - 1;
+        auto place = [&](KSceneRegion* pRegion) {
+            if (kept(pRegion))
+                pOrder[nFront++] = pRegion;
+            else
+                pOrder[nBack--] = pRegion;
+        };
+        const int nOldCursor = m_nLoadCursor;
+        const int nLoaded = nOldCursor < 0 ? REGION_COUNT : nOldCursor;
+        for (int k = 0; k < nLoaded; ++k)
+            place(m_pLoadOrder[k]);
+        const int nKeptLoaded = nFront;
+        KSceneRegion* const pAtCursor = nOldCursor < 0 ? nullptr : m_pLoadOrder[nOldCursor];
+        if (nOldCursor >= 0)
+            for (int k = nOldCursor; k < REGION_COUNT; ++k)
+                place(m_pLoadOrder[k]);
+        m_nLoadCursor = nKeptLoaded == REGION_COUNT ? -1 : nKeptLoaded;
+
+        // 2. The positions the move brought into the block, nearest first.
+        const bool bAll = std::abs(m_nMoveX) > 6 || std::abs(m_nMoveY) > 6;
+        int nFree = nFront;
+        for (int nPosition = 0; nPosition < REGION_COUNT && nFree < REGION_COUNT; ++nPosition)
+        {
+            const int i = kSpiralCells.i[nPosition], j = kSpiralCells.j[nPosition];
+            if (!bAll && !EnteredBand(i, m_nMoveX) && !EnteredBand(j, m_nMoveY))
+                continue;
+            // 4. The region being loaded is re-requested only once its load is over.
+            KSceneRegion* pRegion = pOrder[nFree++];
+            if (pRegion == pAtCursor)
+            {
+                EnterCriticalSection(&m_FileLock);
+                LeaveCriticalSection(&m_FileLock);
+            }
+            pRegion->Request(nFocusX - 3 + i, nFocusY - 3 + j);
+            ++nAssigned;
+        }
+        std::memcpy(m_pLoadOrder, pOrder, sizeof(pOrder));
+    }
+    if (nAssigned)
+        SetEvent(m_hLoadEvent);
+    if (bEntered)
+        TellLoading(true);
+}
+
+void KScenePlaceC::RefreshVisibleRegions()
+{
+    int nCursor;
+    {
+        KLock scene(m_SceneLock);
+        KLock list(m_ListLock);
+        for (std::atomic<KSceneRegion*>& pVisible : m_pVisible)
+        {
+            KSceneRegion* pRegion = pVisible;
+            if (pRegion && !IsNearFocus(pRegion->m_nRegionX, pRegion->m_nRegionY))
+                pRegion->ReleaseGroundImage();
+            pVisible = nullptr;
+        }
+        const int nLoaded = m_nLoadCursor < 0 ? REGION_COUNT : m_nLoadCursor;
+        for (int k = 0; k < nLoaded; ++k)
+            BindVisible(m_pLoadOrder[k]);
+        nCursor = m_nLoadCursor;
+    }
+    if (nCursor < 0 || nCursor > 24)
+    {
+        m_bRebuild = 1;
+        m_bGroundRedraw = 1;
+    }
+}
+
+// Under the scene and the list lock: a loaded region next to the focus region joins the visible
+// table and keeps or takes a ground image.
+void KScenePlaceC::BindVisible(KSceneRegion* pRegion)
+{
+    if (pRegion->GetState() != KSceneRegion::STATE_LOADED || !IsNearFocus(pRegion->m_nRegionX, pRegion->m_nRegionY))
+        return;
+    const int nIndex = (pRegion->m_nRegionY - m_nFocusRegionY + 1) * 3 + (pRegion->m_nRegionX - m_nFocusRegionX + 1);
+    m_pVisible[nIndex] = pRegion;
+    pRegion->SetGroundImage(pRegion->m_pImage ? pRegion->m_pImage : FreeGroundImage());
+}
+
+KSceneGroundImage* KScenePlaceC::FreeGroundImage()
+{
+    for (int i = 0; i < m_nGroundImageCount; ++i)
+        if (!m_GroundImages[i].bInUse)
+            return &m_GroundImages[i];
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The loader thread
+
+DWORD WINAPI KScenePlaceC::LoaderThread(void* pParam)
+{
+    static_cast<KScenePlaceC*>(pParam)->LoaderLoop();
+    return 0;
+}
+
+void KScenePlaceC::LoaderLoop()
+{
+    for (;;)
+    {
+        const DWORD dwWait = WaitForSingleObject(m_hLoadEvent, m_uLoaderIdleMs);
+        if (m_nFocusRegionX == STOP_MARKER || dwWait == WAIT_FAILED)
+            return;
+        if (dwWait == WAIT_TIMEOUT)
+        {
+            CollectPrefetchSprites();
+            continue;
+        }
+        KSceneRegion* pRegion = nullptr;
+        unsigned uSerial;
+        char szPath[sizeof(m_szPlacePath)];
+        {
+            KLock list(m_ListLock);
+            // The event is reset under the lock that guards the cursor, so that no request that
+            // comes meanwhile is lost.
+            if (m_nLoadCursor < 0)
+                ResetEvent(m_hLoadEvent);
+            else
+                pRegion = m_pLoadOrder[m_nLoadCursor];
+            uSerial = m_uLoadSerial;
+            std::memcpy(szPath, m_szPlacePath, sizeof(szPath));
+            // Taken before the list lock is left, so that a re-request of this region waits for its load.
+            if (pRegion)
+                EnterCriticalSection(&m_FileLock);
+        }
+        if (!pRegion)
+            continue;
+        pRegion->Load(szPath);
+        LeaveCriticalSection(&m_FileLock);
+        OnRegionLoaded(pRegion, uSerial);
+    }
+}
+
+// A region that was requested anew, or whose place was closed, while its load was finishing is
+// not taken as loaded: it waits for its own turn. A region next to the focus joins the visible
+// table before the loading state may end, so the main thread wakes to a complete view.
+void KScenePlaceC::OnRegionLoaded(KSceneRegion* pRegion, unsigned uSerial)
+{
+    // The scene lock too: the merge moves the ground-object lists that the painter reads.
+    KLock scene(m_SceneLock);
+    KLock list(m_ListLock);
+    const bool bCurrent = uSerial == m_uLoadSerial && pRegion->GetState() == KSceneRegion::STATE_LOADED;
+    const int nCursor = m_nLoadCursor;
+    const int n = nCursor < 0 ? REGION_COUNT - 1 : nCursor;
+    if (bCurrent && nCursor >= 0 && m_pLoadOrder[nCursor] == pRegion)
+        m_nLoadCursor = nCursor == REGION_COUNT - 1 ? -1 : nCursor + 1;
+    if (m_nLoadCursor < 0)
+        ResetEvent(m_hLoadEvent);
+    if (!bCurrent)
+        return;
+    for (int k = 0; k < n; ++k)
+    {
+        pRegion->MergeNeighbourObjects(m_pLoadOrder[k]);
+        m_pLoadOrder[k]->MergeNeighbourObjects(pRegion);
+    }
+    const int nLoaded = m_nLoadCursor < 0 ? REGION_COUNT : m_nLoadCursor;
+    if (IsNearFocus(pRegion->m_nRegionX, pRegion->m_nRegionY))
+        for (int k = 0; k < nLoaded; ++k)
+            if (m_pLoadOrder[k] == pRegion)
+            {
+                BindVisible(pRegion);
+                if (n > 7)
+                    m_bRebuild = 1;
+                break;
+            }
+    // Position 25 or later: the 5 x 5 block around the focus is complete.
+    if (n > 24)
+    {
+        EnterOrLeaveLoading(false);
+        m_bGroundRedraw = 1;
+    }
+}
+
+// While idle, the built-in objects of the regions just ahead of the last one-region move are
+// noted, for the main thread to have the renderer read their sprites ahead of need.
+void KScenePlaceC::CollectPrefetchSprites()
+{
+    KLock list(m_ListLock);
+    if (!m_szPlacePath[0] || m_nLoadCursor != -1 || m_nPrefetchCount <= 0)
+        return;
+    for (KSceneRegion* pRegion : m_pLoadOrder)
+    {
+        bool bAhead = false;
+        for (int k = 0; k < m_nPrefetchCount; ++k)
+            bAhead |= pRegion->m_nRegionX == m_Prefetch[k][0] && pRegion->m_nRegionY == m_Prefetch[k][1];
+        if (!bAhead)
+            continue;
+        int nObjects;
+        const KSceneBuildinObject* pObjects = pRegion->GetObjects(&nObjects);
+        for (int i = 0; i < nObjects && m_nPrefetchSprites < PREFETCH_SPRITES; ++i)
+        {
+            KPrefetchSprite& sprite = m_PrefetchSprite[m_nPrefetchSprites++];
+            std::memcpy(sprite.szName, pObjects[i].szName, sizeof(sprite.szName));
+            sprite.nFrame = pObjects[i].nFrame;
+        }
+    }
+    m_nPrefetchCount = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Screen, time and obstacles
 
 void KScenePlaceC::SetRepresentArea(int nWidth, int nHeight)
 {
-    // The area reaches beyond the screen, so that tall sprites standing outside it still show.
     m_nHalfWidth = nWidth / 2 + 140;
     m_nHeight = nHeight + 180;
     m_nRight = m_nLeft + nWidth + 280;
     m_nBottom = m_nTop + 2 * nHeight + 480;
 }
 
-void KScenePlaceC::ScreenToMap(int* pX, int* pY, int z) const
+void KScenePlaceC::ScreenToMap(int* pnX, int* pnY, int nZ) const
 {
     if (g_pRepresent)
     {
-        g_pRepresent->ScreenToWorld(pX, pY, z);
+        g_pRepresent->ScreenToWorld(pnX, pnY, nZ);
         return;
     }
-    *pX = *pX + m_nLeft + 140;
-    *pY = m_nTop + 2 * (*pY + (z * 887 >> 10)) + 180;
+    *pnX = *pnX + m_nLeft + 140;
+    *pnY = m_nTop + 2 * (*pnY + (nZ * 887 >> 10)) + 180;
 }
 
-void KScenePlaceC::Breathe()
+void KScenePlaceC::ScreenToMapWithPlace(int* pnPlaceId, int* pnX, int* pnY, int nZ) const
 {
-    if (!m_pWeather)
+    *pnPlaceId = m_nPlaceId;
+    ScreenToMap(pnX, pnY, nZ);
+}
+
+void KScenePlaceC::ResetRenderCache()
+{
+    if (!m_bInited)
         return;
-    if (m_pWeather->IsOver())
-        m_pWeather.reset();
-    else
-        m_pWeather->Breathe();
+    KLock list(m_ListLock);
+    for (KSceneGroundImage& image : m_GroundImages)
+        image.bValid = 0;
+    m_bGroundRedraw = 1;
+}
+
+void KScenePlaceC::GetPlaceInfo(char* pszName, int* pnPlaceId, int* pnX, int* pnY) const
+{
+    std::memcpy(pszName, m_szPlaceName, sizeof(m_szPlaceName));
+    *pnPlaceId = m_nPlaceId;
+    *pnX = m_nFocusX;
+    *pnY = m_nFocusY;
+}
+
+void KScenePlaceC::SetGameTime(unsigned uWorldTime)
+{
+    m_nMinutes = static_cast<int>(uWorldTime / 100 % 1440);
+    m_Tree.m_nTimeOfDay = m_nMinutes;
+}
+
+void KScenePlaceC::SetDrawOption(int bOn)
+{
+    m_Tree.m_bLightMap = bOn ? 1 : 0;
+}
+
+std::uint32_t KScenePlaceC::GetTimeColor(int nMinute) const
+{
+    if (nMinute < 0 || nMinute >= 1440)
+        return 0xFF000000;
+    const KTimeSpan* pSpan = kTimeSpans;
+    for (const KTimeSpan& span : kTimeSpans)
+        if (nMinute >= span.nFrom)
+            pSpan = &span;
+    const std::uint16_t* a = m_LightKeys[pSpan->nA];
+    const std::uint16_t* b = m_LightKeys[pSpan->nB];
+    const int nPart = pSpan->nSpan ? nMinute - pSpan->nFrom : 0;
+    const int nWhole = pSpan->nSpan ? pSpan->nSpan : 1;
+    std::uint32_t uColour = 0xFF000000;
+    for (int c = 0; c < 3; ++c)
+    {
+        const int nValue = (a[c] * (nWhole - nPart) + b[c] * nPart) / nWhole;
+        uColour |= static_cast<std::uint32_t>(nValue & 0xFF) << (16 - 8 * c);
+    }
+    return uColour;
+}
+
+int KScenePlaceC::GetObstacle(int nX, int nY) const
+{
+    return m_bInited ? ObstacleAt(nX, nY, 0, 0, KSceneRegion::CELL_SIZE) : 0;
+}
+
+int KScenePlaceC::GetObstacleFine(int nX, int nY, int nFineX, int nFineY) const
+{
+    return m_bInited ? ObstacleAt(nX, nY, nFineX, nFineY, KSceneRegion::CELL_SIZE * 1024) : 0;
+}
+
+// The cell's value where its shape covers the point; llCell is the cell's size in the units the
+// offsets inside it are counted in (pixels, or 1/1024 of them with the fine offsets added).
+int KScenePlaceC::ObstacleAt(int nX, int nY, long long llFineX, long long llFineY, long long llCell) const
+{
+    const int nRegionX = nX / KSceneRegion::WIDTH;
+    const int nRegionY = nY / KSceneRegion::HEIGHT;
+    if (!IsNearFocus(nRegionX, nRegionY))
+        return 1;
+    const KSceneRegion* pRegion =
+        m_pVisible[(nRegionY - m_nFocusRegionY + 1) * 3 + (nRegionX - m_nFocusRegionX + 1)].load();
+    if (!pRegion)
+        return 1;
+    const long long llX = static_cast<long long>(nX) - pRegion->m_nOriginX;
+    const long long llY = static_cast<long long>(nY) - pRegion->m_nOriginY;
+    if (llX < 0 || llY < 0)
+        return 0;
+    const long long llColumn = llX / KSceneRegion::CELL_SIZE, llRow = llY / KSceneRegion::CELL_SIZE;
+    if (llColumn >= KSceneRegion::CELLS_X || llRow >= KSceneRegion::CELLS_Y)
+        return 0;
+    const std::uint32_t uWord = pRegion->m_Obstacle[llColumn * KSceneRegion::CELLS_Y + llRow];
+    const int nValue = uWord & 0xF;
+    const long long llScale = llCell / KSceneRegion::CELL_SIZE;
+    const long long ox = (llX - llColumn * KSceneRegion::CELL_SIZE) * llScale + llFineX;
+    const long long oy = (llY - llRow * KSceneRegion::CELL_SIZE) * llScale + llFineY;
+    bool bCovered;
+    switch ((uWord >> 4) & 0xF)
+    {
+    case 2: bCovered = ox + oy <= llCell; break;
+    case 3: bCovered = ox >= oy; break;
+    case 4: bCovered = ox <= oy; break;
+    case 5: bCovered = ox + oy >= llCell; break;
+    default: bCovered = true; break;
+    }
+    return bCovered ? nValue : 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -94,7 +886,7 @@ void KScenePlaceC::Breathe()
 
 void KScenePlaceC::SetWeather(int nId)
 {
-    if (!m_bWeatherEnabled)
+    if (!m_bInited || !m_bWeatherEnabled)
         return;
     if (m_pWeather)
     {
@@ -114,11 +906,11 @@ void KScenePlaceC::SetWeather(int nId)
 void KScenePlaceC::EnableWeather(int bOn)
 {
     bOn = bOn ? 1 : 0;
-    if (bOn == m_bWeatherEnabled)
+    if (!m_bInited || bOn == m_bWeatherEnabled)
         return;
     if (!bOn && m_pWeather)
         m_pWeather->RequestStop();
-    m_bWeatherEnabled = bOn;
+    m_bWeatherEnabled = static_cast<std::uint8_t>(bOn);
 }
 
 // ---------------------------------------------------------------------------------------------

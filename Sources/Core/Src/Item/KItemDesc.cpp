@@ -29,6 +29,8 @@ namespace
 {
 const long long kCalendarOffset = 1451581200;   // item seconds to Unix seconds
 const int kDaySeconds = 86400;
+const int kHourSeconds = 3600;
+const int kShownDays = 180;                       // further expiries show no date
 const int kNestedSize = 2048;                     // the gold preview's own text
 const int kSettingSize = 32;
 const int kIntroExamined = 1023;
@@ -423,6 +425,7 @@ private:
     void MagicAttribs(int nActive, int nGoldActive);
     const char* MagicColour(int k, int nActive, int& nGoldActive);
     void Expiry();
+    void TimeLeft(long long nSeconds);
     void ActivationHint();
     void SetList();
     void TierLine();
@@ -849,45 +852,45 @@ const char* KItemDescWriter::MagicColour(int k, int nActive, int& nGoldActive)
     return ByNature(nNature, "<color=170,30,255>", "<color=255,255,0>", "<color=99,101,255>");
 }
 
+// The units are chosen on whole seconds, so that an hour is an hour on every build's arithmetic.
+void KItemDescWriter::TimeLeft(long long nSeconds)
+{
+    if (nSeconds > 0)
+    {
+        if (nSeconds >= kDaySeconds)
+            m_Text.Format(kDaysLeft.c_str(), nSeconds / double(kDaySeconds));
+        else if (nSeconds >= kHourSeconds)
+            m_Text.Format(kHoursLeft.c_str(), nSeconds / double(kHourSeconds));
+        else
+            m_Text.Format(kMinutesLeft.c_str(), nSeconds / 60.0);
+        return;
+    }
+    const long long nAgo = -nSeconds;
+    if (nAgo >= kDaySeconds)
+        m_Text.Format(kDaysAgo.c_str(), nAgo / double(kDaySeconds));
+    else if (nAgo >= kHourSeconds)
+        m_Text.Format(kHoursAgo.c_str(), nAgo / double(kHourSeconds));
+    else
+        m_Text.Format(kMinutesAgo.c_str(), nAgo / 60.0);
+}
+
 void KItemDescWriter::Expiry()
 {
     if (m_Item.m_nExpireTime != 0)
     {
         m_Text.Add("<color=255,90,0>");
-        if (m_Item.m_nUsageHours < 1)
-        {
-            const double d = (static_cast<double>(m_Item.m_nExpireTime) - m_nNow) / kDaySeconds;
-            if (d < 180)
-            {
-                if (d < 0)
-                    m_Text.Add(kExpiredMark.c_str());
-                m_Text.Add("\n");
-                m_Text.Time(kExpiryMoment.c_str(), m_Item.m_nExpireTime + kCalendarOffset);
-                if (d > 0)
-                {
-                    const double h = d * 24;
-                    if (d >= 1)
-                        m_Text.Format(kDaysLeft.c_str(), d);
-                    else if (h >= 1)
-                        m_Text.Format(kHoursLeft.c_str(), h);
-                    else
-                        m_Text.Format(kMinutesLeft.c_str(), h * 60);
-                }
-                else
-                {
-                    const double a = -d;
-                    if (a >= 1)
-                        m_Text.Format(kDaysAgo.c_str(), a);
-                    else if (a * 24 >= 1)
-                        m_Text.Format(kHoursAgo.c_str(), a * 24);
-                    else
-                        m_Text.Format(kMinutesAgo.c_str(), a * 1440);
-                }
-                m_Text.Add("\n");
-            }
-        }
-        else
+        const long long nLeft = static_cast<long long>(m_Item.m_nExpireTime) - m_nNow;
+        if (m_Item.m_nUsageHours >= 1)
             m_Text.Format(kUsageDays.c_str(), m_Item.m_nUsageHours / 24);
+        else if (nLeft < kShownDays * kDaySeconds)
+        {
+            if (nLeft < 0)
+                m_Text.Add(kExpiredMark.c_str());
+            m_Text.Add("\n");
+            m_Text.Time(kExpiryMoment.c_str(), m_Item.m_nExpireTime + kCalendarOffset);
+            TimeLeft(nLeft);
+            m_Text.Add("\n");
+        }
         m_Text.Add("<color>");
         return;
     }
@@ -903,15 +906,15 @@ void KItemDescWriter::Expiry()
     end.tm_min = 59;
     end.tm_sec = 59;
     const time_t e = mktime(&end);
-    const double r = static_cast<double>(e - t) / kDaySeconds;
+    const long long r = static_cast<long long>(e - t);
     m_Text.Add("\n");
     m_Text.Time(kDayEnd.c_str(), e);
     if (r <= 0)
-        m_Text.Format(kDayEndAgo.c_str(), -r * 24);
-    else if (r > 1)
-        m_Text.Format(kDayEndDays.c_str(), r);
+        m_Text.Format(kDayEndAgo.c_str(), -r / double(kHourSeconds));
+    else if (r > kDaySeconds)
+        m_Text.Format(kDayEndDays.c_str(), r / double(kDaySeconds));
     else
-        m_Text.Format(kDayEndHours.c_str(), r * 24);
+        m_Text.Format(kDayEndHours.c_str(), r / double(kHourSeconds));
     m_Text.Add("\n");
 }
 

@@ -1,26 +1,25 @@
 #include "CoreSettings.h"
 
 #include <cstring>
-#include <utility>
 
 KTabFile g_OrdinSkillsSetting;
+KIniFile g_GameSetting;
 KTabFile g_NpcSetting;
 KTabFile g_NpcKindSetting;
-KIniFile g_GameSetting;
 
 namespace
 {
-// The first of nCount cells (row r, column c of each) whose text is exactly the name, or -1.
-template <typename Cell>
-int FindExactCell(KITabFile& table, const char* pszName, int nCount, Cell cell)
+// The first cell along a row (bColumns) or down the first column that is exactly the name.
+int FindExactCell(KITabFile& table, const char* pszName, bool bColumns)
 {
     if (!pszName || !pszName[0])
         return -1;
+    const int nCount = bColumns ? table.GetWidth() : table.GetHeight();
     for (int i = 1; i <= nCount; ++i)
     {
-        char szText[64];
-        const auto [r, c] = cell(i);
-        if (table.GetString(r, c, "", szText, sizeof(szText)) && std::strcmp(szText, pszName) == 0)
+        char szCell[64];
+        if (table.GetString(bColumns ? 1 : i, bColumns ? i : 1, "", szCell, sizeof(szCell)) &&
+            std::strcmp(szCell, pszName) == 0)
             return i;
     }
     return -1;
@@ -29,10 +28,10 @@ int FindExactCell(KITabFile& table, const char* pszName, int nCount, Cell cell)
 
 int g_FindTabColumn(KITabFile& table, const char* pszName)
 {
-    return FindExactCell(table, pszName, table.GetWidth(), [](int c) { return std::pair<int, int>(1, c); });
+    return FindExactCell(table, pszName, true);
 }
 
 int g_FindTabRow(KITabFile& table, const char* pszName)
 {
-    return FindExactCell(table, pszName, table.GetHeight(), [](int r) { return std::pair<int, int>(r, 1); });
+    return FindExactCell(table, pszName, false);
 }

@@ -7,12 +7,10 @@
 extern KTabFile g_OrdinSkillsSetting;   // "\settings\Skills.txt": one row per skill
 extern KTabFile g_NpcSetting;           // "\settings\NpcS.txt": one row per NPC template
 extern KTabFile g_NpcKindSetting;       // "\settings\npcres\NpcKinds.txt": one row per character type
-extern KIniFile g_GameSetting;          // "\settings\GameSetting.ini": money units, elements, set hints
+extern KIniFile g_GameSetting;          // "\settings\GameSetting.ini": names of limits and classes, money units, elements
 
 // The column whose header (row 1) is exactly the name, or -1. The tables' own lookup takes the
 // first header that merely begins with the name, which "StandFrame" and "StandFrame1" defeat.
 int g_FindTabColumn(KITabFile& table, const char* pszName);
-
-// The row whose first cell is exactly the name, or -1: the tables' own lookup would take "12"
-// for "1".
+// The same for the row whose first cell is exactly the name ("1" is not "10").
 int g_FindTabRow(KITabFile& table, const char* pszName);

@@ -18,6 +18,7 @@
 #include "KNpc.h"
 #include "KSubWorldSet.h"
 #include "KUiSystemMessage.h"
+#include "Protocol/KCoreProtocol.h"
 #include "Script/GameFolderPath.h"
 #include "Script/ScriptEngine.h"
 #include "Script/ScriptFunctions.h"
@@ -662,3 +663,19 @@ void KPlayer::RefreshEquipDamage()
 {
     UpdateWeaponDamage();
 }
+
+namespace
+{
+// 116: a script action of the server. The record is read from a copy, so that a short message
+// leaves the rest of the record zero rather than read past its end.
+void s2cScriptAction(const unsigned char* pMsg)
+{
+    static KScriptActionData s_Action;
+    const unsigned uSize = g_CoreProtocol.CurrentSize();
+    std::memset(&s_Action, 0, sizeof(s_Action));
+    std::memcpy(&s_Action, pMsg, uSize < sizeof(s_Action) ? uSize : sizeof(s_Action));
+    Player[CLIENT_PLAYER_INDEX].OnServerScriptAction(&s_Action);
+}
+}
+
+TQ_PROTOCOL_HANDLER(116, PROTOCOL_VARIABLE, s2cScriptAction);

@@ -109,7 +109,7 @@ KSubWorld::KSubWorld()
     : m_nIndex(0), m_SubWorldID(-1), m_nFocusRegion(0), m_dwLastCrowdSearch(0), m_nWindowWidth(3),
       m_nWindowHeight(3), m_nTotalRegion(MAX_REGION), m_nRegionWidth(16), m_nRegionHeight(32), m_nCellWidth(32),
       m_nCellHeight(32), m_nMapLeft(0), m_nMapTop(0), m_nWeather(255), m_nFrameCounter(0), m_nPlaceValues{},
-      m_nPlaceValuesFlag(0), m_nMapWidth(0), m_nMapHeight(0), m_nMapRegionCount(0), m_nAutoMoveX(0), m_nAutoMoveY(0),
+      m_nPlaceValuesFlag(0), m_szPlaceText{}, m_nMapWidth(0), m_nMapHeight(0), m_nMapRegionCount(0), m_nAutoMoveX(0), m_nAutoMoveY(0),
       m_nWaypointPos(0), m_dwWaypointDeadline(0), m_szMapName{}, m_bPathDataReady(0), m_dwMapLoadTime(0),
       m_nIniCacheClock(0)
 {
@@ -414,7 +414,8 @@ void KSubWorld::MapPosToRegionCell(int nX, int nY, int* pnRegion, int* pnCellX, 
 {
     *pnRegion = -1;
     *pnCellX = *pnCellY = *pnOffX = *pnOffY = 0;
-    if (!m_nRegionWidth || !m_nRegionHeight || !m_nCellWidth || !m_nCellHeight)
+    // No map has points left of or above its corner; a negative point would land in region 0.
+    if (nX < 0 || nY < 0 || !m_nRegionWidth || !m_nRegionHeight || !m_nCellWidth || !m_nCellHeight)
         return;
     const int nColumn = nX / (m_nRegionWidth * m_nCellWidth);
     const int nRow = nY / (m_nRegionHeight * m_nCellHeight);
@@ -462,15 +463,13 @@ int KSubWorld::GetSceneBarrier(int nX, int nY) const
     return g_ScenePlace.GetObstacle(nX, nY);
 }
 
-namespace
+bool KSubWorld::StepPosition(int& nRegion, int& nCellX, int& nCellY, int& nOffX, int& nOffY, int nStepX,
+                             int nStepY) const
 {
-// Moves a position by a step in 1/1024 pixel, one cell and one region at most per axis; false
-// when the region it enters is not in the window.
-bool StepPosition(const KRegion* pRegions, int nCellW, int nCellH, int& nRegion, int& nCellX, int& nCellY,
-                  int& nOffX, int& nOffY, int nStepX, int nStepY)
-{
-    const int nSpanX = nCellW << 10;
-    const int nSpanY = nCellH << 10;
+    if (nRegion < 0 || nRegion >= MAX_REGION)
+        return false;
+    const int nSpanX = m_nCellWidth << 10;
+    const int nSpanY = m_nCellHeight << 10;
     nOffX += nStepX;
     nOffY += nStepY;
     if (nOffX < 0)
@@ -481,26 +480,24 @@ bool StepPosition(const KRegion* pRegions, int nCellW, int nCellH, int& nRegion,
         nOffY += nSpanY, --nCellY;
     else if (nOffY >= nSpanY)
         nOffY -= nSpanY, ++nCellY;
-    const KRegion* pRegion = &pRegions[nRegion];
+    const KRegion* pRegion = &m_Region[nRegion];
     if (nCellX < 0)
         nRegion = pRegion->m_nConnectRegion[2], nCellX += pRegion->m_nWidth;
     else if (nCellX >= pRegion->m_nWidth)
         nRegion = pRegion->m_nConnectRegion[6], nCellX -= pRegion->m_nWidth;
     if (nRegion < 0 || nRegion >= MAX_REGION)
         return false;
-    pRegion = &pRegions[nRegion];
+    pRegion = &m_Region[nRegion];
     if (nCellY < 0)
         nRegion = pRegion->m_nConnectRegion[4], nCellY += pRegion->m_nHeight;
     else if (nCellY >= pRegion->m_nHeight)
         nRegion = pRegion->m_nConnectRegion[0], nCellY -= pRegion->m_nHeight;
     return nRegion >= 0 && nRegion < MAX_REGION;
 }
-}
 
 int KSubWorld::TestBarrier(int nRegion, int nCellX, int nCellY, int nOffX, int nOffY, int nStepX, int nStepY) const
 {
-    if (nRegion < 0 || nRegion >= MAX_REGION ||
-        !StepPosition(m_Region, m_nCellWidth, m_nCellHeight, nRegion, nCellX, nCellY, nOffX, nOffY, nStepX, nStepY))
+    if (!StepPosition(nRegion, nCellX, nCellY, nOffX, nOffY, nStepX, nStepY))
         return 255;
     int nX, nY;
     RegionCellToMapPos(nRegion, nCellX, nCellY, nOffX, nOffY, &nX, &nY);
@@ -515,7 +512,7 @@ int KSubWorld::TestBarrierMove(int nRegion, int nCellX, int nCellY, int nOffX, i
     if (nRegion < 0 || nRegion >= MAX_REGION)
         return 255;
     const int nOldRegion = nRegion, nOldX = nCellX, nOldY = nCellY;
-    if (!StepPosition(m_Region, m_nCellWidth, m_nCellHeight, nRegion, nCellX, nCellY, nOffX, nOffY, nStepX, nStepY))
+    if (!StepPosition(nRegion, nCellX, nCellY, nOffX, nOffY, nStepX, nStepY))
         return 255;
     int nX, nY;
     RegionCellToMapPos(nRegion, nCellX, nCellY, nOffX, nOffY, &nX, &nY);

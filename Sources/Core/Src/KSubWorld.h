@@ -85,6 +85,9 @@ public:
                             int* pnOffY) const;
     static void OffsetByDirection(int* pnX, int* pnY, int nDistance, int nDir, int nDirCount);
 
+    // Moves a position (slot, cell, offsets in 1/1024 pixel) by a step of less than a cell across
+    // cell and region borders; false when the region it enters is not in the window.
+    bool StepPosition(int& nRegion, int& nCellX, int& nCellY, int& nOffX, int& nOffY, int nStepX, int nStepY) const;
     // 255 off the window; else the scene's obstacle at the point, or what occupies the cell (4 for
     // an NPC).
     int  GetBarrier(int nX, int nY) const;
@@ -141,6 +144,7 @@ public:
     KWorldMsgList  m_WorldMessage;
     int            m_nPlaceValues[18];
     int            m_nPlaceValuesFlag;
+    char           m_szPlaceText[500];   // with the place values, from the server on entering
     int            m_nMapWidth;       // in regions
     int            m_nMapHeight;
     int            m_nMapRegionCount;

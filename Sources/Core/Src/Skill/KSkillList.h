@@ -28,6 +28,7 @@ public:
     enum
     {
         MAX_NPCSKILL = 80,
+        MAX_LEARNED_LEVEL = 60,   // a known skill is not raised to it
     };
 
     KSkillList();
@@ -40,6 +41,13 @@ public:
     // 0 when the skill is not in the list.
     int GetLevel(int nSkillId) const;
     int GetCurrentLevel(int nSkillId) const;
+    // The first empty slot 1..79; 0 when the list is full.
+    int FindFreeSlot() const;
+    // The level the server gives a skill: a known skill is raised to it (never lowered, never to 60
+    // or more, and not while the server holds its level), a new one takes a free slot.
+    void SetLevel(int nSkillId, int nLevel);
+    // The skill may be cast again from game loop nNext; its cool-down is nNext - nNow loops long.
+    void SetNextCastTime(int nSkillId, int nNow, int nNext);
 
     KSkillListEntry m_Skills[MAX_NPCSKILL];
     int             m_nAllSkillAddLevel;   // the all-skills bonuses now in force

@@ -14,7 +14,7 @@
 #include "LaunchGlobals.h"
 #include "NetConnectAgent.h"
 #include "UiShell.h"
-#include "UiWindowHooks.h"
+#include "UiShellWindows.h"
 #include "WndManager.h"
 #include "iCoreShell.h"
 
@@ -113,8 +113,8 @@ void OnMiniMap(intptr_t p1, intptr_t)
 
 void OpenStartScreen()
 {
-    if (g_UiWindowHooks[UIW_INIT].pfnOpen)
-        g_UiWindowHooks[UIW_INIT].pfnOpen(kStartScreenWithMusic);
+    if (g_UiShellWindows[UIW_INIT].pfnOpen)
+        g_UiShellWindows[UIW_INIT].pfnOpen(kStartScreenWithMusic);
 }
 
 // The server sends the player back to the login: the application ends at its next logic frame.

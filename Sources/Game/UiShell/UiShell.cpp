@@ -19,11 +19,11 @@
 #include "Random.h"
 #include "UiClock.h"
 #include "UiSound.h"
-#include "UiWindowHooks.h"
+#include "UiShellWindows.h"
 #include "WndManager.h"
 #include "iCoreShell.h"
 
-KUiWindowHooks g_UiWindowHooks[UIW_COUNT] = {};
+KUiShellWindow g_UiShellWindows[UIW_COUNT] = {};
 KUiMiniMapHooks g_UiMiniMapHooks = {};
 int (*g_pfnExecuteUiScript)(const char* pszLine) = nullptr;
 
@@ -231,20 +231,20 @@ void EnterGameWorld()
 
 bool UiIsWindowVisible(UI_WINDOW eWindow)
 {
-    const KUiWindowHooks& hooks = g_UiWindowHooks[eWindow];
+    const KUiShellWindow& hooks = g_UiShellWindows[eWindow];
     return hooks.pfnIsVisible && hooks.pfnIsVisible();
 }
 
 void UiOpenWindow(UI_WINDOW eWindow, bool bShow)
 {
-    if (g_UiWindowHooks[eWindow].pfnOpen)
-        g_UiWindowHooks[eWindow].pfnOpen(bShow ? 1 : 0);
+    if (g_UiShellWindows[eWindow].pfnOpen)
+        g_UiShellWindows[eWindow].pfnOpen(bShow ? 1 : 0);
 }
 
 void UiCloseWindow(UI_WINDOW eWindow, bool bDestroy)
 {
-    if (g_UiWindowHooks[eWindow].pfnClose)
-        g_UiWindowHooks[eWindow].pfnClose(bDestroy ? 1 : 0);
+    if (g_UiShellWindows[eWindow].pfnClose)
+        g_UiShellWindows[eWindow].pfnClose(bDestroy ? 1 : 0);
 }
 
 int UiGetState()
@@ -285,8 +285,8 @@ int UiStart()
     s_nUiState = UIS_FRONT_SCREENS;
     g_ShowCursor(true);
     g_SwitchCursor(0);
-    if (g_UiWindowHooks[UIW_INIT].pfnOpen)
-        g_UiWindowHooks[UIW_INIT].pfnOpen(kStartScreenWithMusicAndSound);
+    if (g_UiShellWindows[UIW_INIT].pfnOpen)
+        g_UiShellWindows[UIW_INIT].pfnOpen(kStartScreenWithMusicAndSound);
     return UiIsWindowVisible(UIW_INIT) ? 1 : 0;
 }
 

@@ -17,7 +17,7 @@
 #include "ScratchGameFolder.h"
 #include "UiClock.h"
 #include "UiShell.h"
-#include "UiWindowHooks.h"
+#include "UiShellWindows.h"
 #include "WndManager.h"
 
 namespace shell
@@ -63,7 +63,7 @@ void CloseWindow(int bDestroy)
 template <std::size_t... I>
 void FillHooks(std::index_sequence<I...>)
 {
-    ((g_UiWindowHooks[I] = {&IsShown<int(I)>, &OpenWindow<int(I)>, &CloseWindow<int(I)>}), ...);
+    ((g_UiShellWindows[I] = {&IsShown<int(I)>, &OpenWindow<int(I)>, &CloseWindow<int(I)>}), ...);
 }
 inline int GetMapMode() { return MapMode(); }
 inline void SetMapMode(int nMode)
@@ -91,7 +91,7 @@ protected:
     void TearDown() override
     {
         UiShutdown();
-        for (KUiWindowHooks& hooks : g_UiWindowHooks)
+        for (KUiShellWindow& hooks : g_UiShellWindows)
             hooks = {};
         g_UiMiniMapHooks = {};
         g_pCoreShell = nullptr;

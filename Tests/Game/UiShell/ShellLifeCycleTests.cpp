@@ -64,7 +64,7 @@ TEST_F(ShellTest, TheStateGoesFromStoppedToTheFrontScreensIntoTheGameAndBack)
 
 TEST_F(ShellTest, WithoutAStartScreenUiStartReportsFailure)
 {
-    g_UiWindowHooks[UIW_INIT] = {};
+    g_UiShellWindows[UIW_INIT] = {};
     EXPECT_EQ(0, UiStart());
     EXPECT_EQ(UIS_FRONT_SCREENS, UiGetState());
 }

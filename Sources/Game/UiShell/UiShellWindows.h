@@ -32,7 +32,8 @@ enum UI_WINDOW
     UIW_COUNT
 };
 
-struct KUiWindowHooks
+// The hooks of one window.
+struct KUiShellWindow
 {
     int  (*pfnIsVisible)();
     // Opens (creates when needed) the window, shown or hidden.
@@ -40,7 +41,7 @@ struct KUiWindowHooks
     void (*pfnClose)(int bDestroy);
 };
 
-extern KUiWindowHooks g_UiWindowHooks[UIW_COUNT];
+extern KUiShellWindow g_UiShellWindows[UIW_COUNT];
 
 // The mini map's mode: -1 no picture, 0 the small map, 5 every map window closed, others a large
 // map.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 #include "CoreSettings.h"
@@ -51,7 +52,7 @@ const KMissleColumn kColumns[] = {
 };
 
 // The values a live missile takes from its template, beside the table's columns.
-const int KMissle::* const kCopied[] = {
+int KMissle::* const kCopied[] = {
     &KMissle::m_nMissleId,     &KMissle::m_nSkillId,        &KMissle::m_nCollideRange, &KMissle::m_nDamageCount,
     &KMissle::m_bColVanish,    &KMissle::m_bCanColFriend,   &KMissle::m_nDamageRange,  &KMissle::m_eMoveKind,
     &KMissle::m_eFollowKind,   &KMissle::m_nZAcc,           &KMissle::m_nZSpeed,       &KMissle::m_nParam1,

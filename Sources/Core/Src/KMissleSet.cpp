@@ -54,9 +54,15 @@ int KMissleSet::TakeFree()
     return -1;
 }
 
-void KMissleSet::Use(int nIndex)
+void KMissleSet::Use(int nIndex, int nSubWorld, int nRegion, int nCellX, int nCellY, int nOffX, int nOffY)
 {
     KMissle& missle = Missle[nIndex];
+    missle.m_nSubWorldId = nSubWorld;
+    missle.m_nRegionId = nRegion;
+    missle.m_nCellX = nCellX;
+    missle.m_nCellY = nCellY;
+    missle.m_nOffX = nOffX;
+    missle.m_nOffY = nOffY;
     missle.m_HitIds.clear();
     missle.m_nIndex = nIndex;
     missle.m_eState = KMissle::STATE_WAITING;
@@ -74,18 +80,11 @@ int KMissleSet::Add(int nSubWorld, int nX, int nY)
     if (nIndex < 0)
         return -1;
     KSubWorld& world = SubWorld[nSubWorld];
-    KMissle& missle = Missle[nIndex];
     int nRegion, nCellX, nCellY, nOffX, nOffY;
     world.MapPosToRegionCell(nX, nY, &nRegion, &nCellX, &nCellY, &nOffX, &nOffY);
     if (nRegion < 0)
         return -1;
-    missle.m_nRegionId = nRegion;
-    missle.m_nCellX = nCellX;
-    missle.m_nCellY = nCellY;
-    missle.m_nOffX = nOffX;
-    missle.m_nOffY = nOffY;
-    missle.m_nSubWorldId = nSubWorld;
-    Use(nIndex);
+    Use(nIndex, nSubWorld, nRegion, nCellX, nCellY, nOffX, nOffY);
     KRegion& region = world.m_Region[nRegion];
     region.AddMissle(nIndex);
     region.AddRef(nCellX, nCellY, 3);
@@ -99,14 +98,7 @@ int KMissleSet::Add(int nSubWorld, int nRegion, int nCellX, int nCellY, int nOff
     const int nIndex = TakeFree();
     if (nIndex < 0)
         return -1;
-    KMissle& missle = Missle[nIndex];
-    missle.m_nSubWorldId = nSubWorld;
-    missle.m_nRegionId = nRegion;
-    missle.m_nCellX = nCellX;
-    missle.m_nCellY = nCellY;
-    missle.m_nOffX = nOffX;
-    missle.m_nOffY = nOffY;
-    Use(nIndex);
+    Use(nIndex, nSubWorld, nRegion, nCellX, nCellY, nOffX, nOffY);
     return nIndex;
 }
 

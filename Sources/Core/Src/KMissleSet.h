@@ -35,7 +35,8 @@ private:
     bool Refused(int nSubWorld) const;
     // The free slot the next addition takes, or -1 after counting the failure.
     int  TakeFree();
-    void Use(int nIndex);
+    // The slot becomes live at that place.
+    void Use(int nIndex, int nSubWorld, int nRegion, int nCellX, int nCellY, int nOffX, int nOffY);
 
     KLinkArray m_FreeList;
     KLinkArray m_UsedList;

@@ -1073,10 +1073,14 @@ KSceneTreeEntry* KScenePlaceC::MoveObject(int nKind, int nId, int nX, int nY, in
 
 void KScenePlaceC::RemoveObject(KSceneTreeEntry** ppHolder)
 {
-    if (!m_bInited || !ppHolder || !*ppHolder)
+    if (!ppHolder || !*ppHolder)
         return;
-    KLock scene(m_SceneLock);
-    m_Tree.RemoveEntry(*ppHolder);
+    // A place that was never started, or was made anew, has no lock and holds the entry in no list.
+    if (m_bInited)
+    {
+        KLock scene(m_SceneLock);
+        m_Tree.RemoveEntry(*ppHolder);
+    }
     delete *ppHolder;
     *ppHolder = nullptr;
 }

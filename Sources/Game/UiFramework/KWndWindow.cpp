@@ -115,6 +115,11 @@ int KWndWindow::WndProc(unsigned int uMsg, std::uintptr_t, std::intptr_t lParam)
     }
 }
 
+int KWndWindow::NotifyParent(unsigned int uMsg, std::intptr_t lParam)
+{
+    return m_pParent ? m_pParent->WndProc(uMsg, AsParam(this), lParam) : 0;
+}
+
 int KWndWindow::PtInWindow(int x, int y)
 {
     if (!IsVisible())

@@ -82,6 +82,8 @@ protected:
     // What every control's Clone copies of the window: size, flags, position (moving the
     // target's children along) and value.
     void CloneWindowTo(KWndWindow* pTo) const;
+    // The parent's answer to the message from this window (wParam), 0 without a parent.
+    int  NotifyParent(unsigned int uMsg, std::intptr_t lParam);
 
     unsigned int m_uFlags;
     int          m_nLeft;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "KIniFile.h"
 #include "LaunchGlobals.h"
 #include "WndManager.h"
 
@@ -50,6 +51,35 @@ unsigned int g_ParseColorString(const char* psz)
     if (std::strlen(pszBlue) <= static_cast<size_t>(kColorPartMax))
         uColor |= Byte(pszBlue);
     return uColor;
+}
+
+unsigned int g_AlphaToLevel(int nAlpha)
+{
+    return (nAlpha >= 0 && nAlpha <= 255) ? static_cast<unsigned int>(255 - nAlpha) / 8 : 22;
+}
+
+unsigned int g_LevelledColor(const char* pszColor, int nAlpha)
+{
+    return (g_ParseColorString(pszColor) & 0xFFFFFF) | g_AlphaToLevel(nAlpha) << 24;
+}
+
+unsigned int g_ReadLevelledColor(KIniFile* pIni, const char* pszSection, const char* pszKey,
+                                 const char* pszAlphaKey, int nMaxLen, unsigned int uNone)
+{
+    char szColor[256] = "";
+    const int nSize = nMaxLen + 1 < int(sizeof(szColor)) ? nMaxLen + 1 : int(sizeof(szColor));
+    if (!pIni->GetString(pszSection, pszKey, "", szColor, nSize) || !szColor[0])
+        return uNone;
+    int nAlpha = 128;
+    pIni->GetInteger(pszSection, pszAlphaKey, 128, &nAlpha);
+    return g_LevelledColor(szColor, nAlpha);
+}
+
+unsigned int g_ReadColor(KIniFile* pIni, const char* pszSection, const char* pszKey, const char* pszDefault)
+{
+    char szColor[16] = "";
+    pIni->GetString(pszSection, pszKey, pszDefault, szColor, sizeof(szColor));
+    return g_ParseColorString(szColor);
 }
 
 const char* g_ColorToString(unsigned int uColor)

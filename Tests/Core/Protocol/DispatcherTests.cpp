@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,27 @@ TEST_F(DispatcherTest, AVariableMessageIsAsLongAsItsLengthWordSays)
         Receive(c.message);
         EXPECT_EQ(g_nLockSeen != -1, c.handled) << "length " << c.message.size() << ": " << out.Text();
     }
+}
+
+TEST_F(DispatcherTest, TheReceivePumpsFormSizesAMessageByItsIdAndLengthWord)
+{
+    // The pump hands only the message; the dispatcher finds its end as the pump did.
+    tq::Restore<KProtocolHandler> keep(g_CoreProtocol.ProcessFunc[66]);
+    g_CoreProtocol.ProcessFunc[66] = &LockWatcher;
+    const std::string message = tq::MessageBuilder::Variable(66).U32(1).U32(2).Bytes();
+    FencedBuffer buffer(message.size());
+    std::memcpy(buffer.Data(), message.data(), message.size());
+    g_nLockSeen = -1;
+    g_CoreProtocol.ProcessNetMsg(buffer.Data());
+    EXPECT_EQ(g_nLockSeen, 0);
+
+    const int npc = AddServerNpc(5700, 21600, 7);
+    const std::string camp = tq::MessageBuilder(90).U32(7).U8(3).Bytes();
+    FencedBuffer fixed(camp.size());
+    std::memcpy(fixed.Data(), camp.data(), camp.size());
+    g_CoreProtocol.ProcessNetMsg(fixed.Data());
+    EXPECT_EQ(Npc[npc].m_nCamp, 3);
+    EXPECT_EQ(g_CoreProtocol.CurrentSize(), 0u) << "no message is being handled after the call";
 }
 
 TEST(ProtocolTable, LengthsOfTheServerMessages)

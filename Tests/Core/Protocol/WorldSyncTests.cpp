@@ -273,6 +273,147 @@ TEST_F(WorldSyncTest, Id73ForALocalPlayerIndexOutsideTheTableIsIgnored)
     EXPECT_TRUE(g_bEnterPosPending);
 }
 
+TEST_F(WorldSyncTest, Id78WithThePlayerInsideTheWindowChangesNothing)
+{
+    KNpc& local = Npc[m_nLocal];
+    local.m_nServerX = 1234;
+    const int cellX = local.m_nCellX, region = local.m_RegionIndex;
+    const std::uint32_t stamp = local.m_dwLastUpdate;
+    SubWorld[0].m_nFrameCounter = 50;
+    Receive(MessageBuilder(78).U32(LOCAL_ID).I32(5900).I32(21900).Zeros(8).Bytes());
+    EXPECT_EQ(local.m_nCellX, cellX);
+    EXPECT_EQ(local.m_RegionIndex, region);
+    EXPECT_EQ(local.m_nServerX, 1234) << "not even the pending server position";
+    EXPECT_EQ(local.m_dwLastUpdate, stamp);
+    // Another NPC's id is no place for the local player.
+    Receive(MessageBuilder(78).U32(OTHER_ID).I32(100).I32(100).Zeros(8).Bytes());
+    EXPECT_EQ(local.m_RegionIndex, region);
+}
+
+TEST_F(WorldSyncTest, Id87IsIgnoredForLongHurtsAndInTheMapsWithoutThem)
+{
+    struct Case
+    {
+        int subWorld;
+        int frames;
+        bool hurt;
+    };
+    const int keepId = SubWorld[0].m_SubWorldID;
+    for (const Case& c : std::vector<Case>{{keepId, 10, true}, {keepId, 71, true}, {keepId, 72, false},
+                                           {520, 10, false}, {325, 10, false}, {396, 10, false}})
+    {
+        Npc[m_nOther].m_nAction = NPC_ACTION_STAND;
+        SubWorld[0].m_SubWorldID = c.subWorld;
+        Receive(MessageBuilder(87).U32(OTHER_ID).I32(c.frames).I32(5900).I32(21900).Bytes());
+        SubWorld[0].m_SubWorldID = keepId;
+        EXPECT_EQ(Npc[m_nOther].m_nAction == NPC_ACTION_HURT, c.hurt) << c.subWorld << " " << c.frames;
+    }
+}
+
+TEST_F(WorldSyncTest, Id182ShowsItsEventsInTheirStyles)
+{
+    struct Case
+    {
+        std::uint32_t value;
+        int event;
+        int sub;
+        int style;
+        int shown;      // value shown, 0 for nothing
+        int kind;
+    };
+    const std::vector<Case> cases = {
+        {250, 0, 255, 6, 250, 4}, {250, 0, 3, 2, 250, 2}, {250, 0, 255, 1, 250, 1}, {250, 0, 255, 8, 250, 3},
+        {250, 0, 255, 0, 250, 0}, {70, 1, 255, 0, 70, 11}, {0, 2, 255, 0, 1, 7},     {0, 3, 255, 0, 1, 7},
+        {0, 4, 255, 0, 1, 8},     {0, 0, 255, 0, 0, 0},    {250, 0, 6, 0, 0, 0},     {0, 1, 255, 0, 0, 0},
+        {5, 2, 255, 0, 0, 0},     {70, 1, 3, 0, 0, 0},     {70, 1, 255, 1, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        Npc[m_nOther].m_FloatNum = KNpcFloatNumbers{};
+        Receive(MessageBuilder(182).U32(OTHER_ID).U32(c.value).U8(c.event).U8(c.sub).U8(c.style).Bytes());
+        int shown = 0;
+        for (const KNpcFloatNumber& slot : Npc[m_nOther].m_FloatNum.Slot)
+            shown += slot.nFrames > 0 ? 1 : 0;
+        EXPECT_EQ(shown, c.shown ? 1 : 0) << c.value << " " << c.event << " " << c.sub << " " << c.style;
+        if (c.shown)
+        {
+            EXPECT_TRUE(ShowsNumber(Npc[m_nOther], c.shown, c.kind)) << c.event << " " << c.style;
+        }
+    }
+}
+
+TEST_F(WorldSyncTest, Id91GivesAnotherNpcTheSkillAndASkillCommand)
+{
+    Receive(MessageBuilder(91).U32(OTHER_ID).I32(53).I32(4).I32(-1).U32(LOCAL_ID).Bytes());
+    const KNpc& npc = Npc[m_nOther];
+    EXPECT_EQ(npc.m_SkillList.GetLevel(53), 4);
+    EXPECT_EQ(npc.m_nCommand, NPC_CMD_SKILL);
+    EXPECT_EQ(npc.m_nCommandParam[0], 53);
+    EXPECT_EQ(npc.m_nCommandParam[1], -1);
+    EXPECT_EQ(npc.m_nCommandParam[2], m_nLocal) << "the target by its slot";
+    // An unknown target, a target point with a negative y, and the local player as caster.
+    Npc[m_nOther].m_nCommand = 0;
+    Receive(MessageBuilder(91).U32(OTHER_ID).I32(53).I32(4).I32(-1).U32(4242).Bytes());
+    Receive(MessageBuilder(91).U32(OTHER_ID).I32(53).I32(4).I32(5900).I32(-3).Bytes());
+    Receive(MessageBuilder(91).U32(OTHER_ID).I32(53).I32(4).I32(-2).I32(21900).Bytes());
+    EXPECT_EQ(Npc[m_nOther].m_nCommand, 0);
+    const int level = Npc[m_nLocal].m_SkillList.GetLevel(77);
+    Receive(MessageBuilder(91).U32(LOCAL_ID).I32(77).I32(4).I32(5900).I32(21900).Bytes());
+    EXPECT_EQ(Npc[m_nLocal].m_SkillList.GetLevel(77), level) << "the local player's skills are its own";
+}
+
+TEST_F(WorldSyncTest, Ids74And75MakeAPlayerWithItsGuildAndLooks)
+{
+    Receive(MessageBuilder(74).U32(OTHER_ID).U8(1).U16(2).U8(3).U8(4).U8(5).U8(6).I32(9).U8(1).U8(2)
+                .Text("Guild", 16).Text("Elder", 16).Bytes());
+    KNpc& npc = Npc[m_nOther];
+    EXPECT_EQ(npc.m_nKind, kind_player);
+    EXPECT_EQ(npc.m_btPlayerByte, 1);
+    EXPECT_EQ(npc.m_nRank, 2);
+    EXPECT_EQ(npc.m_nPlayerGrade, 3);
+    EXPECT_EQ(npc.m_nTongId, 9);
+    EXPECT_EQ(npc.m_nTongRank, 2);
+    EXPECT_STREQ(npc.m_szTongName, "Guild");
+    EXPECT_STREQ(npc.m_szTongTitle, "Elder");
+    // Without a guild the names go, the rank stays.
+    Receive(MessageBuilder(74).U32(OTHER_ID).U8(1).U16(2).U8(3).U8(4).U8(5).U8(6).I32(0).U8(1).U8(3)
+                .Zeros(32).Bytes());
+    EXPECT_EQ(npc.m_nTongId, 0);
+    EXPECT_EQ(npc.m_nTongRank, 2);
+    EXPECT_STREQ(npc.m_szTongName, "");
+
+    Receive(MessageBuilder(75).U32(OTHER_ID).U16(3).U8(2).U8(255).U8(4).U8(5).U16(6).U16(7).U8(12).U8(9).I32(10)
+                .U8(0x0D).U8(11).U8(12).U8(13).U8(14).Bytes());
+    EXPECT_EQ(npc.m_nTeamId, 3);
+    EXPECT_EQ(npc.m_nHorseType, 2);
+    EXPECT_EQ(npc.m_nHorseEffect, -1) << "255 is none";
+    EXPECT_EQ(npc.m_nHelmType, 4);
+    EXPECT_EQ(npc.m_nArmorType, 5);
+    EXPECT_EQ(npc.m_nWeaponType, 6);
+    EXPECT_EQ(npc.m_nFeatureNpc, 7);
+    EXPECT_EQ(npc.m_btDecoration[2], 0) << "kept only below a second armour value of 11";
+    EXPECT_EQ(npc.m_nFightMode, 1);
+    EXPECT_NE(npc.m_bStall, 0u);
+    EXPECT_NE(npc.m_bRideHorse, 0);
+    EXPECT_EQ(npc.m_btGatherPercent, 11);
+    EXPECT_EQ(npc.m_btPKFight, 12);
+}
+
+TEST_F(WorldSyncTest, Id135RevivesByMode)
+{
+    Receive(MessageBuilder(135).U32(OTHER_ID).U8(0).Bytes());
+    KWorldMsgNode queued(0, 0, 0, 0);
+    ASSERT_TRUE(SubWorld[0].m_WorldMessage.Peek(&queued, 0)) << "another NPC of mode 0 goes through the world messages";
+    EXPECT_EQ(queued.m_dwMsgType, static_cast<std::uint32_t>(WORLDMSG_NPC_REMOVE));
+    EXPECT_EQ(queued.m_nParam[0], m_nOther);
+    Npc[m_nOther].m_nAction = NPC_ACTION_DEAD;
+    Receive(MessageBuilder(135).U32(OTHER_ID).U8(1).Bytes());
+    EXPECT_EQ(Npc[m_nOther].m_nAction, NPC_ACTION_STAND);
+    Npc[m_nLocal].m_nAction = NPC_ACTION_DEAD;
+    Receive(MessageBuilder(135).U32(LOCAL_ID).U8(2).Bytes());
+    EXPECT_EQ(Npc[m_nLocal].m_nAction, NPC_ACTION_STAND);
+}
+
 // --- Hostile messages ---------------------------------------------------------------------------
 
 // A valid message of every world id, about the NPCs of the fixture.
@@ -299,6 +440,8 @@ std::vector<std::string> ValidWorldMessages()
         MessageBuilder(89).U32(OTHER_ID).U8(3).Bytes(),
         MessageBuilder(90).U32(OTHER_ID).U8(3).Bytes(),
         MessageBuilder(91).U32(OTHER_ID).I32(53).I32(2).I32(-1).U32(LOCAL_ID).Bytes(),
+        // A script action of the server (registered by the player) of an unknown type: nothing to show.
+        MessageBuilder::Variable(116).U8(0).U8(99).Zeros(3).I32(0).I32(0).I32(0).I32(0).Zeros(260).Bytes(),
         npc(125, 5),
         MessageBuilder(126).U32(LOCAL_ID).I32(6400).I32(23000).I32(100).I32(100).Bytes(),
         MessageBuilder(127).U32(OTHER_ID).Text("Hello", 512).U16(5).Zeros(2).Bytes(),
@@ -465,7 +608,7 @@ TEST_F(WorldSyncTest, DamagedMessagesNeverReadOutsideThemselves)
             const int flips = 1 + static_cast<int>(random() % 6);
             for (int i = 0; i < flips; ++i)
                 message[1 + random() % (message.size() - 1)] = static_cast<char>(random());
-            if (static_cast<unsigned char>(message[0]) == 76)
+            if (g_GetProtocolSize(static_cast<unsigned char>(message[0])) == PROTOCOL_VARIABLE)
             {
                 message[1] = static_cast<char>((message.size() - 1) & 0xFF);
                 message[2] = static_cast<char>((message.size() - 1) >> 8);

@@ -178,4 +178,140 @@ TEST_F(SceneStress, TenThousandFramesAcrossALargeMap)
     }
     LeaveCriticalSection(&g_ScenePlace.m_SceneLock);
 }
+
+// A place of 16 x 16 regions from (20, 20) whose region files say which region they are: the word
+// of cell (0, 0) holds x << 16 | y << 8 (kind 0, so walkers pass), and one ground object of each
+// region reaches 40 units into its east neighbour.
+class SceneLoaderStress : public SceneTest
+{
+protected:
+    static constexpr int kFirst = 20, kCount = 16;
+
+    void SetUp() override
+    {
+        SceneTest::SetUp();
+        WritePlace("Marked");
+        // A full ground of tiles makes each load take a while, so that the focus moves meanwhile.
+        std::vector<regionfile::GroundTile> tiles;
+        for (std::uint16_t y = 0; y < 16; ++y)
+            for (std::uint16_t x = 0; x < 16; ++x)
+                tiles.push_back({x, y, 0, "\\spr\\ground\\tile.spr"});
+        for (int y = kFirst; y < kFirst + kCount; ++y)
+            for (int x = kFirst; x < kFirst + kCount; ++x)
+            {
+                std::vector<std::uint32_t> cells(16 * 32, 0);
+                cells[0] = Marker(x, y);
+                std::vector<std::string> sections(regionfile::kSections);
+                sections[0] = regionfile::ObstacleSection(cells);
+                sections[4] = regionfile::GroundSection(
+                    tiles, {{x * 512 + 472, y * 1024 + 300, 80, 20, 0, 0, 0, "\\spr\\east.spr"}});
+                WriteRegion("Marked", x, y, sections);
+            }
+        m_pPlace->m_uLoadingWaitMs = 1;
+    }
+
+    static std::uint32_t Marker(int x, int y) { return static_cast<std::uint32_t>(x << 16 | y << 8); }
+    static bool InMap(int x, int y) { return x >= kFirst && x < kFirst + kCount && y >= kFirst && y < kFirst + kCount; }
+
+    // With no load under way, every region the load order counts as loaded holds its own file's
+    // data; the first that does not is noted.
+    void Audit()
+    {
+        KScenePlaceC& place = *m_pPlace;
+        EnterCriticalSection(&place.m_ListLock);
+        EnterCriticalSection(&place.m_FileLock);
+        const int loaded = place.m_nLoadCursor < 0 ? KScenePlaceC::REGION_COUNT : place.m_nLoadCursor;
+        for (int k = 0; k < loaded; ++k)
+        {
+            const KSceneRegion& region = *place.m_pLoadOrder[k];
+            const int x = region.m_nRegionX, y = region.m_nRegionY;
+            if (x < 0 || y < 0)
+                continue;   // a placeholder of the place's opening
+            ++m_nAudited;
+            if (m_Wrong.empty() && (region.GetState() != KSceneRegion::STATE_LOADED ||
+                                    region.GetObstacleWord(0, 0) != (InMap(x, y) ? Marker(x, y) : 0u)))
+                m_Wrong = "region " + std::to_string(x) + ", " + std::to_string(y) + " at position " +
+                          std::to_string(k) + " holds another region's data";
+        }
+        LeaveCriticalSection(&place.m_FileLock);
+        LeaveCriticalSection(&place.m_ListLock);
+    }
+
+    int m_nAudited = 0;
+    std::string m_Wrong;
+};
+
+// Steps, short and long jumps and re-openings of the place follow each other without waiting for
+// the loader, so that regions are re-requested while they load and loads finish for a closed place.
+// When the loader is done, the block around the focus is loaded, each region with its own file's
+// data, the visible table matches it, and every merged object came in once.
+TEST_F(SceneLoaderStress, ChurnLeavesEveryRegionWithItsOwnData)
+{
+    ASSERT_TRUE(m_pPlace->OpenPlace(1, 0));
+    unsigned seed = 777;
+    auto random = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<unsigned>(n));
+    };
+    int rx = 27, ry = 27;
+    for (int step = 0; step < 3000; ++step)
+    {
+        if (step % 500 == 499)
+            ASSERT_TRUE(m_pPlace->OpenPlace(1, 0)) << "step " << step;
+        // Mostly moves inside the region, often a walk into the next, sometimes a jump of up to 9.
+        const int draw = random(20), reach = draw == 0 ? 9 : draw < 5 ? 1 : 0;
+        rx = std::min(std::max(rx + random(2 * reach + 1) - reach, kFirst), kFirst + kCount - 1);
+        ry = std::min(std::max(ry + random(2 * reach + 1) - reach, kFirst), kFirst + kCount - 1);
+        m_pPlace->SetFocusPosition(rx * 512 + random(512), ry * 1024 + random(1024), 0);
+        m_pPlace->Breathe();
+        Audit();
+    }
+    EXPECT_EQ(m_Wrong, "");
+    EXPECT_GT(m_nAudited, 10000);
+    m_pPlace->m_uLoadingWaitMs = 30000;
+    m_pPlace->Breathe();
+    ASSERT_TRUE(WaitUntilLoaded(*m_pPlace));
+    m_pPlace->Breathe();
+    EXPECT_EQ(m_pPlace->m_bLoading, 0);
+
+    const std::vector<long long> notices = LoadingNotices();
+    ASSERT_FALSE(notices.empty());
+    for (size_t k = 0; k < notices.size(); ++k)
+        ASSERT_EQ(notices[k], k % 2 == 0 ? 1 : 0) << "notice " << k << ": the state goes on and off in turn";
+    EXPECT_EQ(notices.back(), 0);
+
+    std::set<std::pair<int, int>> block;
+    for (const KSceneRegion& region : m_pPlace->m_Regions)
+    {
+        const int x = region.m_nRegionX, y = region.m_nRegionY;
+        SCOPED_TRACE(testing::Message() << "region " << x << ", " << y);
+        ASSERT_EQ(region.GetState(), KSceneRegion::STATE_LOADED);
+        ASSERT_LE(std::abs(x - m_pPlace->m_nFocusRegionX), 3);
+        ASSERT_LE(std::abs(y - m_pPlace->m_nFocusRegionY), 3);
+        block.insert({x, y});
+        EXPECT_EQ(region.m_nOriginX, x * 512);
+        EXPECT_EQ(region.GetObstacleWord(0, 0), InMap(x, y) ? Marker(x, y) : 0u);
+        int own = 0, fromWest = 0;
+        for (const KSceneGroundObject& object : region.m_GroundObjects)
+        {
+            own += object.btOrigin == KSceneRegion::ORIGIN_OWN && object.nX == x * 512 + 472;
+            fromWest += object.btOrigin == 1 && object.nX == (x - 1) * 512 + 472;
+        }
+        EXPECT_EQ(own, InMap(x, y) ? 1 : 0);
+        EXPECT_EQ(static_cast<int>(region.m_GroundObjects.size()), own + fromWest) << "nothing else, nothing twice";
+        // The block's west column may or may not have met its west neighbour; the others have.
+        if (InMap(x, y) && InMap(x - 1, y) && x - 1 >= m_pPlace->m_nFocusRegionX - 3)
+            EXPECT_EQ(fromWest, 1);
+        else
+            EXPECT_LE(fromWest, 1);
+    }
+    EXPECT_EQ(block.size(), 49u) << "the 7 x 7 block, each region once";
+    for (int k = 0; k < 9; ++k)
+    {
+        const KSceneRegion* visible = m_pPlace->m_pVisible[k];
+        ASSERT_NE(visible, nullptr) << "visible " << k;
+        EXPECT_EQ(visible->m_nRegionX, m_pPlace->m_nFocusRegionX + k % 3 - 1);
+        EXPECT_EQ(visible->m_nRegionY, m_pPlace->m_nFocusRegionY + k / 3 - 1);
+    }
+}
 }

@@ -57,6 +57,15 @@ protected:
         return texts;
     }
 
+    // The colour of the one filled rectangle a paint of the window draws; 0 for another count.
+    unsigned int OneFill(KWndWindow& wnd)
+    {
+        m_Represent.Clear();
+        wnd.PaintWindow();
+        const std::vector<KDrawLine> fills = Drawn<KDrawLine>(DRAW_GENRE_FILL_RECT);
+        return fills.size() == 1 ? fills[0].colour : 0;
+    }
+
     tq::ScratchDir           m_Dir;
     std::unique_ptr<KIniFile> m_Ini;
     tq::RecordingWindow      m_Parent;

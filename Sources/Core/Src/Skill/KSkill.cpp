@@ -2,7 +2,10 @@
 
 #include "CoreSettings.h"
 
-KSkill::KSkill() : m_nLevel(0), m_szName(), m_nAttrib(0), m_nId(0), m_nStyle(0) {}
+KSkill::KSkill()
+    : m_nLevel(0), m_szName(), m_nAttrib(0), m_nId(0), m_nStyle(0), m_nAttackRadius(50), m_nLRSkill(0)
+{
+}
 
 int KSkill::LoadRow(int nRow)
 {
@@ -13,6 +16,8 @@ int KSkill::LoadRow(int nRow)
     table.GetInteger(nRow, "SkillId", 0, &m_nId, 1);
     table.GetInteger(nRow, "Attrib", 0, &m_nAttrib, 1);
     table.GetInteger(nRow, "SkillStyle", 0, &m_nStyle, 1);
+    table.GetInteger(nRow, "AttackRadius", 50, &m_nAttackRadius, 1);
+    table.GetInteger(nRow, "LRSkill", 0, &m_nLRSkill, 1);
     return 1;
 }
 

@@ -1,0 +1,3 @@
+#include "UiWindowHooks.h"
+
+KUiWindowHooks g_UiWindowHooks = {};

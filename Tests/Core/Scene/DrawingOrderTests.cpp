@@ -2,7 +2,9 @@
 // separators, the three passes, and the moving things' entries kept by their holders.
 #include <memory>
 
+#include "CoreFrameTime.h"
 #include "DrawingOrder.h"
+#include "FakeClock.h"
 #include "RecordingGameObjects.h"
 #include "SceneFixture.h"
 
@@ -177,4 +179,27 @@ TEST_F(SceneThings, ARebuildKeepsTheThingsNearTheNewFocusAndDropsTheOthersFromTh
     ASSERT_NE(m_Holders[1], nullptr) << "the holder keeps its entry until its next move";
     m_pPlace->MoveObject(2, 2, x, y + 100, 0, &m_Holders[1], LAYER_SORTED);
     EXPECT_EQ(SortedIds(), (std::vector<int>{1, 2}));
+}
+
+TEST_F(DrawingOrder, AnAnimatedObjectTakesItsSpritesTimingAndMovesOnAsItIsDrawn)
+{
+    tq::FakeClock<&g_pfnFrameClock> clock(1000);
+    g_UpdateFrameTime();
+    m_Represent.AddSprite("\\spr\\fire.spr", 4, 32, 32, 0, 0, 1, 5);
+    m_Represent.AddSprite("\\spr\\stone.spr", 1, 32, 32);
+    KSceneTreeEntry* fire = m_Set.Wall("\\spr\\fire.spr", 100, 600, 100, 600, 32, 32, 0);
+    KSceneTreeEntry* stone = m_Set.Wall("\\spr\\stone.spr", 200, 600, 200, 600, 32, 32, 0);
+    fire->pObject->nInterval = stone->pObject->nInterval = 1;
+    m_pTree->InsertPoint(fire);
+    m_pTree->InsertPoint(stone);
+    EXPECT_EQ(Paint(LAYER_SORTED), (std::vector<std::string>{"picture \\spr\\fire.spr", "picture \\spr\\stone.spr"}));
+    EXPECT_EQ(m_Represent.Log().OfSlot(20)[0].As<KDrawPicture>().flags, 1) << "on its anchor";
+    EXPECT_EQ(fire->pObject->nInterval, 20) << "the sprite's 5 ms, at least 20";
+    EXPECT_EQ(fire->pObject->nFrameCount, 4);
+    EXPECT_EQ(stone->pObject->nInterval, 0) << "a single frame stands still";
+    clock.Advance(45);
+    g_UpdateFrameTime();
+    Paint(LAYER_SORTED);
+    EXPECT_EQ(fire->pObject->nFrame, 2);
+    EXPECT_NE(fire->nImageId, 0) << "the renderer's lookup values are kept";
 }

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "CoreDisplayOptions.h"
 #include "CoreNotify.h"
+#include "CoreOperations.h"
 #include "DrawingOrder.h"
 #include "RecordingGameObjects.h"
 #include "SceneFixture.h"
@@ -136,4 +138,33 @@ TEST_F(CrowdedScene, AScenePaintsAllOf2001ThingsAndReloadsTheMapOnceAfterwards)
     m_Objects.Clear();
     g_ScenePlace.Paint();
     EXPECT_TRUE(m_Objects.Draws().empty()) << "the reload emptied the scene; the things come back as they move";
+}
+
+TEST_F(ScenePaint, TheDebuggingSwitchesDrawRegionBordersAndTheCellGrid)
+{
+    WritePlace("Field");
+    OpenAt(10, 10);
+    auto lines = [&] {
+        m_Represent.Clear();
+        m_pPlace->Paint();
+        std::vector<tq::RecordedCall> calls;
+        for (const tq::RecordedCall& call : m_Represent.Log().OfSlot(20))
+            if (call.n[1] == DRAW_GENRE_LINE)
+                calls.push_back(call);
+        return calls;
+    };
+    EXPECT_TRUE(lines().empty());
+    g_SetDisplayOption(COPT_REGION_BORDERS, 1);
+    auto borders = lines();
+    ASSERT_EQ(borders.size(), 1u) << "the borders of the regions in one call";
+    EXPECT_EQ(borders[0].n[0], 24) << "six of the nine regions meet the drawing area";
+    EXPECT_EQ(borders[0].As<KDrawLine>().colour, 0xFF00FF80u);
+    g_SetDisplayOption(COPT_REGION_BORDERS, 0);
+    g_SetDisplayOption(COPT_CELL_GRID, 1);
+    auto grid = lines();
+    g_SetDisplayOption(COPT_CELL_GRID, 0);
+    ASSERT_GT(grid.size(), 1u);
+    EXPECT_EQ(grid.back().n[0], 24);
+    EXPECT_EQ(grid.back().As<KDrawLine>().colour, 0xFF507890u) << "the borders in the grid's colour";
+    EXPECT_EQ(grid.front().As<KDrawLine>().colour, 0xFF507890u);
 }

@@ -749,30 +749,34 @@ void KSceneObjTree::MarkLine(int x1, int y1, int x2, int y2, int nId)
 
 bool KSceneObjTree::TestLightPath(KScenePoint p, KScenePoint l) const
 {
-    auto cellOf = [](int v) { return v >= 0 ? v / MAP_CELL : -1 - (-v - 1) / MAP_CELL; };
-    const int pc = cellOf(p.x), pr = cellOf(p.y), lc = cellOf(l.x), lr = cellOf(l.y);
+    // The walk runs in 16.16 fixed point; an arithmetic shift floors negative positions too.
+    auto cellOf = [](long long v) { return static_cast<int>(v >> 21); };
+    const long long px = static_cast<long long>(p.x) << 16, py = static_cast<long long>(p.y) << 16;
+    const int pc = cellOf(px), pr = cellOf(py);
+    const int lc = cellOf(static_cast<long long>(l.x) << 16), lr = cellOf(static_cast<long long>(l.y) << 16);
     if (pc == lc && pr == lr)
         return true;
     const bool bInGrid = pc >= 0 && pr >= 0 && pc < MAP_COLUMNS && pr < MAP_ROWS;
     const KSceneOccluder* pOwn = bInGrid ? &m_Occluder[pr][pc] : nullptr;
     const int nOwnId = pOwn ? pOwn->nId : 0;
-    const int dx = l.x - p.x, dy = l.y - p.y;
-    const bool bAlongX = std::abs(dx) >= std::abs(dy);
-    const int nLong = bAlongX ? std::abs(dx) : std::abs(dy);
-    const float fStepX = bAlongX ? (dx > 0 ? MAP_CELL : -MAP_CELL) : static_cast<float>(MAP_CELL) * dx / nLong;
-    const float fStepY = bAlongX ? static_cast<float>(MAP_CELL) * dy / nLong : (dy > 0 ? MAP_CELL : -MAP_CELL);
-    float x = static_cast<float>(p.x), y = static_cast<float>(p.y);
+    const long long dx = static_cast<long long>(l.x) - p.x, dy = static_cast<long long>(l.y) - p.y;
+    const bool bAlongX = std::llabs(dx) >= std::llabs(dy);
+    const long long nLong = bAlongX ? std::llabs(dx) : std::llabs(dy);
+    const long long llCell = static_cast<long long>(MAP_CELL) << 16;
+    const long long stepX = bAlongX ? (dx > 0 ? llCell : -llCell) : dx * llCell / nLong;
+    const long long stepY = bAlongX ? dy * llCell / nLong : (dy > 0 ? llCell : -llCell);
+    long long x = px, y = py;
     for (int nStep = 0; nStep < MAX_LIGHT_STEPS; ++nStep)
     {
-        x += fStepX;
-        y += fStepY;
-        const int c = cellOf(static_cast<int>(std::floor(x))), r = cellOf(static_cast<int>(std::floor(y)));
+        x += stepX;
+        y += stepY;
+        const int c = cellOf(x), r = cellOf(y);
         if ((bAlongX && c == lc) || (!bAlongX && r == lr))
         {
             // A wall is lit from one side only.
             if (!pOwn || pOwn->nId == 0 || pOwn->fWallDx == 0)
                 return true;
-            return (static_cast<float>(p.y) - l.y) * pOwn->fWallDx - (static_cast<float>(p.x) - l.x) * pOwn->fWallDy < 0;
+            return static_cast<float>(p.y - l.y) * pOwn->fWallDx - static_cast<float>(p.x - l.x) * pOwn->fWallDy < 0;
         }
         if (c < 0 || r < 0 || c >= MAP_COLUMNS || r >= MAP_ROWS)
             return true;
@@ -796,8 +800,8 @@ void KSceneObjTree::AddLight(const KLightBase& light)
         const KScenePoint centre{c * MAP_CELL + MAP_CELL / 2, r * MAP_CELL + MAP_CELL / 2};
         if (!TestLightPath(centre, {lx, ly}))
             return;
-        const double d = std::hypot(double(centre.x) - lx, double(centre.y) - ly);
-        const long long llI = 65536 - static_cast<long long>(65536.0 * d / light.m_nRadius);
+        const double ddx = double(centre.x) - lx, ddy = double(centre.y) - ly;
+        const long long llI = 65536 - static_cast<long long>(65536.0 * std::sqrt(ddx * ddx + ddy * ddy) / light.m_nRadius);
         if (llI <= 0)
             return;
         KLightSum& sum = m_Sums[r][c];

@@ -12,7 +12,6 @@
 #include "KUiSelNativePlace.h"
 #include "LoginScreenHooks.h"
 #include "RoleScreens.h"
-#include "UiLayout.h"
 #include "UiMessages.h"
 #include "UiSound.h"
 #include "WndManager.h"
@@ -91,13 +90,8 @@ void KUiNewPlayer::Initialize()
 void KUiNewPlayer::LoadScheme()
 {
     KIniFile ini;
-    if (!g_LoadSchemeLayout(&ini, kLayoutFile))
+    if (!g_LoadSchemeLayout(&ini, kLayoutFile, kWindowSection, 115, 180))
         return;
-    if (g_IsScreen1024x768())
-    {
-        ini.WriteInteger(kWindowSection, "Left", 115);
-        ini.WriteInteger(kWindowSection, "Top", 180);
-    }
     Init(&ini, kWindowSection);
     ini.GetString(kWindowSection, "LoginBg", "", m_szLoginBg, sizeof m_szLoginBg);
     ini.GetString(kWindowSection, "PlayerImgPrefix", "", m_szPlayerImgPrefix, sizeof m_szPlayerImgPrefix);

@@ -13,7 +13,6 @@
 #include "KUiNewPlayer.h"
 #include "LoginScreenHooks.h"
 #include "RoleScreens.h"
-#include "UiLayout.h"
 #include "UiMessages.h"
 #include "UiSound.h"
 #include "WndManager.h"
@@ -84,13 +83,8 @@ void KUiSelNativePlace::Initialize()
 void KUiSelNativePlace::LoadScheme()
 {
     KIniFile ini;
-    if (!g_LoadSchemeLayout(&ini, kLayoutFile))
+    if (!g_LoadSchemeLayout(&ini, kLayoutFile, "Main", 180, 225))
         return;
-    if (g_IsScreen1024x768())
-    {
-        ini.WriteInteger("Main", "Left", 180);
-        ini.WriteInteger("Main", "Top", 225);
-    }
     Init(&ini, "Main");
     ini.GetString("Main", "LoginBg", "", m_szLoginBg, sizeof m_szLoginBg);
     m_List.Init(&ini, "List");

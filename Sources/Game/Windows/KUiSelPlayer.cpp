@@ -13,7 +13,6 @@
 #include "KUiSession.h"
 #include "LoginScreenHooks.h"
 #include "RoleScreens.h"
-#include "UiLayout.h"
 #include "UiMessages.h"
 #include "UiSound.h"
 #include "WndManager.h"
@@ -83,13 +82,8 @@ void KUiSelPlayer::Initialize()
 void KUiSelPlayer::LoadScheme()
 {
     KIniFile ini;
-    if (!g_LoadSchemeLayout(&ini, kLayoutFile))
+    if (!g_LoadSchemeLayout(&ini, kLayoutFile, kWindowSection, 130, 200))
         return;
-    if (g_IsScreen1024x768())
-    {
-        ini.WriteInteger(kWindowSection, "Left", 130);
-        ini.WriteInteger(kWindowSection, "Top", 200);
-    }
     Init(&ini, kWindowSection);
     ini.GetString(kWindowSection, "LoginBg", "", m_szLoginBg, sizeof m_szLoginBg);
     ini.GetString(kWindowSection, "PlayerImgPrefix", "", m_szPlayerImgPrefix, sizeof m_szPlayerImgPrefix);

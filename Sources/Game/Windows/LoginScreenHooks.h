@@ -1,19 +1,22 @@
 #pragma once
 
-// What the role and home-town screens ask of the login window and the login background, which
-// live with the start screen: their owner fills the entries when it starts; an entry still empty
-// is not called.
+// What the role and home-town screens ask of the login background, which lives with the start
+// screen: its owner fills the entry when it starts; an entry still empty is not called. The
+// login window and the connect dialog they reach through the UI shell's window table and the
+// network's hooks.
 struct KLoginScreenHooks
 {
-    // The login window opens (KUiLogin::OpenWindow).
-    void (*pfnOpenLoginWindow)();
     // The login background shows a section of its layout (KUiLoginBackGround::SetSection).
     void (*pfnSetLoginBackground)(const char* pszSection);
 };
 
 extern KLoginScreenHooks g_LoginScreenHooks;
 
-// The calls through the table, nothing when the entry is empty.
+// The role screens' entries of the UI shell's window table and the login's role-selection hook,
+// filled when the program starts.
+void g_RegisterRoleScreens();
+
+// The calls through the tables, nothing when an entry is empty.
 void g_OpenLoginWindow();
 void g_SetLoginBackground(const char* pszSection);
 // The connect dialog (g_NetHooks.pfnOpenConnectInfo): a text of "\Ui\Setting.ini" [InfoString],

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@
 #include "TextBytes.h"
 #include "UiClock.h"
 #include "UiMessages.h"
+#include "UiShellWindows.h"
 #include "WndManager.h"
 
 namespace tq
@@ -80,7 +82,9 @@ protected:
         g_uGatewayPort = servers.GatewayPort();
         s_pLoginWindowOpened = &m_nLoginWindowOpened;
         s_pBackgrounds = &m_Backgrounds;
-        g_LoginScreenHooks.pfnOpenLoginWindow = [] { ++*s_pLoginWindowOpened; };
+        m_SavedWindows.assign(g_UiShellWindows, g_UiShellWindows + UIW_COUNT);
+        g_RegisterRoleScreens();
+        g_UiShellWindows[UIW_LOGIN].pfnOpen = [](int) { ++*s_pLoginWindowOpened; };
         g_LoginScreenHooks.pfnSetLoginBackground = [](const char* psz) { s_pBackgrounds->push_back(psz); };
     }
     void TearDown() override
@@ -91,6 +95,8 @@ protected:
         g_TickAllWindows();   // deletes what the closes marked
         g_ResetWindowManager();
         g_LoginScreenHooks = {};
+        std::copy(m_SavedWindows.begin(), m_SavedWindows.end(), g_UiShellWindows);
+        g_NetHooks.pfnOpenRoleSelection = nullptr;
         g_Login.ReturnToIdle();
         g_NetConnectAgent.Uninitialize();
         g_ChatFilter.Uninitialize();
@@ -147,6 +153,7 @@ protected:
 
 private:
     iRepresentShell* m_pSavedRenderer = nullptr;
+    std::vector<KUiShellWindow> m_SavedWindows;
     static inline int* s_pLoginWindowOpened = nullptr;
     static inline std::vector<std::string>* s_pBackgrounds = nullptr;
 };

@@ -202,6 +202,22 @@ TEST_F(RoleSelection, OkEntersWithTheSelectedRoleAndDelOnlyExplains)
     EXPECT_EQ((std::vector<long long>{SOP_ROLE_FIGURE, 0, 1}), scenes.back().n);
 }
 
+// The login opens the window through its hook; the UI shell sees it and closes it.
+TEST_F(RoleSelection, TheShellAndTheLoginReachTheWindow)
+{
+    ASSERT_TRUE(LogIn("", "permit=silent", LOGIN_STATUS_ROLE_LIST));
+    ASSERT_NE(g_NetHooks.pfnOpenRoleSelection, nullptr);
+    g_NetHooks.pfnOpenRoleSelection();
+    EXPECT_TRUE(UiIsWindowVisible(UIW_SEL_PLAYER));
+    UiCloseWindow(UIW_SEL_PLAYER, false);
+    EXPECT_FALSE(UiIsWindowVisible(UIW_SEL_PLAYER));
+    UiOpenWindow(UIW_SEL_PLAYER, true);
+    EXPECT_TRUE(UiIsWindowVisible(UIW_SEL_PLAYER));
+    UiCloseWindow(UIW_SEL_PLAYER, true);
+    EXPECT_EQ(nullptr, KUiSelPlayer::GetIfVisible());
+    EXPECT_FALSE(UiIsWindowVisible(UIW_NEW_PLAYER));
+}
+
 TEST_F(RoleSelection, EscGoesBackToTheLoginWindow)
 {
     KUiSelPlayer* pWnd = OpenWith("");

@@ -3,6 +3,7 @@
 #include "KUiNewPlayer.h"
 #include "KUiSelNativePlace.h"
 #include "KUiSelPlayer.h"
+#include "KUiSysMsgCentre.h"
 #include "NetHooks.h"
 #include "UiShellWindows.h"
 
@@ -28,6 +29,18 @@ void g_RegisterRoleScreens()
     g_UiShellWindows[UIW_SEL_HOMETOWN] = {[] { return KUiSelNativePlace::GetIfVisible() ? 1 : 0; }, nullptr,
                                           [](int bDestroy) { KUiSelNativePlace::CloseWindow(bDestroy != 0); }};
     g_NetHooks.pfnOpenRoleSelection = [] { KUiSelPlayer::OpenWindow(); };
+    g_UiShellWindows[UIW_SYS_MSG_CENTRE] = {
+        [] { return KUiSysMsgCentre::GetIfOpen() && KUiSysMsgCentre::GetIfOpen()->IsVisible() ? 1 : 0; },
+        [](int bShow) {
+            if (KUiSysMsgCentre* pCentre = KUiSysMsgCentre::OpenWindow(); pCentre && !bShow)
+                pCentre->Hide();
+        },
+        [](int bDestroy) {
+            if (bDestroy)
+                KUiSysMsgCentre::CloseWindow();
+            else if (KUiSysMsgCentre* pCentre = KUiSysMsgCentre::GetIfOpen())
+                pCentre->Hide();
+        }};
 }
 
 void g_OpenLoginWindow()

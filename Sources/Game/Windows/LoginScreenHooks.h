@@ -12,8 +12,8 @@ struct KLoginScreenHooks
 
 extern KLoginScreenHooks g_LoginScreenHooks;
 
-// The role screens' entries of the UI shell's window table and the login's role-selection hook,
-// filled when the program starts.
+// The entries of the UI shell's window table for the role screens and the message centre, and the
+// login's role-selection hook, filled when the program starts.
 void g_RegisterRoleScreens();
 
 // The calls through the tables, nothing when an entry is empty.

@@ -1,5 +1,9 @@
 #include "KPlayerSet.h"
 
+#include <climits>
+#include <cstdio>
+
+#include "CoreSettings.h"
 #include "KIniFile.h"
 
 KPlayerSet g_PlayerSet;
@@ -17,4 +21,23 @@ int KPlayerSet::LoadStaminaRules()
     ini.GetInteger("stamina", "TongWarRunSub", defaults.nTongWarRunSub, &m_Stamina.nTongWarRunSub);
     ini.GetInteger("stamina", "SitAdd", defaults.nSitAdd, &m_Stamina.nSitAdd);
     return 1;
+}
+
+int KPlayerSet::LoadMagicLevelExp()
+{
+    return m_MagicLevelExp.Load("\\settings\\npc\\player\\magic_level_exp.txt");
+}
+
+int KPlayerSet::GetMagicLevelExp(int nSkillId, int nLevel)
+{
+    char szRow[16], szColumn[24];
+    std::snprintf(szRow, sizeof szRow, "%d", nSkillId);
+    std::snprintf(szColumn, sizeof szColumn, "LEVEL%d", nLevel);
+    int nValue = 0;
+    m_MagicLevelExp.GetInteger(g_FindTabRow(m_MagicLevelExp, szRow), g_FindTabColumn(m_MagicLevelExp, szColumn), 0,
+                               &nValue);
+    if (nValue > 999999)
+        return nValue;
+    // A negative value (never a real one) is kept from overflowing.
+    return nValue < INT_MIN / 10 ? INT_MIN : nValue * 10;
 }

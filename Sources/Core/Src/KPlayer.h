@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "AutoPlay/KAutoPlay.h"
 #include "Item/KItemList.h"
 #include "KIndexNode.h"
 #include "KPlayerPK.h"
@@ -103,6 +104,7 @@ public:
     int               m_nItemRestrictPlace = 0;  // this place take moves while it is set
     KPlayerTradeState m_cTradeState;
     KItemList         m_ItemList;
+    KAutoPlay         m_cAutoPlay;
 
 private:
     template <typename Call>

@@ -202,8 +202,10 @@ TEST_F(AutoPlaySetting, ResetGivesTheStartValuesAndKeepsTheKeptOnes)
         EXPECT_EQ(AutoPlay().Value(nId), nStart) << "setting " << nId;
     }
     for (int nId : kPlainIds)
+    {
         if (!named.count(nId))
             EXPECT_EQ(AutoPlay().Value(nId), 0) << "setting " << nId;
+    }
     EXPECT_EQ(AutoPlay().Value(APS_KEEP_TARGET), 0);
     for (int nId : {17, 19, 20, 23, 27, 70, 73, 74, 75, 89, 90, 91, 126, 132, 141, 142})
         for (int nSlot = 0; nSlot <= APS_RETURN_POINT; ++nSlot)

@@ -14,6 +14,7 @@
 #include "CoreNotifyRecords.h"
 #include "EncodedText.h"
 #include "FileNameId.h"
+#include "Item/KBuySell.h"
 #include "KLuaScript.h"
 #include "KNpc.h"
 #include "KSubWorldSet.h"
@@ -158,6 +159,7 @@ KPlayer::KPlayer()
       m_nDialogNpc(0), m_szSpeakerName{}, m_szAnswerFunc{}, m_nAnswerCount(0), m_dwDialogScriptId(0),
       m_dwBoxScriptId(0)
 {
+    g_ResetShopState(&m_BuyInfo);
 }
 
 void KPlayer::SetScriptGlobals(KLuaScript& script) const

@@ -8,6 +8,7 @@
 #include "KPlayerPK.h"
 #include "KPlayerTeam.h"
 #include "KPlayerTradeState.h"
+#include "ShopRecords.h"
 
 class KLuaScript;
 struct KPlayerSelectAnswer;
@@ -104,6 +105,7 @@ public:
     int               m_nItemRestrictPlace = 0;  // this place take moves while it is set
     KPlayerTradeState m_cTradeState;
     KItemList         m_ItemList;
+    KUiShopRecord     m_BuyInfo{};                 // the open shop, from the server's shop messages
     KAutoPlay         m_cAutoPlay;
 
 private:

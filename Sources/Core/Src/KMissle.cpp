@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "CoreSettings.h"
+#include "Item/MagicAttribName.h"
 #include "KIniFile.h"
 #include "KSubWorld.h"
 #include "StringValues.h"
@@ -130,7 +131,7 @@ KMissle::KMissle()
       m_nLaunchY(0), m_bHeelAtParent(0), m_nFollowRefX(0), m_nFollowRefY(0), m_nParentMissle(0),
       m_bCollideEvent(0), m_bVanishEvent(0), m_bFlyEvent(0), m_nFlyEventTime(0), m_nBoomerang(0), m_nTurnFrame(0),
       m_nPrevX(-1), m_nPrevY(-1), m_nHitNpc{}, m_nProcessedNpc{}, m_nNextCollisionLoop(0), m_nLaunchFrame(0),
-      m_nSeries(-1), m_nCollideRange(0), m_nDamageCount(0), m_bColVanish(0), m_bCanColFriend(0),
+      m_nSeries(-1), m_bAimed(0), m_nArriveFrame(0), m_nCollideRange(0), m_nDamageCount(0), m_bColVanish(0), m_bCanColFriend(0),
       m_nDamageRange(0), m_eMoveKind(0), m_eFollowKind(0), m_nParam1(0), m_nParam2(0), m_nParam3(0),
       m_bAutoExplode(0), m_nDamageInterval(0), m_szName{}, m_nRedLum(255), m_nGreenLum(255), m_nBlueLum(255),
       m_nLightRadius(50), m_bMultiShow(0), m_bColFollowTarget(1), m_bHitOncePerTarget(0), m_Anim{}
@@ -183,6 +184,26 @@ void KMissle::CopyFromTemplate(KMissle& live) const
     live.m_Anim.bSubLoop = m_Anim.bSubLoop;
     live.m_Anim.nSubStart = m_Anim.nSubStart;
     live.m_Anim.nSubStop = m_Anim.nSubStop;
+}
+
+int KMissle::*KMissle::FieldOfAttrib(int nAttrib)
+{
+    struct KAttribField
+    {
+        int nAttrib;
+        int KMissle::*pField;
+    };
+    static const KAttribField kFields[] = {
+        {magic_missle_movekind_v, &KMissle::m_eMoveKind},       {magic_missle_speed_v, &KMissle::m_nSpeed},
+        {magic_missle_lifetime_v, &KMissle::m_nLifeTime},       {magic_missle_height_v, &KMissle::m_nHeight},
+        {magic_missle_damagerange_v, &KMissle::m_nDamageRange}, {magic_missle_missrate, &KMissle::m_nMissRate},
+        {magic_missle_hitcount, &KMissle::m_nHitCount},         {magic_missle_dmginterval, &KMissle::m_nDamageInterval},
+        {magic_missle_zspeed, &KMissle::m_nZSpeed},             {magic_missle_vanish, &KMissle::m_nVanish},
+    };
+    for (const KAttribField& field : kFields)
+        if (field.nAttrib == nAttrib)
+            return field.pField;
+    return nullptr;
 }
 
 void KMissle::Release()

@@ -77,6 +77,8 @@ public:
     // Fills a live missile from this template: the table's values, set A or at random set B.
     void CopyFromTemplate(KMissle& live) const;
 
+    // The field a skill's missile attribute sets, or null for the attributes missiles do not take.
+    static int KMissle::*FieldOfAttrib(int nAttrib);
     // Empties the record for its slot's reuse: hit ids, processed hits, previous position.
     void Release();
     // Ends the flight; the missile stays until its effects have played.
@@ -141,6 +143,11 @@ public:
     int  m_nNextCollisionLoop;
     int  m_nLaunchFrame;
     int  m_nSeries;
+    int  m_bAimed;            // sent at a point: arrives at m_nArriveFrame
+    int  m_nArriveFrame;
+    int  m_nMissRate;         // set by the skill, for the server's reckoning
+    int  m_nHitCount;
+    int  m_nVanish;
 
     // From the missile table.
     int  m_nCollideRange;

@@ -83,6 +83,15 @@ public:
     // (param1, param2); 1 when cast or when there is nothing to do, 0 when refused.
     int Cast(int nLauncher, int nParam1, int nParam2, int nDelay, int nLauncherKind, int bApplyState,
              int bStartEvent);
+    // A style-0 skill's pattern of missiles (base skill) or child casts from NPC nLauncher (kind 0)
+    // or missile slot nLauncher (kind 2), at NPC param2 (param1 -1), along aim direction param2
+    // (param1 -2, forms 1 and 2) or at a map point. nExtra: an NPC whose place replaces the
+    // launching missile's. 1 when the pattern ran or there was nothing to do, 0 when refused.
+    int CastMissles(int nLauncher, int nParam1, int nParam2, int nDelay, int nLauncherKind, int nExtra);
+    // The start delay of child i by the skill's missile generation.
+    int GetMissileDelay(int i) const;
+    // Fills live missile nMissle from template nTemplate and from the skill; 0 without the template.
+    int InitMissile(int nLauncher, int nTemplate, int nMissle) const;
     // The male or female cast sound at a map point, panned and levelled from the view's focus.
     void PlayCastSound(int bFemale, int x, int y);
 
@@ -179,6 +188,31 @@ public:
     int  m_bLevelFailed;        // the level script did not load or run: the level cannot be used
 
 private:
+    // What every child of one cast shares: who launches, at whom, from where.
+    struct KMissleCast
+    {
+        int nLauncher;       // the launcher NPC
+        int nTarget;         // the target NPC, -1 none
+        int nParentMissle;   // the launching missile, 0 for an NPC
+        int nLauncherKind;
+        int nDelay;
+        int nX, nY;          // the pattern's origin
+        int nAimX, nAimY;
+    };
+    // The patterns; each gives the number of missiles made and child skills cast.
+    int  CastWall(const KMissleCast& cast, int nDir);
+    int  CastLine(const KMissleCast& cast, int nDir);
+    int  CastSpread(const KMissleCast& cast, int nDir);
+    int  CastCircle(const KMissleCast& cast, int nDir);
+    int  CastGrid(const KMissleCast& cast, int nDir);
+    int  CastAimed(const KMissleCast& cast, int nDir, int nLx, int nLy, int nTx, int nTy);
+    bool UsesAimedMissle(int nForm) const;
+    // Child i at a point: a missile (1 made, 0 skipped, -1 the pattern ends) or a child cast.
+    int  Place(const KMissleCast& cast, int i, int nDir, int x, int y, bool bStepFromTable);
+    int  CastChild(const KMissleCast& cast, int i, int x, int y);
+    // The missile slot, 0 when skipped, -1 when the launcher is in no sub-world.
+    int  CreateMissle(const KMissleCast& cast, int i, int nDir, int x, int y, bool bStepFromTable);
+
     // The list rule: with a duration (value 2) the record is part of the state, else immediate.
     int AddToLevelList(const KMagicAttrib& attrib);
     int CastStartEvent(int nLauncher, int nParam1, int nParam2, int nDelay, int nLauncherKind, int bApplyState);
@@ -186,10 +220,10 @@ private:
 };
 
 // Casts that need the missiles and the timed states, which the missile code and the NPC states fill
-// in when they start; an empty entry is not called.
+// in when they start; an empty entry is not called (the missiles are then cast directly).
 struct KSkillCastHooks
 {
-    // KSkill::CastMissles: a style-0 skill's missiles or child casts.
+    // Takes the place of KSkill::CastMissles, a style-0 skill's missiles or child casts, when set.
     void (*pfnCastMissles)(KSkill* pSkill, int nLauncher, int nParam1, int nParam2, int nDelay, int nLauncherKind);
     // KNpc::AddState: the state of a style-3 skill on its launcher.
     void (*pfnAddState)(int nNpc, int nSkillId, int nLevel, const KMagicAttrib* pAttribs, int nCount, int nParam,

@@ -152,6 +152,8 @@ int KSkill::Cast(int nLauncher, int nParam1, int nParam2, int nDelay, int nLaunc
     {
         if (g_SkillCastHooks.pfnCastMissles)
             g_SkillCastHooks.pfnCastMissles(this, nLauncher, nParam1, nParam2, nDelay, nLauncherKind);
+        else
+            CastMissles(nLauncher, nParam1, nParam2, nDelay, nLauncherKind, 0);
     }
     else if (m_nStyle == 3)
     {

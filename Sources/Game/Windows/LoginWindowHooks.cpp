@@ -5,8 +5,6 @@
 #include "KUiInit.h"
 #include "KUiLogin.h"
 #include "KUiLoginBackGround.h"
-#include "KUiNewPlayer.h"
-#include "KUiSelPlayer.h"
 #include "KUiSession.h"
 #include "NetHooks.h"
 #include "UiShell.h"
@@ -31,15 +29,11 @@ void LoginWindowsStart()
     h.pfnOpenLoginWindow = [] { KUiLogin::OpenWindow(); };
     h.pfnIsLoginWindowVisible = [] { return KUiLogin::GetIfVisible() ? 1 : 0; };
     h.pfnSetLoginBackground = [](const char* pszSection) { KUiLoginBackGround::SetSection(pszSection); };
-    g_LoginScreenHooks.pfnSetLoginBackground = h.pfnSetLoginBackground;
     h.pfnStartGame = &UiStartGame;
     h.pfnEndSession = [] { UiEndSession(); };
     h.pfnLeaveGame = [] { UiLeaveGame(); };
     h.pfnResumeAfterReconnect = &UiResumeAfterReconnect;
-    h.pfnOpenRoleSelection = [] { KUiSelPlayer::OpenWindow(); };
     h.pfnCloseRoleSelection = [] { UiCloseWindow(UIW_SEL_PLAYER, false); };
-    h.pfnIsRoleSelectionVisible = [] { return KUiSelPlayer::GetIfVisible() ? 1 : 0; };
-    h.pfnOpenNewRole = [](int nHomeTown) { KUiNewPlayer::OpenWindow(nHomeTown); };
     h.pfnOpenOptions = [] {
         UiOpenWindow(UIW_OPTIONS, true);
         return UiIsWindowVisible(UIW_OPTIONS) ? 1 : 0;

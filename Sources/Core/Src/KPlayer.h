@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "AutoPlay/KAutoPlay.h"
 #include "Item/KItemList.h"
 #include "KIndexNode.h"
 #include "KPlayerPK.h"
@@ -105,6 +106,7 @@ public:
     KPlayerTradeState m_cTradeState;
     KItemList         m_ItemList;
     KUiShopRecord     m_BuyInfo{};                 // the open shop, from the server's shop messages
+    KAutoPlay         m_cAutoPlay;
 
 private:
     template <typename Call>

@@ -5,6 +5,9 @@
 KTabFile g_OrdinSkillsSetting;
 KTabFile g_NpcSetting;
 KTabFile g_NpcKindSetting;
+int g_MeleeWeaponSkill[WEAPON_SKILL_TYPES];
+int g_RangeWeaponSkill[WEAPON_SKILL_TYPES];
+int g_DefaultWeaponSkill;
 
 int g_FindTabColumn(KITabFile& table, const char* pszName)
 {

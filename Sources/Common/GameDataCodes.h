@@ -73,12 +73,12 @@ enum GAME_DATA_CODE
     GDC_SHOP_MODE = 76,
     GDC_ATTRIB_SUMMARY = 77,        // out char[GDC_ATTRIB_SUMMARY_SIZE], p1 item index
     GDC_STACK_COUNT = 78,           // out null, p1 item index
-    GDC_REWARD_PREVIEW_A = 79,      // out entries[40], p1 the spec text
+    GDC_REWARD_PREVIEW_A = 79,      // out entries[40], p1 the preview text ("a;b|c", groups of items)
     GDC_REWARD_PREVIEW_B = 80,
     GDC_HORSE_CATALOGUE = 81,       // out entries[18], p1 not 1; 18
-    GDC_PAIRED_PREVIEW = 82,        // out entries[16], p1 the spec text
+    GDC_PAIRED_PREVIEW = 82,        // out entries[16], p1 the preview text ("a;b|c", groups of items)
     GDC_SPECIAL_PREVIEW = 83,       // out entries[32]; 32
-    GDC_REWARD_PREVIEW_C = 84,      // out entries[40], p1 the spec text
+    GDC_REWARD_PREVIEW_C = 84,      // out entries[40], p1 the preview text ("a;b|c", groups of items)
     GDC_APPEARANCE_CATALOGUE = 85,  // out entries[1], p1 detail type
     GDC_HAND_SKILLS = 86,           // out KUiSkillData[], p1 0 left, 1 right, else a kind
     GDC_EIGHT_SKILL_SET = 87,       // out KUiSkillData[]

@@ -55,6 +55,7 @@ inline void ResetWorld()
     {
         npc.Reset();
         npc.m_HideState = KNpcStatus{};
+        npc.m_SkillList.Clear();
     }
     Player[CLIENT_PLAYER_INDEX].m_nIndex = 0;
     Player[CLIENT_PLAYER_INDEX].m_RunStatus = 0;

@@ -1,7 +1,11 @@
 #include "CoreGlobals.h"
 
+#include <cstdio>
+
+#include "CoreNotify.h"
 #include "IClient.h"
 #include "IClientCallback.h"
+#include "KUiSystemMessage.h"
 
 IClientCallback* g_pClientCallback = nullptr;
 iRepresentShell* g_pRepresent = nullptr;
@@ -15,6 +19,13 @@ int g_NotifyCoreDataChanged(unsigned uId, intptr_t p1, intptr_t p2)
         return 0;
     g_pClientCallback->OnCoreNotify(uId, p1, p2);
     return 1;
+}
+
+void g_ShowSystemMessage(const char* pszText)
+{
+    KUiSystemMessage message = {};
+    std::snprintf(message.szText, sizeof(message.szText), "%s", pszText);
+    g_NotifyCoreDataChanged(CORENOTIFY_SYSTEM_MESSAGE, reinterpret_cast<intptr_t>(&message), 0);
 }
 
 bool g_SendNetMessage(const void* pData, unsigned uLength)

@@ -21,6 +21,9 @@ extern int g_nFrameBalance;                  // what the game program passed to 
 // pointers, per id; a record they point at needs to live only during the call. 1 when a
 // callback took it, 0 without one.
 int g_NotifyCoreDataChanged(unsigned uId, intptr_t p1, intptr_t p2);
+// A plain system message for the chat pad: the text (TCVN3, cut at 255 bytes) in a
+// KUiSystemMessage of category 0, with notification CORENOTIFY_SYSTEM_MESSAGE.
+void g_ShowSystemMessage(const char* pszText);
 
 // Every client-to-server message of the core, unchanged (byte 0 is its protocol id). True when a
 // link is set and took the message; without a link nothing is sent.

@@ -81,3 +81,17 @@ int g_GetDistanceF(int nX1, int nY1, int nX2, int nY2)
 {
     return static_cast<int>(std::sqrt(static_cast<double>(Square(nX1, nX2) + Square(nY1, nY2))));
 }
+
+int g_GetDirection64(int nX1, int nY1, int nX2, int nY2)
+{
+    const int nDistance = g_GetDistance(nX1, nY1, nX2, nY2);
+    if ((nX1 == nX2 && nY1 == nY2) || nDistance == 0)
+        return -1;
+    std::int64_t nCos = (static_cast<std::int64_t>(nY2) - nY1) * 1024 / nDistance;
+    nCos = nCos < -1024 ? -1024 : nCos > 1024 ? 1024 : nCos;
+    // The last of the directions 0..31 whose DY is still at least the cosine.
+    int n = 0;
+    while (n < 31 && g_DirY[n + 1] >= nCos)
+        ++n;
+    return static_cast<std::int64_t>(nX2) - nX1 <= 0 ? n : 63 - n;
+}

@@ -12,3 +12,7 @@ int g_GetDistance(int nX1, int nY1, int nX2, int nY2);
 
 // The exact distance, truncated to an integer.
 int g_GetDistanceF(int nX1, int nY1, int nX2, int nY2);
+
+// The direction 0..63 from the first point toward the second, by the distance and the DY table;
+// -1 for the same point. Straight down gives 0, left 16, up 31 and right 47.
+int g_GetDirection64(int nX1, int nY1, int nX2, int nY2);

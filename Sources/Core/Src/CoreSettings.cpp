@@ -3,22 +3,38 @@
 #include <cstring>
 
 KTabFile g_OrdinSkillsSetting;
+KIniFile g_GameSetting;
 KTabFile g_NpcSetting;
 KTabFile g_NpcKindSetting;
 int g_MeleeWeaponSkill[WEAPON_SKILL_TYPES];
 int g_RangeWeaponSkill[WEAPON_SKILL_TYPES];
 int g_DefaultWeaponSkill;
 
-int g_FindTabColumn(KITabFile& table, const char* pszName)
+namespace
+{
+// The first cell along a row (bColumns) or down the first column that is exactly the name.
+int FindExactCell(KITabFile& table, const char* pszName, bool bColumns)
 {
     if (!pszName || !pszName[0])
         return -1;
-    const int nWidth = table.GetWidth();
-    for (int c = 1; c <= nWidth; ++c)
+    const int nCount = bColumns ? table.GetWidth() : table.GetHeight();
+    for (int i = 1; i <= nCount; ++i)
     {
-        char szHeader[64];
-        if (table.GetString(1, c, "", szHeader, sizeof(szHeader)) && std::strcmp(szHeader, pszName) == 0)
-            return c;
+        char szCell[64];
+        if (table.GetString(bColumns ? 1 : i, bColumns ? i : 1, "", szCell, sizeof(szCell)) &&
+            std::strcmp(szCell, pszName) == 0)
+            return i;
     }
     return -1;
+}
+}
+
+int g_FindTabColumn(KITabFile& table, const char* pszName)
+{
+    return FindExactCell(table, pszName, true);
+}
+
+int g_FindTabRow(KITabFile& table, const char* pszName)
+{
+    return FindExactCell(table, pszName, false);
 }

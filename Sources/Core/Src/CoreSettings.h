@@ -1,11 +1,13 @@
 #pragma once
 
 // The settings tables that the core's start-up loads and keeps for the life of the process.
+#include "KIniFile.h"
 #include "KTabFile.h"
 
 extern KTabFile g_OrdinSkillsSetting;   // "\settings\Skills.txt": one row per skill
 extern KTabFile g_NpcSetting;           // "\settings\NpcS.txt": one row per NPC template
-extern KTabFile g_NpcKindSetting;
+extern KTabFile g_NpcKindSetting;       // "\settings\npcres\NpcKinds.txt": one row per character type
+extern KIniFile g_GameSetting;          // "\settings\GameSetting.ini": the names of limits and classes
 // The local player's basic attack by the weapon in hand: a skill id per particular type of melee
 // and of ranged weapons, and one for bare hands; 0 means none.
 enum
@@ -14,8 +16,10 @@ enum
 };
 extern int g_MeleeWeaponSkill[WEAPON_SKILL_TYPES];
 extern int g_RangeWeaponSkill[WEAPON_SKILL_TYPES];
-extern int g_DefaultWeaponSkill;       // "\settings\npcres\NpcKinds.txt": one row per character type
+extern int g_DefaultWeaponSkill;
 
 // The column whose header (row 1) is exactly the name, or -1. The tables' own lookup takes the
 // first header that merely begins with the name, which "StandFrame" and "StandFrame1" defeat.
 int g_FindTabColumn(KITabFile& table, const char* pszName);
+// The same for the row whose first cell is exactly the name ("1" is not "10").
+int g_FindTabRow(KITabFile& table, const char* pszName);

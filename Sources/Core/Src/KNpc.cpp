@@ -3,19 +3,26 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "CoreFrameTime.h"
+#include "CoreMath.h"
 #include "CoreSettings.h"
 #include "GameTime.h"
 #include "Item/MagicAttribName.h"
 #include "KNpcSet.h"
 #include "KNpcTemplate.h"
 #include "KPlayer.h"
+#include "KPlayerSet.h"
 #include "KSubWorld.h"
-#include "CoreMath.h"
-#include "Protocol/ClientMessages.h"
+#include "KSubWorldSet.h"
 #include "Npc/KMagicAttribModify.h"
 #include "Npc/KNpcResList.h"
+#include "Protocol/ClientMessages.h"
+#include "Scene/KScenePlaceC.h"
+#include "Random.h"
+#include "Skill/KSkill.h"
 #include "Skill/KSkillManager.h"
 #include "SpecialStateNames.h"
 #include "StringFunctions.h"
@@ -239,20 +246,6 @@ void KNpc::Reset()
     m_dwScriptId = 0;
 }
 
-void KNpc::Activate()
-{
-    if (m_nIndex == 0)
-        return;
-    ++m_nLoop;
-    if (m_bPaused || (m_btPlayerFlag == 1 && !IsLocalPlayer()))
-        return;
-    if (m_bSkipFrame)
-    {
-        m_bSkipFrame = 0;
-        return;
-    }
-}
-
 bool KNpc::IsLocalPlayer() const
 {
     return m_nIndex > 0 && m_nIndex == Player[CLIENT_PLAYER_INDEX].m_nIndex;
@@ -267,159 +260,6 @@ void KNpc::GetMapPos(int* pnX, int* pnY) const
     SubWorld[m_nSubWorldIndex].RegionCellToMapPos(m_RegionIndex, m_nCellX, m_nCellY, m_nOffX, m_nOffY, pnX, pnY);
 }
 
-bool KNpc::CanMove() const
-{
-    return m_nKind != kind_dialoger && m_fWalkSpeed > 0.0f && m_fRunSpeed > 0.0f;
-}
-
-bool KNpc::MoveTo(int nX, int nY, int /*nMode*/)
-{
-    if (!CanMove() || nX <= 0 || nY <= 0)
-        return false;
-    const bool bRun = !IsLocalPlayer() || Player[CLIENT_PLAYER_INDEX].m_RunStatus;
-    return SetCommand(bRun ? NPC_CMD_RUN : NPC_CMD_WALK, nX, nY, 0);
-}
-
-bool KNpc::SetCommand(int nCode, int nParam1, int nParam2, int nParam3)
-{
-    if (IsLocalPlayer() && !m_bActionDone)
-        return false;
-    m_nCommand = nCode;
-    m_nCommandParam[0] = nParam1;
-    m_nCommandParam[1] = nParam2;
-    m_nCommandParam[2] = nParam3;
-    return true;
-}
-
-void KNpc::DoStand()
-{
-    if (IsRemotePlayer())
-    {
-        // A player the server saw elsewhere goes there before it stands.
-        if (GetServerPosDistance() > SERVER_POS_SLACK)
-        {
-            SetCommand(NPC_CMD_RUN, m_nServerX, m_nServerY, 0);
-            return;
-        }
-        if (m_DeferredCmd[0] == NPC_CMD_SKILL)
-        {
-            const int nSkill = m_DeferredCmd[1], nTarget = m_DeferredCmd[3];
-            SetCommand(NPC_CMD_SKILL, nSkill, -1, nTarget);
-            std::memset(m_DeferredCmd, 0, sizeof(m_DeferredCmd));
-            return;
-        }
-    }
-    m_nActionFrames = m_nStandFrames;
-    if (m_nAction == NPC_ACTION_STAND)
-        return;
-    const int nFrom = m_nAction;
-    m_nAction = NPC_ACTION_STAND;
-    m_nActionFrame = 0;
-    GetMapPos(&m_nDestX, &m_nDestY);
-    // The server learns where the local player stopped.
-    if (IsLocalPlayer() && (nFrom == NPC_ACTION_WALK || nFrom == NPC_ACTION_RUN))
-        g_SendRunTo(m_nDestX, m_nDestY, RUN_MODE_REPORT);
-    m_nSprAction = m_nFightMode ? 0 : 1;
-    m_Res.StopSound();
-}
-
-void KNpc::DoSit()
-{
-    if (m_RegionIndex < 0 || m_nAction == NPC_ACTION_SIT)
-        return;
-    if (IsRemotePlayer() && GetServerPosDistance() > SERVER_POS_SLACK)
-    {
-        SetCommand(NPC_CMD_RUN, m_nServerX, m_nServerY, 0);
-        return;
-    }
-    m_nAction = NPC_ACTION_SIT;
-    m_nSprAction = 12;
-    m_nActionFrames = m_nSitFrames;
-    m_nActionFrame = 0;
-}
-
-void KNpc::DoWalk(int nX, int nY)
-{
-    m_nDestX = nX;
-    m_nDestY = nY;
-    if (m_RegionIndex < 0)
-    {
-        DoStand();
-        return;
-    }
-    m_nActionFrames = m_fWalkSpeed != 0.0f
-                          ? static_cast<int>(float(m_nWalkFrames) * float(m_nBaseWalkSpeed) / m_fWalkSpeed + 1.0f)
-                          : m_nWalkFrames;
-    if (m_nAction == NPC_ACTION_WALK)
-        return;
-    m_nAction = NPC_ACTION_WALK;
-    m_nActionFrame = 0;
-    m_nSprAction = m_nFightMode ? 3 : 4;
-}
-
-void KNpc::DoHurt(int nFrames, int nX, int nY)
-{
-    if (m_RegionIndex < 0 || m_nAction == NPC_ACTION_HURT || m_nAction == NPC_ACTION_DEATH ||
-        m_nAction == NPC_ACTION_RUSH || m_nAction == NPC_ACTION_MULTICAST || m_nAction == NPC_ACTION_RUNCAST)
-        return;
-    m_HurtFrom.nStartHeight = m_nHeight > 0 ? m_nHeight : 0;
-    m_HurtFrom.nTargetX = nX;
-    m_HurtFrom.nTargetY = nY;
-    m_nAction = NPC_ACTION_HURT;
-    m_bActionDone = 0;
-    m_nSprAction = 7;
-    m_nActionFrames = nFrames > 1 ? nFrames : 1;
-    m_nActionFrame = 0;
-}
-
-void KNpc::ApplyServerAction(int nAction, int nParam1, int nParam2, int nParam3)
-{
-    switch (nAction)
-    {
-    case NPC_ACTION_STAND:
-        DoStand();
-        m_bActionDone = 1;
-        break;
-    case NPC_ACTION_HURT:
-        DoHurt(nParam1, nParam2, nParam3);
-        break;
-    case NPC_ACTION_DEATH:
-        if (m_RegionIndex < 0 || m_nAction == NPC_ACTION_DEATH)
-            break;
-        // Outside a fight the local player is only brought down to its last point of life.
-        if (IsLocalPlayer() && !m_nFightMode)
-        {
-            m_nCurLife = 1;
-            break;
-        }
-        m_nAction = NPC_ACTION_DEATH;
-        m_bActionDone = 0;
-        m_nActionFrames = m_nDeathFrames;
-        m_nActionFrame = 0;
-        m_nHeight = 0;
-        m_nSprAction = 8;
-        ClearStateTimers();
-        break;
-    case NPC_CMD_REVIVE:
-        DoStand();
-        m_bActionDone = 1;
-        m_Res.SetInstantSpr("\\spr\\effect\\StateInstant\\state_revive.spr", 2);
-        break;
-    default:
-        break;
-    }
-}
-
-int KNpc::GetServerPosDistance() const
-{
-    if (m_nServerX <= 0 || m_nServerY <= 0 || m_nSubWorldIndex < 0 || m_nSubWorldIndex >= MAX_SUBWORLD ||
-        m_nServerSubWorld != SubWorld[m_nSubWorldIndex].m_SubWorldID)
-        return 0;
-    int nX, nY;
-    GetMapPos(&nX, &nY);
-    return g_GetDistance(nX, nY, m_nServerX, m_nServerY);
-}
-
 void KNpc::LeaveCell()
 {
     if (!m_bClientOnly && m_nSubWorldIndex >= 0 && m_nSubWorldIndex < MAX_SUBWORLD && m_RegionIndex >= 0 &&
@@ -432,28 +272,6 @@ void KNpc::EnterCell()
     if (!m_bClientOnly && m_nSubWorldIndex >= 0 && m_nSubWorldIndex < MAX_SUBWORLD && m_RegionIndex >= 0 &&
         m_RegionIndex < MAX_REGION)
         SubWorld[m_nSubWorldIndex].m_Region[m_RegionIndex].AddRef(m_nCellX, m_nCellY, 0);
-}
-
-void KNpc::ApplyPendingPos()
-{
-    if (m_nSubWorldIndex < 0 || m_nSubWorldIndex >= MAX_SUBWORLD)
-        return;
-    KSubWorld& world = SubWorld[m_nSubWorldIndex];
-    const KNpcPendingPos pos = m_PendingPos;
-    const bool bSameRegion = m_RegionIndex >= 0 && m_RegionIndex < MAX_REGION &&
-                             world.m_Region[m_RegionIndex].m_RegionID == pos.nRegionId;
-    if (!bSameRegion && world.FindRegion(pos.nRegionId) < 0)
-        return;
-    LeaveCell();
-    if (!bSameRegion)
-        world.NpcChangeRegion(m_RegionIndex >= 0 ? m_nRegionId : -1, pos.nRegionId, m_nIndex);
-    m_nCellX = pos.nCellX;
-    m_nCellY = pos.nCellY;
-    m_nOffX = pos.nOffX;
-    m_nOffY = pos.nOffY;
-    EnterCell();
-    m_PendingPos = KNpcPendingPos{};
-    m_nServerSubWorld = m_nServerX = m_nServerY = 0;
 }
 
 void KNpc::SetSpecialState(int nState)
@@ -816,4 +634,917 @@ void KNpc::CopyBaseValues()
     m_nCastSpeed = m_nBaseCastSpeed;
     m_nVisionRadius = m_nBaseVisionRadius;
     m_nActiveRadius = m_nBaseActiveRadius;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands, actions and movement
+
+namespace
+{
+enum
+{
+    SUBWORLD_STEADY_STEP = 896,    // the local player walks 10 pixels a frame there and casts no skill
+    STEADY_STEP = 10,
+    HURT_FRAMES_MAX = 71,          // a longer hurt command is a stand
+    SKILL_NEEDS_MOVE = 210,        // a skill that stands the NPC when it cannot move
+    CONFUSED_WALK_LOOPS = 10,      // a confused player staggers once in this many game loops
+    CONFUSED_WALK_RANGE = 100,
+    CHAT_BUBBLE_MS = 15000,
+    JUMP_MIN_SQUARE = 1024,        // no jump to a point within 32 pixels
+    JUMP_MIN_DISTANCE = 20,
+    STATUS_SPR_SLOT = 0,
+    REVIVE_SPR_SLOT = 2,
+};
+
+const char kReviveSpr[] = "\\spr\\effect\\StateInstant\\state_revive.spr";
+
+bool IsActive(const KNpcStatus& status)
+{
+    return status.nTime > 0;
+}
+
+// Commands a confused NPC refuses: everything that runs, jumps or uses a skill.
+bool IsRefusedWhileConfused(int nCode)
+{
+    switch (nCode)
+    {
+    case 3: case 4: case 5: case 6: case 7: case 17: case 18: case 20:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The point nDistance pixels from (x, y) in direction nDir.
+void PointAlong(int nX, int nY, int nDistance, int nDir, int* pnX, int* pnY)
+{
+    *pnX = nX + static_cast<int>(static_cast<std::int64_t>(nDistance) * g_DirX[nDir & 63] >> 10);
+    *pnY = nY + static_cast<int>(static_cast<std::int64_t>(nDistance) * g_DirY[nDir & 63] >> 10);
+}
+
+std::int64_t SquaredDistance(int nX1, int nY1, int nX2, int nY2)
+{
+    const std::int64_t dx = std::int64_t(nX2) - nX1, dy = std::int64_t(nY2) - nY1;
+    return dx * dx + dy * dy;
+}
+}
+
+bool KNpc::HasRegion() const
+{
+    return m_nSubWorldIndex >= 0 && m_nSubWorldIndex < MAX_SUBWORLD && m_RegionIndex >= 0 &&
+           m_RegionIndex < MAX_REGION;
+}
+
+bool KNpc::CanMove() const
+{
+    return m_nKind != kind_dialoger && !IsActive(m_FrozenState) && !IsActive(m_AntiMoveState) &&
+           !IsActive(m_StunState) && m_fWalkSpeed > 0.0f && m_fRunSpeed > 0.0f;
+}
+
+bool KNpc::MoveTo(int nX, int nY, int nMode)
+{
+    if (!CanMove() || nX <= 0 || nY <= 0)
+        return false;
+    if (!IsLocalPlayer())
+        return SetCommand(NPC_CMD_RUN, nX, nY, 0);
+    if (Player[CLIENT_PLAYER_INDEX].m_RunStatus)
+    {
+        if (!SetCommand(NPC_CMD_RUN, nX, nY, 0))
+            return false;
+        g_SendRunTo(nX, nY, nMode);
+        return true;
+    }
+    if (!SetCommand(NPC_CMD_WALK, nX, nY, 0))
+        return false;
+    g_SendWalkTo(nX, nY);
+    return true;
+}
+
+bool KNpc::SetCommand(int nCode, int nParam1, int nParam2, int nParam3)
+{
+    // 1. The player's own body finishes what it does before it takes the next order.
+    if (IsLocalPlayer() && !m_bActionDone)
+        return false;
+    // 2. Too tired, or paralysed, to run.
+    if (nCode == NPC_CMD_RUN)
+    {
+        const KStaminaRules& rules = g_PlayerSet.m_Stamina;
+        if ((m_btPKFight == 2 && m_nCurStamina < rules.nKillRunSub) ||
+            (m_btPKFight == 3 && m_nCurStamina < rules.nTongWarRunSub) || IsActive(m_PalsyState))
+            nCode = NPC_CMD_WALK;
+    }
+    // 3.
+    if (IsActive(m_ConfuseState) && IsRefusedWhileConfused(nCode))
+        return false;
+    // 4. A remote NPC keeps a skill at an NPC, to use it again once it stands.
+    if (!IsLocalPlayer())
+    {
+        if (nCode == NPC_CMD_SKILL && nParam2 == -1)
+        {
+            m_DeferredCmd[0] = NPC_CMD_SKILL;
+            m_DeferredCmd[1] = nParam1;
+            m_DeferredCmd[2] = -1;
+            m_DeferredCmd[3] = nParam3;
+        }
+        else
+        {
+            std::memset(m_DeferredCmd, 0, sizeof(m_DeferredCmd));
+        }
+    }
+    else if (m_nCommand == NPC_CMD_SKILL)
+    {
+        // A right-hand skill about to be used is not replaced.
+        const KSkill* pPending = g_SkillManager.GetCachedSkill(m_nCommandParam[0], 1);
+        if (pPending && pPending->GetLRSkill() == 2)
+            return false;
+    }
+    // 5.
+    m_nCommand = nCode;
+    m_nCommandParam[0] = nParam1;
+    m_nCommandParam[1] = nParam2;
+    m_nCommandParam[2] = nParam3;
+    return true;
+}
+
+void KNpc::ProcCommand(int bDone)
+{
+    if (m_RegionIndex < 0 || m_nCommand == NPC_CMD_NONE || m_bPaused)
+        return;
+    const int nP1 = m_nCommandParam[0], nP2 = m_nCommandParam[1], nP3 = m_nCommandParam[2];
+    if (bDone)
+    {
+        switch (m_nCommand)
+        {
+        case NPC_CMD_STAND:
+            DoStand();
+            break;
+        case NPC_CMD_WALK:
+            DoWalk(nP1, nP2);
+            break;
+        case NPC_CMD_RUN:
+            DoRun(nP1, nP2);
+            break;
+        case NPC_CMD_GOTO:
+            if (PlanJump(nP1, nP2))
+                DoJump();
+            else
+                DoRun(nP1, nP2);
+            break;
+        case NPC_CMD_SKILL:
+            if (IsLocalPlayer() && SubWorld[m_nSubWorldIndex].m_SubWorldID == SUBWORLD_STEADY_STEP)
+                break;
+            if (nP1 == SKILL_NEEDS_MOVE && !CanMove())
+            {
+                DoStand();
+                break;
+            }
+            if (IsActive(m_StunState) || IsActive(m_FrozenState))
+                break;
+            // Using the skill itself belongs to the combat actions.
+            SetActiveSkill(m_SkillList.FindSkill(nP1));
+            break;
+        case NPC_CMD_SIT:
+        {
+            int nX, nY;
+            if (IsRemotePlayer() && GetServerPosDistanceF(&nX, &nY) > SERVER_POS_SLACK)
+            {
+                // It sits where the server has it: it runs there first, the run left pending.
+                m_nCommand = NPC_CMD_RUN;
+                m_nCommandParam[0] = m_nServerX;
+                m_nCommandParam[1] = m_nServerY;
+                m_nCommandParam[2] = 0;
+                return;
+            }
+            if (m_nAction != NPC_ACTION_SIT)
+                SitDown();
+            break;
+        }
+        case NPC_CMD_HURT:
+            HurtOrStand(nP1, nP2, nP3);
+            break;
+        case NPC_CMD_SPECIAL12:
+            m_nAction = NPC_ACTION_SPECIAL12;
+            break;
+        case NPC_CMD_REVIVE:
+            Revive();
+            break;
+        default:
+            break;
+        }
+    }
+    else
+    {
+        const bool bMove = m_nCommand == NPC_CMD_WALK || m_nCommand == NPC_CMD_RUN;
+        if (bMove && IsActive(m_ConfuseState))
+        {
+            DoWalk(nP1, nP2);
+        }
+        else if ((bMove || m_nCommand == NPC_CMD_SKILL) && IsLocalPlayer() && m_nAction == NPC_ACTION_STAND)
+        {
+            m_bActionDone = 1;
+        }
+        else if (m_nCommand == NPC_CMD_HURT)
+        {
+            HurtOrStand(nP1, nP2, nP3);
+        }
+        else if (m_nCommand == NPC_CMD_REVIVE)
+        {
+            Revive();
+        }
+    }
+    m_nCommand = NPC_CMD_NONE;
+}
+
+void KNpc::HurtOrStand(int nFrames, int nX, int nY)
+{
+    if (nFrames > HURT_FRAMES_MAX)
+        DoStand();
+    else
+        DoHurt(nFrames, nX, nY);
+}
+
+void KNpc::Revive()
+{
+    DoStand();
+    m_bActionDone = 1;
+    m_Res.SetInstantSpr(kReviveSpr, REVIVE_SPR_SLOT);
+}
+
+bool KNpc::SetActiveSkill(int nSlot)
+{
+    if (nSlot <= 0 || nSlot >= KSkillList::MAX_NPCSKILL)
+        return false;
+    const KSkillListEntry& entry = m_SkillList.m_Skills[nSlot];
+    if (!entry.nSkillId || !entry.btLevel)
+        return false;
+    m_nActiveSkill = entry.nSkillId;
+    if (const KSkill* pSkill = g_SkillManager.GetCachedSkill(entry.nSkillId, entry.btCurrentLevel))
+        m_nAttackRadius = pSkill->GetAttackRadius();
+    return true;
+}
+
+void KNpc::PickStandSprite()
+{
+    // An idle NPC now and then shows its second standing pose.
+    m_nSprAction = m_nFightMode ? 0 : g_Random(6) == 0 ? 2 : 1;
+}
+
+void KNpc::DoStand()
+{
+    if (IsRemotePlayer() && GetServerPosDistance() > SERVER_POS_SLACK)
+    {
+        SetCommand(NPC_CMD_RUN, m_nServerX, m_nServerY, 0);
+        return;
+    }
+    if (IsRemotePlayer() && m_DeferredCmd[0] == NPC_CMD_SKILL)
+    {
+        SetCommand(NPC_CMD_SKILL, m_DeferredCmd[1], -1, m_DeferredCmd[3]);
+        std::memset(m_DeferredCmd, 0, sizeof(m_DeferredCmd));
+        return;
+    }
+    m_nActionFrames = m_nStandFrames;
+    if (m_nAction == NPC_ACTION_STAND)
+        return;
+    const int nPrevious = m_nAction;
+    m_nAction = NPC_ACTION_STAND;
+    m_nActionFrame = 0;
+    GetMapPos(&m_nDestX, &m_nDestY);
+    // The server learns where the player stopped.
+    if (IsLocalPlayer() && (nPrevious == NPC_ACTION_WALK || nPrevious == NPC_ACTION_RUN))
+        g_SendRunTo(m_nDestX, m_nDestY, RUN_MODE_REPORT);
+    PickStandSprite();
+    m_Res.SetTrailFlag(false);
+    m_Res.StopSound();
+}
+
+void KNpc::SitDown()
+{
+    m_nAction = NPC_ACTION_SIT;
+    m_nSprAction = 12;
+    m_nActionFrames = m_nSitFrames;
+    m_nActionFrame = 0;
+}
+
+void KNpc::DoSit()
+{
+    if (!HasRegion() || m_nAction == NPC_ACTION_SIT)
+        return;
+    if (IsRemotePlayer() && GetServerPosDistance() > SERVER_POS_SLACK)
+    {
+        SetCommand(NPC_CMD_RUN, m_nServerX, m_nServerY, 0);
+        return;
+    }
+    SitDown();
+}
+
+void KNpc::DoHurt(int nFrames, int nX, int nY)
+{
+    if (!HasRegion())
+        return;
+    switch (m_nAction)
+    {
+    case NPC_ACTION_HURT:
+    case NPC_ACTION_DEATH:
+    case NPC_ACTION_RUSH:
+    case NPC_ACTION_MULTICAST:
+    case NPC_ACTION_RUNCAST:
+        return;
+    default:
+        break;
+    }
+    m_Res.SetTrailFlag(false);
+    m_HurtFrom.nStartHeight = m_nHeight > 0 ? m_nHeight : 0;
+    m_HurtFrom.nTargetX = nX;
+    m_HurtFrom.nTargetY = nY;
+    m_nAction = NPC_ACTION_HURT;
+    m_bActionDone = 0;
+    m_nSprAction = 7;
+    m_nActionFrames = nFrames > 1 ? nFrames : 1;
+    m_nActionFrame = 0;
+}
+
+void KNpc::ApplyServerAction(int nAction, int nA, int nB, int nC)
+{
+    switch (nAction)
+    {
+    case NPC_ACTION_STAND:
+        DoStand();
+        m_bActionDone = 1;
+        break;
+    case NPC_ACTION_HURT:
+        DoHurt(nA, nB, nC);
+        break;
+    case NPC_ACTION_DEATH:
+        if (!HasRegion() || m_nAction == NPC_ACTION_DEATH)
+            break;
+        // The player's own body out of a fight is only knocked down to its last life point.
+        if (IsLocalPlayer() && !m_nFightMode)
+        {
+            m_nCurLife = 1;
+            break;
+        }
+        m_Res.SetTrailFlag(false);
+        m_nAction = NPC_ACTION_DEATH;
+        m_bActionDone = 0;
+        m_nActionFrames = m_nDeathFrames;
+        m_nActionFrame = 0;
+        m_nHeight = 0;
+        m_nSprAction = 8;
+        if (const int nPlayer = Player[CLIENT_PLAYER_INDEX].m_nIndex)
+            if (nPlayer > 0 && nPlayer < MAX_NPC && Npc[nPlayer].m_nTargetIndex == m_nIndex)
+                Npc[nPlayer].m_nTargetIndex = 0;
+        ClearStateTimers();
+        break;
+    case NPC_ACTION_DEAD:
+        Revive();
+        break;
+    default:
+        break;
+    }
+}
+
+void KNpc::Activate()
+{
+    // 1.-4.
+    if (m_nIndex == 0)
+        return;
+    ++m_nLoop;
+    if (m_bPaused || (m_btPlayerFlag == 1 && !IsLocalPlayer()))
+        return;
+    if (m_bSkipFrame)
+    {
+        m_bSkipFrame = 0;
+        return;
+    }
+    // 5.
+    if (m_nAction != NPC_ACTION_DEATH && m_nAction != NPC_ACTION_DEAD && ProcessNpcState())
+        return;
+    // 7.
+    ProcCommand(m_bActionDone);
+    ProcessAction();
+    // 8., 9.
+    if (m_RegionIndex == -1)
+        return;
+    GlideToPendingPos();
+    // 10.-13.
+    if (m_nAppliedFeature)
+        LoadTemplate(m_nFeatureNpc);
+    UpdateResParts();
+    m_Res.SetStateEffects(m_anStateEffect, g_NpcResList.StateSpecial());
+    int nX, nY;
+    GetMapPos(&nX, &nY);
+    m_Res.UpdateScenePos(nX, nY, m_nHeight, IsLocalPlayer());
+    // 14.-16.
+    if (m_nKind == kind_notimeout4 || m_nKind == kind_notimeout5)
+        m_dwLastUpdate = static_cast<std::uint32_t>(SubWorld[m_nSubWorldIndex].m_nFrameCounter);
+    if (m_nChatLen && g_GetFrameTime() - m_dwChatTime > CHAT_BUBBLE_MS)
+    {
+        m_szChat[0] = 0;
+        m_nChatLen = m_nChatLines = m_nChatWidth = 0;
+    }
+    if (IsLocalPlayer() && m_bStall && m_nAction != NPC_ACTION_SIT)
+    {
+        SitDown();
+        g_SendSit(true);
+    }
+}
+
+bool KNpc::ProcessNpcState()
+{
+    // 1.
+    if (m_RegionIndex < 0)
+    {
+        if (IsLocalPlayer())
+            std::printf("[ERROR!] ProcessNpcState invalid m_RegionIndex: %d - %s\n", m_RegionIndex, m_szName);
+        return false;
+    }
+    // 3. A confused player staggers about and takes no orders until the confusion ends.
+    if (IsLocalPlayer() && IsActive(m_ConfuseState))
+    {
+        if (g_SubWorldSet.m_nLoop % CONFUSED_WALK_LOOPS == 0)
+        {
+            int nX, nY;
+            GetMapPos(&nX, &nY);
+            int anStep[2];
+            std::srand(g_pfnFrameClock());
+            for (int& nStep : anStep)
+            {
+                const int nLength = std::rand() % CONFUSED_WALK_RANGE;
+                nStep = std::rand() % 2 ? nLength : -nLength;
+            }
+            SetCommand(NPC_CMD_WALK, nX + anStep[0], nY + anStep[1], 0);
+        }
+        --m_ConfuseState.nTime;
+        m_bActionDone = m_ConfuseState.nTime == 0 ? 1 : 0;
+    }
+    // 4.
+    bool bSkip = false;
+    if (IsActive(m_StunState))
+    {
+        m_Res.SetStatusSpr(1, STATUS_SPR_SLOT);
+        bSkip = true;
+    }
+    else if (IsActive(m_FrozenState))
+    {
+        // Frozen, it acts on every other frame.
+        m_Res.SetStatusSpr(3, STATUS_SPR_SLOT);
+        bSkip = (SubWorld[m_nSubWorldIndex].m_nFrameCounter & 1) != 0;
+    }
+    else
+    {
+        m_Res.SetStatusSpr(IsActive(m_PalsyState)      ? 8
+                           : IsActive(m_AntiMoveState) ? 4
+                           : IsActive(m_AntiHealState) ? 2
+                                                       : 0,
+                           STATUS_SPR_SLOT);
+    }
+    // 5.
+    m_Res.m_nColorIndex = IsActive(m_HideState)     ? 0
+                          : IsActive(m_PoisonState) ? 1
+                          : IsActive(m_SlowState)   ? 2
+                          : IsActive(m_TintState)   ? 3
+                                                    : 0;
+    return bSkip;
+}
+
+void KNpc::CanAct()
+{
+    if (!IsLocalPlayer() || m_nAction != NPC_ACTION_STAND || IsActive(m_StunState) || IsActive(m_FrozenState) ||
+        IsActive(m_ConfuseState) || m_nCurLife <= 0 || !HasRegion())
+        return;
+    m_bActionDone = 1;
+    m_nSkillStep = 0;
+    m_nSkillRepeat = 0;
+    m_Res.SetTrailFlag(false);
+    m_Res.StopSound();
+}
+
+void KNpc::ProcessAction()
+{
+    if (m_bPaused)
+        return;
+    switch (m_nAction)
+    {
+    case NPC_ACTION_STAND:
+        CanAct();
+        if (++m_nActionFrame >= m_nActionFrames)
+        {
+            m_nActionFrame = 0;
+            PickStandSprite();
+        }
+        break;
+    case NPC_ACTION_WALK:
+        if (IsActive(m_ShadowState))
+            m_Res.SetTrailFlag(m_nFightMode != 0);
+        if (++m_nActionFrame >= m_nActionFrames)
+            m_nActionFrame = 0;
+        MoveStep(static_cast<int>(m_fWalkSpeed));
+        break;
+    case NPC_ACTION_RUN:
+        if (++m_nActionFrame >= m_nActionFrames)
+            m_nActionFrame = 0;
+        if (IsActive(m_ShadowState))
+            m_Res.SetTrailFlag(true);
+        MoveStep(static_cast<int>(m_fRunSpeed));
+        break;
+    case NPC_ACTION_JUMP:
+        JumpStep(m_nJumpStep);
+        if (++m_nActionFrame >= m_nActionFrames)
+        {
+            m_nActionFrame = 0;
+            DoStand();
+            m_bActionDone = 1;
+        }
+        break;
+    case NPC_ACTION_SIT:
+        if (++m_nActionFrame >= m_nActionFrames)
+            m_nActionFrame = m_nActionFrames - 1;
+        // The server's position is taken while the figure is still sitting down.
+        if (m_nSitFrames == m_nActionFrame + 2)
+            ApplyPendingPos();
+        break;
+    case NPC_ACTION_HURT:
+        OnHurtFrame();
+        break;
+    case NPC_ACTION_DEATH:
+        if (++m_nActionFrame < m_nActionFrames)
+            break;
+        m_nActionFrame = m_nActionFrames - 1;
+        if (!IsLocalPlayer())
+            m_bActionDone = 1;
+        if (m_nKind == kind_partner)
+            break;
+        if (HasRegion())
+        {
+            m_Res.SetTrailFlag(false);
+            m_nAction = NPC_ACTION_DEAD;
+            m_bActionDone = 0;
+            ClearStateTimers();
+            m_nActionFrames = m_nDeathFrames;
+            m_nSprAction = 8;
+        }
+        if (m_nKind != kind_player)
+            g_SubWorldSet.SendMessage(m_nSubWorldIndex, WORLDMSG_NPC_REMOVE, m_nIndex, 0, 0);
+        break;
+    case NPC_ACTION_TIMED:
+        if (++m_nActionFrame >= m_nActionFrames)
+        {
+            m_nActionFrame = 0;
+            if (m_nActionFrames != 0)
+            {
+                m_Res.SetTrailFlag(false);
+                DoStand();
+            }
+            m_bActionDone = 1;
+        }
+        break;
+    case NPC_ACTION_DEAD:
+        m_nActionFrame = m_nActionFrames - 1;
+        break;
+    default:
+        break;
+    }
+    // A look that was put on or taken off is switched after the action.
+    if (m_nFeatureNpc != m_nAppliedFeature)
+    {
+        ChangeFeature(m_nFeatureNpc == 0);
+        m_nAppliedFeature = m_nFeatureNpc;
+    }
+}
+
+void KNpc::DoWalk(int nX, int nY)
+{
+    m_nDestX = nX;
+    m_nDestY = nY;
+    if (!HasRegion())
+    {
+        DoStand();
+        return;
+    }
+    // A slower walker takes longer over one cycle of the walking sprite.
+    m_nActionFrames = m_fWalkSpeed != 0.0f
+                          ? static_cast<int>(float(m_nWalkFrames) * float(m_nBaseWalkSpeed) / m_fWalkSpeed + 1.0f)
+                          : m_nWalkFrames;
+    if (m_nAction == NPC_ACTION_WALK)
+        return;
+    m_nAction = NPC_ACTION_WALK;
+    m_nActionFrame = 0;
+    m_nSprAction = m_nFightMode ? 3 : 4;
+}
+
+void KNpc::DoRun(int nX, int nY)
+{
+    m_nDestX = nX;
+    m_nDestY = nY;
+    if (!HasRegion())
+    {
+        DoStand();
+        return;
+    }
+    m_nActionFrames = m_fRunSpeed > 1.0f
+                          ? static_cast<int>(float(m_nRunFrames) * float(m_nBaseRunSpeed) / m_fRunSpeed)
+                          : m_nRunFrames;
+    m_nSprAction = m_nFightMode ? 5 : 6;
+    if (m_nAction == NPC_ACTION_RUN)
+        return;
+    m_nAction = NPC_ACTION_RUN;
+    m_nActionFrame = 0;
+}
+
+void KNpc::LeaveRegion()
+{
+    KRegion& region = SubWorld[m_nSubWorldIndex].m_Region[m_RegionIndex];
+    region.RemoveNpc(m_nIndex);
+    if (!m_bClientOnly)
+        region.DecRef(m_nCellX, m_nCellY, 0);
+    m_RegionIndex = -1;
+}
+
+void KNpc::PlaceAt(int nRegion, int nCellX, int nCellY, int nOffX, int nOffY)
+{
+    KSubWorld& world = SubWorld[m_nSubWorldIndex];
+    const bool bHadRegion = HasRegion();
+    if (bHadRegion && !m_bClientOnly)
+        world.m_Region[m_RegionIndex].DecRef(m_nCellX, m_nCellY, 0);
+    m_nCellX = nCellX;
+    m_nCellY = nCellY;
+    m_nOffX = nOffX;
+    m_nOffY = nOffY;
+    // The local player's crossing moves the window; the sub-world finds the region's slot anew.
+    // The new region may not have had its turn in this frame yet: the NPC skips it there.
+    if (!bHadRegion || nRegion != m_RegionIndex)
+    {
+        world.NpcChangeRegion(bHadRegion ? world.m_Region[m_RegionIndex].m_RegionID : -1,
+                              world.m_Region[nRegion].m_RegionID, m_nIndex);
+        m_bSkipFrame = 1;
+    }
+    if (!m_bClientOnly && HasRegion())
+        world.m_Region[m_RegionIndex].AddRef(m_nCellX, m_nCellY, 0);
+}
+
+bool KNpc::StepBy(int nStepX, int nStepY)
+{
+    int nRegion = m_RegionIndex, nCellX = m_nCellX, nCellY = m_nCellY, nOffX = m_nOffX, nOffY = m_nOffY;
+    if (!SubWorld[m_nSubWorldIndex].StepPosition(nRegion, nCellX, nCellY, nOffX, nOffY, nStepX, nStepY))
+        return false;
+    PlaceAt(nRegion, nCellX, nCellY, nOffX, nOffY);
+    return true;
+}
+
+void KNpc::MoveStep(int nSpeed)
+{
+    switch (m_nAction)
+    {
+    case NPC_ACTION_WALK:
+    case NPC_ACTION_RUN:
+    case NPC_ACTION_HURT:
+    case NPC_ACTION_RUNATTACK:
+    case NPC_ACTION_RUNCAST:
+        break;
+    default:
+        return;
+    }
+    if (nSpeed <= 0 || !HasRegion())
+        return;
+    // 1.-3.
+    KSubWorld& world = SubWorld[m_nSubWorldIndex];
+    if (IsLocalPlayer() && world.m_SubWorldID == SUBWORLD_STEADY_STEP)
+        nSpeed = STEADY_STEP;
+    if (!CanMove())
+    {
+        DoStand();
+        return;
+    }
+    const int nStep = nSpeed < world.m_nCellWidth ? nSpeed : world.m_nCellWidth - 1;
+    // 4.
+    int nX, nY;
+    GetMapPos(&nX, &nY);
+    const int nFineX = ((nX - (m_nOffX >> 10)) << 10) + m_nOffX;
+    const int nFineY = ((nY - (m_nOffY >> 10)) << 10) + m_nOffY;
+    int nDir = m_nDir;
+    switch (m_Path.Step(nFineX, nFineY, m_nDir, m_nDestX, m_nDestY, nStep, &nDir))
+    {
+    case 1:
+        StepBy(nStep * g_DirX[nDir], nStep * g_DirY[nDir]);
+        m_nDir = nDir;
+        break;
+    case -1:
+        LeaveRegion();
+        break;
+    default:
+        DoStand();
+        break;
+    }
+}
+
+bool KNpc::PlanJump(int nX, int nY)
+{
+    if (m_nJumpStep <= 0)
+        return false;
+    int nOwnX, nOwnY;
+    GetMapPos(&nOwnX, &nOwnY);
+    if (SquaredDistance(nOwnX, nOwnY, nX, nY) <= JUMP_MIN_SQUARE)
+        return false;
+    const int nDir = g_GetDirection64(nOwnX, nOwnY, nX, nY);
+    const int nReach = m_nJumpMaxSteps * m_nJumpStep;
+    const int nDistance = g_GetDistance(nOwnX, nOwnY, nX, nY);
+    int nLength = nDistance;
+    if (nDistance > nReach)
+        nLength = nReach;
+    else if (nDistance <= JUMP_MIN_DISTANCE)
+    {
+        m_nDestX = nX;
+        m_nDestY = nY;
+        return false;
+    }
+    // The jump ends on the last free step before a wall or a trap; other obstacles are jumped over.
+    const KSubWorld& world = SubWorld[m_nSubWorldIndex];
+    int nFrames = nLength / m_nJumpStep;
+    int nLastFree = 0;
+    bool bBlocked = false;
+    for (int i = 1; i <= nFrames && !bBlocked; ++i)
+    {
+        int nPX, nPY;
+        PointAlong(nOwnX, nOwnY, i * m_nJumpStep, nDir, &nPX, &nPY);
+        const int nBarrier = world.GetSceneBarrier(nPX, nPY);
+        if (nBarrier == 1 || nBarrier == 2 || world.GetTrap(nPX, nPY))
+            bBlocked = true;
+        else if (nBarrier == 0)
+            nLastFree = i;
+    }
+    if (bBlocked)
+    {
+        if (nLastFree <= JUMP_MIN_DISTANCE / m_nJumpStep)
+            return false;
+        nFrames = nLastFree;
+    }
+    m_nJumpFrames = nFrames;
+    m_nJumpDir = nDir;
+    if (nDistance <= nReach && !bBlocked)
+    {
+        m_nDestX = nX;
+        m_nDestY = nY;
+    }
+    else
+    {
+        PointAlong(nOwnX, nOwnY, nFrames * m_nJumpStep, nDir, &m_nDestX, &m_nDestY);
+    }
+    return true;
+}
+
+void KNpc::DoJump()
+{
+    if (!HasRegion() || m_nAction == NPC_ACTION_JUMP)
+        return;
+    if (IsActive(m_ShadowState))
+        m_Res.SetTrailFlag(true);
+    m_nActionFrames = m_nJumpFrames;
+    m_nDir = m_nJumpDir;
+    m_nAction = NPC_ACTION_JUMP;
+    m_bActionDone = 0;
+    m_nSprAction = 13;
+    m_nJumpArc = (m_nActionFrames * 10 - 10) / 2;
+    m_nActionFrame = 0;
+}
+
+void KNpc::JumpStep(int nStep)
+{
+    if ((m_nAction != NPC_ACTION_JUMP && m_nAction != NPC_ACTION_JUMPATTACK) || !HasRegion())
+        return;
+    if (nStep < 0)
+    {
+        if (m_nAction != NPC_ACTION_STAND)
+            DoStand();
+        return;
+    }
+    const int nCellWidth = SubWorld[m_nSubWorldIndex].m_nCellWidth;
+    if (nStep >= nCellWidth)
+        nStep = nCellWidth - 1;
+    StepBy(nStep * g_DirX[m_nJumpDir & 63], nStep * g_DirY[m_nJumpDir & 63]);
+    const int nHeight = (m_nJumpArc - m_nActionFrame * 5) * m_nActionFrame / 8;
+    m_nHeight = nHeight > 0 ? nHeight : 0;
+}
+
+void KNpc::OnHurtFrame()
+{
+    if (!HasRegion())
+        return;
+    const int nFrames = m_nActionFrames;
+    if (nFrames > 0 && m_nAction != NPC_ACTION_STAND)
+    {
+        m_nHeight = (nFrames - m_nActionFrame - 1) * m_HurtFrom.nStartHeight / nFrames;
+        int nX, nY;
+        GetMapPos(&nX, &nY);
+        nX += static_cast<int>((std::int64_t(m_HurtFrom.nTargetX) - nX) * m_nActionFrame / nFrames);
+        nY += static_cast<int>((std::int64_t(m_HurtFrom.nTargetY) - nY) * m_nActionFrame / nFrames);
+        int nRegion, nCellX, nCellY, nOffX, nOffY;
+        SubWorld[m_nSubWorldIndex].MapPosToRegionCell(nX, nY, &nRegion, &nCellX, &nCellY, &nOffX, &nOffY);
+        // Within its region an NPC of the server glides to where the server puts it; the knock-back
+        // only carries it over a border. An NPC of the client's own is carried all the way.
+        if (nRegion >= 0 && (m_bClientOnly || nRegion != m_RegionIndex))
+            PlaceAt(nRegion, nCellX, nCellY, nOffX, nOffY);
+    }
+    if (++m_nActionFrame >= nFrames)
+    {
+        m_nActionFrame = 0;
+        DoStand();
+        m_bActionDone = 1;
+    }
+}
+
+void KNpc::TurnToNpc(int nNpc)
+{
+    if (nNpc <= 0 || nNpc >= MAX_NPC || !Npc[nNpc].m_nIndex || !m_nIndex)
+        return;
+    int nX, nY, nToX, nToY;
+    GetMapPos(&nX, &nY);
+    Npc[nNpc].GetMapPos(&nToX, &nToY);
+    // On the same point there is no direction to take.
+    const int nDir = g_GetDirection64(nX, nY, nToX, nToY);
+    if (nDir >= 0)
+        m_nDir = nDir;
+}
+
+int KNpc::GetServerPosDistance() const
+{
+    if (m_nServerX <= 0 || m_nServerY <= 0 || m_nSubWorldIndex < 0 || m_nSubWorldIndex >= MAX_SUBWORLD ||
+        m_nServerSubWorld != SubWorld[m_nSubWorldIndex].m_SubWorldID)
+        return 0;
+    int nX, nY;
+    GetMapPos(&nX, &nY);
+    return g_GetDistance(nX, nY, m_nServerX, m_nServerY);
+}
+
+int KNpc::GetServerPosDistanceF(int* pnX, int* pnY) const
+{
+    *pnX = *pnY = 0;
+    if (m_nServerX <= 0 || m_nServerY <= 0)
+        return 0;
+    GetMapPos(pnX, pnY);
+    return g_GetDistance(*pnX, *pnY, m_nServerX, m_nServerY);
+}
+
+bool KNpc::GetPendingMapPos(int* pnX, int* pnY, int* pnRegion) const
+{
+    const KNpcPendingPos& pending = m_PendingPos;
+    // The record is all zeros while the server has placed the NPC nowhere.
+    if (!pending.nRegionId && !pending.nCellX && !pending.nCellY && !pending.nOffX && !pending.nOffY &&
+        !pending.nHurtKind)
+        return false;
+    if (m_nSubWorldIndex < 0 || m_nSubWorldIndex >= MAX_SUBWORLD)
+        return false;
+    *pnRegion = SubWorld[m_nSubWorldIndex].FindRegion(pending.nRegionId);
+    if (*pnRegion < 0)
+        return false;
+    KSubWorld::NewRegionCellToMapPos(pending.nRegionId & 0xFFFF, pending.nRegionId >> 16, pending.nCellX,
+                                     pending.nCellY, pending.nOffX, pending.nOffY, pnX, pnY);
+    return true;
+}
+
+void KNpc::ApplyPendingPos()
+{
+    int nX, nY, nRegion;
+    if (!GetPendingMapPos(&nX, &nY, &nRegion))
+        return;
+    PlaceAt(nRegion, m_PendingPos.nCellX, m_PendingPos.nCellY, m_PendingPos.nOffX, m_PendingPos.nOffY);
+    m_PendingPos = KNpcPendingPos{};
+    m_nServerSubWorld = m_nServerX = m_nServerY = 0;
+}
+
+void KNpc::GlideToPendingPos()
+{
+    if (m_nAction != NPC_ACTION_HURT || (m_PendingPos.nHurtKind != 9 && m_PendingPos.nHurtKind != 1))
+        return;
+    const int nLeft = m_nActionFrames - m_nActionFrame;
+    if (nLeft <= 1)
+    {
+        ApplyPendingPos();
+        return;
+    }
+    int nToX, nToY, nToRegion;
+    if (!HasRegion() || !GetPendingMapPos(&nToX, &nToY, &nToRegion))
+        return;
+    int nX, nY;
+    GetMapPos(&nX, &nY);
+    nX += (nToX - nX) / nLeft;
+    nY += (nToY - nY) / nLeft;
+    int nRegion, nCellX, nCellY, nOffX, nOffY;
+    SubWorld[m_nSubWorldIndex].MapPosToRegionCell(nX, nY, &nRegion, &nCellX, &nCellY, &nOffX, &nOffY);
+    if (nRegion >= 0)
+        PlaceAt(nRegion, nCellX, nCellY, nOffX, nOffY);
+}
+
+int KNpc::ConvertDirTo64(int nDir) const
+{
+    const KNpcResNode* pNode = m_Res.GetNode();
+    const int nCount = pNode ? pNode->GetTotalDirs(NPC_PART_BODY, 1, 0, 0) : 0;
+    if (nCount <= 0)
+        return 0;
+    // A record's direction may be any number; it is taken around the circle.
+    return (nDir % nCount + nCount) % nCount * 64 / nCount;
+}
+
+void KNpc::StopAutoMove()
+{
+    g_ScenePlace.m_PlaceMap.StopAutoMove();
 }

@@ -171,25 +171,54 @@ public:
     bool IsLocalPlayer() const;
     // Map pixels of the NPC's position; (0, 0) while it stands in no region of the window.
     void GetMapPos(int* pnX, int* pnY) const;
+
+    // ---- Commands, actions and movement ----
+    // Not for dialog NPCs, nor while frozen, stunned or held in place, nor without speeds.
     bool CanMove() const;
     // Asks the NPC to move to a map point: a run, or a walk for the local player while its run
-    // switch is off. False when the NPC cannot move, x or y is not positive, or it refuses.
+    // switch is off; the local player tells the server. False when the NPC cannot move, x or y is
+    // not positive, or it refuses.
     bool MoveTo(int nX, int nY, int nMode);
-    // Leaves a command for the next step; the local player takes one only between actions.
+    // Leaves a command for the next step, replacing a pending one; the local player takes one only
+    // between actions, and a confused NPC no running, jumping or skill.
     bool SetCommand(int nCode, int nParam1, int nParam2, int nParam3);
-    // The actions the server's orders start directly.
+    // Turns the pending command into an action; bDone is m_bActionDone.
+    void ProcCommand(int bDone);
     void DoStand();
     void DoSit();
-    void DoWalk(int nX, int nY);
     void DoHurt(int nFrames, int nX, int nY);
-    // 1 stand, 9 hurt (frames, x, y), 10 death, 21 revive.
-    void ApplyServerAction(int nAction, int nParam1, int nParam2, int nParam3);
-    // How far the NPC stands from the position the server last reported; 0 while it is not known
-    // or lies in another map.
+    void DoWalk(int nX, int nY);
+    void DoRun(int nX, int nY);
+    // Plans a jump toward a map point that lands before the first wall on the way; false when no
+    // jump is worth it.
+    bool PlanJump(int nX, int nY);
+    void DoJump();
+    // An action the server orders: 1 stand, 9 hurt (a frames, b and c the knock-back point),
+    // 10 death, 21 revival.
+    void ApplyServerAction(int nAction, int nA, int nB, int nC);
+    // The statuses of the frame; true when the NPC does nothing more in it (stunned, or frozen on
+    // an odd frame).
+    bool ProcessNpcState();
+    // One frame of the current action.
+    void ProcessAction();
+    // Skill-list slot 1..79 with a learned skill becomes the active skill; false otherwise.
+    bool SetActiveSkill(int nSlot);
+    void TurnToNpc(int nNpc);
+    // The distance to the last position the server reported; 0 while it is not known or lies in
+    // another sub-world.
     int  GetServerPosDistance() const;
-    // Moves the NPC at once to the position the server last placed it at; nothing while that
-    // region is not loaded. The pending and the last server position are forgotten then.
+    // The same without comparing sub-worlds; the own map position in *pnX, *pnY ((0, 0) and 0 while
+    // the server position is not known).
+    int  GetServerPosDistanceF(int* pnX, int* pnY) const;
+    // Moves the NPC at once to the position the server placed it at; nothing while that region is
+    // not loaded.
     void ApplyPendingPos();
+    // While hurt, slides the NPC toward the pending position over the frames that remain.
+    void GlideToPendingPos();
+    // A direction of a region NPC record, of the appearance's direction count, as 0..63.
+    int  ConvertDirTo64(int nDir) const;
+    // Stops the place map's walk along a found path.
+    static void StopAutoMove();
     // The head sprite state 0..6; a forced state keeps showing while it is set.
     void SetSpecialState(int nState);
     void SetRideHorse(int bOn) { m_bRideHorse = bOn ? 1 : 0; }
@@ -516,6 +545,26 @@ public:
 private:
     bool IsPlayer() const { return m_nKind == kind_player; }
     bool IsRemotePlayer() const { return IsPlayer() && !IsLocalPlayer(); }
+    bool HasRegion() const;
+    // The local player, standing and able to, takes commands again.
+    void CanAct();
+    void PickStandSprite();
+    void SitDown();
+    // A hurt of more than 71 frames is a stand.
+    void HurtOrStand(int nFrames, int nX, int nY);
+    void Revive();
+    // One frame of a walk, a run, a knock-back or a running skill action, of nSpeed pixels.
+    void MoveStep(int nSpeed);
+    void JumpStep(int nStep);
+    void OnHurtFrame();
+    // A step of 1/1024 pixels across cell and region borders; false, and unmoved, off the map.
+    bool StepBy(int nStepX, int nStepY);
+    // Takes a position of the window, moving the occupancy mark and changing regions as needed.
+    void PlaceAt(int nRegion, int nCellX, int nCellY, int nOffX, int nOffY);
+    void LeaveRegion();
+    // The pending position in map pixels and its window slot; false when there is none or its
+    // region is not loaded.
+    bool GetPendingMapPos(int* pnX, int* pnY, int* pnRegion) const;
     // The hide state runs: others do not see the NPC.
     bool IsHidden() const { return m_HideState.nTime > 0; }
     // The display option that draws only the local player's NPC hides this one.

@@ -1,5 +1,8 @@
 #include "KNpcSet.h"
 
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -479,4 +482,53 @@ int KNpcSet::GetRelation(int a, int b) const
     if (!npcA.IsAlive() || !npcB.IsAlive())
         return NPC_RELATION_NONE;
     return TableRelationOfPair(npcA, npcB);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Distances
+
+namespace
+{
+// The squared pixel distance; within one region from cells and offsets, so that it does not
+// depend on the region's place on the map.
+std::int64_t SquaredNpcDistance(const KNpc& a, const KNpc& b)
+{
+    std::int64_t dx, dy;
+    if (a.m_RegionIndex == b.m_RegionIndex)
+    {
+        const KSubWorld& world = SubWorld[a.m_nSubWorldIndex];
+        dx = std::int64_t(a.m_nCellX - b.m_nCellX) * world.m_nCellWidth + ((a.m_nOffX - b.m_nOffX) >> 10);
+        dy = std::int64_t(a.m_nCellY - b.m_nCellY) * world.m_nCellHeight + ((a.m_nOffY - b.m_nOffY) >> 10);
+    }
+    else
+    {
+        int ax, ay, bx, by;
+        a.GetMapPos(&ax, &ay);
+        b.GetMapPos(&bx, &by);
+        dx = std::int64_t(ax) - bx;
+        dy = std::int64_t(ay) - by;
+    }
+    return dx * dx + dy * dy;
+}
+
+bool SameSubWorld(int a, int b)
+{
+    return IsNpcIndex(a) && IsNpcIndex(b) && Npc[a].m_nSubWorldIndex == Npc[b].m_nSubWorldIndex &&
+           Npc[a].m_nSubWorldIndex >= 0 && Npc[a].m_nSubWorldIndex < MAX_SUBWORLD;
+}
+}
+
+int KNpcSet::GetDistance(int a, int b) const
+{
+    if (!SameSubWorld(a, b))
+        return -1;
+    return static_cast<int>(std::sqrt(static_cast<double>(SquaredNpcDistance(Npc[a], Npc[b]))));
+}
+
+int g_GetDistanceSquared(int a, int b)
+{
+    if (!SameSubWorld(a, b))
+        return -1;
+    const std::int64_t nSquare = SquaredNpcDistance(Npc[a], Npc[b]);
+    return nSquare > INT_MAX ? INT_MAX : static_cast<int>(nSquare);
 }

@@ -72,6 +72,9 @@ public:
     // Removes the NPCs the server has stopped reporting and drops old data requests; once a frame.
     void ClearTimeoutNpcs();
 
+    // The pixel distance of two NPCs, truncated; -1 when they are in different sub-worlds.
+    int  GetDistance(int a, int b) const;
+
     void SetShowNameFlag(bool bOn) { SetShowFlag(SHOW_NAME, bOn); }
     bool GetShowNameFlag() const { return (m_nShowFlags & SHOW_NAME) != 0; }
     void SetShowLifeFlag(bool bOn) { SetShowFlag(SHOW_LIFE, bOn); }
@@ -122,3 +125,6 @@ private:
 };
 
 extern KNpcSet NpcSet;
+
+// KNpcSet::GetDistance squared; -1 when the NPCs are in different sub-worlds.
+int g_GetDistanceSquared(int a, int b);

@@ -23,6 +23,7 @@
 #include "KIniFile.h"
 #include "KNpc.h"
 #include "KNpcSet.h"
+#include "KObjSet.h"
 #include "KPlayerSet.h"
 #include "KTeam.h"
 #include "KUiObject.h"
@@ -733,6 +734,8 @@ enum
     DIRECTIONS = 64,
     TURN_STEP = 8,
     MAX_TRANSLIFE = 9,
+    NPC_PICK_RADIUS = 64,
+    OBJECT_PICK_RADIUS = 40,
 };
 
 const int kDirectionMask = DIRECTIONS - 1;
@@ -825,7 +828,7 @@ void KPlayer::Release()
     m_nLeadLevel = 1;
     for (int i = 0; i < DISPLAY_OPTIONS; ++i)
         m_nDisplayOption[i] = i < 2 ? 1 : 0;
-    m_nSelectedNpc = 0;
+    m_nSelectedNpc = m_nSelectedObj = 0;
     std::memset(m_nDataValue, 0, sizeof(m_nDataValue));
     m_nExtraValue1 = m_nExtraValue2 = 0;
     m_nTitleValue = 0;
@@ -859,8 +862,13 @@ void KPlayer::SetRightSkill(int nSkillId)
     if (!pNpc || pNpc->m_SkillList.GetLevel(nSkillId) <= 0)
         return;
     m_nRightSkill = nSkillId;
-    if (nSkillId < 1 || nSkillId > MAX_SKILL_ID || !g_SkillManager.GetSkill(nSkillId, 1))
+    if (nSkillId < 1 || nSkillId > MAX_SKILL_ID)
         return;
+    const KSkill* pSkill = g_SkillManager.GetSkill(nSkillId, 1);
+    if (!pSkill)
+        return;
+    // An aura on the right button runs by itself.
+    Npc[m_nIndex].m_nAuraSkill = pSkill->IsAura() ? nSkillId : 0;
     ShortcutNotify(m_nRightSkill, SHORTCUT_RIGHT);
 }
 
@@ -974,20 +982,28 @@ int KPlayer::RecalcAllAttributes()
     // 2. A horse in its place is ridden.
     if (!npc.m_bRideHorse && m_ItemList.GetHorseIdx())
         npc.m_bRideHorse = 1;
-    // 3. The skills' added levels start again from the list-wide bonus.
-    for (KSkillListEntry& entry : npc.m_SkillList.m_Skills)
+    // 3. The skills' added levels start again from the list's bonuses; skills an item or a state
+    // lent are given back.
+    // The list-wide bonus is rebuilt too (by the rebirths below and the equipment), or every
+    // rebuild would raise it again.
+    KSkillList& skills = npc.m_SkillList;
+    skills.m_nAllSkillAddLevel = 0;
+    for (KSkillListEntry& entry : skills.m_Skills)
     {
         const int nAdded = entry.btAddLevel;
         entry.btPrevAddLevel = 0;
         if (!nAdded)
             continue;
         entry.btCurrentLevel = static_cast<std::uint8_t>(std::max(0, entry.btCurrentLevel - nAdded));
-        entry.btAddLevel = static_cast<std::uint8_t>(npc.m_SkillList.m_nAllSkillAddLevel);
+        entry.btAddLevel = static_cast<std::uint8_t>(skills.GetAllSkillAddLevel(entry.nSkillId));
         entry.btPrevAddLevel = static_cast<std::uint8_t>(nAdded);
     }
     for (int i = 1; i < KSkillList::MAX_NPCSKILL; ++i)
-        if (npc.m_SkillList.m_Skills[i].nServerFlag)
-            npc.m_SkillList.m_Skills[i] = KSkillListEntry{};
+        if (skills.m_Skills[i].nServerFlag)
+            skills.m_Skills[i] = KSkillListEntry{};
+    // 4. Each rebirth raises every skill.
+    if (npc.m_btTransLife)
+        skills.ModifyAddLevel(0, npc.m_btTransLife);
     // 5. The NPC's values from their bases.
     npc.m_nBaseAttackRating = 6 * m_nBaseDexterity - 28;
     npc.ResetToBaseValues();
@@ -1000,6 +1016,8 @@ int KPlayer::RecalcAllAttributes()
     // 7., 8.
     ApplyTaskBonuses();
     ApplyEquipmentAttributes();
+    // 10.
+    CastPassiveSkills(npc);
     // 11. Part of the mana becomes life.
     const int nManaToLife = npc.GetMagicAttribValue(magic_mana2life_p);
     if (!nManaToLife)
@@ -1007,6 +1025,25 @@ int KPlayer::RecalcAllAttributes()
     const int nLife = static_cast<int>(static_cast<long long>(npc.m_nCurManaMax) * nManaToLife / 100);
     npc.m_nCurLifeMax += nLife;
     return nLife;
+}
+
+// The state skills whose levels the rebuild moved: cast on the player's NPC by itself, for the
+// new added level and, to end it, for the previous one.
+void KPlayer::CastPassiveSkills(KNpc& npc)
+{
+    for (const KSkillListEntry& entry : npc.m_SkillList.m_Skills)
+    {
+        if (entry.nSkillId < 1 || entry.nSkillId > MAX_SKILL_ID || entry.btCurrentLevel < 1 ||
+            entry.btCurrentLevel > KSkillList::MAX_LEARNED_LEVEL || (!entry.btAddLevel && !entry.btPrevAddLevel))
+            continue;
+        KSkill* pSkill = g_SkillManager.GetSkill(entry.nSkillId, entry.btCurrentLevel);
+        if (!pSkill || pSkill->GetSkillStyle() != 3)
+            continue;
+        if (entry.btAddLevel)
+            pSkill->Cast(npc.m_nIndex, -1, npc.m_nIndex, 0, 0, 0, 1);
+        if (entry.btPrevAddLevel)
+            pSkill->Cast(npc.m_nIndex, -1, npc.m_nIndex, 0, 0, 1, 1);
+    }
 }
 
 // A worn-out item still gives its attributes while it has a maximum durability.
@@ -1055,6 +1092,22 @@ void KPlayer::TurnToBackDirection()
     if (!pNpc || (pNpc->m_nAction != NPC_ACTION_STAND && pNpc->m_nAction != NPC_ACTION_SIT))
         return;
     pNpc->m_nDir = pNpc->m_nDir < DIRECTIONS / 2 ? pNpc->m_nDir + DIRECTIONS / 2 : pNpc->m_nDir - DIRECTIONS / 2;
+}
+
+void KPlayer::FindSelectNpc(int nX, int nY, int nRelationMask)
+{
+    m_nSelectedNpc = GetNpcAtPoint(nX, nY, nRelationMask);
+}
+
+void KPlayer::FindSelectObject(int nX, int nY)
+{
+    m_nSelectedObj = g_ObjSet.SearchObjectAt(nX, nY, OBJECT_PICK_RADIUS);
+}
+
+int KPlayer::GetNpcAtPoint(int nX, int nY, int nRelationMask) const
+{
+    const int nNpc = NpcSet.SearchNpcAtPoint(nX, nY, nRelationMask, NPC_PICK_RADIUS);
+    return ValidNpc(nNpc) && Npc[nNpc].m_HideState.nTime <= 0 ? nNpc : 0;
 }
 
 void KPlayer::ShowExpGain(int nGain)
@@ -1322,7 +1375,7 @@ void KPlayer::SyncFromServer(const unsigned char* pMsg, unsigned uSize)
     npc.m_dwChatTime = 0;
     m_bEntered = 1;
     m_nTeamSkill = m_nLeftSkill = m_nRightSkill = 0;
-    m_nSelectedNpc = 0;
+    m_nSelectedNpc = m_nSelectedObj = 0;
     npc.m_dwLastUpdate = 0;
 }
 

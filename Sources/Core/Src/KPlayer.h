@@ -100,6 +100,12 @@ public:
     void TurnToNextDirection();
     void TurnToBackDirection();
     bool IsOtherNpc(int nNpc) const { return nNpc != 0 && nNpc != m_nIndex; }
+    // The NPC or the world object under a screen point becomes the selection (0 none); a hidden
+    // NPC is never selected.
+    void FindSelectNpc(int nX, int nY, int nRelationMask);
+    void FindSelectObject(int nX, int nY);
+    // As FindSelectNpc, without changing the selection.
+    int  GetNpcAtPoint(int nX, int nY, int nRelationMask) const;
 
     // The server's messages about the player, whole as the dispatcher cut them: the player data
     // (68), the experience (92), a level-up (107) and a base attribute (109).
@@ -167,6 +173,7 @@ public:
     int           m_nLeadLevel = 1;         // 1..100
     int           m_nNextLevelLeadExp = 0;
     int           m_nTargetValue = 0;       // of server message 164
+    int           m_nSelectedObj = 0;       // the world object under the mouse, 0 none
     int           m_nBaseStrength = 0;
     int           m_nBaseDexterity = 0;
     int           m_nBaseVitality = 0;
@@ -203,6 +210,7 @@ private:
     KNpc* OwnNpc() const;
     void  SetBasicSkillFor(int nWeaponType, int nLeft, int nRight);
     void  ApplyTaskBonuses();
+    void  CastPassiveSkills(KNpc& npc);
     void  ShowExpGain(int nGain);
     void  SetBaseDefaults(KNpc& npc);
     bool  LoadStartingAttributes(int* pnValues);

@@ -1,5 +1,6 @@
 #include "KPlayerSet.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -17,7 +18,6 @@ const char kMagicLevelExpFile[] = "\\settings\\npc\\player\\magic_level_exp.txt"
 const char kLeadExpFile[] = "\\settings\\npc\\player\\level_lead_exp.txt";
 const char kBaseAttributeFile[] = "\\settings\\npc\\player\\NewPlayerBaseAttribute.ini";
 const char kStaminaFile[] = "\\settings\\npc\\player\\stamina.ini";
-const char kGameSettingFile[] = "\\settings\\GameSetting.ini";
 const char* const kSeriesSections[KPlayerSet::SERIES] = {"metal", "wood", "water", "fire", "earth"};
 // Skill experience above this is stored as it is; below it, in tenths.
 const int kMagicExpScaleLimit = 999999;
@@ -33,20 +33,10 @@ int Cell(KTabFile& table, int nRow, int nColumn, int nDefault)
     table.GetInteger(nRow, nColumn, nDefault, &nValue);
     return nValue;
 }
-
-// The data row whose first cell is exactly the name; -1 for none.
-int FindExactRow(KTabFile& table, const char* pszName)
-{
-    char szCell[64];
-    for (int nRow = 2; nRow <= table.GetHeight(); ++nRow)
-        if (table.GetString(nRow, 1, "", szCell, sizeof(szCell)) && std::strcmp(szCell, pszName) == 0)
-            return nRow;
-    return -1;
-}
 }
 
 KPlayerSet::KPlayerSet()
-    : m_nLevelExp{}, m_nTransLifeExp{}, m_nSeries{}, m_nLeadExp{}, m_nLeadMembers{}, m_BaseAttribute{}, m_Stamina{},
+    : m_nLevelExp{}, m_nTransLifeExp{}, m_nSeries{}, m_nLeadExp{}, m_nLeadMembers{}, m_BaseAttribute{},
       m_szEmblem{}, m_szFortuneRank{}, m_szTransLife{}, m_szVipRank{}
 {
 }
@@ -56,12 +46,12 @@ int KPlayerSet::Init()
     printf("Init KPlayerSet\n");
     if (!LoadLevelTables())
         return 0;
-    if (!m_MagicLevelExp.Load(kMagicLevelExpFile))
+    if (!LoadMagicLevelExp())
         return 0;
     if (!LoadLeadTable())
         return 0;
     ResetPlayers();
-    if (!LoadBaseAttributes() || !LoadStamina())
+    if (!LoadBaseAttributes() || !LoadStaminaRules())
         return 0;
     LoadRankSprites();
     return 1;
@@ -129,35 +119,39 @@ int KPlayerSet::LoadBaseAttributes()
     return 1;
 }
 
-int KPlayerSet::LoadStamina()
+int KPlayerSet::LoadStaminaRules()
 {
     KIniFile ini;
     if (!ini.Load(kStaminaFile))
         return 0;
-    ini.GetInteger("stamina", "NormalAdd", 1, &m_Stamina.nNormalAdd);
-    ini.GetInteger("stamina", "ExerciseRunSub", 1, &m_Stamina.nExerciseRunSub);
-    ini.GetInteger("stamina", "FightRunSub", 1, &m_Stamina.nFightRunSub);
-    ini.GetInteger("stamina", "KillRunSub", 18, &m_Stamina.nKillRunSub);
-    ini.GetInteger("stamina", "TongWarRunSub", 8, &m_Stamina.nTongWarRunSub);
-    ini.GetInteger("stamina", "SitAdd", 10, &m_Stamina.nSitAdd);
+    const KStaminaRules defaults;
+    ini.GetInteger("stamina", "NormalAdd", defaults.nNormalAdd, &m_Stamina.nNormalAdd);
+    ini.GetInteger("stamina", "ExerciseRunSub", defaults.nExerciseRunSub, &m_Stamina.nExerciseRunSub);
+    ini.GetInteger("stamina", "FightRunSub", defaults.nFightRunSub, &m_Stamina.nFightRunSub);
+    ini.GetInteger("stamina", "KillRunSub", defaults.nKillRunSub, &m_Stamina.nKillRunSub);
+    ini.GetInteger("stamina", "TongWarRunSub", defaults.nTongWarRunSub, &m_Stamina.nTongWarRunSub);
+    ini.GetInteger("stamina", "SitAdd", defaults.nSitAdd, &m_Stamina.nSitAdd);
     return 1;
 }
 
-// The game settings may lack the sections: the names then stay empty.
+int KPlayerSet::LoadMagicLevelExp()
+{
+    return m_MagicLevelExp.Load(kMagicLevelExpFile);
+}
+
+// The core's game settings may lack the sections: the names then stay empty.
 void KPlayerSet::LoadRankSprites()
 {
-    KIniFile ini;
-    ini.Load(kGameSettingFile);
     for (int j = 0; j < RANKS; ++j)
     {
         char szKey[16];
         std::snprintf(szKey, sizeof(szKey), "Spr_%d", j);
         if (j < EMBLEMS)
-            ini.GetString("NationalEmblem", szKey, "", m_szEmblem[j], SPRITE_NAME_SIZE);
-        ini.GetString("FortuneRank", szKey, "", m_szFortuneRank[j], SPRITE_NAME_SIZE);
-        ini.GetString("VipRank", szKey, "", m_szVipRank[j], SPRITE_NAME_SIZE);
+            g_GameSetting.GetString("NationalEmblem", szKey, "", m_szEmblem[j], SPRITE_NAME_SIZE);
+        g_GameSetting.GetString("FortuneRank", szKey, "", m_szFortuneRank[j], SPRITE_NAME_SIZE);
+        g_GameSetting.GetString("VipRank", szKey, "", m_szVipRank[j], SPRITE_NAME_SIZE);
         std::snprintf(szKey, sizeof(szKey), "%d", j);
-        ini.GetString("TransLife", szKey, "", m_szTransLife[j], SPRITE_NAME_SIZE);
+        g_GameSetting.GetString("TransLife", szKey, "", m_szTransLife[j], SPRITE_NAME_SIZE);
     }
 }
 
@@ -184,15 +178,16 @@ int KPlayerSet::GetLevelResist(int nResist, int nSeries, int nLevel) const
 
 int KPlayerSet::GetMagicLevelExp(int nSkillId, int nLevel)
 {
-    char szName[16];
-    std::snprintf(szName, sizeof(szName), "%d", nSkillId);
-    const int nRow = FindExactRow(m_MagicLevelExp, szName);
-    std::snprintf(szName, sizeof(szName), "LEVEL%d", nLevel);
-    const int nColumn = g_FindTabColumn(m_MagicLevelExp, szName);
-    if (nRow < 0 || nColumn < 0)
-        return 0;
-    const int nValue = Cell(m_MagicLevelExp, nRow, nColumn, 0);
-    return nValue > kMagicExpScaleLimit ? nValue : nValue * 10;
+    char szRow[16], szColumn[24];
+    std::snprintf(szRow, sizeof szRow, "%d", nSkillId);
+    std::snprintf(szColumn, sizeof szColumn, "LEVEL%d", nLevel);
+    int nValue = 0;
+    m_MagicLevelExp.GetInteger(g_FindTabRow(m_MagicLevelExp, szRow), g_FindTabColumn(m_MagicLevelExp, szColumn), 0,
+                               &nValue);
+    if (nValue > kMagicExpScaleLimit)
+        return nValue;
+    // A negative value (never a real one) is kept from overflowing.
+    return nValue < INT_MIN / 10 ? INT_MIN : nValue * 10;
 }
 
 int KPlayerSet::GetLeadLevel(int nExp, int nHint) const

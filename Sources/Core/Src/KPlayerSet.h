@@ -5,6 +5,19 @@
 // stamina rules and the sprites that decorate player names. Its start also resets both players.
 #include "KTabFile.h"
 
+// The rules of the player's stamina from "\settings\npc\player\stamina.ini": what standing,
+// sitting and the kinds of running give or take each time. The NPC code reads the two running
+// limits of the fights.
+struct KStaminaRules
+{
+    int nNormalAdd = 1;
+    int nExerciseRunSub = 1;
+    int nFightRunSub = 1;
+    int nKillRunSub = 18;     // below this, a run in a killing fight is a walk
+    int nTongWarRunSub = 8;   // the same in a guild war
+    int nSitAdd = 10;
+};
+
 class KPlayerSet
 {
 public:
@@ -40,20 +53,14 @@ public:
         int nLucky;
     };
 
-    struct KStamina
-    {
-        int nNormalAdd;
-        int nExerciseRunSub;
-        int nFightRunSub;
-        int nKillRunSub;
-        int nTongWarRunSub;
-        int nSitAdd;
-    };
-
     KPlayerSet();
 
     // 1 when every file loaded; 0 at the first that did not, whose later files stay unread.
     int Init();
+    // Reads the stamina rules; a missing key keeps its default. 0 when the file is missing.
+    int LoadStaminaRules();
+    // Reads "\settings\npc\player\magic_level_exp.txt" and keeps it; 0 when the file is missing.
+    int LoadMagicLevelExp();
 
     int GetLevelExp(int nLevel, int nTransLife) const;
     int GetLifePerVitality(int nSeries) const { return Series(nSeries, COL_LIFE_PER_VITALITY); }
@@ -66,6 +73,8 @@ public:
     int GetLevelResist3(int nSeries, int nLevel) const { return GetLevelResist(3, nSeries, nLevel); }
     int GetLevelResist4(int nSeries, int nLevel) const { return GetLevelResist(4, nSeries, nLevel); }
     int GetLevelResist5(int nSeries, int nLevel) const { return GetLevelResist(5, nSeries, nLevel); }
+    // The experience a skill level needs: the row named by the skill id, the column "LEVEL<level>".
+    // The table holds tenths of the larger values: a value up to 999999 counts ten times.
     int GetMagicLevelExp(int nSkillId, int nLevel);
     int GetLeadLevel(int nExp, int nHint) const;
     int GetLeadLevelExp(int nLevel) const;
@@ -80,29 +89,28 @@ public:
 
     // Series 0..4; null for another.
     const KBaseAttribute* GetBaseAttribute(int nSeries) const;
-    const KStamina& GetStamina() const { return m_Stamina; }
     const char* GetEmblemSprite(int n) const { return n >= 0 && n < EMBLEMS ? m_szEmblem[n] : ""; }
     const char* GetFortuneRankSprite(int n) const { return n >= 0 && n < RANKS ? m_szFortuneRank[n] : ""; }
     const char* GetTransLifeSprite(int n) const { return n >= 0 && n < RANKS ? m_szTransLife[n] : ""; }
     const char* GetVipRankSprite(int n) const { return n >= 0 && n < RANKS ? m_szVipRank[n] : ""; }
+
+    KStaminaRules m_Stamina;
+    KTabFile      m_MagicLevelExp;
 
 private:
     int  Series(int nSeries, int nColumn) const;
     int  LoadLevelTables();
     int  LoadLeadTable();
     int  LoadBaseAttributes();
-    int  LoadStamina();
     void LoadRankSprites();
     void ResetPlayers();
 
     int        m_nLevelExp[MAX_LEVEL];
     int        m_nTransLifeExp[MAX_LEVEL][TRANSLIFE_COLUMNS];
     int        m_nSeries[SERIES][SERIES_COLUMNS];
-    KTabFile   m_MagicLevelExp;
     int        m_nLeadExp[MAX_LEAD_LEVEL];
     int        m_nLeadMembers[MAX_LEAD_LEVEL];
     KBaseAttribute m_BaseAttribute[SERIES];
-    KStamina   m_Stamina;
     char       m_szEmblem[EMBLEMS][SPRITE_NAME_SIZE];
     char       m_szFortuneRank[RANKS][SPRITE_NAME_SIZE];
     char       m_szTransLife[RANKS][SPRITE_NAME_SIZE];

@@ -463,15 +463,13 @@ int KSubWorld::GetSceneBarrier(int nX, int nY) const
     return g_ScenePlace.GetObstacle(nX, nY);
 }
 
-namespace
+bool KSubWorld::StepPosition(int& nRegion, int& nCellX, int& nCellY, int& nOffX, int& nOffY, int nStepX,
+                             int nStepY) const
 {
-// Moves a position by a step in 1/1024 pixel, one cell and one region at most per axis; false
-// when the region it enters is not in the window.
-bool StepPosition(const KRegion* pRegions, int nCellW, int nCellH, int& nRegion, int& nCellX, int& nCellY,
-                  int& nOffX, int& nOffY, int nStepX, int nStepY)
-{
-    const int nSpanX = nCellW << 10;
-    const int nSpanY = nCellH << 10;
+    if (nRegion < 0 || nRegion >= MAX_REGION)
+        return false;
+    const int nSpanX = m_nCellWidth << 10;
+    const int nSpanY = m_nCellHeight << 10;
     nOffX += nStepX;
     nOffY += nStepY;
     if (nOffX < 0)
@@ -482,26 +480,24 @@ bool StepPosition(const KRegion* pRegions, int nCellW, int nCellH, int& nRegion,
         nOffY += nSpanY, --nCellY;
     else if (nOffY >= nSpanY)
         nOffY -= nSpanY, ++nCellY;
-    const KRegion* pRegion = &pRegions[nRegion];
+    const KRegion* pRegion = &m_Region[nRegion];
     if (nCellX < 0)
         nRegion = pRegion->m_nConnectRegion[2], nCellX += pRegion->m_nWidth;
     else if (nCellX >= pRegion->m_nWidth)
         nRegion = pRegion->m_nConnectRegion[6], nCellX -= pRegion->m_nWidth;
     if (nRegion < 0 || nRegion >= MAX_REGION)
         return false;
-    pRegion = &pRegions[nRegion];
+    pRegion = &m_Region[nRegion];
     if (nCellY < 0)
         nRegion = pRegion->m_nConnectRegion[4], nCellY += pRegion->m_nHeight;
     else if (nCellY >= pRegion->m_nHeight)
         nRegion = pRegion->m_nConnectRegion[0], nCellY -= pRegion->m_nHeight;
     return nRegion >= 0 && nRegion < MAX_REGION;
 }
-}
 
 int KSubWorld::TestBarrier(int nRegion, int nCellX, int nCellY, int nOffX, int nOffY, int nStepX, int nStepY) const
 {
-    if (nRegion < 0 || nRegion >= MAX_REGION ||
-        !StepPosition(m_Region, m_nCellWidth, m_nCellHeight, nRegion, nCellX, nCellY, nOffX, nOffY, nStepX, nStepY))
+    if (!StepPosition(nRegion, nCellX, nCellY, nOffX, nOffY, nStepX, nStepY))
         return 255;
     int nX, nY;
     RegionCellToMapPos(nRegion, nCellX, nCellY, nOffX, nOffY, &nX, &nY);
@@ -516,7 +512,7 @@ int KSubWorld::TestBarrierMove(int nRegion, int nCellX, int nCellY, int nOffX, i
     if (nRegion < 0 || nRegion >= MAX_REGION)
         return 255;
     const int nOldRegion = nRegion, nOldX = nCellX, nOldY = nCellY;
-    if (!StepPosition(m_Region, m_nCellWidth, m_nCellHeight, nRegion, nCellX, nCellY, nOffX, nOffY, nStepX, nStepY))
+    if (!StepPosition(nRegion, nCellX, nCellY, nOffX, nOffY, nStepX, nStepY))
         return 255;
     int nX, nY;
     RegionCellToMapPos(nRegion, nCellX, nCellY, nOffX, nOffY, &nX, &nY);

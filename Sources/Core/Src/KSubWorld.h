@@ -85,6 +85,9 @@ public:
                             int* pnOffY) const;
     static void OffsetByDirection(int* pnX, int* pnY, int nDistance, int nDir, int nDirCount);
 
+    // Moves a position (slot, cell, offsets in 1/1024 pixel) by a step of less than a cell across
+    // cell and region borders; false when the region it enters is not in the window.
+    bool StepPosition(int& nRegion, int& nCellX, int& nCellY, int& nOffX, int& nOffY, int nStepX, int nStepY) const;
     // 255 off the window; else the scene's obstacle at the point, or what occupies the cell (4 for
     // an NPC).
     int  GetBarrier(int nX, int nY) const;

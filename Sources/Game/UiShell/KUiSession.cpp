@@ -11,6 +11,7 @@
 #include "KIme.h"
 #include "KIniFile.h"
 #include "KWndShowAnimate.h"
+#include "UiObjectServices.h"
 #include "WndManager.h"
 #include "iRepresentShell.h"
 
@@ -472,6 +473,7 @@ int KUiSession::LoadScheme(const char* pszName)
     scheme.Load(szNewFile);
     if (g_pRepresentShell)
         LoadSchemeFonts(scheme);
+    g_LoadObjectContainerColors(&scheme);
     LoadSchemeCursors(scheme);
     return 1;
 }

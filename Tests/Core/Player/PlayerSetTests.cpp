@@ -100,7 +100,7 @@ TEST_F(PlayerTables, SkillLevelsLeadershipAndStartingValues)
     EXPECT_EQ(metal->nLucky, 10);
     EXPECT_EQ(g_PlayerSet.GetBaseAttribute(4)->nLucky, 3);
     EXPECT_EQ(g_PlayerSet.GetBaseAttribute(5), nullptr);
-    const KPlayerSet::KStamina& stamina = g_PlayerSet.GetStamina();
+    const KStaminaRules& stamina = g_PlayerSet.m_Stamina;
     EXPECT_EQ(stamina.nKillRunSub, 20);
     EXPECT_EQ(stamina.nNormalAdd, 1);
     EXPECT_EQ(stamina.nTongWarRunSub, 8);

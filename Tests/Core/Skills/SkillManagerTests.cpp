@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "CoreGlobals.h"
 #include "CoreSettings.h"
 #include "LooseGameFolder.h"
+#include "RecordingRepresentShell.h"
 #include "Skill/KSkill.h"
 #include "Skill/KSkillManager.h"
 
@@ -56,4 +58,48 @@ TEST_F(Skills, AnEmptyTableHasNoSkills)
 {
     EXPECT_EQ(Init("SkillName\tSkillId\r\n"), 0);
     EXPECT_EQ(g_SkillManager.GetCachedSkill(1, 1), nullptr);
+}
+
+TEST_F(Skills, TheRowGivesTheRequiredLevelTheIconAndTheDefaults)
+{
+    ASSERT_EQ(Init("SkillName\tSkillId\tSkillStyle\tReqLevel\tSkillIcon\tTimePerCastOnHorse\tTimePerCast\r\n"
+                   "a\t1\t0\t150\t\\spr\\skill\\known.spr\t9\t4\r\n"
+                   "b\t2\t0\t65535\t\\spr\\skill\\unknown.spr\r\n"
+                   "c\t3\t0\t80\r\n"
+                   "d\t4\t0\t149\r\n"
+                   "e\t5\t0\t-1\r\n"),
+              1);
+    const int expected[] = {130, 130, 30, 149, 130};
+    for (int id = 1; id <= 5; ++id)
+        EXPECT_EQ(g_SkillManager.GetCachedSkill(id, 1)->GetReqLevel(), expected[id - 1]) << id;
+    KSkill* pSkill = g_SkillManager.GetCachedSkill(1, 1);
+    EXPECT_EQ(pSkill->GetTimePerCast(0), 4) << "each column by its exact name";
+    EXPECT_EQ(pSkill->GetTimePerCast(1), 9);
+    EXPECT_EQ(pSkill->GetEquipLimit(), -2);
+    EXPECT_EQ(pSkill->GetSeries(), -1);
+    EXPECT_EQ(pSkill->GetAttackRadius(), 50);
+    EXPECT_STREQ(g_SkillManager.GetCachedSkill(3, 1)->GetIconFile(), "\\spr\\skill\\\xCD\xBC\xB1\xEA\\\xCD\xA8\xD3\xC3.spr");
+
+    // With a renderer, an icon it cannot load becomes the item placeholder.
+    tq::RecordingRepresentShell represent;
+    represent.AddSprite("\\spr\\skill\\known.spr", 1, 36, 36);
+    g_pRepresent = &represent;
+    Init("SkillName\tSkillId\tSkillStyle\tSkillIcon\r\n"
+         "a\t1\t0\t\\spr\\skill\\known.spr\r\n"
+         "b\t2\t0\t\\spr\\skill\\unknown.spr\r\n");
+    EXPECT_STREQ(g_SkillManager.GetCachedSkill(1, 1)->GetIconFile(), "\\spr\\skill\\known.spr");
+    EXPECT_STREQ(g_SkillManager.GetCachedSkill(2, 1)->GetIconFile(), "\\spr\\item\\unknownitem36.spr");
+    pSkill = g_SkillManager.GetCachedSkill(1, 1);
+    represent.Clear();
+    pSkill->DrawIcon(30, 40, 0, 0);
+    const auto draws = represent.Log().OfSlot(20);
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].n, std::vector<long long>({1, DRAW_GENRE_PICTURE, 1}));
+    const KDrawPicture picture = draws[0].As<KDrawPicture>(0);
+    EXPECT_EQ(std::vector<int>({picture.x, picture.y, picture.z, picture.frame}), std::vector<int>({30, 40, 0, 0}));
+    EXPECT_STREQ(picture.name, "\\spr\\skill\\known.spr");
+    char szDrawn[128];
+    pSkill->GetDrawnIconFile(szDrawn);
+    EXPECT_STREQ(szDrawn, "\\spr\\skill\\known.spr");
+    g_pRepresent = nullptr;
 }

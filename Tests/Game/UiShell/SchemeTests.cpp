@@ -6,6 +6,7 @@
 #include "CursorFile.h"
 #include "GameFolder.h"
 #include "KWndShowAnimate.h"
+#include "UiObjectServices.h"
 #include "RecordingRepresentShell.h"
 #include "UiSessionFixture.h"
 #include "WndManager.h"
@@ -23,7 +24,8 @@ const char kMainScheme[] =
 const char kBlueScheme[] =
     "[FontList]\r\nCount=4\r\n0=12\r\n0_File=\\font\\b12.asf\r\n1=16\r\n1_File=\\font\\b16.asf\r\n"
     "2_File=\\font\\none.asf\r\n3=20\r\n"
-    "[CursorList]\r\n0=\\Ui\\Blue\\normal.cur\r\n9=\\Ui\\Blue\\missing.cur\r\n";
+    "[CursorList]\r\n0=\\Ui\\Blue\\normal.cur\r\n9=\\Ui\\Blue\\missing.cur\r\n"
+    "[ObjContColor]\r\nAlpha=16\r\nNormalColor=0,0,200\r\n";
 
 struct FontCall
 {
@@ -89,6 +91,7 @@ protected:
 
 TEST_F(SchemeTest, ASchemeChangeReloadsFontsAndCursors)
 {
+    tq::Restore<KUiObjectColors> colours(g_ObjectColors);
     ASSERT_EQ(1, session.LoadScheme("Main"));
     EXPECT_EQ((std::vector<FontCall>{{true, 12, "\\font\\12.asf"}, {true, 14, "\\font\\14.asf"}}), FontCalls());
     const HCURSOR mainNormal = SlotCursor(0);
@@ -118,6 +121,7 @@ TEST_F(SchemeTest, ASchemeChangeReloadsFontsAndCursors)
     EXPECT_EQ(mainSell, SlotCursor(5));       // a slot the new scheme does not name keeps its cursor
     EXPECT_EQ(Arrow(), SlotCursor(9));        // a missing file leaves its slot empty
     EXPECT_STREQ("Blue", session.GetThemeName());
+    EXPECT_EQ(0x020000C8u, g_ObjectColors.uNormal);   // the object boxes' colours of the scheme
 }
 
 TEST_F(SchemeTest, ASchemeThatCannotBeSelectedChangesNothing)
@@ -213,8 +217,10 @@ class GeneratedScheme : public tq::GeneratedGameFolder
 
 TEST_F(GeneratedScheme, TheGameFoldersDefaultThemeIsSelected)
 {
+    tq::Restore<KUiObjectColors> colours(g_ObjectColors);
     KUiSession session;
     ASSERT_EQ(1, session.LoadScheme(tq::Tcvn3(u8"Mặc định").c_str()));
+    EXPECT_EQ(0x0A785A00u, g_ObjectColors.uPriceMarked);
     char path[64];
     ASSERT_EQ(1, session.GetSchemePath(path, sizeof(path)));
     EXPECT_STREQ("\\Ui\\ui3", path);

@@ -275,9 +275,7 @@ void KItemList::NotifyItem(int nIdx, int nPlace, int nX, int nY, int bAdded) con
 
 void KItemList::ShowMessage(const char* pszText) const
 {
-    KUiSystemMessage message = {};
-    std::snprintf(message.szText, sizeof(message.szText), "%s", pszText);
-    g_NotifyCoreDataChanged(CORENOTIFY_SYSTEM_MESSAGE, reinterpret_cast<intptr_t>(&message), 0);
+    g_ShowSystemMessage(pszText);
 }
 
 bool KItemList::IsExpired(const KItem& item) const

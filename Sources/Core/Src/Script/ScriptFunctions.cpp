@@ -27,6 +27,15 @@ void PlayerScriptAction(const KScriptActionData* pAction)
 
 void (*g_pfnScriptAction)(const KScriptActionData* pAction) = PlayerScriptAction;
 
+int g_ScriptNumberToInt(double dValue)
+{
+    if (!(dValue > INT_MIN - 1.0))
+        return dValue != dValue ? 0 : INT_MIN;
+    if (!(dValue < INT_MAX + 1.0))
+        return INT_MAX;
+    return static_cast<int>(dValue);
+}
+
 namespace
 {
 const int kMaxAnswers = 20;
@@ -54,18 +63,9 @@ bool IsText(lua_State* L, int i)
     return Given(L, i) && lua_type(L, i) == LUA_TSTRING;
 }
 
-int Truncate(double value)
-{
-    if (!(value > INT_MIN - 1.0))
-        return value != value ? 0 : INT_MIN;
-    if (!(value < INT_MAX + 1.0))
-        return INT_MAX;
-    return static_cast<int>(value);
-}
-
 int Number(lua_State* L, int i)
 {
-    return Given(L, i) && lua_isnumber(L, i) ? Truncate(lua_tonumber(L, i)) : 0;
+    return Given(L, i) && lua_isnumber(L, i) ? g_ScriptNumberToInt(lua_tonumber(L, i)) : 0;
 }
 
 // Read from a copy: lua_tostring turns a number argument itself into a text.

@@ -19,6 +19,9 @@ const TLua_Funcs* g_GetConsoleScriptFunctions();
 // may look at the records on their way.
 extern void (*g_pfnScriptAction)(const KScriptActionData* pAction);
 
+// A script's number toward zero, held to the range of an int (NaN is 0).
+int g_ScriptNumberToInt(double dValue);
+
 // 1 when the script's global "PlayerIndex" names the client's player, else -1.
 int g_GetScriptPlayerIndex(lua_State* L);
 

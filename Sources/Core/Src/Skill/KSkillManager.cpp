@@ -35,12 +35,15 @@ int KSkillManager::Init()
 
 KSkill* KSkillManager::GetSkill(int nId, int nLevel)
 {
+    // 1.
     KSkillSetting& setting = m_Settings[nId - 1];
     if (setting.nRow < 1 || setting.nStyle < 0 || setting.nStyle > 3)
         return nullptr;
+    // 2. A level whose script failed stays cached, so that the script is not run again.
     KSkill*& pCached = m_pCache[nId - 1][nLevel - 1];
     if (pCached)
-        return pCached;
+        return pCached->m_bLevelFailed ? nullptr : pCached;
+    // 3.
     KSkill* pSkill = new KSkill;
     if (setting.nFirstLevel)
         pSkill->CopyRowData(*m_pCache[nId - 1][setting.nFirstLevel - 1]);
@@ -49,10 +52,12 @@ KSkill* KSkillManager::GetSkill(int nId, int nLevel)
         pSkill->LoadRow(setting.nRow);
         setting.nFirstLevel = nLevel;
     }
+    pSkill->m_bLevelFailed = !pSkill->LoadLevelData(nLevel, setting.nRow);
+    // 4.
     pSkill->m_nId = nId;
     pSkill->m_nLevel = nLevel;
     pCached = pSkill;
-    return pSkill;
+    return pSkill->m_bLevelFailed ? nullptr : pSkill;
 }
 
 KSkill* KSkillManager::GetCachedSkill(int nId, int nLevel)
@@ -60,4 +65,14 @@ KSkill* KSkillManager::GetCachedSkill(int nId, int nLevel)
     if (nId < 1 || nId > MAX_SKILL || nLevel < 1 || nLevel > MAX_SKILL_LEVEL)
         return nullptr;
     return GetSkill(nId, nLevel);
+}
+
+int KSkillManager::GetMaxLevel(int nId) const
+{
+    return nId >= 1 && nId <= MAX_SKILL ? m_Settings[nId - 1].nMaxLevel : 0;
+}
+
+int KSkillManager::GetAttrib(int nId) const
+{
+    return nId >= 1 && nId <= MAX_SKILL ? m_Settings[nId - 1].nAttrib : 0;
 }

@@ -18,10 +18,13 @@ public:
     // Reads the settings of every row of g_OrdinSkillsSetting; 1 when the table has a data row.
     int Init();
     // The skill of (id, level), made on first use; the caller keeps to the ranges. Null when the id
-    // has no row or a style outside 0..3.
+    // has no row or a style outside 0..3, or when the level's script failed (it is not run again).
     KSkill* GetSkill(int nId, int nLevel);
     // GetSkill for any arguments: null outside the ranges.
     KSkill* GetCachedSkill(int nId, int nLevel);
+    // The table's MaxLevel and Attrib of a skill id (what the skill windows show); 0 for none.
+    int GetMaxLevel(int nId) const;
+    int GetAttrib(int nId) const;
 
 private:
     struct KSkillSetting

@@ -19,6 +19,7 @@
 #include "CoreNotifyRecords.h"
 #include "EncodedText.h"
 #include "FileNameId.h"
+#include "Item/KBuySell.h"
 #include "KLuaScript.h"
 #include "KIniFile.h"
 #include "KNpc.h"
@@ -175,6 +176,7 @@ KPlayer::KPlayer()
       m_nDialogNpc(0), m_szSpeakerName{}, m_szAnswerFunc{}, m_nAnswerCount(0), m_dwDialogScriptId(0),
       m_dwBoxScriptId(0)
 {
+    g_ResetShopState(&m_BuyInfo);
     Release();
 }
 

@@ -8,6 +8,7 @@
 #include "KPlayerTask.h"
 #include "KPlayerTeam.h"
 #include "KPlayerTradeState.h"
+#include "ShopRecords.h"
 
 class KLuaScript;
 class KNpc;
@@ -194,6 +195,7 @@ public:
     int           m_nTitleValue = 0;
     int           m_nSpecialPair[2] = {};
     KPlayerTask   m_cTask;
+    KUiShopRecord     m_BuyInfo{};                 // the open shop, from the server's shop messages
 
 private:
     template <typename Call>

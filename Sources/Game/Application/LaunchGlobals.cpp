@@ -9,3 +9,4 @@ int g_nScreenWidth = 0;
 int g_nScreenHeight = 0;
 
 unsigned g_nLinkAliveTick = 0;
+char g_ClientVersion[32] = {};

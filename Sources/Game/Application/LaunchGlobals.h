@@ -16,3 +16,7 @@ extern int g_nScreenHeight;
 // The tick of the core's last link-alive notification, 0 for none since the game link was made;
 // the main loop's watch of a silent link reads it.
 extern unsigned g_nLinkAliveTick;
+
+// The client's version text (the first line of "_version.json", empty without it), shown after the
+// clock of the paint overlay.
+extern char g_ClientVersion[32];

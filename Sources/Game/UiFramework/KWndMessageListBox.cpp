@@ -459,13 +459,38 @@ void KWndMessageListBox::SetScrollbar(KWndScrollBar* pBar)
         Refresh();
 }
 
+int KWndMessageListBox::GetTextBottomOffset() const
+{
+    if (!(m_uFlags & WNDMSGLIST_S_TEXT_BOTTOM) || m_nShownLines >= m_nLinesFit)
+        return 0;
+    return (m_nLinesFit - m_nShownLines) * (m_nFont + 1);
+}
+
 int KWndMessageListBox::StartY() const
 {
-    const int nLine = m_nFont + 1;
     if (!(m_uFlags & WNDMSGLIST_S_TEXT_BOTTOM))
         return m_nAbsoluteTop;
-    const int nEmpty = m_nShownLines < m_nLinesFit ? m_nLinesFit - m_nShownLines : 0;
-    return m_nAbsoluteTop + (nEmpty + m_nHiddenLines) * nLine;
+    return m_nAbsoluteTop + GetTextBottomOffset() + m_nHiddenLines * (m_nFont + 1);
+}
+
+void KWndMessageListBox::Clone(KWndMessageListBox* pTo) const
+{
+    if (!pTo)
+        return;
+    pTo->m_nFont = m_nFont;
+    pTo->m_bCentre = m_bCentre;
+    pTo->m_nWrapWidth = m_nWrapWidth;
+    pTo->m_nLinesFit = m_nLinesFit;
+    pTo->m_uMsgColor = m_uMsgColor;
+    pTo->m_uMsgBorderColor = m_uMsgBorderColor;
+    pTo->m_uSelColor = m_uSelColor;
+    pTo->m_uSelBorderColor = m_uSelBorderColor;
+    pTo->m_uSelBgColor = m_uSelBgColor;
+    pTo->m_uHighLightColor = m_uHighLightColor;
+    pTo->m_uHighLightBorderColor = m_uHighLightBorderColor;
+    pTo->m_uTextLineShadow = m_uTextLineShadow;
+    pTo->m_nRowDis = m_nRowDis;
+    pTo->SetCapacity(m_nCapacity);
 }
 
 std::vector<KWndMessageListBox::Placed> KWndMessageListBox::Layout() const

@@ -84,6 +84,11 @@ public:
     int  GetLineHeight() const { return m_nFont + 1; }
     int  GetFontSize() const { return m_nFont; }
 
+    // How far a bottom-aligned box that shows fewer lines than fit moves its text down.
+    int  GetTextBottomOffset() const;
+    // Font, centring, wrap width, lines that fit, colours, row distance and the capacity.
+    void Clone(KWndMessageListBox* pTo) const;
+
     void OnLeftClick(int x, int y);
     void OnDoubleClick(int x, int y);
     void OnMouseMove(int x, int y);

@@ -314,11 +314,35 @@ void KWndObjectMatrix::OnLeftDown(int x, int y)
         PlaceHeldObject(x, y, false);
         return;
     }
-    if (nIndex >= 0 && m_pParent)
-    {
-        KUiObjectPlace from = {this, 0, m_Objects[size_t(nIndex)].nX, m_Objects[size_t(nIndex)].nY};
-        m_pParent->WndProc(UIMSG_OBJECT_PICKDROP, AsParam(&from), 0);
-    }
+    SendPick(nIndex);
+}
+
+void KWndObjectMatrix::SendPick(int nIndex)
+{
+    if (nIndex < 0 || !m_pParent)
+        return;
+    KUiObjectPlace from = {this, 0, m_Objects[size_t(nIndex)].nX, m_Objects[size_t(nIndex)].nY};
+    m_pParent->WndProc(UIMSG_OBJECT_PICKDROP, AsParam(&from), 0);
+}
+
+void KWndObjectMatrix::PickObjectAt(int x, int y)
+{
+    SendPick(ObjectIndexAt(x, y));
+}
+
+const KUiObject* KWndObjectMatrix::ObjectPtrByIndex(int nIndex) const
+{
+    return nIndex >= 0 && nIndex < GetObjectCount() ? &m_Objects[size_t(nIndex)] : nullptr;
+}
+
+int KWndObjectMatrix::FindSingleOverlap(int nLeft, int nTop, int nWidth, int nHeight, KUiObject* pOut) const
+{
+    int nOne = -1;
+    if (Overlaps({nLeft, nTop, nLeft + nWidth, nTop + nHeight}, &nOne) > 1)
+        return 0;
+    if (pOut)
+        *pOut = nOne >= 0 ? m_Objects[size_t(nOne)] : KUiObject();
+    return 1;
 }
 
 int KWndObjectMatrix::WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lParam)

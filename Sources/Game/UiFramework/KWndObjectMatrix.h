@@ -30,6 +30,12 @@ public:
     int  GetObjectAt(KUiObject* pOut, int x, int y) const;
     int  GetObjectByIndex(KUiObject* pOut, int nIndex) const;
     int  GetObjectCount() const { return int(m_Objects.size()); }
+    // Null for an index out of range.
+    const KUiObject* ObjectPtrByIndex(int nIndex) const;
+    // The pick notification for the object under the screen point, as a plain left click sends it.
+    void PickObjectAt(int x, int y);
+    // 1 when the cell rectangle overlaps at most one object, which *pOut gets (genre 0 for none).
+    int  FindSingleOverlap(int nLeft, int nTop, int nWidth, int nHeight, KUiObject* pOut) const;
     // The first object (in order) whose cells hold the screen point; -1 for none.
     int  ObjectIndexAt(int x, int y) const;
     void EnablePickPut(bool bEnable);
@@ -60,6 +66,7 @@ private:
     int  Overlaps(const CellRect& rect, int* pOne) const;
     void SendPut(const CellRect& rect, int nOverlapped);
     void OnLeftDown(int x, int y);
+    void SendPick(int nIndex);
     unsigned int ObjectColor(int nIndex) const;
 
     int                    m_nHUnits;

@@ -149,6 +149,15 @@ void KWndScrollBar::StopDragging()
     g_ReleaseMouseCapture();
 }
 
+int KWndScrollBar::Slider::WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    KWndScrollBar* pBar = static_cast<KWndScrollBar*>(m_pParent);
+    const int nResult = KWndButton::WndProc(uMsg, wParam, lParam);
+    if (pBar && (pBar->m_uScrollFlags & WNDSCROLL_S_DRAGGING) && (uMsg == WM_MOUSEMOVE || uMsg == WM_LBUTTONUP))
+        return pBar->WndProc(uMsg, wParam, lParam);
+    return nResult;
+}
+
 int KWndScrollBar::WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lParam)
 {
     if (!IsEnabled())

@@ -44,6 +44,14 @@ public:
     KWndButton* GetSlideButton() { return &m_SlideBtn; }
 
 private:
+    // The slider follows the mouse, so a drag's moves and its release often land on it: while the
+    // bar drags, it hands them on to the bar too.
+    class Slider : public KWndButton
+    {
+    public:
+        int WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lParam) override;
+    };
+
     bool IsVertical() const { return (m_uScrollFlags & WNDSCROLL_F_VERTICAL) != 0; }
     void PlaceSlider();
     int  PosFromMouse(int nMouse) const;
@@ -59,5 +67,5 @@ private:
     int          m_nSlideBegin;
     int          m_nSlideEnd;
     int          m_nRepeatStep;   // 0: the track is drawn once
-    KWndButton   m_SlideBtn;
+    Slider       m_SlideBtn;
 };

@@ -325,6 +325,11 @@ void g_InitPopupMenuData(KPopupMenuData* pData, int nCount)
     }
 }
 
+const KPopupMenuData* g_GetPopupMenu()
+{
+    return s_pMenu;
+}
+
 void g_ShowPopupMenu(KPopupMenuData* pData, KWndWindow* pOwner, int nOwnerValue, int nColumns)
 {
     s_nColumns = nColumns;

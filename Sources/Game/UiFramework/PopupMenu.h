@@ -67,6 +67,8 @@ constexpr std::size_t PopupMenuDataSize(int nCount)
 void g_InitPopupMenuData(KPopupMenuData* pData, int nCount);
 // Replaces an open menu without telling its owner. nColumns 0 or 1: one column.
 void g_ShowPopupMenu(KPopupMenuData* pData, KWndWindow* pOwner, int nOwnerValue, int nColumns);
+// The open menu, null when none is open.
+const KPopupMenuData* g_GetPopupMenu();
 // Close without a message.
 void g_ClosePopupMenu();
 void g_ClosePopupMenuOf(KWndWindow* pWnd);

@@ -429,6 +429,11 @@ void g_SwitchCursor(int nSlot)
     s_Cursor.Switch(nSlot);
 }
 
+int g_GetCursorSlot()
+{
+    return s_Cursor.m_nCurrent;
+}
+
 void g_LoadCursor(int nSlot, const char* pszFile)
 {
     s_Cursor.Load(nSlot, pszFile);

@@ -63,6 +63,8 @@ void g_SetScreenSize(int nWidth, int nHeight);
 // The cursor slots (0..15) of the cursor set.
 void g_ShowCursor(bool bShow);
 void g_SwitchCursor(int nSlot);
+// The current slot, -1 for none.
+int  g_GetCursorSlot();
 void g_LoadCursor(int nSlot, const char* pszFile);
 void g_RefreshCursor();
 

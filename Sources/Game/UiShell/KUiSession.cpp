@@ -665,3 +665,13 @@ int KUiSession::SendToEventWindows(const char* pszText)
     }
     return nResult;
 }
+
+bool KUiSession::IsEventWindow(HWND hWnd) const
+{
+    if (!hWnd)
+        return false;
+    for (const auto& event : m_Events)
+        if (event.second == hWnd)
+            return true;
+    return false;
+}

@@ -84,6 +84,8 @@ public:
     // Every registered window in name order; 0 as soon as one answers 0, else the last answer;
     // -1 for an empty text or an empty register.
     int  SendToEventWindows(const char* pszText);
+    // Whether the window is registered under some name (a null window never is).
+    bool IsEventWindow(HWND hWnd) const;
 
 private:
     bool      MakeUserFile(const char* pszFile, char* pszPath, int nSize);

@@ -314,3 +314,21 @@ TEST_F(SkillList, AnAuraOnTheRightButtonRunsByItself)
     EXPECT_EQ(me.m_nRightSkill, 10) << "not learned";
     me.m_nRightSkill = 0;
 }
+
+TEST_F(SkillList, ALentStateSkillStartsAndALentAuraHasNoCoolDown)
+{
+    SubWorld[0].m_nFrameCounter = 50;
+    List().ModifyAddLevel(23, 1);
+    List().ModifyAddLevel(20, 1);
+    EXPECT_TRUE(SkillCastCalls().empty()) << "a lent state skill is cast without applying its state";
+    EXPECT_EQ(Entry(20).nNextCastTime, 0);
+    EXPECT_EQ(Entry(23).nNextCastTime, 50) << "no cast time: castable at once";
+    List().ModifyAddLevel(24, 0);
+    EXPECT_EQ(Levels(24), std::vector<int>({0, 0, 0})) << "a lent level of 0 takes a slot and stops there";
+    EXPECT_EQ(List().SetExpByIndex(1, 9), 1);
+    EXPECT_EQ(List().GetExp(23), 9);
+    EXPECT_EQ(List().SetServerValueByIndex(80, 1), 0);
+    List().SetAddLevel(23, 4);
+    List().SetCurrentLevel(23, 5);
+    EXPECT_EQ(Levels(23), std::vector<int>({1, 4, 5}));
+}

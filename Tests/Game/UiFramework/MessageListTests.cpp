@@ -21,6 +21,7 @@ const char kBoxes[] =
     "[Scroll]\r\nWidth=140\r\nHeight=65\r\n"
     "[Scroll_List]\r\nWidth=120\r\nHeight=65\r\nFont=12\r\nSelable=1\r\n"
     "[Scroll_Scroll]\r\nLeft=120\r\nType=1\r\nWidth=20\r\nHeight=65\r\nSlideEnd=65\r\n"
+    "[Bottom]\r\nWidth=120\r\nHeight=65\r\nFont=12\r\nTextBottom=1\r\nSelable=1\r\n"
     "[Texts]\r\n0=first\r\n1=\r\n2=third\r\n";
 
 class MessageListTest : public ControlTest
@@ -181,6 +182,32 @@ TEST_F(MessageListTest, AClickSelectsTheMessageDrawnUnderIt)
     EXPECT_EQ(Told(), std::vector<tq::WindowEvent>({Tell(UIMSG_LIST_SEL_CHANGING, box, -1),
                                                    Tell(UIMSG_LIST_SEL_CHANGE, box, 1),
                                                    Tell(UIMSG_LIST_SEL_CHANGE, box, -1)}));
+}
+
+TEST_F(MessageListTest, ABottomAlignedBoxKeepsItsLinesAtTheBottom)
+{
+    KWndMessageListBox box;
+    Make(box, "Bottom");
+    AddNumbered(box, 0, 2);
+    box.PaintWindow();
+    std::vector<int> tops;
+    for (const tq::RecordedCall& call : m_Represent.Log().OfSlot(5))
+        tops.push_back(call.As<KTextOutParam>(1).y);
+    EXPECT_EQ(tops, std::vector<int>({39, 52}));
+    EXPECT_EQ(-1, box.HitTestMessage(10, 20));
+    EXPECT_EQ(1, box.HitTestMessage(10, 60));
+    box.HideNextMessage();   // the faded line leaves its place empty
+    m_Represent.Clear();
+    box.PaintWindow();
+    ASSERT_EQ(1u, m_Represent.Log().OfSlot(5).size());
+    EXPECT_EQ(52, m_Represent.Log().OfSlot(5)[0].As<KTextOutParam>(1).y);
+    EXPECT_EQ(-1, box.HitTestMessage(10, 45));
+
+    AddNumbered(box, 2, 8);   // ten lines, the view at the top
+    box.SetFirstShowLine(3);
+    box.SetSize(120, 39);     // three lines fit: the distance to the bottom stays
+    EXPECT_EQ(3, box.GetLinesFit());
+    EXPECT_EQ(5, box.GetFirstShowLine());
 }
 
 TEST_F(MessageListTest, HitTextTakesOnlyCtrlClicksOnTheSenderName)

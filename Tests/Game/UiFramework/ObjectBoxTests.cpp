@@ -286,6 +286,12 @@ TEST_F(ObjectTest, AGridRemovesOnlyAnObjectThatStartsAtTheCell)
     EXPECT_EQ(0, grid.RemoveObject(&inside));
     EXPECT_EQ(2, grid.GetObjectCount());
     EXPECT_EQ(0, grid.ObjectIndexAt(25, 25));
+    KUiObject single;
+    EXPECT_EQ(0, grid.FindSingleOverlap(1, 0, 3, 2, &single));   // covers both
+    EXPECT_EQ(1, grid.FindSingleOverlap(2, 0, 2, 1, &single));   // covers none
+    EXPECT_EQ(0, single.nGenre);
+    grid.PickObjectAt(65, 25);
+    EXPECT_EQ((std::vector<int>{3, 1, -1, -1}), PickDrop());
     EXPECT_EQ(1, grid.RemoveObject(&items[0]));
     KUiObject left;
     EXPECT_EQ(1, grid.GetObjectByIndex(&left, 0));

@@ -116,6 +116,24 @@ TEST_F(ScrollBarTest, DraggingTheSliderStepsCentredOnTheSliderPositions)
     EXPECT_EQ(0, m_Bar.GetScrollPos());
 }
 
+TEST_F(ScrollBarTest, TheWindowManagerCarriesADragFromTheSliderToTheBar)
+{
+    Make("V");
+    g_AddTopWindow(&m_Parent, WL_NORMAL);
+    Mouse(WM_LBUTTONDOWN, 5, 5);   // on the slider at the bar's top
+    g_DispatchWindowMessage(WM_MOUSEMOVE, MK_LBUTTON, UiMouseParam(5, 60));
+    EXPECT_EQ(25, m_Bar.GetScrollPos());
+    g_DispatchWindowMessage(WM_MOUSEMOVE, MK_LBUTTON, UiMouseParam(5, 55));   // on the slider now
+    EXPECT_EQ(23, m_Bar.GetScrollPos());
+    g_DispatchWindowMessage(WM_MOUSEMOVE, MK_LBUTTON, UiMouseParam(5, -30));   // above the window
+    EXPECT_EQ(0, m_Bar.GetScrollPos());
+    Mouse(WM_LBUTTONUP, 5, 5);   // on the slider, which followed the mouse
+    g_DispatchWindowMessage(WM_MOUSEMOVE, MK_LBUTTON, UiMouseParam(5, 60));
+    EXPECT_EQ(0, m_Bar.GetScrollPos());
+    EXPECT_EQ(Reports(), std::vector<tq::WindowEvent>({Report(25), Report(23), Report(0)}));
+    g_pPressedButton = nullptr;
+}
+
 TEST_F(ScrollBarTest, AWidenedBarKeepsTheMarginAfterItsSlideRange)
 {
     Make("H");

@@ -109,6 +109,11 @@ public:
     // The icon at (x, y), with the days left of a timed piece and, with bShowStack, the count of
     // a stack. Nothing without a renderer.
     void Paint(int x, int y, bool bShowStack, int nReserved);
+    // Appends the tooltip text (encoded text, TCVN3) to the caller's text of nSize bytes, cutting
+    // at its end. nActive and nGoldActive are the wearer's active hidden and set attribute counts
+    // for a worn piece, else 0; bNested is only for the gold piece a token shows inside its own.
+    void GetDesc(char* pszText, int nSize, bool bShowPrice, bool bSellPrice, int nActive, int nGoldActive,
+                 bool bBlackMarket, bool bDebug, bool bNested) const;
     // Appends the short attribute summary to text, keeping within nSize bytes with its end.
     void GetAttribSummary(char* pszText, int nSize) const;
 

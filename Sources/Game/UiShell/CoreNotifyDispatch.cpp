@@ -1,0 +1,246 @@
+#include <cstring>
+
+#include <windows.h>
+
+#include "AppShells.h"
+#include "AutoPlayQuery.h"
+#include "CoreNotify.h"
+#include "CoreOperations.h"
+#include "EngineStart.h"
+#include "GameDataCodes.h"
+#include "KClientCallback.h"
+#include "KLogin.h"
+#include "KUiObject.h"
+#include "LaunchGlobals.h"
+#include "NetConnectAgent.h"
+#include "UiShell.h"
+#include "UiShellWindows.h"
+#include "WndManager.h"
+#include "iCoreShell.h"
+
+namespace
+{
+const int kStartScreenWithMusic = 1;
+const int kMapNoPicture = -1;
+const int kMapSmall = 0;
+
+typedef void (*fnCoreNotify)(intptr_t p1, intptr_t p2);
+
+struct KNotifyHandler
+{
+    unsigned     uId;
+    fnCoreNotify pfnHandler;
+};
+
+void Answer(intptr_t nValue, int nAnswer)
+{
+    g_pCoreShell->OperationRequest(COP_AUTOPLAY_ANSWER, nValue, nAnswer, 0);
+}
+
+void HideIfShown(UI_WINDOW eWindow)
+{
+    if (UiIsWindowVisible(eWindow))
+        UiCloseWindow(eWindow, false);
+}
+
+void OnMouseItem(intptr_t p1, intptr_t)
+{
+    g_DropHeldObject();
+    const KUiObjectEntry* pEntry = reinterpret_cast<const KUiObjectEntry*>(p1);
+    if (!pEntry || pEntry->nGenre == UOG_NONE)
+        return;
+    KUiObject held = {};
+    held.nGenre = pEntry->nGenre;
+    held.nId = pEntry->nId;
+    held.nWidth = pEntry->nWidth;
+    held.nHeight = pEntry->nHeight;
+    g_HoldObject(&held, &g_PaintHeldObject);
+}
+
+void OnNpcShop(intptr_t, intptr_t p2)
+{
+    const bool bShown = UiIsWindowVisible(UIW_SHOP);
+    if (p2 && !bShown)
+    {
+        UiOpenWindow(UIW_SHOP, true);
+        return;
+    }
+    if (bShown)
+    {
+        UiCloseWindow(UIW_STATUS, false);
+        UiCloseWindow(UIW_ITEM, false);
+    }
+    UiCloseWindow(UIW_SHOP, false);
+}
+
+void OnNpcShopOpen(intptr_t, intptr_t)
+{
+    UiOpenWindow(UIW_SHOP, true);
+}
+
+void OnEnteredGame(intptr_t, intptr_t)
+{
+    g_Login.OnEnterGame();
+    g_EnableGameSpaceInput(true);
+    char szAccount[32] = {};
+    char szRole[32] = {};
+    g_Login.GetAccountAndRole(szAccount, szRole);
+    szAccount[sizeof szAccount - 1] = 0;
+    szRole[sizeof szRole - 1] = 0;
+    std::memcpy(g_AccountName, szAccount, sizeof g_AccountName);
+    std::memcpy(g_RoleName, szRole, sizeof g_RoleName);
+    if (HWND hWnd = g_GetMainHWnd())
+        SetWindowTextA(hWnd, szAccount);
+    if (g_pCoreShell)
+        g_pCoreShell->SetAccountName(szAccount);
+}
+
+void OnCursor(intptr_t, intptr_t p2)
+{
+    g_SwitchCursor(static_cast<int>(p2));
+}
+
+void OnExpandBag(intptr_t, intptr_t)
+{
+    UiOpenWindow(UIW_EXPAND_ITEM, true);
+}
+
+void OnMiniMap(intptr_t p1, intptr_t)
+{
+    if (g_UiMiniMapHooks.pfnSetMapMode)
+        g_UiMiniMapHooks.pfnSetMapMode(p1 ? kMapSmall : kMapNoPicture);
+}
+
+void OpenStartScreen()
+{
+    if (g_UiShellWindows[UIW_INIT].pfnOpen)
+        g_UiShellWindows[UIW_INIT].pfnOpen(kStartScreenWithMusic);
+}
+
+// The server sends the player back to the login: the application ends at its next logic frame.
+void OnReturnToLogin(intptr_t, intptr_t)
+{
+    if (g_pCoreShell)
+        g_pCoreShell->OperationRequest(COP_CLOSE_WORLD, 0, 0, 0);
+    g_Login.ReturnToIdle();
+    UiLeaveGame();
+    OpenStartScreen();
+    UiResetState();
+}
+
+void OnTongCreate(intptr_t, intptr_t)
+{
+    UiOpenWindow(UIW_TONG_CREATE_SHEET, true);
+}
+
+void OnBattleScore(intptr_t, intptr_t)
+{
+    UiOpenWindow(UIW_RANK_DATA, true);
+}
+
+void OnGemBox(intptr_t, intptr_t)
+{
+    UiOpenWindow(UIW_TREMBLE_ITEM, true);
+}
+
+void OnReconnect(intptr_t, intptr_t)
+{
+    if (!g_pCoreShell)
+        return;
+    UiLeaveGame();
+    OpenStartScreen();
+}
+
+void OnAutoPlayQuery(intptr_t, intptr_t p2)
+{
+    if (!g_pCoreShell)
+        return;
+    switch (static_cast<int>(p2))
+    {
+    case APQ_CLOSE_DIALOGS:
+        UiCloseAllWindows(false);
+        Answer(0, APA_STEP_RESET);
+        break;
+    case APQ_CLOSE_NPC_DIALOG:
+        HideIfShown(UIW_MSG_SEL);
+        if (!UiIsWindowVisible(UIW_MSG_SEL))
+            Answer(0, APA_STEP_RESET_B);
+        break;
+    case APQ_CLOSE_STORAGE:
+        HideIfShown(UIW_STORE_BOX);
+        break;
+    case APQ_CHECK_QUEST_WINDOWS:
+        if (UiIsWindowVisible(UIW_DA_TAU))
+            Answer(0, APA_REWARD_SHOWN);
+        else if (UiIsWindowVisible(UIW_GIVE))
+            Answer(0, APA_HAND_IN_SHOWN);
+        else
+        {
+            HideIfShown(UIW_MSG_SEL);
+            UiCloseWindow(UIW_INFORMATION1, false);
+            UiCloseWindow(UIW_INFORMATION2, false);
+            Answer(0, APA_CLOSED);
+        }
+        break;
+    case APQ_NPC_DIALOG_OPEN:
+        Answer(UiIsWindowVisible(UIW_MSG_SEL), APA_DIALOG_OPEN);
+        break;
+    case APQ_REWARD_WINDOW_OPEN:
+        Answer(UiIsWindowVisible(UIW_DA_TAU), APA_REWARD_WINDOW_OPEN);
+        break;
+    case APQ_HAND_IN_WINDOW_OPEN:
+        Answer(UiIsWindowVisible(UIW_GIVE), APA_HAND_IN_WINDOW_OPEN);
+        break;
+    case APQ_SHOP_OPEN:
+        Answer(UiIsWindowVisible(UIW_SHOP), APA_SHOP_OPEN);
+        break;
+    case APQ_STORAGE_OPEN:
+        Answer(UiIsWindowVisible(UIW_STORE_BOX), APA_STORAGE_OPEN);
+        break;
+    case APQ_HAND_IN_CONTENT:
+        Answer(g_pCoreShell->GetGameData(GDC_GIVE_BOX_ITEMS, nullptr, 0, 0), APA_GIVE_CONTENT);
+        break;
+    case APQ_CONFIRM_HAND_IN:
+        g_pCoreShell->OperationRequest(COP_TRACKER_1, 1, 0, 0);
+        break;
+    default:
+        // The reward choice, the quest switch and the bag check box are the windows' own.
+        break;
+    }
+}
+
+void OnLinkAlive(intptr_t, intptr_t)
+{
+    g_nLinkAliveTick = g_pfnNetClock();
+}
+
+// Ids without an entry (among them 8, 11, 13, 21, 25, 26, 30 and 38, which nothing handles) do
+// nothing; each window adds the rows that reach it.
+const KNotifyHandler kHandlers[] = {
+    {CORENOTIFY_MOUSE_ITEM, &OnMouseItem},
+    {CORENOTIFY_NPC_SHOP, &OnNpcShop},
+    {CORENOTIFY_NPC_SHOP_OPEN, &OnNpcShopOpen},
+    {CORENOTIFY_ENTERED_GAME, &OnEnteredGame},
+    {CORENOTIFY_CURSOR, &OnCursor},
+    {CORENOTIFY_EXPAND_BAG, &OnExpandBag},
+    {CORENOTIFY_MINIMAP, &OnMiniMap},
+    {CORENOTIFY_RETURN_TO_LOGIN, &OnReturnToLogin},
+    {CORENOTIFY_TONG_CREATE, &OnTongCreate},
+    {CORENOTIFY_EXPAND_BAG_EX, &OnExpandBag},
+    {CORENOTIFY_BATTLE_SCORE, &OnBattleScore},
+    {CORENOTIFY_GEM_BOX, &OnGemBox},
+    {CORENOTIFY_RECONNECT, &OnReconnect},
+    {CORENOTIFY_AUTOPLAY_QUERY, &OnAutoPlayQuery},
+    {CORENOTIFY_LINK_ALIVE, &OnLinkAlive},
+};
+}
+
+void g_DispatchCoreNotify(unsigned uId, intptr_t p1, intptr_t p2)
+{
+    for (const KNotifyHandler& handler : kHandlers)
+        if (handler.uId == uId)
+        {
+            handler.pfnHandler(p1, p2);
+            return;
+        }
+}

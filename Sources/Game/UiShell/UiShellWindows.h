@@ -1,0 +1,58 @@
+#pragma once
+
+// The game windows the UI shell opens, closes and asks about. The windows' library sits above the
+// shell, so each window fills its hooks when it is built; an empty hook is skipped and a window
+// without a visibility hook counts as hidden. A window's close hook does what the escape key does
+// to it (the crafting and hand-in windows cancel their work), and takes the destroy flag. The open
+// hook takes the window's show flag; the start screen's takes 1 for the title music and 3 for the
+// title music and its opening sound, the activity hub opens on its attendance tab, the login
+// background with its "Init" section, and the reconnect window, whose visibility hook tells
+// whether it exists, starts its countdown of 12.
+enum UI_WINDOW
+{
+    // The login phase.
+    UIW_LOGIN, UIW_SERVER_LIST, UIW_INIT, UIW_SEL_PLAYER, UIW_NEW_PLAYER, UIW_SEL_HOMETOWN,
+    UIW_CONNECT_INFO, UIW_LOGIN_BACKGROUND, UIW_RECONNECT,
+    // The message boxes and the in-game bars.
+    UIW_INFORMATION, UIW_INFORMATION1, UIW_INFORMATION2, UIW_MSG_SEL, UIW_TRADE, UIW_PLAYER_BAR,
+    UIW_MINI_SKILL, UIW_MSG_CENTRE_PAD, UIW_HEADER_CONTROL_BAR, UIW_TOOLS_CONTROL_BAR, UIW_HOAT_DONG,
+    UIW_ESC_DLG, UIW_SYS_MSG_CENTRE, UIW_NEWS_MESSAGE, UIW_NEWS_MESSAGE2, UIW_NEWS_SYS_MSG,
+    UIW_PLAYER_CONTROL_BAR, UIW_NOTI_QUEST, UIW_NPC_BAR, UIW_MINI_MAP,
+    // The windows the escape key closes.
+    UIW_STATUS, UIW_ITEM, UIW_CHAT_CENTRE, UIW_CHAT_ROOM, UIW_SKILLS, UIW_SKILL_TREE, UIW_OPTIONS,
+    UIW_STORE_BOX, UIW_TEAM_MANAGE, UIW_TRADE_CONFIRM, UIW_SHOP, UIW_HELPER, UIW_HELPER2, UIW_TASK_NOTE,
+    UIW_MISSION_NOTE, UIW_SEL_PLAYER_NEARBY, UIW_PARADE_ITEM, UIW_FACE_SELECTOR, UIW_STRENGTH_RANK,
+    UIW_TONG_MANAGER, UIW_TONG_CREATE_SHEET, UIW_AUTO_PLAY, UIW_RANK_DATA, UIW_CHAT_ITEM, UIW_CRAFTING,
+    UIW_PLAYER_LOCK, UIW_SUPER_SHOP, UIW_SEL_MAP, UIW_SHOP_ONLINE, UIW_SHOPPING_CART, UIW_DYNAMIC_SHOP,
+    UIW_CHOOSE_FACE, UIW_RISE, UIW_ITEM_ADMIN, UIW_GIVE, UIW_SKIN, UIW_REVIEW_NPC, UIW_ITEM_EXPIRE,
+    UIW_ITEM_GOLD_EQUIP, UIW_KINH_MACH, UIW_SHOW_QR, UIW_LIFE_SKILL, UIW_DONG_HANH, UIW_TONG_SKILL,
+    UIW_EXPAND_ITEM, UIW_MOC_NAP, UIW_MOC_HOAT_DONG, UIW_MGS_PING,
+    // Windows the notifications open.
+    UIW_DA_TAU, UIW_TREMBLE_ITEM,
+    UIW_COUNT
+};
+
+// The hooks of one window.
+struct KUiShellWindow
+{
+    int  (*pfnIsVisible)();
+    // Opens (creates when needed) the window, shown or hidden.
+    void (*pfnOpen)(int bShow);
+    void (*pfnClose)(int bDestroy);
+};
+
+extern KUiShellWindow g_UiShellWindows[UIW_COUNT];
+
+// The mini map's mode: -1 no picture, 0 the small map, 5 every map window closed, others a large
+// map.
+struct KUiMiniMapHooks
+{
+    int  (*pfnGetMapMode)();
+    void (*pfnSetMapMode)(int nMode);
+};
+
+extern KUiMiniMapHooks g_UiMiniMapHooks;
+
+bool UiIsWindowVisible(UI_WINDOW eWindow);
+void UiOpenWindow(UI_WINDOW eWindow, bool bShow);
+void UiCloseWindow(UI_WINDOW eWindow, bool bDestroy);

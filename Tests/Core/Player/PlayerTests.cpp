@@ -390,11 +390,14 @@ TEST_F(PlayerCore, GeneralCommandBytes)
     EXPECT_FALSE(Me().SendGeneralCommand(1, 0, 0, 0));
 }
 
+// The nine regions' step runs the player's work once, in the region its NPC stands in.
 TEST_F(PlayerCore, EachFrameCountsTowardsTheNextClickMove)
 {
+    Receive(PlayerData().Bytes());
     Me().m_nClickCounter = 0;
-    Me().Activate();
-    Me().Activate();
+    for (int frame = 0; frame < 2; ++frame)
+        for (KRegion& region : SubWorld[0].m_Region)
+            region.Activate();
     EXPECT_EQ(Me().m_nClickCounter, 2);
 }
 

@@ -15,6 +15,7 @@
 #include "KSubWorld.h"
 #include "KWavSound.h"
 #include "Random.h"
+#include "Scene/KScenePlaceC.h"
 #include "StringFunctions.h"
 #include "Tcvn3Text.h"
 
@@ -49,7 +50,7 @@ void LocalPlayerPos(int* pnX, int* pnY)
 }
 }
 
-KObj::KObj()
+KObj::KObj() : m_pSceneEntry(nullptr)
 {
     Reset();
     m_nID = -1;
@@ -57,6 +58,8 @@ KObj::KObj()
 
 void KObj::Reset()
 {
+    if (m_pSceneEntry)
+        g_ScenePlace.RemoveObject(&m_pSceneEntry);
     m_nID = 0;
     m_nDataID = 0;
     m_nKind = Obj_Kind_MapObj;
@@ -93,6 +96,8 @@ void KObj::Activate()
 {
     if (m_nIndex <= 0)
         return;
+    // Before the kind's step, which may remove the object and its place in the scene with it.
+    MoveInScene();
     switch (m_nKind)
     {
     case Obj_Kind_MapObj:
@@ -133,6 +138,17 @@ void KObj::Activate()
     default:
         break;
     }
+}
+
+// Bodies, items and money lie under everything else; their names, like every object's, are drawn
+// over everything.
+void KObj::MoveInScene()
+{
+    const bool bLying = (m_nKind == Obj_Kind_Body || m_nKind == Obj_Kind_Money || m_nKind == Obj_Kind_Item) &&
+                        !(m_nKind == Obj_Kind_Item && m_nSecondState != Obj_Second_None);
+    int x, y;
+    GetMapPos(&x, &y);
+    g_ScenePlace.MoveObject(2, m_nIndex, x, y, 0, &m_pSceneEntry, (bLying ? LAYER_UNDER : LAYER_SORTED) | LAYER_OVER);
 }
 
 bool KObj::PlayedOnce(KSprControl& spr)
@@ -209,6 +225,7 @@ void KObj::Remove(int bWithSound)
 {
     if (bWithSound && m_nKind == Obj_Kind_Money)
         PlaySound();
+    g_ScenePlace.RemoveObject(&m_pSceneEntry);
     if (m_nSubWorldID >= 0 && m_nSubWorldID < MAX_SUBWORLD)
         SubWorld[m_nSubWorldID].PostMessage(WORLDMSG_OBJ_REMOVE, m_nIndex, 0, 0);
 }

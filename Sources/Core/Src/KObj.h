@@ -14,6 +14,7 @@
 
 class KCacheNode;
 class KWavSound;
+struct KSceneTreeEntry;
 
 enum OBJ_KIND
 {
@@ -129,9 +130,11 @@ public:
     KCacheNode*   m_pSoundNode;
     KWavSound*    m_pWave;
     KPolygon      m_Polygon;
+    KSceneTreeEntry* m_pSceneEntry;   // the object's place in the scene's drawing order
 
 private:
     void ActivateItem();
+    void MoveInScene();
     // Plays a one-shot sprite; true once it stands on its last frame.
     static bool PlayedOnce(KSprControl& spr);
     bool FillPicture(std::uint32_t uColour, std::uint8_t uStyle);

@@ -247,8 +247,9 @@ int KLogin::SendCreateRole(const KLoginRoleInfo* pRole)
     m_nResult = LOGIN_RESULT_FAILED;
     if (m_nStatus != LOGIN_STATUS_ROLE_LIST || !pRole || m_nRoleCount >= kMaxRoles || pRole->Series >= 5)
         return 0;
+    // The field keeps a terminator: a name fills at most 15 of its 16 bytes.
     const size_t nameLength = strnlen(pRole->Name, sizeof pRole->Name);
-    if (nameLength < 6)
+    if (nameLength < 6 || nameLength >= sizeof pRole->Name)
         return 0;
     unsigned char request[kNewRoleNameAt + sizeof pRole->Name + 1] = {};
     request[0] = LOGIN_C2S_NEW_ROLE;

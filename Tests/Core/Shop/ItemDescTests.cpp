@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "CoreGlobals.h"
 #include "CoreKeyState.h"
 #include "CoreSettings.h"
 #include "FakeKeyState.h"
@@ -25,6 +26,7 @@
 #include "KPlayer.h"
 #include "KUiObject.h"
 #include "OutputCapture.h"
+#include "RecordingRepresentShell.h"
 #include "TextBytes.h"
 
 namespace
@@ -410,5 +412,63 @@ TEST_F(ItemDesc, AWornPieceNamesWhatActivatesItsHiddenAttributes)
     g_ItemSet.Remove(nIdx);
     Player[CLIENT_PLAYER_INDEX].m_nIndex = 0;
     Npc[kNpc].Reset();
+}
+
+TEST_F(ItemDesc, AnImageNotLoadedTakesThePlaceOfTheStateLine)
+{
+    const std::string loading = tq::Tcvn3(u8"Hình ảnh vật phẩm này đang được tải thêm");
+    const std::string broken = tq::Tcvn3(u8"Trang bị đã hư hỏng nặng");
+    KItem sword = Sword();
+    SetMaxDurability(sword, 40, 0);
+    EXPECT_NE(Desc(sword).find(broken), std::string::npos) << "no renderer: the image is not asked for";
+
+    tq::RecordingRepresentShell represent;
+    g_pRepresent = &represent;
+    strcpy(sword.m_Icon.name, "\\spr\\item\\desc_never_loaded.spr");
+    const std::string notLoaded = Desc(sword);
+    represent.AddSprite("\\spr\\item\\desc_loaded.spr", 1, 25, 75);
+    strcpy(sword.m_Icon.name, "\\spr\\item\\desc_loaded.spr");
+    const std::string loaded = Desc(sword);
+    g_pRepresent = nullptr;
+    EXPECT_NE(notLoaded.find(loading), std::string::npos);
+    EXPECT_EQ(notLoaded.find(broken), std::string::npos);
+    EXPECT_EQ(loaded.find(loading), std::string::npos);
+    EXPECT_NE(loaded.find(broken), std::string::npos);
+
+    strcpy(sword.m_Icon.name, "\\SPR\\Item\\Unknown.spr");
+    EXPECT_NE(Desc(sword).find(loading), std::string::npos) << "the unknown item's icon, in any case";
+}
+
+TEST_F(ItemDesc, BlackMarketAndListedPrices)
+{
+    KItem medicine = Medicine();
+    medicine.m_bBlackMarket = 1;
+    medicine.m_nBlackMarketPrice = 12;
+    char szText[5120] = "";
+    medicine.GetDesc(szText, sizeof szText, false, false, 0, 0, true, false, false);
+    const std::string text = szText;
+    EXPECT_NE(text.find(tq::Tcvn3(u8"\n<color=255,0,66> Chợ Đen<color>")), std::string::npos);
+    EXPECT_NE(text.find(tq::Tcvn3(u8"\n\nGiá chợ đen: <color=yellow>12 vạn<color>\n\n\n\n")), std::string::npos)
+        << "and the market's closing line";
+    medicine.m_nBlackMarketPrice = -300;
+    EXPECT_NE(Desc(medicine).find(tq::Tcvn3(u8"Giá chợ đen: <color=red>300 xu<color>")), std::string::npos);
+
+    struct Case
+    {
+        int price;
+        const char* line;
+    } cases[] = {
+        {1250000, u8"Giá niêm yết: <color=255,255,0>125 vạn lượng\n\n"},
+        {1250007, u8"Giá niêm yết: <color=255,255,0>125 vạn 7 lượng\n\n"},
+        {9999, u8"Giá niêm yết: <color=255,255,0>9999 lượng\n\n"},
+    };
+    for (const Case& c : cases)
+    {
+        KItem listed = Medicine();
+        listed.m_nListedPrice = c.price;
+        EXPECT_NE(Desc(listed, true).find(tq::Tcvn3(c.line)), std::string::npos) << c.price;
+        EXPECT_EQ(Desc(listed, true).find(tq::Tcvn3(u8"Giá: ")), std::string::npos) << "a listed price replaces the shop's";
+        EXPECT_EQ(Desc(listed, false).find(tq::Tcvn3(u8"Giá niêm yết")), std::string::npos) << "no stall, not asked";
+    }
 }
 }

@@ -204,18 +204,22 @@ TEST_F(RoleLogin, NewRoleRequestCarriesTheRole)
     EXPECT_FALSE(login.SendCreateRole(&role));
     EXPECT_EQ(LOGIN_RESULT_FAILED, login.TakeResult());
     role.Series = 4;
-    // A name that fills the field has no terminator in it and is sent whole.
+    // A name that fills the field leaves no room for its terminator, and the role list would
+    // give it back cut to 15: refused. The longest name is 15 characters.
     std::memcpy(role.Name, "Abcdefghijklmnop", 16);
+    EXPECT_FALSE(login.SendCreateRole(&role));
+    std::memset(role.Name, 0, sizeof role.Name);
+    std::memcpy(role.Name, "Abcdefghijklmno", 15);
     ASSERT_TRUE(login.SendCreateRole(&role));
     EXPECT_EQ(LOGIN_STATUS_CREATING_ROLE, login.GetStatus());
     const std::string request = servers.WaitFor("recv 69 new-role");
-    EXPECT_EQ("63", ScriptedServers::Field(request, "size")) << request;
-    EXPECT_EQ("21", ScriptedServers::Field(request, "length"));
+    EXPECT_EQ("62", ScriptedServers::Field(request, "size")) << request;
+    EXPECT_EQ("20", ScriptedServers::Field(request, "length"));
     EXPECT_EQ("clean", ScriptedServers::Field(request, "head"));
     EXPECT_EQ("1", ScriptedServers::Field(request, "sex"));
     EXPECT_EQ("4", ScriptedServers::Field(request, "series"));
     EXPECT_EQ("53", ScriptedServers::Field(request, "home"));
-    EXPECT_EQ("Abcdefghijklmnop", ScriptedServers::Field(request, "role"));
+    EXPECT_EQ("Abcdefghijklmno", ScriptedServers::Field(request, "role"));
     EXPECT_EQ("yes", ScriptedServers::Field(request, "terminated"));
     EXPECT_EQ(1, servers.Count("recv 69")) << "the refused roles were sent";
     ASSERT_TRUE(Pump([&] { return login.GetStatus() == LOGIN_STATUS_WAIT_PERMIT; }));

@@ -1,12 +1,17 @@
 #include "Scene/KScenePlaceC.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "CoreDisplayOptions.h"
+#include "CoreFrameTime.h"
 #include "CoreGlobals.h"
 #include "CoreNotify.h"
+#include "CoreOperations.h"
+#include "KSubWorld.h"
 #include "KSubWorldSet.h"
 #include "Scene/KWeatherRain.h"
 #include "iRepresentShell.h"
@@ -128,7 +133,7 @@ KScenePlaceC::KScenePlaceC()
       m_nFocusRegionY(kNoRegion), m_nMoveX(0), m_nMoveY(0), m_hLoadEvent(nullptr), m_hReadyEvent(nullptr),
       m_SceneLock{}, m_FileLock{}, m_ListLock{}, m_szPlacePath{}, m_szPlaceName{}, m_nGroundImageCount(0),
       m_nPlaceId(-1), m_nLoadCursor(-1), m_uLoadSerial(0), m_hThread(nullptr), m_nLeft(0), m_nTop(0), m_nRight(0),
-      m_nBottom(0), m_nHalfWidth(0), m_nHeight(0), m_bGroundRedraw(0), m_nMinutes(0), m_nPrefetchCount(0),
+      m_nBottom(0), m_nHalfWidth(0), m_nHeight(0), m_bGroundRedraw(0), m_nMinutes(0), m_bReloadAsked(0), m_nPrefetchCount(0),
       m_Prefetch{}, m_nPrefetchSprites(0), m_nPrefetchAsked(0), m_nLoadingShown(0), m_uLoaderIdleMs(LOADER_IDLE_MS),
       m_uLoadingWaitMs(LOADING_WAIT_MS), m_nIniCacheClock(0)
 {
@@ -347,6 +352,7 @@ void KScenePlaceC::ClosePlace()
     }
     {
         KLock scene(m_SceneLock);
+        ClearObjectTree(true);
         for (KSceneRegion& region : m_Regions)
             region.Free();
     }
@@ -407,6 +413,12 @@ void KScenePlaceC::Breathe()
 {
     if (!m_bInited)
         return;
+    // Asked for by the last paint, done here where nothing walks the drawing order.
+    if (m_bReloadAsked)
+    {
+        m_bReloadAsked = 0;
+        SubWorld[0].ReloadMap();
+    }
     std::uint32_t uAmbient = GetTimeColor(m_nMinutes);
     if (m_pWeather)
         m_pWeather->FilterLight(&uAmbient);
@@ -418,6 +430,9 @@ void KScenePlaceC::Breathe()
     }
     if (!m_bLoading)
         TellLoading(false);
+    if (m_bRebuild.exchange(0))
+        Preprocess();
+    m_Tree.BreatheLights(g_GetFrameTime());
     AskPrefetchedFrames();
     if (m_pWeather)
     {
@@ -515,6 +530,10 @@ void KScenePlaceC::MoveFocus(int nX, int nY)
     m_nFocusRegionY = nRegionY;
     m_Tree.m_nLightMapX = (nRegionX - 1) * KSceneRegion::WIDTH;
     m_Tree.m_nLightMapY = (nRegionY - 1) * KSceneRegion::HEIGHT;
+    {
+        KLock scene(m_SceneLock);
+        ClearObjectTree(false);
+    }
     // A walk of one region keeps the cache; it is re-centred after the second.
     if (std::abs(m_nMoveX) > 1 || std::abs(m_nMoveY) > 1)
     {
@@ -991,4 +1010,288 @@ void KScenePlaceC::LockPlaceMapView(int bOn)
 bool KScenePlaceC::HitPlaceMapMark(int x, int y) const
 {
     return m_PlaceMap.HitMark(x, y);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The drawing order
+
+namespace
+{
+// A paint that meets more moving things than this asks for the map to be loaded again.
+const int kMaxDynamicEntries = 2000;
+const std::uint32_t kGridColour = 0xFF507890;
+const std::uint32_t kBorderColour = 0xFF00FF80;
+const std::uint8_t kLargeStyle = 2;
+}
+
+KSceneTreeEntry* KScenePlaceC::MoveObject(int nKind, int nId, int nX, int nY, int nValue, KSceneTreeEntry** ppHolder,
+                                          int nLayers)
+{
+    if (!m_bInited || !ppHolder)
+        return nullptr;
+    const bool bInRange = nLayers != 0 && IsNearFocus(nX / KSceneRegion::WIDTH, nY / KSceneRegion::HEIGHT);
+    KSceneTreeEntry* e = *ppHolder;
+    if (e && !bInRange)
+    {
+        KLock scene(m_SceneLock);
+        m_Tree.RemoveEntry(e);
+        delete e;
+        *ppHolder = nullptr;
+        return nullptr;
+    }
+    if (!bInRange)
+        return nullptr;
+    if (!e)
+    {
+        e = new (std::nothrow) KSceneTreeEntry{};
+        if (!e)
+            return nullptr;
+        e->nKind = KSceneTreeEntry::DYNAMIC;
+        e->nCacheIndex = -1;
+    }
+    else
+    {
+        e->nObjKind = nKind;
+        e->nObjId = nId;
+        e->nValue = nValue;
+        e->uLayers = static_cast<unsigned>(nLayers);
+        if (e->x1 == nX && e->y1 == nY + 6)
+            return e;
+    }
+    KLock scene(m_SceneLock);
+    m_Tree.RemoveEntry(e);
+    e->x1 = e->x2 = nX;
+    e->y1 = e->y2 = nY + 6;
+    e->nObjKind = nKind;
+    e->nObjId = nId;
+    e->nValue = nValue;
+    e->uLayers = static_cast<unsigned>(nLayers);
+    m_Tree.InsertPoint(e);
+    *ppHolder = e;
+    return e;
+}
+
+void KScenePlaceC::RemoveObject(KSceneTreeEntry** ppHolder)
+{
+    if (!ppHolder || !*ppHolder)
+        return;
+    // A place that was never started, or was made anew, has no lock and holds the entry in no list.
+    if (m_bInited)
+    {
+        KLock scene(m_SceneLock);
+        m_Tree.RemoveEntry(*ppHolder);
+    }
+    delete *ppHolder;
+    *ppHolder = nullptr;
+}
+
+void KScenePlaceC::ClearObjectTree(bool bAll)
+{
+    m_TopObjects.clear();
+    if (bAll)
+        m_Tree.Clear();
+    else
+        m_Tree.ClearKeepDynamic();
+}
+
+void KScenePlaceC::Preprocess()
+{
+    if (!m_bInited)
+        return;
+    KLock scene(m_SceneLock);
+    m_TopObjects.clear();
+    m_Tree.ClearKeepDynamic();
+    m_Tree.SetRootLine(m_nFocusX, m_nFocusY);
+    CollectTopObjects();
+    InsertBuildinEntries();
+    const unsigned uNow = g_GetFrameTime();
+    for (const std::atomic<KSceneRegion*>& pVisible : m_pVisible)
+        if (const KSceneRegion* pRegion = pVisible.load())
+        {
+            int nLights;
+            const KSceneLight* pLights = pRegion->GetLights(&nLights);
+            for (int i = 0; i < nLights; ++i)
+                m_Tree.AddMapLight(pLights[i], uNow);
+        }
+    const int rx = m_nFocusRegionX, ry = m_nFocusRegionY;
+    m_Tree.ReinsertPending(rx * KSceneRegion::WIDTH - 592, ry * KSceneRegion::HEIGHT - 1104,
+                           rx * KSceneRegion::WIDTH + 1104, ry * KSceneRegion::HEIGHT + 2128);
+    if (m_Tree.m_bLightMap)
+        m_Tree.MarkOccluder();
+}
+
+// Sorted by anchor y, then z; equal keys keep the visible table's order.
+void KScenePlaceC::CollectTopObjects()
+{
+    for (const std::atomic<KSceneRegion*>& pVisible : m_pVisible)
+        if (KSceneRegion* pRegion = pVisible.load())
+        {
+            int nTop;
+            KSceneBuildinObject* pTop = pRegion->GetTopObjects(&nTop);
+            for (int i = 0; i < nTop; ++i)
+                m_TopObjects.push_back(&pTop[i]);
+        }
+    std::stable_sort(m_TopObjects.begin(), m_TopObjects.end(), [](const KSceneBuildinObject* a, const KSceneBuildinObject* b) {
+        return a->Anchor[1] != b->Anchor[1] ? a->Anchor[1] < b->Anchor[1] : a->Anchor[2] < b->Anchor[2];
+    });
+}
+
+void KScenePlaceC::InsertBuildinEntries()
+{
+    std::vector<KSceneTreeEntry*> groupA, groupB, groupC;
+    for (const std::atomic<KSceneRegion*>& pVisible : m_pVisible)
+        if (KSceneRegion* pRegion = pVisible.load())
+        {
+            pRegion->ResetTreeEntries();
+            int nA, nB, nC;
+            KSceneTreeEntry* pEntries = pRegion->GetGroupEntries(&nA, &nB, &nC);
+            for (int i = 0; i < nA + nB + nC; ++i)
+                (i < nA ? groupA : i < nA + nB ? groupB : groupC).push_back(&pEntries[i]);
+        }
+
+    // Collinear walls gather into lines; the longest lines go in first and split the others.
+    struct KLineGroup
+    {
+        float fSlope, fIntercept;
+        int nLeft, nRight;
+        KScenePoint l, r;
+        std::vector<KSceneTreeEntry*> Entries;
+    };
+    std::vector<KLineGroup> groups;   // newest last
+    for (KSceneTreeEntry* e : groupA)
+    {
+        KLineGroup* pGroup = nullptr;
+        for (size_t k = groups.size(); k-- > 0;)
+            if (std::fabs(groups[k].fSlope - e->fSlope) < 0.01f && std::fabs(groups[k].fIntercept - e->fIntercept) < 16)
+            {
+                pGroup = &groups[k];
+                break;
+            }
+        if (!pGroup)
+        {
+            groups.push_back({e->fSlope, e->fIntercept, e->x1, e->x2, {e->x1, e->y1}, {e->x2, e->y2}, {}});
+            pGroup = &groups.back();
+        }
+        e->fSlope = pGroup->fSlope;
+        e->fIntercept = pGroup->fIntercept;
+        auto at = std::upper_bound(pGroup->Entries.begin(), pGroup->Entries.end(), e,
+                                   [](const KSceneTreeEntry* a, const KSceneTreeEntry* b) { return a->x1 < b->x1; });
+        pGroup->Entries.insert(at, e);
+        if (e->x1 < pGroup->nLeft)
+        {
+            pGroup->nLeft = e->x1;
+            pGroup->l = {e->x1, e->y1};
+        }
+        if (e->x2 > pGroup->nRight)
+        {
+            pGroup->nRight = e->x2;
+            pGroup->r = {e->x2, e->y2};
+        }
+    }
+    auto length2 = [](KScenePoint a, KScenePoint b) {
+        return (static_cast<long long>(b.x) - a.x) * (b.x - a.x) + (static_cast<long long>(b.y) - a.y) * (b.y - a.y);
+    };
+    std::vector<size_t> order;
+    for (size_t k = groups.size(); k-- > 0;)
+        order.push_back(k);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return length2(groups[a].l, groups[a].r) > length2(groups[b].l, groups[b].r); });
+    for (size_t k : order)
+        for (KSceneTreeEntry* e : groups[k].Entries)
+            m_Tree.InsertWall(e);
+
+    std::stable_sort(groupB.begin(), groupB.end(), [&](const KSceneTreeEntry* a, const KSceneTreeEntry* b) {
+        return length2({a->x1, a->y1}, {a->x2, a->y2}) > length2({b->x1, b->y1}, {b->x2, b->y2});
+    });
+    for (KSceneTreeEntry* e : groupB)
+        m_Tree.InsertSegment(e);
+    for (KSceneTreeEntry* e : groupC)
+        m_Tree.InsertPoint(e);
+}
+
+void KScenePlaceC::DrawTopObject(KSceneBuildinObject* pObject)
+{
+    if (!pObject || !g_pRepresent)
+        return;
+    // A top object keeps the renderer's lookup values where others keep their sort line's end.
+    int nImageId = pObject->nLineX2;
+    std::int16_t nCacheIndex = static_cast<std::int16_t>(pObject->nLineY2);
+    g_DrawBuildinObject(*pObject, kLargeStyle, &nImageId, &nCacheIndex);
+    pObject->nLineX2 = nImageId;
+    pObject->nLineY2 = nCacheIndex;
+}
+
+void KScenePlaceC::Paint()
+{
+    if (!m_bInited || !m_szPlacePath[0] || !g_pRepresent)
+        return;
+    if (m_bGroundRedraw.exchange(0))
+    {
+        KLock list(m_ListLock);
+        for (const std::atomic<KSceneRegion*>& pVisible : m_pVisible)
+            if (KSceneRegion* pRegion = pVisible.load())
+                pRegion->RenderGround(false);
+    }
+    int nDynamic;
+    {
+        KLock scene(m_SceneLock);
+        for (const std::atomic<KSceneRegion*>& pVisible : m_pVisible)
+            if (KSceneRegion* pRegion = pVisible.load())
+                pRegion->PaintGround(true);
+        const KSceneObjTree::KArea area = {m_nLeft, m_nTop, m_nRight, m_nBottom};
+        m_Tree.PaintLayer(area, LAYER_UNDER);
+        PaintOverlays();
+        nDynamic = m_Tree.PaintLayer(area, LAYER_SORTED);
+        for (KSceneBuildinObject* pObject : m_TopObjects)
+            DrawTopObject(pObject);
+        m_Tree.PaintLayer(area, LAYER_OVER);
+        if (m_pWeather)
+            m_pWeather->Paint(g_pRepresent);
+    }
+    // The reload frees what the paint walks: it waits for the next frame.
+    if (nDynamic > kMaxDynamicEntries)
+        m_bReloadAsked = 1;
+}
+
+// The debugging lines: the cell grid and the region borders of the visible regions.
+void KScenePlaceC::PaintOverlays()
+{
+    const bool bBorders = g_GetDisplayOption(COPT_REGION_BORDERS) != 0;
+    const bool bGrid = g_GetDisplayOption(COPT_CELL_GRID) != 0;
+    if (!bBorders && !bGrid)
+        return;
+    const int nCellWidth = SubWorld[0].m_nCellWidth, nCellHeight = SubWorld[0].m_nCellHeight;
+    std::vector<KDrawLine> borders;
+    for (const std::atomic<KSceneRegion*>& pVisible : m_pVisible)
+    {
+        const KSceneRegion* pRegion = pVisible.load();
+        if (!pRegion)
+            continue;
+        const int x = pRegion->m_nRegionX * KSceneRegion::WIDTH, y = pRegion->m_nRegionY * KSceneRegion::HEIGHT;
+        const int x2 = x + KSceneRegion::WIDTH, y2 = y + KSceneRegion::HEIGHT;
+        if (x2 < m_nLeft || x > m_nRight || y2 < m_nTop || y > m_nBottom)
+            continue;
+        if (bGrid && nCellWidth > 0 && nCellHeight > 0)
+        {
+            for (int gx = x + nCellWidth; gx < x2; gx += nCellWidth)
+                if (gx >= m_nLeft && gx <= m_nRight)
+                {
+                    KDrawLine line = {gx, y, 0, gx, y2, 0, kGridColour};
+                    g_pRepresent->DrawPrimitives(1, &line, DRAW_GENRE_LINE, false);
+                }
+            for (int gy = y + nCellHeight; gy < y2; gy += nCellHeight)
+                if (gy >= m_nTop && gy <= m_nBottom)
+                {
+                    KDrawLine line = {x, gy, 0, x2, gy, 0, kGridColour};
+                    g_pRepresent->DrawPrimitives(1, &line, DRAW_GENRE_LINE, false);
+                }
+        }
+        const std::uint32_t uColour = bBorders ? kBorderColour : kGridColour;
+        borders.push_back({x, y, 0, x2, y, 0, uColour});
+        borders.push_back({x2, y, 0, x2, y2, 0, uColour});
+        borders.push_back({x, y2, 0, x2, y2, 0, uColour});
+        borders.push_back({x, y, 0, x, y2, 0, uColour});
+    }
+    if (!borders.empty())
+        g_pRepresent->DrawPrimitives(static_cast<int>(borders.size()), borders.data(), DRAW_GENRE_LINE, false);
 }

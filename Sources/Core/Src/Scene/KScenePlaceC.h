@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "KIniCache.h"
 #include "Scene/KPlaceMap.h"
@@ -83,6 +84,18 @@ public:
     void EnableWeather(int bOn);
     KWeather* GetWeather() const { return m_pWeather.get(); }
 
+    // The drawing order. A moving thing keeps its entry in a holder of its own: the entry follows
+    // its moves, leaves the tree with layers 0 or more than one region from the focus, and is freed
+    // then (the holder cleared). Layers are SCENE_LAYER bits.
+    KSceneTreeEntry* MoveObject(int nKind, int nId, int nX, int nY, int nValue, KSceneTreeEntry** ppHolder, int nLayers);
+    void RemoveObject(KSceneTreeEntry** ppHolder);
+    // Builds the drawing order of the visible regions anew, keeping the moving things.
+    void Preprocess();
+    void ClearObjectTree(bool bAll);
+    void DrawTopObject(KSceneBuildinObject* pObject);
+    // Draws the world view: ground, the three passes of the drawing order, top objects, weather.
+    void Paint();
+
     // The place map's ten values (ints): 16 and 32 map units a pixel, the range of the focus
     // (left, top, right, bottom), then the player's position and the place-map offset from it. The
     // result: whether the place has a picture.
@@ -147,6 +160,8 @@ public:
     int                m_nMinutes;             // time of day, 0..1439
     std::uint16_t      m_LightKeys[LIGHT_KEYS][3];
     std::unique_ptr<KWeather> m_pWeather;      // none when no weather runs
+    std::vector<KSceneBuildinObject*> m_TopObjects;   // drawn after the sorted pass, in this order
+    int                m_bReloadAsked;         // a paint met too many moving things: reload the map
     int                m_nPrefetchCount;
     int                m_Prefetch[PREFETCH_REGIONS][2];
     int                m_nPrefetchSprites;     // collected by the loader while idle
@@ -175,6 +190,9 @@ private:
     void ReadLightKeys(KIniFile* pMapFile, int bIndoor);
     int  ObstacleAt(int nX, int nY, long long llFineX, long long llFineY, long long llCell) const;
     bool IsNearFocus(int nRegionX, int nRegionY) const;
+    void CollectTopObjects();
+    void InsertBuildinEntries();
+    void PaintOverlays();
 
     KScenePlaceC(const KScenePlaceC&) = delete;
     KScenePlaceC& operator=(const KScenePlaceC&) = delete;

@@ -408,25 +408,33 @@ void KSceneRegion::SetGroundImage(KSceneGroundImage* pImage)
             node.nCacheIndex = -1;
         }
     }
-    for (size_t i = 0; i < uCount; ++i)
+    ResetTreeEntries();
+}
+
+// The entries as their objects give them; a rebuild of the drawing order starts from here, since
+// splitting a wall shortens its entry. The renderer's lookup values are kept.
+void KSceneRegion::ResetTreeEntries()
+{
+    for (size_t i = 0; i < m_Nodes.size(); ++i)
     {
         KSceneTreeEntry& node = m_Nodes[i];
         KSceneBuildinObject& object = m_Objects[i];
-        node.nKind = 0;
-        node.pNext = nullptr;
-        node.pChild[0] = node.pChild[1] = nullptr;
+        const int nImageId = node.nImageId;
+        const std::int16_t nCacheIndex = node.nCacheIndex;
+        node = KSceneTreeEntry{};
+        node.nKind = KSceneTreeEntry::BUILDIN;
         node.x1 = object.Anchor[0];
         node.y1 = object.Anchor[1];
         node.x2 = object.nLineX2;
         node.y2 = object.nLineY2;
         node.fSlope = object.fSlope;
         node.fIntercept = object.fIntercept;
-        node.bOwned = 0;
-        node.bSplit = 0;
+        node.nImageId = nImageId;
+        node.nCacheIndex = nCacheIndex;
         node.pObject = &object;
     }
     // Walls sort a little behind what stands on their line.
-    for (int i = 0; i < m_Header.nGroupA; ++i)
+    for (int i = 0; i < m_Header.nGroupA && i < static_cast<int>(m_Nodes.size()); ++i)
         m_Nodes[i].y1 += 6;
 }
 

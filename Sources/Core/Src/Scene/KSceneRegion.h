@@ -141,6 +141,7 @@ public:
     // Binds a ground image (or none) and makes or refreshes the drawing-order entries.
     void SetGroundImage(KSceneGroundImage* pImage);
     void ReleaseGroundImage();
+    void ResetTreeEntries();
     // Copies, once per neighbour, the neighbour's own ground-level objects that reach into this region.
     void MergeNeighbourObjects(KSceneRegion* pNeighbour);
     // Keeps the list in ascending (layer, order, y, origin); among equal keys the newest goes last.

@@ -1,0 +1,48 @@
+#include "LoginScreenHooks.h"
+
+#include "KUiNewPlayer.h"
+#include "KUiSelNativePlace.h"
+#include "KUiSelPlayer.h"
+#include "NetHooks.h"
+#include "UiShellWindows.h"
+
+KLoginScreenHooks g_LoginScreenHooks = {};
+
+void g_RegisterRoleScreens()
+{
+    g_UiShellWindows[UIW_SEL_PLAYER] = {
+        [] { return KUiSelPlayer::GetIfVisible() ? 1 : 0; },
+        [](int bShow) {
+            if (KUiSelPlayer* pWnd = KUiSelPlayer::OpenWindow(); pWnd && !bShow)
+                pWnd->Hide();
+        },
+        [](int bDestroy) {
+            if (bDestroy)
+                KUiSelPlayer::CloseWindow();
+            else if (KUiSelPlayer* pWnd = KUiSelPlayer::GetIfVisible())
+                pWnd->Hide();
+        }};
+    // The new-role and home-town windows open only with a home town, from the login screens.
+    g_UiShellWindows[UIW_NEW_PLAYER] = {[] { return KUiNewPlayer::GetIfVisible() ? 1 : 0; }, nullptr,
+                                        [](int bDestroy) { KUiNewPlayer::CloseWindow(bDestroy != 0); }};
+    g_UiShellWindows[UIW_SEL_HOMETOWN] = {[] { return KUiSelNativePlace::GetIfVisible() ? 1 : 0; }, nullptr,
+                                          [](int bDestroy) { KUiSelNativePlace::CloseWindow(bDestroy != 0); }};
+    g_NetHooks.pfnOpenRoleSelection = [] { KUiSelPlayer::OpenWindow(); };
+}
+
+void g_OpenLoginWindow()
+{
+    UiOpenWindow(UIW_LOGIN, true);
+}
+
+void g_SetLoginBackground(const char* pszSection)
+{
+    if (g_LoginScreenHooks.pfnSetLoginBackground)
+        g_LoginScreenHooks.pfnSetLoginBackground(pszSection);
+}
+
+void g_OpenConnectInfo(int nText, int nWait, int nValue)
+{
+    if (g_NetHooks.pfnOpenConnectInfo)
+        g_NetHooks.pfnOpenConnectInfo(nText, nWait, nValue);
+}

@@ -1,0 +1,130 @@
+// The role window painted by the software renderer on the test's display, as the player sees it.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "AppShells.h"
+#include "CChatFilter.h"
+#include "GameFolder.h"
+#include "KLogin.h"
+#include "KRepresentShell2.h"
+#include "KUiSelPlayer.h"
+#include "KUiSession.h"
+#include "LaunchGlobals.h"
+#include "MainWindow.h"
+#include "NetConnectAgent.h"
+#include "ScriptedServers.h"
+#include "TestSupport.h"
+#include "UiClock.h"
+#include "WndManager.h"
+
+namespace
+{
+const char kPassword[] = "0cc175b9c0f1b6a831c399e269772661";
+
+class RoleWindowDevice : public tq::GeneratedGameFolder
+{
+protected:
+    void SetUp() override
+    {
+        GeneratedGameFolder::SetUp();
+        ASSERT_TRUE(servers.Started());
+        m_pShell = Prax_CreateRepresentShell2();
+        ASSERT_TRUE(m_pShell->Create(1024, 768, false, 0));
+        tq::MainWindow::Pump();
+        ASSERT_TRUE(m_pShell->LoadFont("\\font\\12.asf", 0, 12));
+        g_pRepresentShell = m_pShell;
+        g_nScreenWidth = 1024;
+        g_nScreenHeight = 768;
+        g_SetScreenSize(1024, 768);
+        g_ResetWindowManager();
+        ASSERT_TRUE(g_UiSession.SelectTheme(""));
+        ASSERT_TRUE(g_NetConnectAgent.Initialize());
+        g_uGatewayPort = servers.GatewayPort();
+    }
+    void TearDown() override
+    {
+        KUiSelPlayer::CloseWindow();
+        g_TickAllWindows();
+        g_ResetWindowManager();
+        g_Login.ReturnToIdle();
+        g_NetConnectAgent.Uninitialize();
+        g_uGatewayPort = 6622;
+        g_pRepresentShell = nullptr;
+        if (m_pShell)
+            m_pShell->Release();
+        GeneratedGameFolder::TearDown();
+    }
+    bool LogIn(const std::string& roles)
+    {
+        EXPECT_EQ("", servers.Run(std::string("account alice ") + kPassword + " permit=silent\n" + roles));
+        static const unsigned char kLoopback[4] = {127, 0, 0, 1};
+        if (!g_Login.ConnectAndLogin(kLoopback) || !g_Login.SendLoginRequest("alice", kPassword, 1))
+            return false;
+        const unsigned start = GetTickCount();
+        while (g_Login.GetStatus() != LOGIN_STATUS_WAIT_PERMIT && GetTickCount() - start < 5000)
+        {
+            g_NetConnectAgent.Activate();
+            Sleep(1);
+        }
+        return g_Login.GetStatus() == LOGIN_STATUS_WAIT_PERMIT;
+    }
+    void PaintFrames(int nFrames)
+    {
+        for (int i = 0; i < nFrames; ++i)
+        {
+            g_UpdateUiTickCount();
+            g_TickAllWindows();
+            ASSERT_TRUE(m_pShell->BeginFrame(true, 0));
+            g_PaintAllWindows();
+            m_pShell->EndFrame();
+            tq::MainWindow::Pump();
+            Sleep(20);
+        }
+    }
+
+    tq::MainWindow     window;
+    tq::ScriptedServers servers;
+    iRepresentShell*   m_pShell = nullptr;
+};
+
+struct Rgb { int r, g, b; };
+Rgb At(const std::string& shot, int width, int x, int y)
+{
+    const size_t at = (static_cast<size_t>(y) * width + x) * 3;
+    return {static_cast<unsigned char>(shot[at]), static_cast<unsigned char>(shot[at + 1]),
+            static_cast<unsigned char>(shot[at + 2])};
+}
+bool Near(const Rgb& a, int r, int g, int b)
+{
+    return std::abs(a.r - r) <= 8 && std::abs(a.g - g) <= 8 && std::abs(a.b - b) <= 8;
+}
+
+// Three roles on the panel; the screenshot stays in the build folder's shots/role-window.bmp.
+TEST_F(RoleWindowDevice, ThreeRolesStandOnThePanel)
+{
+    ASSERT_TRUE(LogIn("role alice Aranel sex=1 series=3 level=20\nrole alice Belaris series=1 level=7\n"
+                      "role alice Cerwyn sex=1 series=2 level=55"));
+    ASSERT_NE(KUiSelPlayer::OpenWindow(), nullptr);
+    PaintFrames(30);
+    RECT client;
+    GetClientRect(window.Handle(), &client);
+    const int width = client.right, height = client.bottom;
+    ASSERT_GE(width, 1024);
+    ASSERT_GE(height, 700);
+    const std::string shown = tq::Screenshot(window.Handle(), width, height);
+    ASSERT_EQ(shown.size(), static_cast<size_t>(width) * height * 3);
+    ASSERT_TRUE(m_pShell->SaveScreenshot(TQ_SHOTS_DIR "\\role-window.bmp", 0, 0));
+
+    // The panel's inside at Left 130, Top 200; the middle role's robe (wood, selected by none but
+    // the first) and the first role's (fire) to its left.
+    EXPECT_TRUE(Near(At(shown, width, 130 + 20, 200 + 250), 0x2a, 0x20, 0x18));
+    const Rgb middle = At(shown, width, 130 + 224 + 32, 200 + 24 + 80);
+    EXPECT_TRUE(Near(middle, 0x20, 0x50, 0x20)) << middle.r << "," << middle.g << "," << middle.b;
+    const Rgb first = At(shown, width, 130 + 54 + 32, 200 + 24 + 80);
+    EXPECT_TRUE(Near(first, 0xe0, 0x40, 0x20)) << first.r << "," << first.g << "," << first.b;
+}
+}

@@ -1,13 +1,16 @@
 #include "KLogin.h"
 
 #include <windows.h>
+#include <wincrypt.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <vector>
 
+#include "EDOneTimePad.h"
 #include "KIniFile.h"
 #include "LaunchGlobals.h"
 #include "LoginFlowTrace.h"
@@ -118,6 +121,112 @@ bool ParseAddress(const char* pszText, unsigned char* pAddress)
         pAddress[i] = static_cast<unsigned char>(part[i]);
     }
     return true;
+}
+// The remembered login's sections and the secrets' limits.
+const char kLoginSection[] = "Login";
+const char kAccountListSection[] = "AccountList";
+const char kDefaultRegion[] = "Elmsworn";
+const int kRecentAccounts = 20;
+const int kSecretChunk = 128;
+const int kLongestSecret = 4096;
+const wchar_t kSecretDescription[] = L"Corvane saved login";
+
+// The system's data protection for the current user, never with a prompt. The protected bytes,
+// or empty when protection failed.
+std::vector<unsigned char> ProtectSecret(const void* pSecret, size_t uSize)
+{
+    DATA_BLOB in = {static_cast<DWORD>(uSize), static_cast<BYTE*>(const_cast<void*>(pSecret))}, out = {};
+    std::vector<unsigned char> secret;
+    if (CryptProtectData(&in, kSecretDescription, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
+    {
+        secret.assign(out.pbData, out.pbData + out.cbData);
+        LocalFree(out.pbData);
+    }
+    return secret;
+}
+
+// Opens a protected secret into the 64-byte password block; false unless it gives exactly 64.
+bool UnprotectPassword(const std::vector<unsigned char>& secret, unsigned char* pPassword)
+{
+    DATA_BLOB in = {static_cast<DWORD>(secret.size()), const_cast<BYTE*>(secret.data())}, out = {};
+    if (secret.empty() || !CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
+        return false;
+    const bool ok = out.cbData == kPasswordSize;
+    if (ok)
+        std::memcpy(pPassword, out.pbData, kPasswordSize);
+    SecureZeroMemory(out.pbData, out.cbData);
+    LocalFree(out.pbData);
+    return ok;
+}
+
+// A byte array of any length as upper-case hex, for values longer than the settings layer's
+// fixed-size structures (a protected password is a few hundred bytes).
+void WriteHex(KIniFile* pIni, const char* pszSection, const char* pszKey, const std::vector<unsigned char>& bytes)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string text;
+    for (unsigned char byte : bytes)
+    {
+        text += kHex[byte >> 4];
+        text += kHex[byte & 15];
+    }
+    pIni->WriteString(pszSection, pszKey, text.c_str());
+}
+
+// Empty when the value is missing, of odd length or not hex.
+std::vector<unsigned char> ReadHex(KIniFile* pIni, const char* pszSection, const char* pszKey)
+{
+    std::vector<char> text(kLongestSecret * 2 + 2);
+    std::vector<unsigned char> bytes;
+    if (!pIni->GetString(pszSection, pszKey, "", text.data(), static_cast<int>(text.size())))
+        return bytes;
+    const size_t length = std::strlen(text.data());
+    if (length % 2 || length > kLongestSecret * 2)
+        return bytes;
+    auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1; };
+    for (size_t i = 0; i < length; i += 2)
+    {
+        const int high = digit(text[i]), low = digit(text[i + 1]);
+        if (high < 0 || low < 0)
+            return {};
+        bytes.push_back(static_cast<unsigned char>(high * 16 + low));
+    }
+    return bytes;
+}
+
+// A text scrambled over its length in a zero-padded field, as "LastAccount" keeps it.
+void Scramble(unsigned char* pField, size_t uSize, const char* pszText)
+{
+    std::memset(pField, 0, uSize);
+    const size_t length = strnlen(pszText, uSize);
+    std::memcpy(pField, pszText, length);
+    EDOneTimePad_Encipher(pField, static_cast<int>(length));
+}
+
+void Unscramble(unsigned char* pField, size_t uSize)
+{
+    EDOneTimePad_Decipher(pField, static_cast<int>(strnlen(reinterpret_cast<const char*>(pField), uSize)));
+}
+
+bool IsZeroAddress(const unsigned char* pAddress)
+{
+    return !(pAddress[0] | pAddress[1] | pAddress[2] | pAddress[3]);
+}
+
+void SlotSection(char* pszSection, size_t uSize, int nSlot)
+{
+    std::snprintf(pszSection, uSize, "SavedLogin_%d", nSlot);
+}
+
+KIniFile* OpenCommonFile()
+{
+    return g_NetHooks.pfnGetCommonFile ? g_NetHooks.pfnGetCommonFile() : nullptr;
+}
+
+void CloseCommonFile(bool bSave)
+{
+    if (g_NetHooks.pfnCloseCommonFile)
+        g_NetHooks.pfnCloseCommonFile(bSave ? 1 : 0);
 }
 }
 
@@ -467,6 +576,7 @@ void KLogin::RoleList(const unsigned char* pMsg, unsigned uLength)
     LoginFlowTrace("role list count=%d bytes=%d", m_nRoleCount, static_cast<int>(uLength));
     g_NetConnectAgent.SetResponseTimeout(1, 0);
     m_nStatus = LOGIN_STATUS_ROLE_LIST;
+    StoreSavedLogin();
 
     if (!m_nRoleCount)
     {
@@ -701,4 +811,473 @@ KLoginServer* KLogin::LoadServerList(int nRegion, int* pnCount, int* pnSelected)
     if (pnSelected)
         *pnSelected = selected;
     return list;
+}
+
+void KLogin::LoadLoginSettings()
+{
+    if (m_bSettingsLoaded)
+        return;
+    m_bSettingsLoaded = 1;
+    m_szRegionName[0] = m_szServerTitle[0] = m_szSelectedRole[0] = 0;
+    std::memset(m_ServerAddress, 0, sizeof m_ServerAddress);
+    std::memset(m_Account, 0xFF, sizeof m_Account);
+    std::memset(m_Password, 0xFF, sizeof m_Password);
+    m_bRememberAccount = m_bRememberPassword = m_bVirtualKeyboard = 0;
+    m_nInvisibleLogin = 0;
+
+    char address[32] = {};
+    if (KIniFile* ini = OpenCommonFile())
+    {
+        int value = 0;
+        ini->GetString(kLoginSection, "LastRegionName", "", m_szRegionName, sizeof m_szRegionName);
+        ini->GetString(kLoginSection, "LastGameServer", "", m_szServerTitle, sizeof m_szServerTitle);
+        ini->GetString(kLoginSection, "LastServerIP", "", address, sizeof address);
+        ini->GetInteger(kLoginSection, "VirtualKeyboard", 0, &value);
+        m_bVirtualKeyboard = value > 0;
+        ini->GetInteger(kLoginSection, "LastInvisible", 0, &m_nInvisibleLogin);
+        unsigned char account[kAccountSize + 1] = {};
+        if (ini->GetStruct(kLoginSection, "LastAccount", account, kAccountSize))
+        {
+            Unscramble(account, kAccountSize);
+            m_bRememberAccount = 1;
+            SetAccountPassword(reinterpret_cast<const char*>(account), nullptr);
+            int remember = 0;
+            ini->GetInteger(kLoginSection, "RememberPassword", 0, &remember);
+            std::vector<unsigned char> stored = remember ? ReadHex(ini, kLoginSection, "LastPassword") : std::vector<unsigned char>();
+            unsigned char password[kPasswordSize + 1] = {};
+            bool opened = false;
+            if (stored.size() == kPasswordSize)
+            {
+                // The older scrambled form is still read once; the next save writes it protected.
+                std::memcpy(password, stored.data(), kPasswordSize);
+                Unscramble(password, kPasswordSize);
+                opened = true;
+            }
+            else
+                opened = UnprotectPassword(stored, password);
+            if (opened)
+            {
+                m_bRememberPassword = 1;
+                SetAccountPassword(nullptr, reinterpret_cast<const char*>(password));
+            }
+            SecureZeroMemory(password, sizeof password);
+            SecureZeroMemory(stored.data(), stored.size());
+            unsigned char role[sizeof m_szSelectedRole + 1] = {};
+            if (ini->GetString(kLoginSection, "LastSelCharacter", "", reinterpret_cast<char*>(role), sizeof m_szSelectedRole) && role[0])
+            {
+                Unscramble(role, sizeof m_szSelectedRole - 1);
+                CopyText(m_szSelectedRole, reinterpret_cast<const char*>(role), sizeof m_szSelectedRole);
+            }
+        }
+        CloseCommonFile(false);
+    }
+    if (!ParseAddress(address, m_ServerAddress))
+        std::memset(m_ServerAddress, 0, sizeof m_ServerAddress);
+
+    if (!g_bAutoLogin)
+        return;
+    if (IsZeroAddress(m_ServerAddress))
+    {
+        KIniFile list;
+        char text[32] = {};
+        if (!list.Load("\\Settings\\ServerLists.ini") || !list.GetString("Region_0", "0_Address", "", text, sizeof text) ||
+            !ParseAddress(text, m_ServerAddress) || IsZeroAddress(m_ServerAddress))
+        {
+            std::memset(m_ServerAddress, 0, sizeof m_ServerAddress);
+            g_bAutoLogin = 0;
+            std::printf("[ERROR!] not found valid login server IP\n");
+            std::fflush(stdout);
+            return;
+        }
+    }
+    if (!m_szRegionName[0])
+        CopyText(m_szRegionName, kDefaultRegion, sizeof m_szRegionName);
+    if (!m_szServerTitle[0])
+        CopyText(m_szServerTitle, kDefaultRegion, sizeof m_szServerTitle);
+    char password[kPasswordSize] = {};
+    std::memcpy(password, g_PasswordMD5, strnlen(g_PasswordMD5, kPasswordSize - 1));
+    SetAccountPassword(g_AccountName, password);
+    SecureZeroMemory(password, sizeof password);
+    CopyText(m_szSelectedRole, g_RoleName, sizeof m_szSelectedRole);
+}
+
+void KLogin::SaveLoginSettings()
+{
+    StoreSavedLogin();
+    KIniFile* ini = OpenCommonFile();
+    if (!ini)
+        return;
+    if (m_szRegionName[0])
+        ini->WriteString(kLoginSection, "LastRegionName", m_szRegionName);
+    if (m_szServerTitle[0])
+    {
+        char address[32];
+        std::snprintf(address, sizeof address, "%d.%d.%d.%d", m_ServerAddress[0], m_ServerAddress[1], m_ServerAddress[2],
+                      m_ServerAddress[3]);
+        ini->WriteString(kLoginSection, "LastGameServer", m_szServerTitle);
+        ini->WriteString(kLoginSection, "LastServerIP", address);
+    }
+    ini->WriteInteger(kLoginSection, "VirtualKeyboard", m_bVirtualKeyboard);
+    ini->WriteInteger(kLoginSection, "LastInvisible", m_nInvisibleLogin);
+
+    if (!m_bRememberPassword)
+        ini->EraseKey(kLoginSection, "LastPassword");
+    char account[kAccountSize + 1] = {};
+    DecodeAccount(account);
+    account[kAccountSize] = 0;
+    unsigned char scrambled[kAccountSize];
+    Scramble(scrambled, sizeof scrambled, account);
+    ini->EraseKey(kLoginSection, "LastAccount");
+    ini->WriteStruct(kLoginSection, "LastAccount", scrambled, kAccountSize);
+
+    unsigned char recent[kRecentAccounts][kAccountSize] = {};
+    char key[32];
+    if (!ini->GetStruct(kAccountListSection, "RecentAccount0", recent[0], kAccountSize) ||
+        std::memcmp(recent[0], scrambled, kAccountSize) != 0)
+    {
+        for (int i = 0; i < kRecentAccounts; ++i)
+        {
+            std::snprintf(key, sizeof key, "RecentAccount%d", i);
+            if (!ini->GetStruct(kAccountListSection, key, recent[i], kAccountSize) ||
+                (i && std::memcmp(recent[i], scrambled, kAccountSize) == 0))
+                std::memset(recent[i], 0, kAccountSize);
+        }
+        for (int i = 0; i < kRecentAccounts; ++i)
+        {
+            std::snprintf(key, sizeof key, "RecentAccount%d", i);
+            ini->WriteStruct(kAccountListSection, key, i ? recent[i - 1] : scrambled, kAccountSize);
+        }
+    }
+
+    if (m_bRememberPassword)
+    {
+        unsigned char password[kPasswordSize];
+        DecodePassword(reinterpret_cast<char*>(password));
+        std::vector<unsigned char> secret = ProtectSecret(password, sizeof password);
+        SecureZeroMemory(password, sizeof password);
+        ini->EraseKey(kLoginSection, "LastPassword");
+        if (!secret.empty())
+            WriteHex(ini, kLoginSection, "LastPassword", secret);
+    }
+    if (g_NetHooks.pfnHasUserFolder && g_NetHooks.pfnHasUserFolder() && m_szSelectedRole[0])
+    {
+        unsigned char role[sizeof m_szSelectedRole + 1] = {};
+        Scramble(role, sizeof m_szSelectedRole - 1, m_szSelectedRole);
+        ini->WriteString(kLoginSection, "LastSelCharacter", reinterpret_cast<const char*>(role));
+    }
+    SecureZeroMemory(account, sizeof account);
+    CloseCommonFile(true);
+}
+
+void KLogin::SaveReconnectInfo()
+{
+    char account[kAccountSize], password[kPasswordSize];
+    DecodeAccount(account);
+    DecodePassword(password);
+    CopyText(g_AccountName, account, sizeof g_AccountName);
+    std::memcpy(g_PasswordMD5, password, sizeof g_PasswordMD5);
+    CopyText(g_RoleName, m_szSelectedRole, sizeof g_RoleName);
+    g_bAutoLogin = 1;
+    SecureZeroMemory(account, sizeof account);
+    SecureZeroMemory(password, sizeof password);
+}
+
+KLoginRegion* KLogin::LoadRegionList(int* pnCount, int* pnSelected)
+{
+    if (pnCount)
+        *pnCount = 0;
+    if (pnSelected)
+        *pnSelected = 0;
+    KIniFile ini;
+    int regions = 0;
+    if (!ini.Load("\\Settings\\ServerLists.ini"))
+        return nullptr;
+    ini.GetInteger("List", "RegionCount", 0, &regions);
+    std::vector<KLoginRegion> list;
+    for (int i = 0; i < regions && i < 1024; ++i)
+    {
+        char key[32];
+        KLoginRegion region = {};
+        std::snprintf(key, sizeof key, "Region_%d", i);
+        if (ini.GetString("List", key, "", region.Title, sizeof region.Title) && region.Title[0])
+            list.push_back(region);
+    }
+    if (regions >= 1 && list.empty())
+    {
+        KLoginRegion region = {};
+        CopyText(region.Title, kDefaultRegion, sizeof region.Title);
+        list.push_back(region);
+    }
+    if (list.empty())
+        return nullptr;
+    int selected = 0;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (std::strcmp(list[i].Title, m_szRegionName) == 0)
+        {
+            selected = static_cast<int>(i);
+            break;
+        }
+    CopyText(m_szRegionName, list[selected].Title, sizeof m_szRegionName);
+    KLoginRegion* result = new KLoginRegion[list.size()];
+    std::copy(list.begin(), list.end(), result);
+    if (pnCount)
+        *pnCount = static_cast<int>(list.size());
+    if (pnSelected)
+        *pnSelected = selected;
+    return result;
+}
+
+int KLogin::ReadSavedLogin(KIniFile* pIni, int nSlot, KLoginSavedLogin* pRecord)
+{
+    KLoginSavedLogin record = {};
+    char section[32];
+    SlotSection(section, sizeof section, nSlot);
+    int size = 0;
+    bool valid = false;
+    if (pIni && nSlot >= 0 && nSlot < LOGIN_SAVED_SLOTS)
+    {
+        pIni->GetString(section, "Account", "", record.Account, sizeof record.Account);
+        pIni->GetInteger(section, "SecretSize", 0, &size);
+        valid = record.Account[0] && size >= 1 && size <= kLongestSecret;
+    }
+    if (valid)
+    {
+        pIni->GetString(section, "Role", "", record.Role, sizeof record.Role);
+        pIni->GetInteger(section, "Faction", -1, &record.nFaction);
+        pIni->GetInteger(section, "Level", 0, &record.nLevel);
+    }
+    else
+        record = KLoginSavedLogin();
+    if (pRecord)
+        *pRecord = record;
+    return valid ? 1 : 0;
+}
+
+int KLogin::LoadSavedLogins(KLoginSavedLogin* pRecords)
+{
+    KIniFile* ini = OpenCommonFile();
+    int valid = 0;
+    bool removed = false;
+    for (int n = 0; n < LOGIN_SAVED_SLOTS; ++n)
+    {
+        KLoginSavedLogin record = {};
+        valid += ReadSavedLogin(ini, n, &record);
+        if (pRecords)
+            pRecords[n] = record;
+        char section[32], text[64];
+        SlotSection(section, sizeof section, n);
+        for (const char* key : {"Region", "Server", "Address"})
+            if (ini && ini->GetString(section, key, "", text, sizeof text) && text[0])
+                removed |= ini->EraseKey(section, key) != 0;
+    }
+    if (ini)
+        CloseCommonFile(removed);
+    return valid;
+}
+
+namespace
+{
+// The slot's protected secret from its chunks; empty when the slot is invalid or a chunk is missing.
+std::vector<unsigned char> ReadSecret(KIniFile* pIni, const char* pszSection)
+{
+    int size = 0;
+    pIni->GetInteger(pszSection, "SecretSize", 0, &size);
+    std::vector<unsigned char> secret(size >= 1 && size <= kLongestSecret ? size : 0);
+    for (int at = 0, k = 0; at < static_cast<int>(secret.size()); at += kSecretChunk, ++k)
+    {
+        char key[32];
+        std::snprintf(key, sizeof key, "Secret_%d", k);
+        if (!pIni->GetStruct(pszSection, key, secret.data() + at, std::min(kSecretChunk, size - at)))
+            return {};
+    }
+    return secret;
+}
+}
+
+void KLogin::StoreSavedLogin()
+{
+    char account[kAccountSize + 1] = {};
+    DecodeAccount(account);
+    account[kAccountSize] = 0;
+    KIniFile* ini = m_bAccountAccepted && account[0] ? OpenCommonFile() : nullptr;
+    if (!ini)
+        return;
+    int slot = -1, firstFree = -1;
+    for (int n = 0; n < LOGIN_SAVED_SLOTS && slot < 0; ++n)
+    {
+        KLoginSavedLogin record;
+        if (!ReadSavedLogin(ini, n, &record))
+        {
+            if (firstFree < 0)
+                firstFree = n;
+        }
+        else if (std::strcmp(record.Account, account) == 0)
+            slot = n;
+    }
+    if (slot < 0)
+        slot = firstFree >= 0 ? firstFree : LOGIN_SAVED_SLOTS - 1;
+    char section[32];
+    SlotSection(section, sizeof section, slot);
+
+    if (m_bRememberPassword)
+    {
+        unsigned char password[kPasswordSize];
+        DecodePassword(reinterpret_cast<char*>(password));
+        const std::vector<unsigned char> secret = ProtectSecret(password, sizeof password);
+        SecureZeroMemory(password, sizeof password);
+        if (!secret.empty())
+        {
+            // A slot taken over from another account starts empty.
+            KLoginSavedLogin record;
+            if (ReadSavedLogin(ini, slot, &record) && std::strcmp(record.Account, account) != 0)
+                ini->EraseSection(section);
+            ini->WriteString(section, "Account", account);
+            int selected = 0;
+            GetRoleCount(&selected);
+            int level = 0;
+            if (selected >= 0 && selected < m_nRoleCount)
+            {
+                ini->WriteString(section, "Role", m_Roles[selected].Name);
+                ini->WriteInteger(section, "Faction", m_Roles[selected].nFaction);
+                level = m_Roles[selected].nLevel;
+            }
+            else
+            {
+                ini->EraseKey(section, "Faction");
+                ini->EraseKey(section, "Role");
+            }
+            ini->WriteInteger(section, "Level", level);
+            ini->WriteInteger(section, "SecretSize", static_cast<int>(secret.size()));
+            for (int k = 0; k < LOGIN_SAVED_SLOTS * 4; ++k)
+            {
+                char key[32];
+                std::snprintf(key, sizeof key, "Secret_%d", k);
+                const int at = k * kSecretChunk;
+                if (at < static_cast<int>(secret.size()))
+                    ini->WriteStruct(section, key, secret.data() + at,
+                                     std::min(kSecretChunk, static_cast<int>(secret.size()) - at));
+                else
+                    ini->EraseKey(section, key);
+            }
+        }
+    }
+    else
+    {
+        KLoginSavedLogin record;
+        ini->GetString(section, "Account", "", record.Account, sizeof record.Account);
+        if (std::strcmp(record.Account, account) == 0)
+            ini->EraseSection(section);
+    }
+    SecureZeroMemory(account, sizeof account);
+    CloseCommonFile(true);
+}
+
+void KLogin::DeleteSavedLogin(int nSlot, const char* pszAccount)
+{
+    if (nSlot < 0 || nSlot >= LOGIN_SAVED_SLOTS || !pszAccount)
+        return;
+    KIniFile* ini = OpenCommonFile();
+    if (!ini)
+        return;
+    KLoginSavedLogin record;
+    bool erased = false;
+    if (ReadSavedLogin(ini, nSlot, &record) && std::strcmp(record.Account, pszAccount) == 0)
+    {
+        char section[32];
+        SlotSection(section, sizeof section, nSlot);
+        erased = ini->EraseSection(section) != 0;
+        char account[kAccountSize + 1] = {};
+        DecodeAccount(account);
+        account[kAccountSize] = 0;
+        if (std::strcmp(account, pszAccount) == 0)
+        {
+            m_bRememberPassword = 0;
+            ini->EraseKey(kLoginSection, "LastPassword");
+            ini->WriteInteger(kLoginSection, "RememberPassword", 0);
+        }
+    }
+    CloseCommonFile(erased);
+}
+
+int KLogin::LoginWithSavedLogin(int nSlot, const KLoginServer* pServer, const char* pszRegion)
+{
+    KIniFile* ini = nSlot >= 0 && nSlot < LOGIN_SAVED_SLOTS ? OpenCommonFile() : nullptr;
+    if (!ini)
+        return 0;
+    KLoginSavedLogin record;
+    char section[32];
+    SlotSection(section, sizeof section, nSlot);
+    const bool valid = ReadSavedLogin(ini, nSlot, &record) != 0;
+    std::vector<unsigned char> secret = valid ? ReadSecret(ini, section) : std::vector<unsigned char>();
+    CloseCommonFile(false);
+    unsigned char password[kPasswordSize + 1] = {};
+    if (!UnprotectPassword(secret, password))
+        return 0;
+
+    ReturnToIdle();
+    if (pServer)
+        SetGameServer(pServer);
+    if (pszRegion)
+        CopyText(m_szRegionName, pszRegion, sizeof m_szRegionName);
+    CopyText(m_szSelectedRole, record.Role, sizeof m_szSelectedRole);
+    SetAccountPassword(record.Account, reinterpret_cast<const char*>(password));
+    SecureZeroMemory(password, sizeof password);
+    SecureZeroMemory(&record, sizeof record);
+    m_bRememberPassword = m_bRememberAccount = 1;
+    if ((ini = OpenCommonFile()) != nullptr)
+    {
+        ini->WriteInteger(kLoginSection, "RememberPassword", 1);
+        CloseCommonFile(true);
+    }
+
+    m_bAutoLogin = 1;
+    if (g_NetHooks.pfnOpenConnectInfo)
+        g_NetHooks.pfnOpenConnectInfo(1, LOGIN_STATUS_IN_GAME, 0);
+    m_nResult = LOGIN_RESULT_AUTO_LOGIN;
+    m_nStatus = LOGIN_STATUS_AUTO_CONNECTING;
+    if (!g_NetConnectAgent.ConnectGatewayAsync(this, m_ServerAddress, g_uGatewayPort))
+    {
+        m_bAutoLogin = 0;
+        m_nStatus = LOGIN_STATUS_IDLE;
+        m_nResult = LOGIN_RESULT_GATEWAY_FAILED;
+    }
+    return 1;
+}
+
+void KLogin::UpdateRoleFactionLevel(const char* pszRole, int nFaction, int nLevel)
+{
+    if (m_nStatus != LOGIN_STATUS_IN_GAME || !m_bAccountAccepted || !m_bRememberPassword || !pszRole || !pszRole[0] ||
+        std::strcmp(pszRole, m_szSelectedRole) != 0 || nLevel <= 0)
+        return;
+    int index = -1;
+    for (int i = 0; i < m_nRoleCount && index < 0; ++i)
+        if (std::strncmp(m_Roles[i].Name, pszRole, sizeof m_Roles[i].Name) == 0)
+            index = i;
+    if (index < 0)
+    {
+        if (m_nRoleCount >= kMaxRoles || !m_bNewRoleCreated)
+            return;
+        index = m_nRoleCount++;
+        m_Roles[index] = KLoginRoleInfo();
+        CopyText(m_Roles[index].Name, pszRole, sizeof m_Roles[index].Name);
+    }
+    if (m_Roles[index].nFaction == nFaction && m_Roles[index].nLevel == nLevel)
+        return;
+    m_Roles[index].nFaction = nFaction;
+    m_Roles[index].nLevel = static_cast<short>(nLevel);
+    StoreSavedLogin();
+}
+
+void KLogin::SetRememberPassword(int bRemember)
+{
+    m_bRememberPassword = bRemember ? 1 : 0;
+    if (bRemember)
+        m_bRememberAccount = 1;
+    if (KIniFile* ini = OpenCommonFile())
+    {
+        ini->WriteInteger(kLoginSection, "RememberPassword", m_bRememberPassword);
+        if (!bRemember)
+            ini->EraseKey(kLoginSection, "LastPassword");
+        CloseCommonFile(true);
+    }
 }

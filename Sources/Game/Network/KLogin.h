@@ -2,6 +2,8 @@
 
 #include "iKNetMsgTargetObject.h"
 
+class KIniFile;
+
 // One role of the account, as the role list gives it and the screens show it. In a new-role
 // request the level carries the home-town number.
 struct KLoginRoleInfo
@@ -20,6 +22,25 @@ struct KLoginServer
     char          Title[32];
     unsigned char Address[4];
 };
+
+// A region of the server list: its title.
+struct KLoginRegion
+{
+    char Title[32];
+};
+
+// One saved login as the login window's cards show it; an invalid slot is all zero.
+struct KLoginSavedLogin
+{
+    char Account[32];
+    char Role[32];
+    int  nLevel;
+    int  nFaction;
+};
+static_assert(sizeof(KLoginSavedLogin) == 72, "KLoginSavedLogin");
+
+// The saved-login slots of "\UserData\UiCommon.ini" ("SavedLogin_0" .. "SavedLogin_34").
+const int LOGIN_SAVED_SLOTS = 35;
 
 enum LOGIN_STATUS
 {
@@ -107,7 +128,27 @@ public:
     // become the selected entry's. The caller frees the array with delete[]; null when none.
     KLoginServer* LoadServerList(int nRegion, int* pnCount, int* pnSelected);
 
+    // The remembered login of "\UserData\UiCommon.ini", through the UI session's cached common
+    // file (g_NetHooks). Passwords are kept there only protected by the system's data protection.
+    void LoadLoginSettings();
+    void SaveLoginSettings();
+    void SaveReconnectInfo();
+    // The regions of the server list, the remembered one selected; delete[] by the caller.
+    KLoginRegion* LoadRegionList(int* pnCount, int* pnSelected);
+    // Fills LOGIN_SAVED_SLOTS records; the number of valid slots.
+    int  LoadSavedLogins(KLoginSavedLogin* pRecords);
+    int  ReadSavedLogin(KIniFile* pIni, int nSlot, KLoginSavedLogin* pRecord);
+    void StoreSavedLogin();
+    void DeleteSavedLogin(int nSlot, const char* pszAccount);
+    int  LoginWithSavedLogin(int nSlot, const KLoginServer* pServer, const char* pszRegion);
+    void UpdateRoleFactionLevel(const char* pszRole, int nFaction, int nLevel);
+    void SetRememberPassword(int bRemember);
+    int  GetRememberPassword() const { return m_bRememberPassword; }
+
 private:
+    // The tests of the remembered logins look at the password block and the accepted flag.
+    friend class KLoginTestAccess;
+
     void RegisterTargets(iKNetMsgTargetObject* pTarget);
     int  SendStoredLoginRequest();
     int  SendSelectRole(int nIndex);

@@ -4,6 +4,7 @@
 // interface's shell and windows and the web-transaction tracker, which live in libraries of their
 // own. Each owner fills its entries when it starts; an entry still empty is not called.
 struct KUiSystemMessage;
+class KIniFile;
 
 struct KNetHooks
 {
@@ -29,6 +30,12 @@ struct KNetHooks
     // (g_OnTransactionReply), and the reset when the game link goes (g_ResetTransactionTracker).
     void (*pfnTransactionReply)(const unsigned char* pMsg, unsigned uSize, unsigned uTick);
     void (*pfnResetTransactionTracker)();
+    // The UI session's cached "\UserData\UiCommon.ini" (KUiSession::GetCommonFile), closed with or
+    // without saving (CloseCommonFile); whether a user folder is selected, so that the per-user
+    // settings can be written.
+    KIniFile* (*pfnGetCommonFile)();
+    int (*pfnCloseCommonFile)(int bSave);
+    int (*pfnHasUserFolder)();
 };
 
 extern KNetHooks g_NetHooks;

@@ -13,6 +13,7 @@
 #include "KUiObject.h"
 #include "LaunchGlobals.h"
 #include "NetConnectAgent.h"
+#include "NetHooks.h"
 #include "UiShell.h"
 #include "UiShellWindows.h"
 #include "WndManager.h"
@@ -209,6 +210,13 @@ void OnAutoPlayQuery(intptr_t, intptr_t p2)
     }
 }
 
+// The record, and its extra data as the second parameter, for the message centre.
+void OnSystemMessage(intptr_t p1, intptr_t p2)
+{
+    if (g_NetHooks.pfnAddSystemMessage)
+        g_NetHooks.pfnAddSystemMessage(reinterpret_cast<const KUiSystemMessage*>(p1), reinterpret_cast<const void*>(p2));
+}
+
 void OnLinkAlive(intptr_t, intptr_t)
 {
     g_nLinkAliveTick = g_pfnNetClock();
@@ -232,6 +240,7 @@ const KNotifyHandler kHandlers[] = {
     {CORENOTIFY_RECONNECT, &OnReconnect},
     {CORENOTIFY_AUTOPLAY_QUERY, &OnAutoPlayQuery},
     {CORENOTIFY_LINK_ALIVE, &OnLinkAlive},
+    {CORENOTIFY_SYSTEM_MESSAGE, &OnSystemMessage},
 };
 }
 

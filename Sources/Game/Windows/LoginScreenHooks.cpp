@@ -3,10 +3,10 @@
 #include "KUiNewPlayer.h"
 #include "KUiSelNativePlace.h"
 #include "KUiSelPlayer.h"
+#include "KUiSysMsgCentre.h"
+#include "LoginWindowHooks.h"
 #include "NetHooks.h"
 #include "UiShellWindows.h"
-
-KLoginScreenHooks g_LoginScreenHooks = {};
 
 void g_RegisterRoleScreens()
 {
@@ -28,6 +28,21 @@ void g_RegisterRoleScreens()
     g_UiShellWindows[UIW_SEL_HOMETOWN] = {[] { return KUiSelNativePlace::GetIfVisible() ? 1 : 0; }, nullptr,
                                           [](int bDestroy) { KUiSelNativePlace::CloseWindow(bDestroy != 0); }};
     g_NetHooks.pfnOpenRoleSelection = [] { KUiSelPlayer::OpenWindow(); };
+    g_LoginWindowHooks.pfnOpenRoleSelection = [] { KUiSelPlayer::OpenWindow(); };
+    g_LoginWindowHooks.pfnOpenNewRole = [](int nHomeTown) { KUiNewPlayer::OpenWindow(nHomeTown); };
+    g_LoginWindowHooks.pfnIsRoleSelectionVisible = [] { return KUiSelPlayer::GetIfVisible() ? 1 : 0; };
+    g_UiShellWindows[UIW_SYS_MSG_CENTRE] = {
+        [] { return KUiSysMsgCentre::GetIfOpen() && KUiSysMsgCentre::GetIfOpen()->IsVisible() ? 1 : 0; },
+        [](int bShow) {
+            if (KUiSysMsgCentre* pCentre = KUiSysMsgCentre::OpenWindow(); pCentre && !bShow)
+                pCentre->Hide();
+        },
+        [](int bDestroy) {
+            if (bDestroy)
+                KUiSysMsgCentre::CloseWindow();
+            else if (KUiSysMsgCentre* pCentre = KUiSysMsgCentre::GetIfOpen())
+                pCentre->Hide();
+        }};
 }
 
 void g_OpenLoginWindow()
@@ -37,8 +52,8 @@ void g_OpenLoginWindow()
 
 void g_SetLoginBackground(const char* pszSection)
 {
-    if (g_LoginScreenHooks.pfnSetLoginBackground)
-        g_LoginScreenHooks.pfnSetLoginBackground(pszSection);
+    if (g_LoginWindowHooks.pfnSetLoginBackground)
+        g_LoginWindowHooks.pfnSetLoginBackground(pszSection);
 }
 
 void g_OpenConnectInfo(int nText, int nWait, int nValue)

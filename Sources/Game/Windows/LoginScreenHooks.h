@@ -1,19 +1,11 @@
 #pragma once
 
-// What the role and home-town screens ask of the login background, which lives with the start
-// screen: its owner fills the entry when it starts; an entry still empty is not called. The
-// login window and the connect dialog they reach through the UI shell's window table and the
-// network's hooks.
-struct KLoginScreenHooks
-{
-    // The login background shows a section of its layout (KUiLoginBackGround::SetSection).
-    void (*pfnSetLoginBackground)(const char* pszSection);
-};
+// How the role and home-town screens reach the other login screens: the login window through the
+// UI shell's window table, the login background through the login screens' hooks, the connect
+// dialog through the network's hooks.
 
-extern KLoginScreenHooks g_LoginScreenHooks;
-
-// The role screens' entries of the UI shell's window table and the login's role-selection hook,
-// filled when the program starts.
+// The entries of the UI shell's window table for the role screens and the message centre, and the
+// login's and the login screens' hooks of the role screens, filled when the program starts.
 void g_RegisterRoleScreens();
 
 // The calls through the tables, nothing when an entry is empty.

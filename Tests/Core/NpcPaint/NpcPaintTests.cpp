@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CoreDisplayOptions.h"
+#include "CoreDrawGameObject.h"
 #include "CoreGlobals.h"
 #include "CoreOperations.h"
 #include "EncodedText.h"
@@ -743,4 +744,35 @@ TEST_F(GeneratedPaintSprites, TheGameFolderHasEverySpriteOverTheHeads)
         EXPECT_GE(sprite.GetFrames(), c.frames) << c.name;
     }
 }
+}
+
+TEST_F(NpcPaint, TheScenesPaintOfAnNpcByLayerAndItsLight)
+{
+    KNpc& npc = Other();
+    npc.m_nKind = kind_player;
+    npc.m_nCurLife = npc.m_nCurLifeMax = 100;
+    std::strcpy(npc.m_szName, "Lan");
+    auto drawn = [&](int kind, int flags) {
+        m_Renderer.Clear();
+        g_DrawGameObject(kind, m_nNpc, kX + 100, kY, 0, 0, flags);
+        const auto calls = m_Renderer.Log().Slots();
+        m_Renderer.Clear();
+        return calls;
+    };
+    npc.PaintHead();
+    const auto head = m_Renderer.Log().Slots();
+    EXPECT_FALSE(head.empty());
+    EXPECT_EQ(drawn(5, 4), head) << "flag 4: the head layer";
+    npc.Paint();
+    EXPECT_EQ(drawn(5, 2), m_Renderer.Log().Slots()) << "flag 2: the body";
+    for (int kind : {8, 13})
+        EXPECT_TRUE(drawn(kind, 4).empty()) << "kind " << kind;
+    npc.SetCurrentCamp(7);
+    EXPECT_TRUE(drawn(5, 4).empty()) << "camp 7 draws nothing";
+
+    KLightInfo light = {-1, -1, -1, 0, -1};
+    EXPECT_NE(g_GetObjectLightInfo(5, m_nNpc, &light), 0);
+    EXPECT_EQ(light.nX, -1) << "another NPC has no light";
+    EXPECT_EQ(g_GetObjectLightInfo(5, m_nPlayer, &light), 0);
+    EXPECT_EQ(std::make_pair(light.nX, light.nY), std::make_pair(kX, kY));
 }

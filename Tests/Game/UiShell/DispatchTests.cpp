@@ -11,6 +11,7 @@
 #include "KUiSystemMessage.h"
 #include "LaunchGlobals.h"
 #include "NetConnectAgent.h"
+#include "RecordingNetHooks.h"
 #include "ShellFixture.h"
 #include "TextBytes.h"
 
@@ -231,4 +232,19 @@ TEST_F(ShellTest, AListEntryOnChannelMinusFourGoesToTheCoreAndLongTextsAreDroppe
     g_ClientCallback.OnChannelMessage(-4, "x", "3;Lan", CHAT_TEXT_LIMIT, nullptr, 0, 1);
     g_ClientCallback.OnChannelMessage(-4, "x", "3;Lan", 5, nullptr, 0, 0);
     EXPECT_TRUE(core.Log().All().empty());
+}
+
+// A system message of the core goes to the message centre with its extra data.
+TEST_F(ShellTest, SystemMessagesGoToTheMessageCentre)
+{
+    tq::RecordingNetHooks hooks;
+    KUiSystemMessage message = {};
+    std::strcpy(message.szText, "Hi");
+    message.btCategory = 2;
+    KUiNpcRef who = {};
+    g_DispatchCoreNotify(CORENOTIFY_SYSTEM_MESSAGE, reinterpret_cast<intptr_t>(&message), reinterpret_cast<intptr_t>(&who));
+    const auto calls = hooks.Calls(tq::NetHook::AddSystemMessage);
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ(1, calls[0].n[0]) << "the extra data goes along";
+    EXPECT_STREQ("Hi", calls[0].As<KUiSystemMessage>().szText);
 }

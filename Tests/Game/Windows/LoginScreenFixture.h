@@ -1,7 +1,7 @@
 #pragma once
 
 // The login screens' tests: the build's game folder with its first scheme, a 1024 x 768 screen,
-// the recording renderer, a fake core, the recorded network hooks and login-screen hooks, and the
+// the recording renderer, a fake core, the recorded network hooks, the login screens' hooks, and the
 // login g_Login against demo servers of the test's own.
 // The recording renderer comes before windows.h, whose DrawText macro would rename its operation.
 #include "RecordingRepresentShell.h"
@@ -27,6 +27,7 @@
 #include "KWndEdit.h"
 #include "LaunchGlobals.h"
 #include "LoginScreenHooks.h"
+#include "LoginWindowHooks.h"
 #include "NetConnectAgent.h"
 #include "RecordingNetHooks.h"
 #include "ScriptedServers.h"
@@ -85,7 +86,8 @@ protected:
         m_SavedWindows.assign(g_UiShellWindows, g_UiShellWindows + UIW_COUNT);
         g_RegisterRoleScreens();
         g_UiShellWindows[UIW_LOGIN].pfnOpen = [](int) { ++*s_pLoginWindowOpened; };
-        g_LoginScreenHooks.pfnSetLoginBackground = [](const char* psz) { s_pBackgrounds->push_back(psz); };
+        m_SavedLoginHooks = g_LoginWindowHooks;
+        g_LoginWindowHooks.pfnSetLoginBackground = [](const char* psz) { s_pBackgrounds->push_back(psz); };
     }
     void TearDown() override
     {
@@ -94,7 +96,7 @@ protected:
         KUiNewPlayer::CloseWindow(true);
         g_TickAllWindows();   // deletes what the closes marked
         g_ResetWindowManager();
-        g_LoginScreenHooks = {};
+        g_LoginWindowHooks = m_SavedLoginHooks;
         std::copy(m_SavedWindows.begin(), m_SavedWindows.end(), g_UiShellWindows);
         g_NetHooks.pfnOpenRoleSelection = nullptr;
         g_Login.ReturnToIdle();
@@ -154,6 +156,7 @@ protected:
 private:
     iRepresentShell* m_pSavedRenderer = nullptr;
     std::vector<KUiShellWindow> m_SavedWindows;
+    KLoginWindowHooks m_SavedLoginHooks = {};
     static inline int* s_pLoginWindowOpened = nullptr;
     static inline std::vector<std::string>* s_pBackgrounds = nullptr;
 };

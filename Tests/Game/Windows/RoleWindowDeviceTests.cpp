@@ -1,9 +1,11 @@
-// The role window painted by the software renderer on the test's display, as the player sees it.
+// The role window and the message centre's icon row painted by the software renderer on the
+// test's display, as the player sees them.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "AppShells.h"
@@ -11,7 +13,9 @@
 #include "GameFolder.h"
 #include "KLogin.h"
 #include "KRepresentShell2.h"
+#include "KUiNpcRef.h"
 #include "KUiSelPlayer.h"
+#include "KUiSysMsgCentre.h"
 #include "KUiSession.h"
 #include "LaunchGlobals.h"
 #include "MainWindow.h"
@@ -19,6 +23,7 @@
 #include "ScriptedServers.h"
 #include "TestSupport.h"
 #include "UiClock.h"
+#include "UiMessages.h"
 #include "WndManager.h"
 
 namespace
@@ -48,6 +53,7 @@ protected:
     void TearDown() override
     {
         KUiSelPlayer::CloseWindow();
+        KUiSysMsgCentre::CloseWindow();
         g_TickAllWindows();
         g_ResetWindowManager();
         g_Login.ReturnToIdle();
@@ -126,5 +132,45 @@ TEST_F(RoleWindowDevice, ThreeRolesStandOnThePanel)
     EXPECT_TRUE(Near(middle, 0x20, 0x50, 0x20)) << middle.r << "," << middle.g << "," << middle.b;
     const Rgb first = At(shown, width, 130 + 54 + 32, 200 + 24 + 80);
     EXPECT_TRUE(Near(first, 0xe0, 0x40, 0x20)) << first.r << "," << first.g << "," << first.b;
+}
+
+// Three messages land in the row one after another; the mouse over the first shows its text. The
+// screenshot stays in shots/message-icons.bmp.
+TEST_F(RoleWindowDevice, TheMessageIconsStandInTheirRow)
+{
+    KUiSysMsgCentre* pCentre = KUiSysMsgCentre::OpenWindow();
+    ASSERT_NE(pCentre, nullptr);
+    KUiNpcRef who = {};
+    std::strcpy(who.szName, "Aranel");
+    const struct { const char* text; int category, kind; } messages[] = {
+        {"You have found a scroll.", 1, SMK_INFORMATION},
+        {"Aranel invites you to a team.", 2, SMK_TEAM_INVITE},
+        {"Aranel wants to trade.", 3, SMK_TRADE_INVITE},
+    };
+    for (const auto& m : messages)
+    {
+        KUiSystemMessage msg = {};
+        std::strcpy(msg.szText, m.text);
+        msg.btCategory = static_cast<unsigned char>(m.category);
+        msg.btKind = static_cast<unsigned char>(m.kind);
+        msg.btDataLen = m.kind == SMK_INFORMATION ? 0 : sizeof who;
+        ASSERT_TRUE(KUiSysMsgCentre::AddSystemMessage(&msg, msg.btDataLen ? &who : nullptr));
+    }
+    for (int i = 0; i < 400 && pCentre->GetQueueSize(); ++i)
+        PaintFrames(1);
+    ASSERT_EQ(3, pCentre->GetGroupCount());
+    g_DispatchWindowMessage(WM_MOUSEMOVE, 0, UiMouseParam(180 + 12, 140 + 12));
+    PaintFrames(3);
+    RECT client;
+    GetClientRect(window.Handle(), &client);
+    const std::string shown = tq::Screenshot(window.Handle(), client.right, client.bottom);
+    ASSERT_EQ(shown.size(), static_cast<size_t>(client.right) * client.bottom * 3);
+    ASSERT_TRUE(m_pShell->SaveScreenshot(TQ_SHOTS_DIR "\\message-icons.bmp", 0, 0));
+    // The row stands at (180, 140), an icon each 28 pixels, in the colours of their categories.
+    EXPECT_TRUE(Near(At(shown, client.right, 180 + 12, 140 + 19), 0xe0, 0xc0, 0x40));
+    EXPECT_TRUE(Near(At(shown, client.right, 180 + 28 + 12, 140 + 19), 0x40, 0xa0, 0xe0));
+    EXPECT_TRUE(Near(At(shown, client.right, 180 + 56 + 12, 140 + 19), 0xe0, 0x60, 0x40));
+    const Rgb empty = At(shown, client.right, 180 + 84 + 12, 140 + 19);
+    EXPECT_TRUE(Near(empty, 0, 0, 0)) << "an empty place shows nothing";
 }
 }

@@ -1,0 +1,3 @@
+#include "SysMsgHooks.h"
+
+KSysMsgHooks g_SysMsgHooks = {};

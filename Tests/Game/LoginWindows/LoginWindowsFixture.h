@@ -1,0 +1,89 @@
+#pragma once
+
+// The login windows on the generated game folder: the theme of its setting file, the recording
+// renderer, a fake core and UI clock, the login object reset, and every call of the windows into
+// g_LoginWindowHooks logged as a line ("login", "start 0 0", "info <text>", ...).
+#include "RecordingRepresentShell.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AppShells.h"
+#include "FakeClock.h"
+#include "FakeCoreShell.h"
+#include "GameFolder.h"
+#include "KIniFile.h"
+#include "KLogin.h"
+#include "KUiSession.h"
+#include "LaunchGlobals.h"
+#include "LoginAccess.h"
+#include "LoginWindowHooks.h"
+#include "UiClock.h"
+#include "WndManager.h"
+
+class LoginWindowsTest : public tq::GeneratedGameFolder
+{
+protected:
+    void SetUp() override
+    {
+        GeneratedGameFolder::SetUp();
+        g_pRepresentShell = &m_Represent;
+        g_pCoreShell = &m_Core;
+        g_SetScreenSize(1024, 768);
+        g_UiSession.SelectTheme("");
+        g_Login = KLogin();
+        s_pCalls = &m_Calls;
+        m_SavedHooks = g_LoginWindowHooks;
+        KLoginWindowHooks& h = g_LoginWindowHooks;
+        h.pfnStartGame = [] { Log("start game"); };
+        h.pfnEndSession = [] { Log("end session"); };
+        h.pfnLeaveGame = [] { Log("leave game"); };
+        h.pfnResumeAfterReconnect = [] { Log("resume"); };
+        h.pfnOpenStartScreen = [](int m, int s) { Log("start " + std::to_string(m) + " " + std::to_string(s)); };
+        h.pfnOpenLoginWindow = [] { Log("login"); };
+        h.pfnOpenRoleSelection = [] { Log("roles"); };
+        h.pfnOpenNewRole = [](int n) { Log("new role " + std::to_string(n)); };
+        h.pfnSetLoginBackground = nullptr;
+        h.pfnShowInformation = [](const char* t, int n, const char*, KWndWindow*) { Log("info " + std::string(t, n)); };
+        h.pfnCloseInformation = [] { Log("close info"); };
+        Tick(0);
+    }
+    void TearDown() override
+    {
+        g_ResetWindowManager();
+        g_LoginWindowHooks = m_SavedHooks;
+        g_Login = KLogin();
+        g_pCoreShell = nullptr;
+        g_UiSession.CloseAll();
+        s_pCalls = nullptr;
+        GeneratedGameFolder::TearDown();
+    }
+
+    static void Log(const std::string& line) { s_pCalls->push_back(line); }
+    // The UI clock moved on by uMs and one pass of the windows' ticks.
+    void Tick(unsigned uMs)
+    {
+        m_Clock.Advance(uMs);
+        g_UpdateUiTickCount();
+        g_TickAllWindows();
+    }
+    static void Status(int nStatus) { KLoginTestAccess::SetStatus(g_Login, nStatus); }
+    static void Result(int nResult) { KLoginTestAccess::SetResult(g_Login, nResult); }
+    std::vector<std::string> TakeCalls()
+    {
+        std::vector<std::string> calls;
+        calls.swap(m_Calls);
+        return calls;
+    }
+
+    tq::RecordingRepresentShell          m_Represent;
+    tq::FakeCoreShell                    m_Core;
+    tq::FakeClock<&g_pfnUiClock>         m_Clock{100000};
+    std::vector<std::string>             m_Calls;
+    KLoginWindowHooks                    m_SavedHooks;
+    static inline std::vector<std::string>* s_pCalls = nullptr;
+};

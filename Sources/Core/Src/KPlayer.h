@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "AutoPlay/KAutoPlay.h"
 #include "Item/KItemList.h"
 #include "KIndexNode.h"
 #include "KPlayerPK.h"
@@ -196,6 +197,7 @@ public:
     int           m_nSpecialPair[2] = {};
     KPlayerTask   m_cTask;
     KUiShopRecord     m_BuyInfo{};                 // the open shop, from the server's shop messages
+    KAutoPlay         m_cAutoPlay;
 
 private:
     template <typename Call>

@@ -836,6 +836,7 @@ void KPlayer::Release()
     m_nTitleValue = 0;
     m_nSpecialPair[0] = m_nSpecialPair[1] = 0;
     m_nTeamSkill = m_nLeftSkill = m_nRightSkill = 0;
+    m_cAutoPlay.Reset();
 }
 
 // Team waits, PK and automatic play have their own parts; the click counter is the player's.
@@ -1369,6 +1370,7 @@ void KPlayer::SyncFromServer(const unsigned char* pMsg, unsigned uSize)
     // 6.
     m_cTradeState = KPlayerTradeState();
     m_cTask.Clear();
+    m_cAutoPlay.Reset();
     m_nSpecialPair[0] = m_nSpecialPair[1] = 0;
     std::memset(m_szAnswerFunc, 0, sizeof(m_szAnswerFunc));
     m_nAnswerCount = 0;

@@ -83,6 +83,7 @@ protected:
 TEST_F(PlayerCore, PlayerDataBindsTheNpcAndSetsThePlayerUp)
 {
     Me().m_cTask.SetTaskValue(3, 9);
+    Me().m_cAutoPlay.m_Work.nKeptTarget = 9;
     Receive(PlayerData().Bytes());
     KPlayer& me = Me();
     const KNpc& npc = Npc[m_nNpc];
@@ -129,6 +130,7 @@ TEST_F(PlayerCore, PlayerDataBindsTheNpcAndSetsThePlayerUp)
     EXPECT_EQ(npc.m_fRunSpeed, 10.0f);
     EXPECT_EQ(npc.m_nVisionRadius, 240);
     EXPECT_EQ(me.m_cTask.GetTaskValue(3), 0) << "the task values start anew";
+    EXPECT_EQ(me.m_cAutoPlay.m_Work.nKeptTarget, 0) << "and automatic play";
     const auto notes = m_Callback.Notices(CORENOTIFY_PLAYER_BASE_INFO);
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0].n[1], 0);

@@ -7,6 +7,7 @@
 extern KTabFile g_OrdinSkillsSetting;   // "\settings\Skills.txt": one row per skill
 extern KTabFile g_NpcSetting;           // "\settings\NpcS.txt": one row per NPC template
 extern KTabFile g_NpcKindSetting;       // "\settings\npcres\NpcKinds.txt": one row per character type
+extern KTabFile g_MisslesSetting;       // "\settings\Missles.txt": one row per missile template
 extern KIniFile g_GameSetting;          // "\settings\GameSetting.ini": names of limits and classes, money units, elements
 // The local player's basic attack by the weapon in hand: a skill id per particular type of melee
 // and of ranged weapons, and one for bare hands; 0 means none.

@@ -6,6 +6,7 @@ KTabFile g_OrdinSkillsSetting;
 KIniFile g_GameSetting;
 KTabFile g_NpcSetting;
 KTabFile g_NpcKindSetting;
+KTabFile g_MisslesSetting;
 
 namespace
 {

@@ -7,6 +7,7 @@
 extern KTabFile g_OrdinSkillsSetting;   // "\settings\Skills.txt": one row per skill
 extern KTabFile g_NpcSetting;           // "\settings\NpcS.txt": one row per NPC template
 extern KTabFile g_NpcKindSetting;       // "\settings\npcres\NpcKinds.txt": one row per character type
+extern KTabFile g_MisslesSetting;       // "\settings\Missles.txt": one row per missile template
 extern KIniFile g_GameSetting;          // "\settings\GameSetting.ini": names of limits and classes, money units, elements
 
 // The column whose header (row 1) is exactly the name, or -1. The tables' own lookup takes the

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "KMissle.h"
+#include "KMissleSet.h"
 #include "KNpc.h"
 #include "KObjSet.h"
 #include "KPlayer.h"
@@ -112,6 +114,18 @@ void KRegion::Clear()
     }
     while (KNode* pNode = m_PlayerList.GetHead())
         TakeOut(pNode);
+    // The missiles of the region go with it, without taking counts off the zeroed grids; one that
+    // has moved on to another slot already only leaves the list, its move message relinks it.
+    while (KNode* pNode = m_MissleList.GetHead())
+    {
+        TakeOut(pNode);
+        const int nIndex = static_cast<KIndexNode*>(pNode)->m_nIndex;
+        if (nIndex > 0 && nIndex < MAX_MISSLE && Missle[nIndex].m_nRegionId == m_nIndex)
+        {
+            Missle[nIndex].m_nRegionId = -1;
+            MissleSet.Remove(nIndex);
+        }
+    }
     m_nIndex = -1;
     m_RegionID = -1;
     m_nPlayerCount = 0;
@@ -275,6 +289,18 @@ void KRegion::CountObj(int nIndex, bool bAdd)
     (this->*Count)(obj.m_nMapX, obj.m_nMapY, 1);
     if (obj.m_nKind == Obj_Kind_Obstacle)
         (this->*Count)(obj.m_nMapX, obj.m_nMapY, 2);
+}
+
+void KRegion::AddMissle(int nIndex)
+{
+    if (nIndex > 0 && nIndex < MAX_MISSLE)
+        Missle[nIndex].m_Node.LinkTo(m_MissleList);
+}
+
+void KRegion::RemoveMissle(int nIndex)
+{
+    if (nIndex > 0 && nIndex < MAX_MISSLE)
+        Missle[nIndex].m_Node.Unlink();
 }
 
 void KRegion::AddObj(int nIndex)

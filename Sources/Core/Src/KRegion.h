@@ -62,6 +62,10 @@ public:
     KIndexNode* FindObjNode(int nIndex) const;
     int  FindObjectById(int nId) const;
 
+    // Lists a missile (1..1023); the missile set counts it on its cell.
+    void AddMissle(int nIndex);
+    void RemoveMissle(int nIndex);
+
     // The obstacle grid of a region file as 16 x 32 bytes, row-major (y * 16 + x), the low byte of
     // each cell value; all free when the map name is empty or too long or no file has a full grid.
     static void LoadObstacle(int nX, int nY, const char* pszMap, std::uint8_t* pGrid);

@@ -14,6 +14,8 @@
 #include "CoreMath.h"
 #include "CoreNotify.h"
 #include "FilePath.h"
+#include "KMissle.h"
+#include "KMissleSet.h"
 #include "KNpc.h"
 #include "KNpcSet.h"
 #include "KObjSet.h"
@@ -322,6 +324,12 @@ void KSubWorld::ProcessMessage(const KWorldMsgNode& msg)
     case WORLDMSG_OBJ_CHANGE_REGION:
         ObjChangeRegion(msg.m_nParam[0], msg.m_nParam[1], msg.m_nParam[2]);
         break;
+    case WORLDMSG_MISSLE_REMOVE:
+        MissleSet.Remove(msg.m_nParam[0]);
+        break;
+    case WORLDMSG_MISSLE_CHANGE_REGION:
+        MissleChangeRegion(msg.m_nParam[0], msg.m_nParam[1], msg.m_nParam[2]);
+        break;
     default:
         break;
     }
@@ -377,6 +385,16 @@ void KSubWorld::ObjChangeRegion(int nOldRegion, int nNewRegion, int nObj)
             pNode->LinkTo(m_Region[nNewRegion].m_ObjList);
         }
     }
+}
+
+void KSubWorld::MissleChangeRegion(int nOldRegion, int nNewRegion, int nMissle)
+{
+    if (nMissle <= 0 || nMissle >= MAX_MISSLE || Missle[nMissle].m_nIndex != nMissle)
+        return;
+    if (nOldRegion >= 0 && nOldRegion < MAX_REGION)
+        m_Region[nOldRegion].RemoveMissle(nMissle);
+    if (nNewRegion >= 0 && nNewRegion < MAX_REGION)
+        m_Region[nNewRegion].AddMissle(nMissle);
 }
 
 int KSubWorld::PostMessage(std::uint32_t dwMsgType, int nParam1, int nParam2, int nParam3)

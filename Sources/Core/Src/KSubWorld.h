@@ -72,6 +72,8 @@ public:
     int  PostMessage(std::uint32_t dwMsgType, int nParam1, int nParam2, int nParam3);
     // An object moves between region slots; -1 as the old or new slot adds or removes it.
     void ObjChangeRegion(int nOldRegion, int nNewRegion, int nObj);
+    // A missile's node follows it into the region slot it moved to.
+    void MissleChangeRegion(int nOldRegion, int nNewRegion, int nMissle);
 
     int  FindRegion(int nRegionId) const;
     // With (0, 0) the first empty slot; else the first empty one or one more than a step away.

@@ -2,3 +2,4 @@
 
 iRepresentShell* g_pRepresentShell = nullptr;
 iCoreShell*      g_pCoreShell      = nullptr;
+KMusic*          g_pAppMusic       = nullptr;

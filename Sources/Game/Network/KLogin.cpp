@@ -951,10 +951,7 @@ void KLogin::SaveLoginSettings()
 
     if (m_bRememberPassword)
     {
-        unsigned char password[kPasswordSize];
-        DecodePassword(reinterpret_cast<char*>(password));
-        std::vector<unsigned char> secret = ProtectSecret(password, sizeof password);
-        SecureZeroMemory(password, sizeof password);
+        const std::vector<unsigned char> secret = ProtectPassword();
         ini->EraseKey(kLoginSection, "LastPassword");
         if (!secret.empty())
             WriteHex(ini, kLoginSection, "LastPassword", secret);
@@ -967,6 +964,15 @@ void KLogin::SaveLoginSettings()
     }
     SecureZeroMemory(account, sizeof account);
     CloseCommonFile(true);
+}
+
+std::vector<unsigned char> KLogin::ProtectPassword() const
+{
+    unsigned char password[kPasswordSize];
+    DecodePassword(reinterpret_cast<char*>(password));
+    std::vector<unsigned char> secret = ProtectSecret(password, sizeof password);
+    SecureZeroMemory(password, sizeof password);
+    return secret;
 }
 
 void KLogin::SaveReconnectInfo()
@@ -1121,10 +1127,7 @@ void KLogin::StoreSavedLogin()
 
     if (m_bRememberPassword)
     {
-        unsigned char password[kPasswordSize];
-        DecodePassword(reinterpret_cast<char*>(password));
-        const std::vector<unsigned char> secret = ProtectSecret(password, sizeof password);
-        SecureZeroMemory(password, sizeof password);
+        const std::vector<unsigned char> secret = ProtectPassword();
         if (!secret.empty())
         {
             // A slot taken over from another account starts empty.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "iKNetMsgTargetObject.h"
 
 class KIniFile;
@@ -158,6 +160,8 @@ private:
     void Permit(const unsigned char* pMsg, unsigned uLength);
     void DecodeAccount(char* pszAccount) const;
     void DecodePassword(char* pPassword) const;
+    // The password block protected for the current user; empty when protection failed.
+    std::vector<unsigned char> ProtectPassword() const;
 
     int            m_nStatus;
     int            m_nResult;

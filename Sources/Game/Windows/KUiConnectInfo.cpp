@@ -11,6 +11,7 @@
 #include "KIniFile.h"
 #include "KLogin.h"
 #include "KUiSession.h"
+#include "RoleScreens.h"
 #include "LaunchGlobals.h"
 #include "LoginWindowHooks.h"
 #include "UiClock.h"
@@ -120,12 +121,8 @@ KUiConnectInfo* KUiConnectInfo::GetIfVisible()
 
 void KUiConnectInfo::LoadScheme()
 {
-    char scheme[MAX_PATH], file[MAX_PATH];
-    if (!g_UiSession.GetSchemePath(scheme, sizeof scheme))
-        scheme[0] = 0;
-    std::snprintf(file, sizeof file, "%s\\%s", scheme, "UiConnectInfo.ini");
     KIniFile ini;
-    if (!ini.Load(file))
+    if (!g_LoadSchemeFile(&ini, "UiConnectInfo.ini"))
         return;
     if (g_IsScreen800x600())
     {

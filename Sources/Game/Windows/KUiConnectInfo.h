@@ -6,17 +6,18 @@
 #include "KWndButton.h"
 #include "KWndEdit.h"
 #include "KWndImage.h"
+#include "LoginScreenHooks.h"
 
 class KIniFile;
 
-// The dialog's endings: what the confirmation does after a failure or an information text.
+// The dialog's endings: what the confirmation does after a failure or an information text (the
+// two that lead back to the role screens are theirs, CONNECT_END_ROLE_SELECTION and
+// CONNECT_END_NEW_ROLE).
 enum CONNECT_ENDING
 {
     CONNECT_END_START_SCREEN = 1000,
     CONNECT_END_LOGIN = 1001,
     CONNECT_END_BACK_TO_LOGIN = 1002,
-    CONNECT_END_ROLE_SELECTION = 1003,
-    CONNECT_END_NEW_ROLE = 1004,
     CONNECT_END_DELETE_PROMPT = 1005,
     CONNECT_END_SESSION = 1006,
 };

@@ -8,6 +8,7 @@
 #include "CoreOperations.h"
 #include "KIniFile.h"
 #include "KUiSession.h"
+#include "RoleScreens.h"
 #include "Tcvn3Text.h"
 #include "UiMessages.h"
 #include "UiSound.h"
@@ -75,12 +76,8 @@ void KUiProgressBarLoading::LoadScheme()
     AddChild(&m_Effect);
     AddChild(&m_Assemble);
     AddChild(&m_Border);
-    char scheme[MAX_PATH], file[MAX_PATH];
-    if (!g_UiSession.GetSchemePath(scheme, sizeof scheme))
-        scheme[0] = 0;
-    std::snprintf(file, sizeof file, "%s\\%s", scheme, "UiProgressBarLoading.ini");
     KIniFile ini;
-    if (ini.Load(file))
+    if (g_LoadSchemeFile(&ini, "UiProgressBarLoading.ini"))
     {
         Init(&ini, "Main");
         m_Progress.Init(&ini, "LoadingProgress");

@@ -20,11 +20,14 @@ struct KLoginWindowHooks
     void (*pfnOpenStartScreen)(int bPlayTitleMusic, int bPlaySound);
     void (*pfnOpenLoginWindow)();
     void (*pfnOpenRoleSelection)();
+    void (*pfnCloseRoleSelection)();
     void (*pfnOpenNewRole)(int nNativePlace);
     void (*pfnSetLoginBackground)(const char* pszSection);
     int  (*pfnIsStartScreenVisible)();
     int  (*pfnIsLoginWindowVisible)();
     int  (*pfnIsRoleSelectionVisible)();
+    // The options window (KUiOptions::OpenWindow): whether it opened.
+    int  (*pfnOpenOptions)();
     // The message box with one button whose answer goes to the requester as UIMSG_REQUEST_RESULT,
     // lParam 0 for the button and anything else when the box was closed (KUiInformation::Show),
     // and its closing (KUiInformation::Close).
@@ -34,6 +37,9 @@ struct KLoginWindowHooks
 
 extern KLoginWindowHooks g_LoginWindowHooks;
 
-// Fills the login's hooks (g_NetHooks) with the connect dialog and the UI session's common file;
-// the UI shell calls it when it starts.
+// Fills the login's hooks (g_NetHooks) with the connect dialog and the UI session's common file,
+// this table's entries of the UI shell (the role screens fill theirs, g_RegisterRoleScreens), and
+// the UI shell's window table with the
+// start screen, the login window, the connect dialog, the login background and the reconnect
+// window; the program calls it at start-up, before UiInit.
 void LoginWindowsStart();

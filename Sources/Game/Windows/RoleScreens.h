@@ -7,6 +7,8 @@ class KIniFile;
 extern const char* const g_RoleSeriesSections[5];
 const char ROLE_SERIES_FILE[] = "\\ui\\Series.ini";
 
-// Loads the layout file of the current scheme folder; on a 1024 x 768 screen the window's section
+// Loads the layout file of the current scheme folder; 0 when it cannot be loaded.
+int g_LoadSchemeFile(KIniFile* pIni, const char* pszFile);
+// The same; on a 1024 x 768 screen the window's section
 // then stands at the given place. 0 when the file cannot be loaded.
 int g_LoadSchemeLayout(KIniFile* pIni, const char* pszFile, const char* pszSection, int nLeft1024, int nTop1024);

@@ -2,7 +2,8 @@
 
 // The login windows on the generated game folder: the theme of its setting file, the recording
 // renderer, a fake core and UI clock, the login object reset, and every call of the windows into
-// g_LoginWindowHooks logged as a line ("login", "start 0 0", "info <text>", ...).
+// g_LoginWindowHooks logged as a line ("login", "start 0 0", "info <text>", ...), and the common
+// settings file in memory.
 #include "RecordingRepresentShell.h"
 
 #include <windows.h>
@@ -17,13 +18,32 @@
 #include "FakeCoreShell.h"
 #include "GameFolder.h"
 #include "KIniFile.h"
+#include "KReconnectWnd.h"
+#include "KUiConnectInfo.h"
+#include "KUiInit.h"
+#include "KUiLogin.h"
+#include "KUiLoginBackGround.h"
+#include "KUiProgressBarLoading.h"
 #include "KLogin.h"
 #include "KUiSession.h"
 #include "LaunchGlobals.h"
 #include "LoginAccess.h"
 #include "LoginWindowHooks.h"
+#include "NetHooks.h"
 #include "UiClock.h"
 #include "WndManager.h"
+
+// The login windows are created once and kept: each test ends with all of them destroyed.
+inline void DestroyLoginWindows()
+{
+    KUiConnectInfo::CloseWindow(true);
+    KReconnectWnd::CloseWindow(false);
+    KUiProgressBarLoading::CloseWindow();
+    KUiLogin::CloseWindow(true);
+    KUiInit::CloseWindow();
+    KUiLoginBackGround::CloseWindow(true);
+    g_ResetWindowManager();
+}
 
 class LoginWindowsTest : public tq::GeneratedGameFolder
 {
@@ -50,12 +70,20 @@ protected:
         h.pfnSetLoginBackground = nullptr;
         h.pfnShowInformation = [](const char* t, int n, const char*, KWndWindow*) { Log("info " + std::string(t, n)); };
         h.pfnCloseInformation = [] { Log("close info"); };
+        m_SavedNetHooks = g_NetHooks;
+        s_pCommon = &m_Common;
+        g_NetHooks.pfnGetCommonFile = [] { return s_pCommon; };
+        g_NetHooks.pfnCloseCommonFile = [](int) { return 1; };
+        g_NetHooks.pfnHasUserFolder = nullptr;
         Tick(0);
     }
     void TearDown() override
     {
-        g_ResetWindowManager();
+        DestroyLoginWindows();
         g_LoginWindowHooks = m_SavedHooks;
+        g_NetHooks = m_SavedNetHooks;
+        s_pCommon = nullptr;
+        g_bAutoLogin = 0;
         g_Login = KLogin();
         g_pCoreShell = nullptr;
         g_UiSession.CloseAll();
@@ -85,5 +113,9 @@ protected:
     tq::FakeClock<&g_pfnUiClock>         m_Clock{100000};
     std::vector<std::string>             m_Calls;
     KLoginWindowHooks                    m_SavedHooks;
+    KNetHooks                            m_SavedNetHooks;
+    // The common file "\UserData\UiCommon.ini", kept in memory for the test.
+    KIniFile                             m_Common;
+    static inline KIniFile*              s_pCommon = nullptr;
     static inline std::vector<std::string>* s_pCalls = nullptr;
 };

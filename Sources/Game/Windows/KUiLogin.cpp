@@ -1,0 +1,657 @@
+#include "KUiLogin.h"
+
+#include <windows.h>
+// The renderer's operation, not the system's text function.
+#undef DrawText
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "AppShells.h"
+#include "FilePath.h"
+#include "KIniFile.h"
+#include "KUiConnectInfo.h"
+#include "KUiSession.h"
+#include "RoleScreens.h"
+#include "LoginWindowHooks.h"
+#include "Md5.h"
+#include "PopupMenu.h"
+#include "Tcvn3Text.h"
+#include "UiMessages.h"
+#include "UiSound.h"
+#include "WndManager.h"
+#include "iRepresentShell.h"
+
+unsigned char g_LoginServerAddress[4];
+
+namespace
+{
+KUiLogin* s_pSelf = nullptr;
+
+const auto kNoServers = KTcvn3Text(u8"Không tìm thấy thông tin máy chủ");
+const auto kChooseServer = KTcvn3Text(u8"VUi lòng chọn máy chủ");
+const auto kNoSavedPassword = KTcvn3Text(u8"Không tìm thấy thông tin mật khẩu. Hãy đăng nhập thủ công");
+const auto kCloseButton = KTcvn3Text(u8"Đóng (ESC)");
+const char kPreviewFile[] = "\\UserData\\LoginCardPreview.ini";
+const char kDefaultCardIcon[] = "\\spr\\pxkw\\dialog\\saved-account-default.spr";
+const int kMaxServers = 32767;
+const int kMaxPreviewCards = 32;
+const int kMaxUserFolders = 100;
+const int kAccountMenuItems = 10;
+
+// The menu's owner values: what a choice of the pop-up is for.
+enum
+{
+    MENU_ACCOUNT = 1,
+    MENU_SERVER = 2,
+};
+
+const unsigned kAccountColor = 0xffeee9de;
+const unsigned kRoleColor = 0xffffd17c;
+
+struct UserFolder
+{
+    char     szName[32];
+    FILETIME time;
+};
+
+// The user folders below "UserData", newest first; read once per process.
+const std::vector<UserFolder>& UserFolders()
+{
+    static std::vector<UserFolder> s_Folders;
+    static bool s_bRead = false;
+    if (s_bRead)
+        return s_Folders;
+    s_bRead = true;
+    char root[MAX_PATH], pattern[MAX_PATH];
+    g_GetRootPath(root);
+    std::snprintf(pattern, sizeof pattern, "%s\\UserData\\*", root);
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA(pattern, &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return s_Folders;
+    do
+    {
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || data.cFileName[0] == '.' ||
+            std::strncmp(data.cFileName, "Temp", 4) == 0 || std::strlen(data.cFileName) > 31)
+            continue;
+        UserFolder folder = {};
+        std::snprintf(folder.szName, sizeof folder.szName, "%s", data.cFileName);
+        folder.time = data.ftLastWriteTime;
+        s_Folders.push_back(folder);
+    } while (s_Folders.size() < kMaxUserFolders && FindNextFileA(find, &data));
+    FindClose(find);
+    std::sort(s_Folders.begin(), s_Folders.end(),
+              [](const UserFolder& a, const UserFolder& b) { return CompareFileTime(&a.time, &b.time) > 0; });
+    return s_Folders;
+}
+
+// A single-column menu of its own data, placed under the control.
+void ShowMenuUnder(KPopupMenuData* pMenu, const KWndWindow& control, KWndWindow* pOwner, int nOwnerValue)
+{
+    int x = 0, y = 0, width = 0, height = 0;
+    control.GetAbsolutePos(&x, &y);
+    control.GetSize(&width, &height);
+    pMenu->nX = static_cast<std::int16_t>(x);
+    pMenu->nY = static_cast<std::int16_t>(y + height);
+    pMenu->uFlags |= PMF_OWNS_DATA;
+    g_ShowPopupMenu(pMenu, pOwner, nOwnerValue, 1);
+}
+
+bool IsAccountCharacter(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
+}
+}
+
+KUiLogin::AccountCard::AccountCard() : m_Record()
+{
+    AddChild(&m_Icon);
+}
+
+void KUiLogin::AccountCard::SetRecord(const KLoginSavedLogin& record)
+{
+    m_Record = record;
+    char icon[MAX_PATH];
+    std::snprintf(icon, sizeof icon, "\\spr\\Ui3\\UiTeamManageBar\\%d.spr", record.nFaction);
+    KImageInfo info = {};
+    if (record.nFaction < 0 || !g_pRepresentShell || !g_pRepresentShell->GetImageInfo(icon, &info, IMAGE_TYPE_SPRITE))
+        std::snprintf(icon, sizeof icon, "%s", kDefaultCardIcon);
+    m_Icon.SetImage(IMAGE_TYPE_SPRITE, icon, true);
+    int width = 0, height = 0;
+    m_Icon.GetSize(&width, &height);
+    m_Icon.SetPosition(25 - width / 2, 31 - height / 2);
+}
+
+void KUiLogin::AccountCard::GetRoleLine(char* pszLine, int nSize) const
+{
+    if (!m_Record.Role[0])
+    {
+        std::snprintf(pszLine, static_cast<size_t>(nSize), "N/A");
+        return;
+    }
+    char level[16];
+    std::snprintf(level, sizeof level, " lv.%d", m_Record.nLevel > 0 ? m_Record.nLevel : 1);
+    const int room = 19 - static_cast<int>(std::strlen(level));
+    std::snprintf(pszLine, static_cast<size_t>(nSize), "%.*s%s", room > 0 ? room : 0, m_Record.Role, level);
+}
+
+void KUiLogin::AccountCard::PaintWindow()
+{
+    int x = 0, y = 0;
+    g_GetCursorPos(&x, &y);
+    SetFrame(IsButtonChecked() ? 1 : PtInWindow(x, y) ? 2 : 0);
+    KWndButton::PaintWindow();
+    if (!g_pRepresentShell)
+        return;
+    const int account = static_cast<int>(strnlen(m_Record.Account, 16));
+    g_pRepresentShell->DrawText(12, m_Record.Account, account, m_nAbsoluteLeft + 48, m_nAbsoluteTop + 17, kAccountColor, 0,
+                                TEXT_Z_SCREEN, 0);
+    char line[32];
+    GetRoleLine(line, sizeof line);
+    g_pRepresentShell->DrawText(12, line, static_cast<int>(std::strlen(line)), m_nAbsoluteLeft + 48, m_nAbsoluteTop + 33,
+                                kRoleColor, 0, TEXT_Z_SCREEN, 0);
+}
+
+void KUiLogin::LoginButton::PaintWindow()
+{
+    // Held down, a check-box look would stay: the plain frame is drawn instead.
+    const int checked = IsButtonChecked();
+    if (checked)
+        CheckButton(0);
+    KWndButton::PaintWindow();
+    if (checked)
+        CheckButton(1);
+}
+
+KUiLogin::KUiLogin()
+    : m_nSelectedServer(-1), m_bPreview(false), m_nPreviewPage(0), m_nColumns(2), m_szRegisterUrl(), m_szLoginBg()
+{
+    for (KWndWindow* pChild : {static_cast<KWndWindow*>(&m_RegStatus), static_cast<KWndWindow*>(&m_ServerName),
+                               static_cast<KWndWindow*>(&m_ServerPopup), static_cast<KWndWindow*>(&m_AccountPopup),
+                               static_cast<KWndWindow*>(&m_Account), static_cast<KWndWindow*>(&m_Password),
+                               static_cast<KWndWindow*>(&m_Login), static_cast<KWndWindow*>(&m_Register),
+                               static_cast<KWndWindow*>(&m_Text), static_cast<KWndWindow*>(&m_Invisible),
+                               static_cast<KWndWindow*>(&m_Remember), static_cast<KWndWindow*>(&m_PreviewPage),
+                               static_cast<KWndWindow*>(&m_RememberPassword)})
+        AddChild(pChild);
+    for (int i = 0; i < LOGIN_SAVED_SLOTS; ++i)
+    {
+        AddChild(&m_Cards[i]);
+        AddChild(&m_Forget[i]);
+    }
+}
+
+KUiLogin::~KUiLogin()
+{
+    if (s_pSelf == this)
+        s_pSelf = nullptr;
+}
+
+KUiLogin* KUiLogin::GetIfVisible()
+{
+    return s_pSelf && s_pSelf->IsVisible() ? s_pSelf : nullptr;
+}
+
+KUiLogin* KUiLogin::OpenWindow()
+{
+    if (!s_pSelf)
+    {
+        s_pSelf = new KUiLogin;
+        s_pSelf->LoadScheme();
+        g_AddTopWindow(s_pSelf, WL_NORMAL);
+    }
+    UiPlaySoundByIndex(1);
+    if (g_LoginWindowHooks.pfnCloseRoleSelection)
+        g_LoginWindowHooks.pfnCloseRoleSelection();
+    s_pSelf->Show();
+    return s_pSelf;
+}
+
+void KUiLogin::CloseWindow(bool bDestroy)
+{
+    if (!s_pSelf)
+        return;
+    g_ClosePopupMenuOf(s_pSelf);
+    g_Login.SetRememberAccount(s_pSelf->m_Remember.IsButtonChecked());
+    g_Login.SetInvisibleLogin(s_pSelf->m_Invisible.IsButtonChecked());
+    if (bDestroy)
+    {
+        s_pSelf->Destroy();
+        s_pSelf = nullptr;
+        return;
+    }
+    s_pSelf->m_Password.ClearText(true);
+    s_pSelf->Hide();
+}
+
+void KUiLogin::LoadScheme()
+{
+    KIniFile ini;
+    if (g_LoadSchemeFile(&ini, "UiLogin.ini"))
+    {
+        int width = LOGIN_WINDOW_WIDTH, height = LOGIN_WINDOW_HEIGHT, screenWidth = 0, screenHeight = 0;
+        ini.GetInteger("Main", "Width", LOGIN_WINDOW_WIDTH, &width);
+        ini.GetInteger("Main", "Height", LOGIN_WINDOW_HEIGHT, &height);
+        g_GetScreenSize(&screenWidth, &screenHeight);
+        ini.WriteInteger2("Main", "StartPos", (screenWidth - width) / 2, (screenHeight - height) / 2);
+        ini.WriteInteger2("Main", "EndPos", (screenWidth - width) / 2, (screenHeight - height) / 2);
+        Init(&ini, "Main");
+        ini.GetString("Main", "RegisterUrl", "", m_szRegisterUrl, sizeof m_szRegisterUrl);
+        ini.GetString("Main", "LoginBg", "", m_szLoginBg, sizeof m_szLoginBg);
+        m_RegStatus.Init(&ini, "RegStatus");
+        m_ServerName.Init(&ini, "ServerName");
+        m_ServerPopup.Init(&ini, "ServerPopup");
+        m_AccountPopup.Init(&ini, "AccountPopup");
+        m_Account.Init(&ini, "Account");
+        m_Password.Init(&ini, "Password");
+        m_Login.Init(&ini, "Login");
+        m_Register.Init(&ini, "Register");
+        m_Text.Init(&ini, "Text");
+        m_Invisible.Init(&ini, "Invisible");
+        m_Remember.Init(&ini, "Remember");
+        m_PreviewPage.Init(&ini, "PreviewPage");
+        m_RememberPassword.Init(&ini, "RememberPassword");
+        for (int i = 0; i < LOGIN_SAVED_SLOTS; ++i)
+        {
+            m_Cards[i].Init(&ini, "AccountCard");
+            m_Forget[i].Init(&ini, "ForgetCard");
+        }
+    }
+    m_RegStatus.Hide();
+    m_Text.Hide();
+    m_Invisible.Hide();
+    m_Remember.Hide();
+    m_PreviewPage.Hide();
+    m_AccountPopup.Show();
+    m_ServerName.SetPosition(138, 57);
+    m_ServerPopup.SetPosition(291, 56);
+}
+
+void KUiLogin::Show()
+{
+    LayoutCards();
+    KWndShowAnimate::Show();
+    if (g_LoginWindowHooks.pfnSetLoginBackground)
+        g_LoginWindowHooks.pfnSetLoginBackground(m_szLoginBg);
+    if (m_Servers.empty())
+        FillServerList();
+    m_RememberPassword.CheckButton(g_Login.GetRememberPassword());
+    char account[33] = {};
+    m_Remember.CheckButton(g_Login.GetAccountName(account));
+    account[32] = 0;
+    m_Invisible.CheckButton(g_Login.GetInvisibleLogin());
+    m_Account.SetText(static_cast<unsigned char>(account[0]) == 0xFF ? "" : account, -1);
+    SecureZeroMemory(account, sizeof account);
+    g_SetFocusWindow(m_Account.GetText(account, sizeof account, true) > 1 ? static_cast<KWndWindow*>(&m_Password)
+                                                                           : static_cast<KWndWindow*>(&m_Account));
+}
+
+void KUiLogin::FillServerList()
+{
+    m_Servers.clear();
+    m_nSelectedServer = -1;
+    g_Login.LoadLoginSettings();
+    char region[32] = {}, server[32] = {};
+    g_Login.GetServerNames(region, server);
+    int regions = 0, selectedRegion = 0, remembered = -1;
+    KLoginRegion* pRegions = g_Login.LoadRegionList(&regions, &selectedRegion);
+    for (int i = 0; i < regions && static_cast<int>(m_Servers.size()) < kMaxServers; ++i)
+    {
+        int count = 0, selected = 0;
+        KLoginServer* pServers = g_Login.LoadServerList(i, &count, &selected);
+        for (int j = 0; j < count && static_cast<int>(m_Servers.size()) < kMaxServers; ++j)
+        {
+            ServerEntry entry = {};
+            std::memcpy(entry.Title, pServers[j].Title, sizeof entry.Title);
+            std::memcpy(entry.Address, pServers[j].Address, sizeof entry.Address);
+            entry.nRegion = i;
+            std::memcpy(entry.RegionTitle, pRegions[i].Title, sizeof entry.RegionTitle);
+            if (remembered < 0 && std::strcmp(entry.RegionTitle, region) == 0 && std::strcmp(entry.Title, server) == 0)
+                remembered = static_cast<int>(m_Servers.size());
+            m_Servers.push_back(entry);
+        }
+        delete[] pServers;
+    }
+    delete[] pRegions;
+    if (m_Servers.empty())
+    {
+        m_ServerName.SetText(kNoServers.c_str(), -1);
+        return;
+    }
+    SelectServer(remembered >= 0 ? remembered : 0);
+}
+
+void KUiLogin::SelectServer(int nIndex)
+{
+    if (nIndex < 0 || nIndex >= static_cast<int>(m_Servers.size()))
+        return;
+    if (nIndex != m_nSelectedServer && g_Login.GetStatus() != LOGIN_STATUS_IDLE)
+        g_Login.ReturnToIdle();
+    m_nSelectedServer = nIndex;
+    const ServerEntry& entry = m_Servers[nIndex];
+    int count = 0, selected = 0;
+    delete[] g_Login.LoadServerList(entry.nRegion, &count, &selected);
+    KLoginServer server = {};
+    std::memcpy(server.Title, entry.Title, sizeof server.Title);
+    std::memcpy(server.Address, entry.Address, sizeof server.Address);
+    g_Login.SetGameServer(&server);
+    std::memcpy(g_LoginServerAddress, entry.Address, sizeof g_LoginServerAddress);
+    char text[80];
+    std::snprintf(text, sizeof text, "%s - %s", entry.RegionTitle, entry.Title);
+    m_ServerName.SetText(text, -1);
+}
+
+void KUiLogin::ShowServerPopup()
+{
+    if (m_Servers.empty())
+        FillServerList();
+    const int count = static_cast<int>(m_Servers.size());
+    KPopupMenuData* pMenu = static_cast<KPopupMenuData*>(std::malloc(PopupMenuDataSize(count)));
+    if (!pMenu)
+        return;
+    g_InitPopupMenuData(pMenu, count);
+    pMenu->nNumItem = static_cast<std::int16_t>(count);
+    for (int i = 0; i < count; ++i)
+    {
+        KPopupMenuItem& item = pMenu->Items[i];
+        item.nTextLen = std::snprintf(item.szText, sizeof item.szText, "%s - %s", m_Servers[i].RegionTitle, m_Servers[i].Title);
+        item.nTextLen = std::min<int>(item.nTextLen, sizeof item.szText - 1);
+    }
+    pMenu->nSelItem = static_cast<std::int16_t>(m_nSelectedServer);
+    ShowMenuUnder(pMenu, m_ServerName, this, MENU_SERVER);
+}
+
+void KUiLogin::ShowAccountPopup()
+{
+    const std::vector<UserFolder>& folders = UserFolders();
+    const int count = std::min<int>(kAccountMenuItems, static_cast<int>(folders.size()));
+    if (!count)
+        return;
+    KPopupMenuData* pMenu = static_cast<KPopupMenuData*>(std::malloc(PopupMenuDataSize(count)));
+    if (!pMenu)
+        return;
+    g_InitPopupMenuData(pMenu, count);
+    pMenu->nNumItem = static_cast<std::int16_t>(count);
+    for (int i = 0; i < count; ++i)
+        pMenu->Items[i].nTextLen = std::snprintf(pMenu->Items[i].szText, sizeof pMenu->Items[i].szText, "%s", folders[i].szName);
+    ShowMenuUnder(pMenu, m_Account, this, MENU_ACCOUNT);
+}
+
+void KUiLogin::StartConnectDialog(int nText, int nWait)
+{
+    CloseWindow(false);
+    KUiConnectInfo::OpenWindow(nText, nWait, 0);
+}
+
+void KUiLogin::OnLogin()
+{
+    if (m_nSelectedServer < 0)
+    {
+        ShowServerPopup();
+        return;
+    }
+    char account[32] = {}, password[32] = {};
+    m_Account.GetText(account, sizeof account, true);
+    for (const char* p = account; *p; ++p)
+        if (!IsAccountCharacter(*p))
+        {
+            StartConnectDialog(46, CONNECT_END_BACK_TO_LOGIN);
+            return;
+        }
+    m_Password.GetText(password, sizeof password, false);
+    if (!account[0] || !password[0])
+    {
+        SecureZeroMemory(password, sizeof password);
+        StartConnectDialog(15, CONNECT_END_BACK_TO_LOGIN);
+        return;
+    }
+    if (g_Login.GetStatus() == LOGIN_STATUS_IDLE && !g_Login.ConnectAndLogin(g_LoginServerAddress))
+    {
+        SecureZeroMemory(password, sizeof password);
+        StartConnectDialog(1, LOGIN_STATUS_CONNECTED);
+        return;
+    }
+    char md5[64] = {};
+    ZNT_StringToMD5String(md5, password);
+    SecureZeroMemory(password, sizeof password);
+    g_Login.SetRememberAccount(1);
+    m_Remember.CheckButton(1);
+    g_Login.SetRememberPassword(m_RememberPassword.IsButtonChecked());
+    Sleep(2);
+    g_Login.SendLoginRequest(account, md5, 1);
+    SecureZeroMemory(md5, sizeof md5);
+    CloseWindow(false);
+    KUiConnectInfo::OpenWindow(1, LOGIN_STATUS_ROLE_LIST, 0);
+}
+
+int KUiLogin::GetVisibleCards() const
+{
+    int n = 0;
+    for (const AccountCard& card : m_Cards)
+        n += card.IsVisible() ? 1 : 0;
+    return n;
+}
+
+void KUiLogin::LayoutCards()
+{
+    KLoginSavedLogin records[LOGIN_SAVED_SLOTS] = {};
+    int screenWidth = 0, screenHeight = 0, firstColumn = 7;
+    g_GetScreenSize(&screenWidth, &screenHeight);
+    char root[MAX_PATH], preview[MAX_PATH];
+    g_GetRootPath(root);
+    std::snprintf(preview, sizeof preview, "%s%s", root, kPreviewFile);
+    m_bPreview = GetFileAttributesA(preview) != INVALID_FILE_ATTRIBUTES;
+    m_nColumns = 2;
+    if (m_bPreview)
+    {
+        m_nColumns = std::max(2, std::min(8, (screenWidth - 12) / LOGIN_CARD_WIDTH));
+        const int rows = std::max(1, (screenHeight - 252) / LOGIN_CARD_HEIGHT);
+        const int pageSize = m_nColumns * rows;
+        const int pages = (kMaxPreviewCards + pageSize - 1) / pageSize;
+        const int page = m_nPreviewPage % pages;
+        KIniFile ini;
+        ini.Load(kPreviewFile);
+        for (int i = 0; i < pageSize && page * pageSize + i < kMaxPreviewCards && i < LOGIN_SAVED_SLOTS; ++i)
+        {
+            char section[16];
+            std::snprintf(section, sizeof section, "Card%02d", page * pageSize + i + 1);
+            KLoginSavedLogin& record = records[i];
+            ini.GetString(section, "Account", "", record.Account, sizeof record.Account);
+            ini.GetString(section, "Role", "", record.Role, sizeof record.Role);
+            ini.GetInteger(section, "Faction", -1, &record.nFaction);
+            ini.GetInteger(section, "Level", 0, &record.nLevel);
+        }
+        if (pages >= 2)
+        {
+            char text[32];
+            std::snprintf(text, sizeof text, "Trang %d/%d  >", page + 1, pages);
+            m_PreviewPage.SetLabel(text);
+            m_PreviewPage.Show();
+        }
+        else
+            m_PreviewPage.Hide();
+        firstColumn = (LOGIN_WINDOW_WIDTH - m_nColumns * LOGIN_CARD_WIDTH) / 2 + 3;
+    }
+    else
+    {
+        m_PreviewPage.Hide();
+        g_Login.LoadSavedLogins(records);
+    }
+    int shown = 0;
+    for (int i = 0; i < LOGIN_SAVED_SLOTS; ++i)
+    {
+        if (!records[i].Account[0])
+        {
+            m_Cards[i].Hide();
+            m_Forget[i].Hide();
+            continue;
+        }
+        const int x = (shown % m_nColumns) * LOGIN_CARD_WIDTH + firstColumn;
+        const int y = (shown / m_nColumns) * LOGIN_CARD_HEIGHT + LOGIN_CARDS_TOP;
+        m_Cards[i].SetRecord(records[i]);
+        m_Cards[i].SetPosition(x, y);
+        m_Cards[i].Show();
+        m_Forget[i].SetPosition(x + 151, y + 3);
+        m_Forget[i].Show();
+        ++shown;
+    }
+    const int rows = (shown + m_nColumns - 1) / m_nColumns;
+    SetSize(LOGIN_WINDOW_WIDTH, shown ? rows * LOGIN_CARD_HEIGHT + LOGIN_CARDS_TOP : LOGIN_WINDOW_HEIGHT);
+    Centre();
+}
+
+void KUiLogin::Centre()
+{
+    int screenWidth = 0, screenHeight = 0;
+    g_GetScreenSize(&screenWidth, &screenHeight);
+    SetPosition((screenWidth - m_nWidth) / 2, (screenHeight - m_nHeight) / 2);
+}
+
+void KUiLogin::ShowMessage(const char* pszText)
+{
+    if (g_LoginWindowHooks.pfnShowInformation)
+        g_LoginWindowHooks.pfnShowInformation(pszText, static_cast<int>(std::strlen(pszText)), kCloseButton.c_str(), nullptr);
+}
+
+void KUiLogin::ClickCard(int i)
+{
+    if (m_bPreview || i < 0 || i >= LOGIN_SAVED_SLOTS)
+        return;
+    if (m_nSelectedServer < 0)
+    {
+        ShowMessage(kChooseServer.c_str());
+        return;
+    }
+    m_RememberPassword.CheckButton(1);
+    const ServerEntry entry = m_Servers[m_nSelectedServer];
+    KLoginServer server = {};
+    std::memcpy(server.Title, entry.Title, sizeof server.Title);
+    std::memcpy(server.Address, entry.Address, sizeof server.Address);
+    CloseWindow(false);
+    if (g_Login.LoginWithSavedLogin(i, &server, entry.RegionTitle))
+    {
+        m_Servers.clear();
+        m_nSelectedServer = -1;
+        return;
+    }
+    OpenWindow();
+    ShowMessage(kNoSavedPassword.c_str());
+}
+
+void KUiLogin::ClickForget(int i)
+{
+    if (m_bPreview || i < 0 || i >= LOGIN_SAVED_SLOTS)
+        return;
+    g_Login.DeleteSavedLogin(i, m_Cards[i].GetRecord().Account);
+    m_RememberPassword.CheckButton(g_Login.GetRememberPassword());
+    LayoutCards();
+}
+
+void KUiLogin::PaintWindow()
+{
+    KWndShowAnimate::PaintWindow();
+}
+
+int KUiLogin::WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    const auto is = [wParam](const KWndWindow& w) { return wParam == reinterpret_cast<std::uintptr_t>(&w); };
+    if ((uMsg == WM_KEYDOWN && wParam == VK_ESCAPE) || (uMsg == UIMSG_EDIT_SPECIAL_KEY && lParam == VK_ESCAPE))
+    {
+        CloseWindow(false);
+        g_Login.ReturnToIdle();
+        if (g_LoginWindowHooks.pfnOpenStartScreen)
+            g_LoginWindowHooks.pfnOpenStartScreen(0, 0);
+        return 1;
+    }
+    switch (uMsg)
+    {
+    case UIMSG_BUTTON_CLICK:
+        if (is(m_Login))
+            OnLogin();
+        else if (is(m_ServerPopup))
+            ShowServerPopup();
+        else if (is(m_AccountPopup))
+            ShowAccountPopup();
+        else if (is(m_RememberPassword))
+            g_Login.SetRememberPassword(m_RememberPassword.IsButtonChecked());
+        else if (is(m_PreviewPage))
+        {
+            ++m_nPreviewPage;
+            LayoutCards();
+        }
+        for (int i = 0; i < LOGIN_SAVED_SLOTS; ++i)
+        {
+            if (is(m_Cards[i]))
+                ClickCard(i);
+            else if (is(m_Forget[i]))
+                ClickForget(i);
+        }
+        return 0;
+    case UIMSG_MENU_SELECT:
+    {
+        const int owner = static_cast<int>((lParam >> 16) & 0xFFFF), item = static_cast<int>(lParam & 0xFFFF);
+        if (owner == MENU_SERVER)
+            SelectServer(item);
+        else if (owner == MENU_ACCOUNT && item < kAccountMenuItems && item < static_cast<int>(UserFolders().size()))
+            m_Account.SetText(UserFolders()[item].szName, -1);
+        return 0;
+    }
+    case UIMSG_EDIT_SPECIAL_KEY:
+    {
+        const unsigned key = static_cast<unsigned>(lParam);
+        const bool shift = (g_pfnWndKeyState(VK_SHIFT) & 0x8000) != 0;
+        if (is(m_Account) && key == VK_RETURN)
+            g_SetFocusWindow(&m_Password);
+        else if (is(m_Account) && key == VK_TAB && !shift)
+            g_SetFocusWindow(&m_Password);
+        else if (is(m_Password) && key == VK_RETURN)
+            OnLogin();
+        else if (is(m_Password) && key == VK_TAB && shift)
+            g_SetFocusWindow(&m_Account);
+        else if (is(m_Password) && key == VK_TAB)
+        {
+            g_SetFocusWindow(nullptr);
+            m_Login.MoveCursorToCenter();
+        }
+        else if (is(m_Account) && key == VK_TAB)
+        {
+            g_SetFocusWindow(nullptr);
+            m_Register.MoveCursorToCenter();
+        }
+        return 0;
+    }
+    case WM_KEYDOWN:
+        if (wParam == VK_RETURN || wParam == VK_SPACE)
+        {
+            int x = 0, y = 0;
+            g_GetCursorPos(&x, &y);
+            if (m_ServerPopup.PtInWindow(x, y))
+                ShowServerPopup();
+            else if (!m_Register.PtInWindow(x, y))
+                OnLogin();
+            return 1;
+        }
+        if (wParam == VK_LEFT)
+        {
+            m_Login.MoveCursorToCenter();
+            return 1;
+        }
+        if (wParam == VK_RIGHT)
+        {
+            m_Register.MoveCursorToCenter();
+            return 1;
+        }
+        if (wParam == VK_TAB)
+        {
+            g_SetFocusWindow(&m_Account);
+            return 1;
+        }
+        break;
+    default:
+        break;
+    }
+    return KWndShowAnimate::WndProc(uMsg, wParam, lParam);
+}

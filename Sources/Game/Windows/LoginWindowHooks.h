@@ -39,7 +39,6 @@ extern KLoginWindowHooks g_LoginWindowHooks;
 
 // Fills the login's hooks (g_NetHooks) with the connect dialog and the UI session's common file,
 // this table's entries of the UI shell (the role screens fill theirs, g_RegisterRoleScreens), and
-// the UI shell's window table with the
-// start screen, the login window, the connect dialog, the login background and the reconnect
-// window; the program calls it at start-up, before UiInit.
+// the UI shell's window table with the start screen, the login window, the connect dialog, the
+// login background and the reconnect window; the program calls it at start-up, before UiInit.
 void LoginWindowsStart();

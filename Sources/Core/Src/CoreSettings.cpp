@@ -7,6 +7,9 @@ KIniFile g_GameSetting;
 KTabFile g_NpcSetting;
 KTabFile g_NpcKindSetting;
 KTabFile g_MisslesSetting;
+int g_MeleeWeaponSkill[WEAPON_SKILL_TYPES];
+int g_RangeWeaponSkill[WEAPON_SKILL_TYPES];
+int g_DefaultWeaponSkill;
 
 namespace
 {

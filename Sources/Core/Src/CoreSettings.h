@@ -9,6 +9,15 @@ extern KTabFile g_NpcSetting;           // "\settings\NpcS.txt": one row per NPC
 extern KTabFile g_NpcKindSetting;       // "\settings\npcres\NpcKinds.txt": one row per character type
 extern KTabFile g_MisslesSetting;       // "\settings\Missles.txt": one row per missile template
 extern KIniFile g_GameSetting;          // "\settings\GameSetting.ini": names of limits and classes, money units, elements
+// The local player's basic attack by the weapon in hand: a skill id per particular type of melee
+// and of ranged weapons, and one for bare hands; 0 means none.
+enum
+{
+    WEAPON_SKILL_TYPES = 100,
+};
+extern int g_MeleeWeaponSkill[WEAPON_SKILL_TYPES];
+extern int g_RangeWeaponSkill[WEAPON_SKILL_TYPES];
+extern int g_DefaultWeaponSkill;
 
 // The column whose header (row 1) is exactly the name, or -1. The tables' own lookup takes the
 // first header that merely begins with the name, which "StandFrame" and "StandFrame1" defeat.

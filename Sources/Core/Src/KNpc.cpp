@@ -580,14 +580,38 @@ void KNpc::RestoreBaseValues()
     m_nCurCamp = m_nCamp;
     m_nActiveSkill = 0;
     m_nAuraSkill = 0;
-    m_nCurLife = m_nCurLifeMax = m_nBaseLifeMax;
-    m_nCurLifeReplenish = m_nBaseLifeReplenish;
-    m_nCurMana = m_nCurManaMax = m_nBaseManaMax;
-    m_nCurManaReplenish = m_nBaseManaReplenish;
-    m_nCurStamina = m_nCurStaminaMax = m_nBaseStaminaMax;
-    m_nCurStaminaReplenish = m_nBaseStaminaReplenish;
+    CopyBaseValues();
+    m_nCurLife = m_nCurLifeMax;
+    m_nCurMana = m_nCurManaMax;
+    m_nCurStamina = m_nCurStaminaMax;
     m_nTargetObj = 0;
     ClearDamageValues();
+    m_nMagicShield = 0;
+    m_nMagicShieldMax = 0;
+    ClearBonusTables();
+    ClearStateTimers();
+}
+
+void KNpc::ResetToBaseValues()
+{
+    std::memset(m_anAttrib, 0, sizeof(m_anAttrib));
+    std::memset(m_anExtraValue, 0, sizeof(m_anExtraValue));
+    CopyBaseValues();
+    const int nWeaponMin = m_nWeaponDamage[0];
+    const int nWeaponMax = m_nWeaponDamage[1];
+    ClearDamageValues();
+    SetWeaponDamage(nWeaponMin, nWeaponMax);
+    ClearBonusTables();
+}
+
+void KNpc::CopyBaseValues()
+{
+    m_nCurLifeMax = m_nBaseLifeMax;
+    m_nCurLifeReplenish = m_nBaseLifeReplenish;
+    m_nCurManaMax = m_nBaseManaMax;
+    m_nCurManaReplenish = m_nBaseManaReplenish;
+    m_nCurStaminaMax = m_nBaseStaminaMax;
+    m_nCurStaminaReplenish = m_nBaseStaminaReplenish;
     m_nCurAttackRating = m_nBaseAttackRating;
     m_nCurDefense = m_nBaseDefense;
     m_nCurPhysicsResist = m_nBasePhysicsResist;
@@ -610,10 +634,6 @@ void KNpc::RestoreBaseValues()
     m_nCastSpeed = m_nBaseCastSpeed;
     m_nVisionRadius = m_nBaseVisionRadius;
     m_nActiveRadius = m_nBaseActiveRadius;
-    m_nMagicShield = 0;
-    m_nMagicShieldMax = 0;
-    ClearBonusTables();
-    ClearStateTimers();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -284,6 +284,10 @@ public:
     void ApplyTemplate(int nTemplateId);
     void Load(int nTemplateId, int nLevel);
     void RestoreBaseValues();
+    // The player's rebuild: every current value that has a base value back to it, every bonus and
+    // attribute value cleared; the current life, mana and stamina, the weapon damage and the states
+    // stay.
+    void ResetToBaseValues();
     // A player's changed appearance: template m_nFeatureNpc, or with bBack its own look again.
     void ChangeFeature(int bBack);
     // Hands the appearance the NPC's sprite action, riding and parts.
@@ -531,6 +535,8 @@ public:
     int           m_nPlayerGrade;     // from the server's player data
     int           m_bInTong;          // 1 while the player is in a guild
     std::uint8_t  m_btTransLife = 0;  // rebirths, from the server's player data
+    int           m_nEnergyDamage = 0;       // the player's energy as its magic damage bonus
+    int           m_nBaseEnergyDamage = 0;
     // A dialog NPC's client script (its file and that file's id); for the local player's NPC the
     // id is the script that last ran for the player.
     char          m_szScriptFile[80];
@@ -576,6 +582,8 @@ private:
     void ClearDamageValues();
     // The weapon-kind bonus tables and the automatic skills.
     void ClearBonusTables();
+    // The current maxima, replenishment, ratings, resistances, speeds and vision from their bases.
+    void CopyBaseValues();
     // The frames and speeds of the player characters of a gender (0 male, 1 female).
     void TakePlayerBaseValues(int nGender);
 

@@ -89,6 +89,7 @@ const char kStallLeft[] = "\\spr\\Ui3\\\xB0\xDA\xCC\xAF\\\xB0\xDA\xCC\xAF\xCD\xB
 const char kGatherBar[] = "\\spr\\Ui3\\loading\\mainBar.spr";
 const char kGatherFill[] = "\\spr\\Ui3\\loading\\loading.spr";
 const char kVendettaIcon[] = "\\spr\\Ui3\\auto\\pk.spr";
+const char kAutoFightSign[] = "\\spr\\effect\\autofight.spr";
 
 struct KFloatSprite
 {
@@ -594,6 +595,9 @@ void KNpc::PaintStallBar(int nTop, int /*nHeight*/, int nFontSize, std::uint32_t
         g_pRepresent->DrawText(kChatFontSize, szText, -1, x - 95, y - 300, kVendettaColor, 0, 0, uBorderColor);
         DrawPicture(kVendettaIcon, 0, x - 120, y - 320, 0);
     }
+    const KAutoPlay& autoPlay = Player[CLIENT_PLAYER_INDEX].m_cAutoPlay;
+    if (IsLocalPlayer() && autoPlay.Value(APS_SWITCH) && !autoPlay.m_Work.bPaused)
+        DrawPicture(kAutoFightSign, GameLoop(m_nSubWorldIndex) / 2 % 10, x, y, 200);
 }
 
 // ---------------------------------------------------------------------------------------------

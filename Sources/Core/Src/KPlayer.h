@@ -6,11 +6,13 @@
 #include "Item/KItemList.h"
 #include "KIndexNode.h"
 #include "KPlayerPK.h"
+#include "KPlayerTask.h"
 #include "KPlayerTeam.h"
 #include "KPlayerTradeState.h"
 #include "ShopRecords.h"
 
 class KLuaScript;
+class KNpc;
 struct KPlayerSelectAnswer;
 struct KScriptActionData;
 
@@ -26,9 +28,18 @@ public:
         SPEAKER_NAME_SIZE = 80,
         MAX_ANSWER = 20,
         ANSWER_NAME_SIZE = 32,
+        PLAYER_DATA_VALUES = 3,
+        CLICK_MOVE_FRAMES = 5,       // frames between two moves by mouse clicks
+        GENERAL_COMMAND_ID = 126,
+        GENERAL_COMMAND_SIZE = 17,
     };
 
     KPlayer();
+
+    // The empty state, before the server's player data.
+    void Release();
+    // The player's work of one frame, while its NPC stands in an active region.
+    void Activate();
 
     void SetPlayerIndex(int nIndex) { m_nPlayerIndex = nIndex > 0 ? nIndex : 0; }
     int  GetPlayerIndex() const { return m_nPlayerIndex; }
@@ -69,6 +80,51 @@ public:
     // Server message 116, as the dispatcher hands it over: the record is the whole message.
     void OnServerScriptAction(const KScriptActionData* pAction);
 
+    // The skills of the mouse buttons; only a learned skill is taken.
+    void SetLeftSkill(int nSkillId);
+    void SetRightSkill(int nSkillId);
+    // Both buttons get the basic attack of the weapon in hand.
+    void SetDefaultBasicSkill();
+
+    // A current attribute changes with its effects on the NPC.
+    void ChangeCurStrength(int nDelta);
+    void ChangeCurDexterity(int nDelta);
+    void ChangeCurVitality(int nDelta);
+    void ChangeCurEnergy(int nDelta);
+    // Rebuilds every current value of the player and its NPC from the bases, the task-value
+    // bonuses and the equipment; the life that mana-to-life added, 0 when none.
+    int  RecalcAllAttributes();
+    // The equipped items' attributes onto the NPC, then the basic attack that fits the weapon.
+    void ApplyEquipmentAttributes();
+
+    // While the NPC stands or sits: an eighth of a turn left or right, or half a turn.
+    void TurnToPrevDirection();
+    void TurnToNextDirection();
+    void TurnToBackDirection();
+    bool IsOtherNpc(int nNpc) const { return nNpc != 0 && nNpc != m_nIndex; }
+    // The NPC or the world object under a screen point becomes the selection (0 none); a hidden
+    // NPC is never selected.
+    void FindSelectNpc(int nX, int nY, int nRelationMask);
+    void FindSelectObject(int nX, int nY);
+    // As FindSelectNpc, without changing the selection.
+    int  GetNpcAtPoint(int nX, int nY, int nRelationMask) const;
+
+    // The server's messages about the player, whole as the dispatcher cut them: the player data
+    // (68), the experience (92), a level-up (107) and a base attribute (109).
+    void SyncFromServer(const unsigned char* pMsg, unsigned uSize);
+    void SetExperience(int nExp);
+    void LevelUp(const unsigned char* pMsg, unsigned uSize);
+    void SyncBaseAttribute(const unsigned char* pMsg, unsigned uSize);
+    void SetSelectedNpcTarget(int nValue) { m_nTargetValue = nValue; }
+    void SetSpecialPair(int nFirst, int nSecond);
+    void SetExtraValue1(int nValue) { m_nExtraValue1 = nValue; }
+    void SetExtraValue2(int nValue) { m_nExtraValue2 = nValue; }
+    // Only while the title text (task 202) is 1 to 15 characters long.
+    void SetTitleValue(int nValue);
+    bool IsSpecialValueSet() const { return m_nSpecialValue516 > 0; }
+    // Message 126; false when it was not sent.
+    bool SendGeneralCommand(int nCommand, int nA, int nB, int nC);
+
     // True while the trade runs or, unless bIgnoreStall, while the player's NPC keeps a stall.
     bool CheckTrading(bool bIgnoreStall) const;
     int  GetFaction() const { return m_nCurFaction; }
@@ -105,6 +161,41 @@ public:
     int               m_nItemRestrictPlace = 0;  // this place take moves while it is set
     KPlayerTradeState m_cTradeState;
     KItemList         m_ItemList;
+    // The player's own values, which its NPC lacks.
+    int           m_nSpecialValue513 = 0;   // task ids 513..518 carry these, not texts
+    int           m_nSpecialValue514 = 0;
+    int           m_nSpecialValue515 = 0;
+    int           m_nSpecialValue516 = 0;
+    int           m_nSpecialValue518 = 0;
+    int           m_bEntered = 0;           // 1 once the server's player data was applied
+    int           m_nClickCounter = CLICK_MOVE_FRAMES;
+    int           m_nExp = 0;               // inside the current level
+    int           m_nNextLevelExp = 100;    // completes the current level
+    int           m_nLeadExp = 0;
+    int           m_nLeadLevel = 1;         // 1..100
+    int           m_nNextLevelLeadExp = 0;
+    int           m_nTargetValue = 0;       // of server message 164
+    int           m_nSelectedObj = 0;       // the world object under the mouse, 0 none
+    int           m_nBaseStrength = 0;
+    int           m_nBaseDexterity = 0;
+    int           m_nBaseVitality = 0;
+    int           m_nBaseEnergy = 0;
+    int           m_nAttributePoint = 0;    // free points
+    int           m_nSkillPoint = 0;
+    int           m_nLucky = 0;
+    int           m_nFirstFaction = -1;
+    int           m_nFactionCount = 0;      // factions joined
+    int           m_nDataValue[PLAYER_DATA_VALUES] = {};   // of the player data, for the data queries
+    int           m_nNpcServerValue = 0;    // of the player data, kept for the server
+    int           m_nChatRoomId = 0;
+    int           m_nExtraValue1 = 0;
+    int           m_nTongJoinTime = 0;      // server second until which no guild may be joined
+    int           m_nTeamSkill = 0;
+    int           m_nLeftSkill = 0;
+    int           m_nRightSkill = 0;
+    int           m_nTitleValue = 0;
+    int           m_nSpecialPair[2] = {};
+    KPlayerTask   m_cTask;
     KUiShopRecord     m_BuyInfo{};                 // the open shop, from the server's shop messages
     KAutoPlay         m_cAutoPlay;
 
@@ -120,6 +211,13 @@ private:
     void ShowSystemMessage(const KScriptActionData& action);
     void ShowNews(const KScriptActionData& action);
     void PlayScriptMusic(const KScriptActionData& action);
+    KNpc* OwnNpc() const;
+    void  SetBasicSkillFor(int nWeaponType, int nLeft, int nRight);
+    void  ApplyTaskBonuses();
+    void  CastPassiveSkills(KNpc& npc);
+    void  ShowExpGain(int nGain);
+    void  SetBaseDefaults(KNpc& npc);
+    bool  LoadStartingAttributes(int* pnValues);
 
     KPlayer(const KPlayer&) = delete;
     KPlayer& operator=(const KPlayer&) = delete;

@@ -158,6 +158,10 @@ void KRegion::Activate()
     }
     if (++m_nObjFrame > 2 * nObjs)
         m_nObjFrame = 0;
+    // The player's own work runs in the region its NPC stands in.
+    const int nPlayerNpc = Player[CLIENT_PLAYER_INDEX].m_nIndex;
+    if (m_nIndex >= 0 && nPlayerNpc > 0 && nPlayerNpc < MAX_NPC && Npc[nPlayerNpc].m_RegionIndex == m_nIndex)
+        Player[CLIENT_PLAYER_INDEX].Activate();
 }
 
 std::uint8_t* KRegion::Cell(int nX, int nY, int nLayer) const

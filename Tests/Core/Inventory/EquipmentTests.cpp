@@ -246,7 +246,8 @@ TEST_F(EquipRules, SetCountsDividedByTheDivisor)
 
 TEST_F(EquipRules, WeaponDamage)
 {
-    Me().m_nCurStrength = 7;
+    // Every change of equipment rebuilds the current attributes from the base ones.
+    Me().m_nBaseStrength = Me().m_nCurStrength = 7;
     int nMin = -1, nMax = -1;
     List().GetWeaponDamage(&nMin, &nMax);
     EXPECT_EQ(nMin, 1) << "strength / 4 without a weapon";
@@ -312,4 +313,70 @@ TEST_F(EquipRules, APieceActivatesTheHiddenAttributeOfThePlaceItFeeds)
     EXPECT_EQ(MyNpc().GetMagicAttribValue(magic_lifemax_v), 30) << "level 2 is attribute 3";
     ASSERT_EQ(List().Remove(nHelm), 1);
     EXPECT_EQ(MyNpc().GetMagicAttribValue(magic_lifemax_v), 0);
+}
+
+// Putting on and taking off rebuild the player: the items' attributes are on the NPC once, however
+// often it is rebuilt, and gone with the item.
+TEST_F(EquipRules, EquippedAttributesReachTheNpcThroughTheRebuild)
+{
+    MyNpc().m_nBaseLifeMax = 400;
+    MyNpc().m_nBaseManaMax = 1000;
+    const int nHelm = Make(Equipment(7));
+    Item[nHelm].m_aryMagicAttrib[0] = KMagicAttrib{magic_mana2life_p, {10, 0, 0}};
+    ASSERT_NE(List().Add(nHelm, IP_EQUIP, EP_HELM, 0), 0);
+    EXPECT_EQ(MyNpc().GetMagicAttribValue(magic_mana2life_p), 10);
+    EXPECT_EQ(MyNpc().m_nCurLifeMax, 500) << "a tenth of the mana as life";
+    EXPECT_EQ(Me().RecalcAllAttributes(), 100);
+    EXPECT_EQ(MyNpc().GetMagicAttribValue(magic_mana2life_p), 10) << "applied once, not once per rebuild";
+    EXPECT_EQ(MyNpc().m_nCurLifeMax, 500);
+    ASSERT_EQ(List().Remove(nHelm), 1);
+    EXPECT_EQ(MyNpc().GetMagicAttribValue(magic_mana2life_p), 0);
+    EXPECT_EQ(MyNpc().m_nCurLifeMax, 400);
+}
+
+TEST_F(EquipRules, AWornOutPieceGivesAttributesOnlyWithAMaximumDurability)
+{
+    const int nHelm = Make(Equipment(7));
+    Item[nHelm].m_aryMagicAttrib[0] = KMagicAttrib{magic_lucky_v, {5, 0, 0}};
+    Item[nHelm].m_nCurDurability = 0;
+    ASSERT_NE(List().Add(nHelm, IP_EQUIP, EP_HELM, 0), 0);
+    EXPECT_EQ(MyNpc().GetMagicAttribValue(magic_lucky_v), 0);
+    Item[nHelm].m_aryBaseAttrib[0] = KMagicAttrib{magic_durability_v, {50, 0, 0}};
+    Me().RecalcAllAttributes();
+    EXPECT_EQ(MyNpc().GetMagicAttribValue(magic_lucky_v), 5);
+}
+
+// The basic attack follows the weapon in hand: 2 with a ranged weapon, 53 otherwise, on each
+// button that holds a basic attack.
+TEST_F(EquipRules, TheBasicAttackFollowsTheWeapon)
+{
+    MyNpc().m_SkillList.SetLevel(2, 1);
+    MyNpc().m_SkillList.SetLevel(53, 1);
+    Me().m_nLeftSkill = 53;
+    Me().m_nRightSkill = 53;
+    const int nBow = Wear(Equipment(1), EP_WEAPON);
+    ASSERT_NE(nBow, 0);
+    EXPECT_EQ(Me().m_nLeftSkill, 2);
+    EXPECT_EQ(Me().m_nRightSkill, 2);
+    const auto notes = m_Callback.Notices(CORENOTIFY_SHORTCUT);
+    ASSERT_FALSE(notes.empty());
+    EXPECT_EQ(notes[0].As<KUiGenreId>(0).nId, 2);
+    EXPECT_EQ(notes[0].n[2], -1) << "the left button";
+    ASSERT_EQ(List().UnEquip(nBow, EP_WEAPON), 1);
+    EXPECT_EQ(Me().m_nLeftSkill, 53);
+    EXPECT_EQ(Me().m_nRightSkill, 53);
+
+    // Bare hands: a right skill of 2 becomes 53 whatever the left one is.
+    Me().m_nLeftSkill = 7;
+    Me().m_nRightSkill = 2;
+    Me().RecalcAllAttributes();
+    EXPECT_EQ(Me().m_nLeftSkill, 7);
+    EXPECT_EQ(Me().m_nRightSkill, 53);
+
+    // Not learned: the button keeps its skill.
+    MyNpc().m_SkillList.Clear();
+    MyNpc().m_SkillList.SetLevel(53, 1);
+    Me().m_nLeftSkill = 53;
+    Wear(Equipment(1), EP_WEAPON);
+    EXPECT_EQ(Me().m_nLeftSkill, 53);
 }

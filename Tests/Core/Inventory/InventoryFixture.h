@@ -52,6 +52,9 @@ protected:
         KPlayer& player = Player[CLIENT_PLAYER_INDEX];
         player.m_nIndex = kNpc;
         player.m_nCurStrength = player.m_nCurDexterity = player.m_nCurVitality = player.m_nCurEnergy = 0;
+        player.m_nBaseStrength = player.m_nBaseDexterity = player.m_nBaseVitality = player.m_nBaseEnergy = 0;
+        player.m_nLeftSkill = player.m_nRightSkill = 0;
+        player.m_cTask.Clear();
         player.m_nCurFaction = -1;
         player.m_nExtraBagExpiry = 0;
         player.m_nExtraValue2 = 0;

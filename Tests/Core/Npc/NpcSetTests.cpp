@@ -542,3 +542,17 @@ TEST_F(NpcSetTest, DisplayFlagsStartOnAndSwitchOneByOne)
     EXPECT_FALSE(NpcSet.GetShowObjNameFlag());
 }
 }
+
+TEST_F(NpcPicking, ThePlayerSelectsTheFigureUnderThePointButNoHiddenOne)
+{
+    KPlayer& me = Player[CLIENT_PLAYER_INDEX];
+    const int figure = AddFigure(5890, 22050, kind_normal);
+    me.FindSelectNpc(400, 300, 31);
+    EXPECT_EQ(me.m_nSelectedNpc, figure);
+    Npc[figure].m_HideState.nTime = 5;
+    EXPECT_EQ(me.GetNpcAtPoint(400, 300, 31), 0);
+    EXPECT_EQ(me.m_nSelectedNpc, figure) << "asking changes no selection";
+    me.FindSelectNpc(400, 300, 31);
+    EXPECT_EQ(me.m_nSelectedNpc, 0);
+    Npc[figure].m_HideState = KNpcStatus{};
+}

@@ -691,6 +691,32 @@ TEST_F(NpcPaint, StallSignGatheringAndVendetta)
     EXPECT_TRUE(m_Renderer.Log().All().empty()) << "players only";
 }
 
+TEST_F(NpcPaint, TheAutoFightSignStandsOverTheLocalPlayerWhileAutomaticPlayRuns)
+{
+    KAutoPlay& autoPlay = Player[CLIENT_PLAYER_INDEX].m_cAutoPlay;
+    autoPlay.Reset();   // on, as after every reset
+    SubWorld[0].m_nFrameCounter = 25;
+    Me().PaintStallBar(90, 80, 12, 0xFF000000);
+    std::vector<KDrawPicture> pictures = Pictures();
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_STREQ(pictures[0].name, "\\spr\\effect\\autofight.spr");
+    EXPECT_EQ(pictures[0].frame, 2) << "(game loop / 2) mod 10";
+    EXPECT_EQ(pictures[0].x, kX);
+    EXPECT_EQ(pictures[0].z, 200);
+
+    Other().m_nKind = kind_player;
+    Other().PaintStallBar(90, 80, 12, 0xFF000000);
+    EXPECT_TRUE(Pictures().empty()) << "only over the local player";
+    autoPlay.SetPause(true);
+    Me().PaintStallBar(90, 80, 12, 0xFF000000);
+    EXPECT_TRUE(Pictures().empty()) << "paused";
+    autoPlay.SetPause(false);
+    autoPlay.Setting(APS_SWITCH, 0, 0, 0);
+    Me().PaintStallBar(90, 80, 12, 0xFF000000);
+    EXPECT_TRUE(Pictures().empty()) << "switched off";
+    autoPlay.Reset();
+}
+
 TEST_F(NpcPaint, WhoIsNotPainted)
 {
     KNpc& npc = Other();
@@ -708,7 +734,10 @@ TEST_F(NpcPaint, WhoIsNotPainted)
     ASSERT_EQ(texts.size(), 1u) << "only the name lines";
     Me().m_nCurLife = Me().m_nCurLifeMax = 100;
     Me().PaintHead();
-    EXPECT_EQ(m_Renderer.Log().OfSlot(20).size(), 1u) << "the local player keeps its bar";
+    size_t uBars = 0;
+    for (const tq::RecordedCall& call : m_Renderer.Log().OfSlot(20))
+        uBars += call.n[1] == DRAW_GENRE_FILL_RECT;
+    EXPECT_EQ(uBars, 1u) << "the local player keeps its bar";
 }
 }
 
@@ -732,6 +761,7 @@ TEST_F(GeneratedPaintSprites, TheGameFolderHasEverySpriteOverTheHeads)
         {"\\spr\\text\\green-14.spr", 11},   {"\\spr\\Ui3\\loading\\mainBar.spr", 1},
         {"\\spr\\Ui3\\loading\\loading.spr", 129},   // the fill's frame reaches 128 at 1 %
         {"\\spr\\Ui3\\auto\\pk.spr", 1},
+        {"\\spr\\effect\\autofight.spr", 10},
     };
     for (int series = 0; series < 5; ++series)
         cases.push_back({"\\Spr\\Ui3\\Npc\\kt_series" + std::to_string(series) + ".spr", 1});

@@ -274,6 +274,47 @@ TEST_F(SkillList, ThePickersOfAutomaticPlay)
     EXPECT_FALSE(KSkillList::IsBasicSkillId(2001));
 }
 
+// The player's rebuild takes every added level back and gives it again: rebirths raise each
+// ordinary skill once however often it runs, and a state skill whose level moved is cast anew.
+TEST_F(SkillList, ThePlayersRebuildRaisesSkillsByRebirthOnce)
+{
+    KPlayer& me = Player[CLIENT_PLAYER_INDEX];
+    List().SetLevel(10, 5);
+    List().SetLevel(23, 1);
+    Npc[m_nPlayer].m_btTransLife = 2;
+    SkillCastCalls().clear();
+    for (int rebuild = 0; rebuild < 3; ++rebuild)
+    {
+        me.RecalcAllAttributes();
+        EXPECT_EQ(Levels(10), (std::vector<int>{5, 2, 7})) << "rebuild " << rebuild;
+        EXPECT_EQ(List().m_nAllSkillAddLevel, 2);
+    }
+    // The cast for the previous level (from the second rebuild on) applies the state again.
+    const std::string state = "state " + std::to_string(m_nPlayer) + " 23 3 1 -1 0 1";
+    EXPECT_EQ(SkillCastCalls(), (std::vector<std::string>{state, state}));
+    Npc[m_nPlayer].m_btTransLife = 0;
+    me.RecalcAllAttributes();
+    EXPECT_EQ(Levels(10), (std::vector<int>{5, 0, 5}));
+}
+
+TEST_F(SkillList, AnAuraOnTheRightButtonRunsByItself)
+{
+    KPlayer& me = Player[CLIENT_PLAYER_INDEX];
+    List().SetLevel(20, 1);
+    List().SetLevel(10, 1);
+    me.SetRightSkill(20);
+    EXPECT_EQ(me.m_nRightSkill, 20);
+    EXPECT_EQ(Npc[m_nPlayer].m_nAuraSkill, 20);
+    me.SetRightSkill(10);
+    EXPECT_EQ(Npc[m_nPlayer].m_nAuraSkill, 0);
+    const auto notes = m_Callback.Notices(CORENOTIFY_SHORTCUT);
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[1].n[2], -2) << "the right button";
+    me.SetRightSkill(11);
+    EXPECT_EQ(me.m_nRightSkill, 10) << "not learned";
+    me.m_nRightSkill = 0;
+}
+
 TEST_F(SkillList, ALentStateSkillStartsAndALentAuraHasNoCoolDown)
 {
     SubWorld[0].m_nFrameCounter = 50;

@@ -1371,7 +1371,10 @@ int KItemList::EquipPlaceOf(int nIdx) const
 void KItemList::RefreshOwner()
 {
     if (KPlayer* pPlayer = Owner())
+    {
         pPlayer->RefreshEquipDamage();
+        pPlayer->RecalcAllAttributes();
+    }
 }
 
 int KItemList::Equip(int nIdx, int nPlace, int)

@@ -283,6 +283,7 @@ int KSkillList::IncreaseLevel(int nSlot, int n)
     if (!pSkill)
         return 0;
     CastStateOnOwner(*pSkill, 0);
+    Player[CLIENT_PLAYER_INDEX].RecalcAllAttributes();
     return 1;
 }
 

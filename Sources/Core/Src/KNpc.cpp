@@ -24,7 +24,7 @@
 #include "Random.h"
 #include "Skill/KSkill.h"
 #include "Skill/KSkillManager.h"
-#include "SpecialStateNames.h"
+#include "StateHeadSprites.h"
 #include "StringFunctions.h"
 
 KNpc Npc[MAX_NPC];

@@ -9,7 +9,7 @@
 #include "Npc/KNpcResNode.h"
 #include "Npc/NpcResTables.h"
 #include "PackagedGameFolder.h"
-#include "SpecialStateNames.h"
+#include "StateHeadSprites.h"
 #include "TestSupport.h"
 
 namespace
@@ -69,7 +69,7 @@ TEST_F(GeneratedNpcRes, ActionNamesAndStateEffectsLoad)
     EXPECT_EQ(m_List.NpcActions().GetIndex(""), -1);
     EXPECT_EQ(m_List.NpcActions().GetIndex("Dance"), -1);
 
-    const KStateSpecial& shield = m_List.StateSpecial().Get(9);
+    const KStateEffectEntry& shield = m_List.StateSpecial().Get(9);
     EXPECT_STREQ(shield.szSprFile, "\\spr\\state_effect\\shield.spr");
     EXPECT_EQ(shield.nPosition, STATE_EFFECT_BODY);
     EXPECT_EQ(shield.nRangeEnd, 4);
@@ -79,14 +79,14 @@ TEST_F(GeneratedNpcRes, ActionNamesAndStateEffectsLoad)
     EXPECT_EQ(m_List.StateSpecial().Get(11).nPosition, STATE_EFFECT_HEAD);
     for (int nId : {0, 357, -5})
     {
-        const KStateSpecial& none = m_List.StateSpecial().Get(nId);
+        const KStateEffectEntry& none = m_List.StateSpecial().Get(nId);
         EXPECT_STREQ(none.szSprFile, "");
         EXPECT_EQ(none.nFrames + none.nDirections + none.nInterval, 3);
         EXPECT_EQ(none.nPosition + none.bPlayOnce + none.nRangeStart + none.nRangeEnd, 0);
     }
 
     int nResult = -1;
-    EXPECT_EQ(Special(4, &nResult), "\\spr\\state_effect\\special_4.spr");
+    EXPECT_EQ(Special(4, &nResult), "\\spr\\state_effect\\head_4.spr");
     EXPECT_EQ(nResult, 0);
     EXPECT_EQ(Special(0, &nResult), "");
     EXPECT_EQ(nResult, 0);
@@ -263,7 +263,7 @@ TEST_F(GeneratedNpcRes, TheTablesSpritesExist)
     EXPECT_GT(nChecked, 500);
     for (int nId = 1; nId <= 12; ++nId)
     {
-        const KStateSpecial& entry = m_List.StateSpecial().Get(nId);
+        const KStateEffectEntry& entry = m_List.StateSpecial().Get(nId);
         check(entry.szSprFile, entry.nFrames, entry.nDirections, "state effect " + std::to_string(nId));
     }
 }

@@ -12,10 +12,10 @@
 #include "KSubWorldSet.h"
 #include "KWavSound.h"
 #include "Npc/KNpcResList.h"
-#include "Npc/KStateSpecialTable.h"
+#include "Npc/KStateEffectTable.h"
 #include "PreviewRecords.h"
 #include "Scene/KScenePlaceC.h"
-#include "SpecialStateNames.h"
+#include "StateHeadSprites.h"
 #include "StringFunctions.h"
 
 namespace
@@ -111,7 +111,7 @@ bool LoadOwnSprite(KSprControl& spr, const char* pszFile)
 }
 
 // The sprite a state-effect id or a file name gives an avatar's foot or head.
-void AvatarEffect(KSprControl& spr, int nId, const char* pszFile, const KStateSpecialTable& table)
+void AvatarEffect(KSprControl& spr, int nId, const char* pszFile, const KStateEffectTable& table)
 {
     spr.Reset();
     if (pszFile && pszFile[0])
@@ -119,7 +119,7 @@ void AvatarEffect(KSprControl& spr, int nId, const char* pszFile, const KStateSp
         LoadOwnSprite(spr, pszFile);
         return;
     }
-    const KStateSpecial& entry = table.Get(nId);
+    const KStateEffectEntry& entry = table.Get(nId);
     spr.SetSprFile(entry.szSprFile, entry.nFrames, entry.nDirections, entry.nInterval);
 }
 
@@ -376,7 +376,7 @@ bool KNpcRes::SetWeaponType(int nWeaponKind)
     return true;
 }
 
-void KNpcRes::SetStateEffects(const int anIds[NPC_STATE_EFFECTS], const KStateSpecialTable& table)
+void KNpcRes::SetStateEffects(const int anIds[NPC_STATE_EFFECTS], const KStateEffectTable& table)
 {
     auto shown = [anIds](int nId) {
         for (int i = 0; i < NPC_STATE_EFFECTS; ++i)
@@ -396,7 +396,7 @@ void KNpcRes::SetStateEffects(const int anIds[NPC_STATE_EFFECTS], const KStateSp
         bool bPlaced = nId <= 0;
         for (const StateEffect& effect : m_StateEffect)
             bPlaced = bPlaced || effect.nId == nId;
-        const KStateSpecial& entry = table.Get(nId);
+        const KStateEffectEntry& entry = table.Get(nId);
         if (bPlaced || !entry.szSprFile[0] || entry.nPosition < 0 || entry.nPosition > STATE_EFFECT_FOOT)
             continue;
         // Six slots a position; a seventh effect of one position is not shown.

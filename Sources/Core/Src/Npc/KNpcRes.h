@@ -8,7 +8,7 @@
 
 class KCacheNode;
 class KNpcResList;
-class KStateSpecialTable;
+class KStateEffectTable;
 class KWavSound;
 struct KUiAvatarPaint;
 
@@ -54,7 +54,7 @@ public:
     bool SetHorseType(int nHorse, int nHorseEffect);
     bool SetWeaponType(int nWeaponKind);
 
-    void SetStateEffects(const int anIds[NPC_STATE_EFFECTS], const KStateSpecialTable& table);
+    void SetStateEffects(const int anIds[NPC_STATE_EFFECTS], const KStateEffectTable& table);
     // Status sprite 1..8 in instant slot 0..2 as a looping effect; 0 clears the slot.
     void SetStatusSpr(int nType, int nSlot);
     // A sprite played once in instant slot 0..2.

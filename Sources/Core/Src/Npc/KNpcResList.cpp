@@ -4,7 +4,7 @@
 
 #include "KTabFile.h"
 #include "Npc/KNpcResNode.h"
-#include "SpecialStateNames.h"
+#include "StateHeadSprites.h"
 
 KNpcResList g_NpcResList;
 

@@ -2,7 +2,7 @@
 
 #include "KNodeList.h"
 #include "Npc/KActionNameTable.h"
-#include "Npc/KStateSpecialTable.h"
+#include "Npc/KStateEffectTable.h"
 
 class KNpcResNode;
 
@@ -24,13 +24,13 @@ public:
 
     const KActionNameTable&   PlayerActions() const { return m_PlayerActions; }
     const KActionNameTable&   NpcActions() const { return m_NpcActions; }
-    const KStateSpecialTable& StateSpecial() const { return m_StateSpecial; }
+    const KStateEffectTable& StateSpecial() const { return m_StateSpecial; }
 
 private:
     KNodeList          m_List;
     KActionNameTable   m_PlayerActions;
     KActionNameTable   m_NpcActions;
-    KStateSpecialTable m_StateSpecial;
+    KStateEffectTable m_StateSpecial;
 
     KNpcResList(const KNpcResList&) = delete;
     KNpcResList& operator=(const KNpcResList&) = delete;

@@ -10,7 +10,7 @@ enum STATE_EFFECT_POSITION
 };
 
 // The effect sprite of one state-effect id.
-struct KStateSpecial
+struct KStateEffectEntry
 {
     char szSprFile[80];
     int  nPosition;     // STATE_EFFECT_POSITION
@@ -23,19 +23,19 @@ struct KStateSpecial
 };
 
 // The effect sprites of the state-effect ids 1..356, one table row each from row 2 on.
-class KStateSpecialTable
+class KStateEffectTable
 {
 public:
     enum { MAX_STATE_EFFECT = 356 };
 
-    KStateSpecialTable();
+    KStateEffectTable();
 
     void Load(KITabFile& table);
     // An empty entry (frames, directions and interval 1) outside 1..356.
-    const KStateSpecial& Get(int nId) const;
+    const KStateEffectEntry& Get(int nId) const;
 
 private:
-    static KStateSpecial Empty();
+    static KStateEffectEntry Empty();
 
-    KStateSpecial m_Entry[MAX_STATE_EFFECT + 1];   // entry 0 stays empty
+    KStateEffectEntry m_Entry[MAX_STATE_EFFECT + 1];   // entry 0 stays empty
 };

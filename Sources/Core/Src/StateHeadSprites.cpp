@@ -1,4 +1,4 @@
-#include "SpecialStateNames.h"
+#include "StateHeadSprites.h"
 
 #include <cstring>
 

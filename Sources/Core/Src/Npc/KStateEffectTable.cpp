@@ -1,30 +1,30 @@
-#include "Npc/KStateSpecialTable.h"
+#include "Npc/KStateEffectTable.h"
 
 #include <cstring>
 
 #include "KITabFile.h"
 #include "Npc/NpcResTables.h"
 
-KStateSpecial KStateSpecialTable::Empty()
+KStateEffectEntry KStateEffectTable::Empty()
 {
-    KStateSpecial entry{};
+    KStateEffectEntry entry{};
     entry.nFrames = 1;
     entry.nDirections = 1;
     entry.nInterval = 1;
     return entry;
 }
 
-KStateSpecialTable::KStateSpecialTable()
+KStateEffectTable::KStateEffectTable()
 {
-    for (KStateSpecial& entry : m_Entry)
+    for (KStateEffectEntry& entry : m_Entry)
         entry = Empty();
 }
 
-void KStateSpecialTable::Load(KITabFile& table)
+void KStateEffectTable::Load(KITabFile& table)
 {
     for (int nId = 1; nId <= MAX_STATE_EFFECT; ++nId)
     {
-        KStateSpecial& entry = m_Entry[nId];
+        KStateEffectEntry& entry = m_Entry[nId];
         const int nRow = nId + 1;
         g_ReadResCell(table, nRow, 2, entry.szSprFile, sizeof(entry.szSprFile));
         char szText[16];
@@ -42,7 +42,7 @@ void KStateSpecialTable::Load(KITabFile& table)
     }
 }
 
-const KStateSpecial& KStateSpecialTable::Get(int nId) const
+const KStateEffectEntry& KStateEffectTable::Get(int nId) const
 {
     return nId >= 1 && nId <= MAX_STATE_EFFECT ? m_Entry[nId] : m_Entry[0];
 }

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "ChildTest.h"
+#include "EnterWorld.h"
 #include "CoreAdjustColor.h"
 #include "CoreGlobals.h"
 #include "CoreOperations.h"
 #include "CoreSettings.h"
 #include "FakeNetClient.h"
-#include "FencedBuffer.h"
 #include "FilePath.h"
 #include "GameFolder.h"
 #include "KCoreShell.h"
@@ -23,7 +23,6 @@
 #include "KPlayer.h"
 #include "KSubWorld.h"
 #include "LooseGameFolder.h"
-#include "MessageBuilder.h"
 #include "OutputCapture.h"
 #include "RecordingClientCallback.h"
 #include "RecordingRepresentShell.h"
@@ -59,50 +58,6 @@ const std::vector<std::string> kStartupLines = {
     "Init WorldSet.ini\n",
     "Init ClientWeaponSkill.txt\n",
 };
-
-// One server message through the shell, in a buffer that ends where the message ends.
-void Deliver(iCoreShell& shell, const std::string& message)
-{
-    const int nSize = shell.GetProtocolSize(static_cast<unsigned char>(message[0]));
-    ASSERT_TRUE(nSize == -1 || static_cast<size_t>(nSize) == message.size()) << "message " << int(message[0]);
-    FencedBuffer buffer(message.size());
-    std::memcpy(buffer.Data(), message.data(), message.size());
-    shell.ProcessNetMsg(buffer.Data());
-}
-
-const std::uint32_t kPlayerId = 4242;
-// The middle region of the town (map 1, regions 100..102 x 200..202) and a free point in it.
-const int kTownRegion = 201 << 16 | 101;
-const int kTownX = 51968, kTownY = 206336;
-
-std::string EnterMap()
-{
-    return tq::MessageBuilder(73).I32(1).I32(kTownRegion).U8(0).U32(10).Zeros(72).U8(0).Text("", 500).Bytes();
-}
-
-std::string AddOwnNpc()
-{
-    return tq::MessageBuilder::Variable(76)
-        .U8(0).U8(0).U8(0)     // camp, current camp, series
-        .I32(300).I32(300)     // life, maximum life
-        .U8(0).U8(1)           // special state, command
-        .U8(kind_player)
-        .U8(0).U8(0).U8(16)    // name colour, NPC value, direction
-        .I32(kTownX).I32(kTownY)
-        .U32(kPlayerId)
-        .U16(1).U16(0)         // level, template
-        .Raw("Hero")
-        .Bytes();
-}
-
-std::string PlayerData()
-{
-    tq::MessageBuilder m(68);
-    m.U32(kPlayerId).U8(2).U8(1).U8(0).U8(0).I32(500).I32(80).I32(300).I32(0);
-    m.U16(3).U16(4).U16(41).U16(26).U16(25).U16(15).U16(7).I32(120).U8(0).I32(150);
-    m.U8(0xFF).U8(2).I32(3).I32(99).I32(17).U16(61).U16(62).I32(63).I32(1234).I32(5678).I32(8).U8(2).I32(777);
-    return m.Zeros(4).Bytes();
-}
 
 class StartupOnGeneratedFolder : public tq::GeneratedGameFolder {};
 class StartupOnEmptyFolder : public tq::LooseGameFolder {};
@@ -156,14 +111,12 @@ TQ_CHILD_TEST_F(StartupOnGeneratedFolder, Child)
     pShell->SetNetClient(&link);
 
     // Entering the town: the map, the player's own NPC, then the player data that binds it.
-    Deliver(*pShell, EnterMap());
-    Deliver(*pShell, AddOwnNpc());
-    Deliver(*pShell, PlayerData());
+    enterworld::EnterTown(*pShell);
     ASSERT_EQ(SubWorld[0].m_SubWorldID, 1);
     const int nIndex = Player[CLIENT_PLAYER_INDEX].m_nIndex;
     ASSERT_GT(nIndex, 0);
-    EXPECT_EQ(Npc[nIndex].m_dwServerId, kPlayerId);
-    EXPECT_EQ(pShell->FindNpcId(0), static_cast<int>(kPlayerId));
+    EXPECT_EQ(Npc[nIndex].m_dwServerId, enterworld::kPlayerId);
+    EXPECT_EQ(pShell->FindNpcId(0), static_cast<int>(enterworld::kPlayerId));
     EXPECT_EQ(pShell->GetPlayerCurrency(CUR_MONEY), 1234);
 
     for (int frame = 0; frame < 100; ++frame)

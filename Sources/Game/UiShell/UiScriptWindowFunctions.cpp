@@ -234,17 +234,26 @@ void ShowPlainMessage(const char* pszText)
     g_NetHooks.pfnAddSystemMessage(&message, nullptr);
 }
 
-// Set3D and SetFullWindow: the text of the miscellany file's "Config" section told, the setting
-// written into the config file.
-void WriteClientSetting(const char* pszTextKey, const char* pszDefault, const char* pszKey, int nValue)
+// One side of Set3D and SetFullWindow: the text key of the miscellany file's "Config" section, its
+// default and the value written.
+struct KClientChoice
 {
+    const char* pszTextKey;
+    const char* pszDefault;
+    int         nValue;
+};
+
+// The chosen side's text told, its value written into the config file's "Client" section.
+void WriteClientSetting(bool bOn, const KClientChoice& on, const KClientChoice& off, const char* pszKey)
+{
+    const KClientChoice& choice = bOn ? on : off;
     KIniFile config;
     KIniFile misc;
     config.Load(kConfigFile);
     misc.Load(kMiscFile);
     char szText[256];
-    misc.GetString("Config", pszTextKey, pszDefault, szText, sizeof szText);
-    config.WriteInteger("Client", pszKey, nValue);
+    misc.GetString("Config", choice.pszTextKey, choice.pszDefault, szText, sizeof szText);
+    config.WriteInteger("Client", pszKey, choice.nValue);
     ShowPlainMessage(szText);
     config.Save(kConfigFile);
 }
@@ -366,23 +375,16 @@ int ShowWindow(lua_State* L)
 
 int Set3D(lua_State* L)
 {
-    if (Count(L) != 1)
-        return 0;
-    if (Int(L, 1))
-        WriteClientSetting("3D", "Change to 3D Mode", "Represent", 3);
-    else
-        WriteClientSetting("2D", "Change to 2D Mode", "Represent", 2);
+    if (Count(L) == 1)
+        WriteClientSetting(Int(L, 1) != 0, {"3D", "Change to 3D Mode", 3}, {"2D", "Change to 2D Mode", 2}, "Represent");
     return 0;
 }
 
 int SetFullWindow(lua_State* L)
 {
-    if (Count(L) != 1)
-        return 0;
-    if (Int(L, 1))
-        WriteClientSetting("FullWindow", "Change to FullWindow Mode", "FullScreen", 1);
-    else
-        WriteClientSetting("Window", "Change to Window Mode", "FullScreen", 0);
+    if (Count(L) == 1)
+        WriteClientSetting(Int(L, 1) != 0, {"FullWindow", "Change to FullWindow Mode", 1},
+                           {"Window", "Change to Window Mode", 0}, "FullScreen");
     return 0;
 }
 

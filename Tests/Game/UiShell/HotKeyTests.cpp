@@ -11,17 +11,6 @@ const int kShift = 0x10000;
 const int kCtrl = 0x20000;
 const int kAlt = 0x40000;
 
-std::vector<std::string> Bindings()
-{
-    std::vector<std::string> lines;
-    for (int i = 0; i < g_GetCommandCount(); ++i)
-    {
-        const KUiHotKeyCommand* p = g_GetCommand(i);
-        lines.push_back(g_FormatHotKey(p->nKey) + "|" + p->szName + "|" + p->szCommand);
-    }
-    return lines;
-}
-
 std::string Call(const char* pszText)
 {
     char szCall[1024] = {};

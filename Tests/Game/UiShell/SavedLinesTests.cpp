@@ -11,17 +11,6 @@
 
 namespace
 {
-std::vector<std::string> Bindings()
-{
-    std::vector<std::string> lines;
-    for (int i = 0; i < g_GetCommandCount(); ++i)
-    {
-        const KUiHotKeyCommand* p = g_GetCommand(i);
-        lines.push_back(g_FormatHotKey(p->nKey) + "|" + p->szName + "|" + p->szCommand);
-    }
-    return lines;
-}
-
 std::vector<std::string> AliasLines()
 {
     std::vector<std::string> lines;

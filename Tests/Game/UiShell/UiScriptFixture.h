@@ -36,6 +36,17 @@ protected:
     }
     // One line run past the gates; its result.
     int Run(const std::string& line) { return g_ExecuteUiScriptDirect(line.c_str()); }
+    // The command store as "key|name|command" lines.
+    static std::vector<std::string> Bindings()
+    {
+        std::vector<std::string> lines;
+        for (int i = 0; i < g_GetCommandCount(); ++i)
+        {
+            const KUiHotKeyCommand* p = g_GetCommand(i);
+            lines.push_back(g_FormatHotKey(p->nKey) + "|" + p->szName + "|" + p->szCommand);
+        }
+        return lines;
+    }
     // A global of the UI's environment as text, "<nil>" for one that is not a text or number.
     static std::string Global(const char* pszName)
     {

@@ -8,7 +8,7 @@
 #include "EngineStart.h"
 #include "Tcvn3Text.h"
 
-BOOL (*g_pfnShellNotifyIcon)(DWORD dwMessage, NOTIFYICONDATAA* pData) = &Shell_NotifyIconA;
+BOOL(WINAPI* g_pfnShellNotifyIcon)(DWORD dwMessage, NOTIFYICONDATAA* pData) = &Shell_NotifyIconA;
 
 namespace
 {

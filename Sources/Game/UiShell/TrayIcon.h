@@ -12,4 +12,4 @@ void g_SetTrayIcon(bool bToTray, const char* pszTip);
 bool g_IsInTray();
 
 // The shell's notify-icon call (Shell_NotifyIconA).
-extern BOOL (*g_pfnShellNotifyIcon)(DWORD dwMessage, NOTIFYICONDATAA* pData);
+extern BOOL(WINAPI* g_pfnShellNotifyIcon)(DWORD dwMessage, NOTIFYICONDATAA* pData);

@@ -65,7 +65,7 @@ namespace
 {
 NOTIFYICONDATAA s_LastIcon;
 DWORD s_uLastIconMessage;
-BOOL RecordIcon(DWORD dwMessage, NOTIFYICONDATAA* pData)
+BOOL WINAPI RecordIcon(DWORD dwMessage, NOTIFYICONDATAA* pData)
 {
     s_uLastIconMessage = dwMessage;
     s_LastIcon = *pData;

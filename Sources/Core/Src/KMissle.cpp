@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "CoreCollisionDebug.h"
 #include "CoreSettings.h"
 #include "Item/MagicAttribName.h"
 #include "KIniFile.h"
@@ -211,6 +212,8 @@ int KMissle::*KMissle::FieldOfAttrib(int nAttrib)
 
 void KMissle::Release()
 {
+    if (m_nIndex > 0)
+        g_ClearCollisionDebug(m_nIndex);
     m_HitIds.clear();
     std::fill(std::begin(m_nProcessedNpc), std::end(m_nProcessedNpc), 0);
     std::fill(std::begin(m_nHitNpc), std::end(m_nHitNpc), 0);

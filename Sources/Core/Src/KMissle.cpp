@@ -331,7 +331,6 @@ void KMissle::Place(int nRegion, int nCellX, int nCellY, int nOffX, int nOffY)
 
 int g_LoadMissleTemplates()
 {
-    printf("Init MissleSetting ");
     const int nRows = g_MisslesSetting.GetHeight() - 1;
     const int nIdColumn = g_FindTabColumn(g_MisslesSetting, "MissleId");
     for (int nRow = 2; nRow <= nRows + 1; ++nRow)
@@ -343,9 +342,7 @@ int g_LoadMissleTemplates()
         g_MisslesLib[nId].LoadSetting(nRow);
         g_MisslesLib[nId].m_nIndex = nId;
     }
-    const int nCount = nRows > 0 ? nRows : 0;
-    printf("\tnMissleNum: %d\n", nCount);
-    return nCount;
+    return nRows > 0 ? nRows : 0;
 }
 
 int g_CollisionSize(int nRange, int nCellSize)

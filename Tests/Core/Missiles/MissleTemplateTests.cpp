@@ -139,3 +139,18 @@ TEST_F(GeneratedMissles, TheGameFolderHasItsMissileTableAndCollisionSettings)
     g_ResetCollisionSizePercent();
     EXPECT_EQ(g_CollisionSize(1, 32), 32);
 }
+
+TEST_F(MissleTemplate, EachRowFillsTheTemplateItsIdNames)
+{
+    // LoadTemplates checks that every data row is counted, templates or not.
+    LoadTemplates({{{"MissleId", "5"}, {"Speed", "7"}},
+                   {{"MissleId", "0"}, {"Speed", "8"}},
+                   {{"MissleId", "1000"}, {"Speed", "9"}},
+                   {{"MissleId", "2"}, {"Speed", "6"}}});
+    EXPECT_EQ(g_MisslesLib[5].m_nIndex, 5);
+    EXPECT_EQ(g_MisslesLib[5].m_nSpeed, 7);
+    EXPECT_EQ(g_MisslesLib[2].m_nSpeed, 6);
+    EXPECT_EQ(g_MisslesLib[1].m_nIndex, -1) << "no row names template 1";
+    EXPECT_EQ(g_MisslesLib[3].m_nIndex, -1);
+    EXPECT_EQ(g_MisslesLib[0].m_nIndex, -1);
+}

@@ -329,22 +329,6 @@ void KMissle::Place(int nRegion, int nCellX, int nCellY, int nOffX, int nOffY)
         world.PostMessage(WORLDMSG_MISSLE_CHANGE_REGION, nOldRegion, nRegion, m_nIndex);
 }
 
-int g_LoadMissleTemplates()
-{
-    const int nRows = g_MisslesSetting.GetHeight() - 1;
-    const int nIdColumn = g_FindTabColumn(g_MisslesSetting, "MissleId");
-    for (int nRow = 2; nRow <= nRows + 1; ++nRow)
-    {
-        int nId = -1;
-        g_MisslesSetting.GetInteger(nRow, nIdColumn, -1, &nId);
-        if (nId < 1 || nId >= MAX_MISSLE_TEMPLATE)
-            continue;
-        g_MisslesLib[nId].LoadSetting(nRow);
-        g_MisslesLib[nId].m_nIndex = nId;
-    }
-    return nRows > 0 ? nRows : 0;
-}
-
 int g_CollisionSize(int nRange, int nCellSize)
 {
     const double dRange = nRange ? nRange : 0.5;

@@ -1,3 +1,4 @@
+#include "CoreStartup.h"
 #include "GameFolder.h"
 #include "MissleFixture.h"
 #include "TextBytes.h"
@@ -128,7 +129,7 @@ protected:
 TEST_F(GeneratedMissles, TheGameFolderHasItsMissileTableAndCollisionSettings)
 {
     ASSERT_EQ(g_MisslesSetting.Load("\\settings\\Missles.txt"), 1);
-    EXPECT_EQ(g_LoadMissleTemplates(), 6);
+    EXPECT_EQ(g_LoadMissleSettings(), 6);
     for (int i = 1; i <= 6; ++i)
         EXPECT_EQ(g_MisslesLib[i].m_nMissleId, i) << "template i is missile id i";
     EXPECT_STREQ(g_MisslesLib[1].m_szName, tq::Tcvn3(u8"Phi tiêu").c_str());

@@ -26,11 +26,13 @@
 #include "iCoreShell.h"
 #include "iRepresentShell.h"
 
-iCoreShell* (*g_pfnCoreGetShell)(int bIs3D) = nullptr;
-short (*g_pfnAppKeyState)(int nKey) = &GetAsyncKeyState;
-
 namespace
 {
+short SystemKeyState(int nKey)
+{
+    return GetAsyncKeyState(nKey);
+}
+
 const char     kWindowCaption[] = "Sarnoth";
 const unsigned kMouseHoverMs = 400;
 const unsigned kStatusLineMs = 5000;
@@ -62,6 +64,9 @@ bool ProgramFile(const char* pszName, char* pszOut, DWORD uSize)
     return true;
 }
 }
+
+iCoreShell* (*g_pfnCoreGetShell)(int bIs3D) = nullptr;
+short (*g_pfnAppKeyState)(int nKey) = &SystemKeyState;
 
 int KMyApp::FailStep(const char* pszStep)
 {

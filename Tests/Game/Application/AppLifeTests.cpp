@@ -151,7 +151,17 @@ TEST(ApplicationLife, StartsToTheStartScreenRunsTheLoopAndClosesInOrder)
     EXPECT_EQ(app.GetLogicFrames(), frames.size());
     for (const tq::RecordedCall& frame : frames)
         EXPECT_EQ(1, frame.n[0]) << "the frame balance";
-    EXPECT_GT(nPasses, 3) << "the loop waits between frames rather than running them back to back";
+    // Once caught up, a pass comes before the next frame is due: the loop does not run frames
+    // back to back.
+    bool bIdlePass = false;
+    for (const DWORD uFrom = GetTickCount(); !bIdlePass && GetTickCount() - uFrom < 5000;)
+    {
+        tq::MainWindow::Pump();
+        const unsigned uBefore = app.GetLogicFrames();
+        ASSERT_EQ(1, app.GameLoop());
+        bIdlePass = app.GetLogicFrames() == uBefore;
+    }
+    EXPECT_TRUE(bIdlePass);
 
     // The space key counts while the client's window is in front.
     {

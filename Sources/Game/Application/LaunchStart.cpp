@@ -25,6 +25,51 @@ void CopyName(char* pszTarget, const char* pszName)
     pszTarget[kMaxNameLength] = 0;
 }
 
+template <typename C>
+bool IsBlank(C c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// The word of the given index (0 the first) becomes stars of the same length, so that the words
+// keep their places and a second wipe of the same text changes nothing more.
+template <typename C>
+void StarWord(C* p, int nIndex)
+{
+    for (int nWord = 0; *p; ++nWord)
+    {
+        for (; *p && IsBlank(*p); ++p)
+        {
+        }
+        for (; *p && !IsBlank(*p); ++p)
+            if (nWord == nIndex)
+                *p = C('*');
+        if (nWord == nIndex)
+            return;
+    }
+}
+
+// A full command line begins with the program's name, quoted or not.
+template <typename C>
+void StarPasswordAfterProgram(C* p)
+{
+    if (!p)
+        return;
+    if (*p == C('"'))
+    {
+        for (++p; *p && *p != C('"'); ++p)
+        {
+        }
+        if (*p)
+            ++p;
+    }
+    else
+        for (; *p && !IsBlank(*p); ++p)
+        {
+        }
+    StarWord(p, 1);
+}
+
 // The automatic login's account names are lower-case letters and digits only.
 bool IsAutoLoginAccount(const char* pszAccount)
 {
@@ -85,6 +130,24 @@ int g_ReadLaunchCommandLine(const char* pszCommandLine)
     }
     SecureZeroMemory(szKeptPassword, sizeof szKeptPassword);
     return nStartDelay;
+}
+
+void g_StarLaunchPassword(char* pszCommandLine)
+{
+    StarPasswordAfterProgram(pszCommandLine);
+}
+
+void g_StarLaunchPassword(wchar_t* pszCommandLine)
+{
+    StarPasswordAfterProgram(pszCommandLine);
+}
+
+void g_WipeLaunchPassword(char* pszArguments)
+{
+    if (pszArguments)
+        StarWord(pszArguments, 1);
+    g_StarLaunchPassword(GetCommandLineA());
+    g_StarLaunchPassword(GetCommandLineW());
 }
 
 void g_LoadClientVersion(const char* pszProgramPath)

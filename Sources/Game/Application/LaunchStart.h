@@ -11,6 +11,15 @@
 // message box, and the program starts without the automatic login.
 int g_ReadLaunchCommandLine(const char* pszCommandLine);
 
+// Overwrites the password word with stars once it is hashed: in the arguments the program was
+// given and in the process's own command line, ANSI and wide. The launcher has to hand it over
+// there, but nothing needs it afterwards.
+void g_WipeLaunchPassword(char* pszArguments);
+// The same in a full command line ("program account password ..."), the program's name quoted or
+// not.
+void g_StarLaunchPassword(char* pszCommandLine);
+void g_StarLaunchPassword(wchar_t* pszCommandLine);
+
 // g_ClientVersion from the first line of "_version.json" beside the program (pszProgramPath is the
 // program's own path); empty without the file.
 void g_LoadClientVersion(const char* pszProgramPath);

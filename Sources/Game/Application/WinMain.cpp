@@ -32,7 +32,9 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR pszCommandLine, int)
     const DWORD uLength = GetModuleFileNameA(nullptr, szProgram, sizeof szProgram);
     if (uLength > 0 && uLength < sizeof szProgram)
         g_LoadClientVersion(szProgram);
-    if (g_ReadLaunchCommandLine(pszCommandLine))
+    const int nStartDelay = g_ReadLaunchCommandLine(pszCommandLine);
+    g_WipeLaunchPassword(pszCommandLine);
+    if (nStartDelay)
         Sleep(kStartDelayMs);
 
     g_pfnCoreGetShell = &CoreGetShell;

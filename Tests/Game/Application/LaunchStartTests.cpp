@@ -110,3 +110,29 @@ TEST(ClientVersion, IsTheFirstLineOfTheVersionFileBesideTheProgram)
     }
     g_ClientVersion[0] = 0;
 }
+
+TEST(LaunchPassword, IsOverwrittenInAFullCommandLine)
+{
+    struct
+    {
+        const char* pszLine;
+        const char* pszWiped;
+    } cases[] = {
+        {"Game.exe abc secret99 hero 0 800 600 0", "Game.exe abc ******** hero 0 800 600 0"},
+        {"\"C:\\My Games\\Game.exe\"  abc\tsecret99 hero", "\"C:\\My Games\\Game.exe\"  abc\t******** hero"},
+        {"Game.exe abc ******** hero", "Game.exe abc ******** hero"},
+        {"Game.exe abc", "Game.exe abc"},
+        {"Game.exe", "Game.exe"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+    {
+        std::string line = c.pszLine;
+        g_StarLaunchPassword(&line[0]);
+        EXPECT_EQ(c.pszWiped, line);
+        const std::string original = c.pszLine;
+        std::wstring wide(original.begin(), original.end());
+        g_StarLaunchPassword(&wide[0]);
+        EXPECT_EQ(std::wstring(line.begin(), line.end()), wide) << "the wide form alike";
+    }
+}

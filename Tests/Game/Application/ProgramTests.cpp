@@ -110,7 +110,7 @@ TEST(GameProgram, StartsOnTheGameFolderToTheStartScreenAndClosesOnWmClose)
     CloseHandle(process.hProcess);
     log = tq::ReadWholeFile(logPath);
 
-    ASSERT_TRUE(bStarted) << log;
+    ASSERT_TRUE(bStarted) << "exit code " << uExitCode << "\n" << log;
     ASSERT_NE(nullptr, windows.hWnd) << "the main window";
     EXPECT_FALSE(windows.bDialog || bBoxShown) << "no box";
     ASSERT_TRUE(bEnded) << log;

@@ -163,6 +163,16 @@ TEST(ApplicationLife, StartsToTheStartScreenRunsTheLoopAndClosesInOrder)
     }
     EXPECT_TRUE(bIdlePass);
 
+    // The controller's commands reach the core through the window.
+    ops.All().clear();
+    PostMessageA(g_GetMainHWnd(), WM_USER + 200, 8, 0);
+    PostMessageA(g_GetMainHWnd(), WM_USER + 200, 15, 0);
+    tq::MainWindow::Pump();
+    ASSERT_EQ(2u, ops.All().size());
+    EXPECT_EQ(COP_EXCHANGE_MONEY, ops.All()[0].n[0]);
+    EXPECT_EQ(1000000, ops.All()[0].n[2]);
+    EXPECT_EQ(COP_AUTOPLAY_MESSAGE, ops.All()[1].n[0]);
+
     // The space key counts while the client's window is in front.
     {
         tq::FakeKeyState<&g_pfnAppKeyState> keys;

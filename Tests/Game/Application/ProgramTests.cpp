@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildTest.h"
 #include "TestSupport.h"
 
 namespace
@@ -19,26 +20,6 @@ std::string ProgramFolder()
     GetModuleFileNameA(nullptr, szPath, sizeof szPath);
     std::string path = szPath;
     return path.substr(0, path.find_last_of('\\') + 1);
-}
-
-// The environment block of the program: ours with the diagnostics on and the temporary folder set.
-std::string Environment(const std::string& temp)
-{
-    std::string block;
-    char* pStrings = GetEnvironmentStringsA();
-    for (const char* p = pStrings; *p; p += std::strlen(p) + 1)
-    {
-        const std::string entry = p;
-        if (entry.rfind("TQ_CLIENT_DIAG=", 0) == 0 || entry.rfind("TMP=", 0) == 0 || entry.rfind("TEMP=", 0) == 0)
-            continue;
-        block += entry + '\0';
-    }
-    FreeEnvironmentStringsA(pStrings);
-    block += "TQ_CLIENT_DIAG=1";
-    block += '\0';
-    block += "TMP=" + temp + '\0';
-    block += "TEMP=" + temp + '\0';
-    return block + '\0';
 }
 
 struct FoundWindow
@@ -77,7 +58,8 @@ FoundWindow Windows(DWORD uProcess)
 TEST(GameProgram, StartsOnTheGameFolderToTheStartScreenAndClosesOnWmClose)
 {
     tq::ScratchDir temp;
-    const std::string environment = Environment(temp.Path() + "\\");
+    const std::string folder = temp.Path() + "\\";
+    const std::string environment = tq::ChildEnvironment({{"TQ_CLIENT_DIAG", "1"}, {"TMP", folder}, {"TEMP", folder}});
     std::string commandLine = "\"" + ProgramFolder() + "Game.exe\" 1 2 3 0 800 600 0";
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;

@@ -51,7 +51,7 @@ bool IsOwnWindowInFront()
     return hFront && uProcess == GetCurrentProcessId();
 }
 
-// The program's own folder with the name appended; empty when the path cannot be made.
+// The program's own folder with the name appended; false when the path cannot be made.
 bool ProgramFile(const char* pszName, char* pszOut, DWORD uSize)
 {
     const DWORD uLength = GetModuleFileNameA(nullptr, pszOut, uSize);

@@ -20,7 +20,9 @@
 #include "LoginWindowHooks.h"
 #include "NetConnectAgent.h"
 #include "NetHooks.h"
+#include "ScreenShot.h"
 #include "StartupError.h"
+#include "TrayIcon.h"
 #include "UiClock.h"
 #include "UiShell.h"
 #include "iCoreShell.h"
@@ -116,6 +118,8 @@ int KMyApp::GameInit(int nWidth, int nHeight, int nParam)
     const bool bPackages = m_PakList.Open("\\package.ini");
     g_DiagPrint("Package.Open END result=%d", bPackages ? 1 : 0);
 
+    g_SetScreenShotDir(".\\");
+
     g_DiagPrint("ChatFilter.Initialize BEGIN");
     const int bFilter = g_ChatFilter.Initialize();
     g_DiagPrint("ChatFilter.Initialize END result=%d", bFilter);
@@ -181,6 +185,7 @@ bool KMyApp::RunPendingCommand()
         return false;
     case WM_SHOW_FROM_TRAY:
     case WM_HIDE_TO_TRAY:
+        g_SetTrayIcon(m_nPendingCmd == WM_HIDE_TO_TRAY, g_AccountName);
         m_nPendingCmd = 0;
         break;
     default:

@@ -21,8 +21,10 @@
 #include "MainWindow.h"
 #include "NetConnectAgent.h"
 #include "OutputCapture.h"
+#include "ScreenShot.h"
 #include "StartupError.h"
 #include "TestSupport.h"
+#include "TrayIcon.h"
 #include "UiShell.h"
 
 namespace
@@ -135,6 +137,7 @@ TEST(ApplicationLife, StartsToTheStartScreenRunsTheLoopAndClosesInOrder)
     char szCaption[32] = {};
     GetWindowTextA(g_GetMainHWnd(), szCaption, sizeof szCaption);
     EXPECT_STREQ("Sarnoth", szCaption);
+    EXPECT_STREQ(".\\", g_GetScreenShotDir()) << "screenshots go to the game folder";
 
     // Passes of the loop: the main-loop operation on every pass, a core frame per logic frame.
     // Between passes the window's messages are dispatched, as the engine's loop does.
@@ -206,6 +209,18 @@ TEST(ApplicationLife, StartsToTheStartScreenRunsTheLoopAndClosesInOrder)
         EXPECT_EQ(0, pWatch->bActive) << "dropped through the agent";
         g_bNetLinkLost = 0;
     }
+
+    // The outside window commands: into the tray and back.
+    app.SetPendingCommand(WM_USER + 1);
+    ASSERT_EQ(1, app.GameLoop());
+    EXPECT_FALSE(IsWindowVisible(g_GetMainHWnd())) << "hidden into the tray";
+    EXPECT_TRUE(g_IsInTray());
+    ASSERT_EQ(1, app.GameLoop());
+    EXPECT_TRUE(g_IsInTray()) << "the command was carried out once";
+    app.SetPendingCommand(WM_USER + 2);
+    ASSERT_EQ(1, app.GameLoop());
+    EXPECT_TRUE(IsWindowVisible(g_GetMainHWnd()));
+    EXPECT_FALSE(g_IsInTray());
 
     // WM_USER+3 ends the program; the command stays until the window is gone.
     app.SetPendingCommand(WM_USER + 3);

@@ -53,6 +53,7 @@ inline void ResetWorld()
     // A reset keeps the hide state, which the server's states end, not a slot's reuse.
     for (KNpc& npc : Npc)
     {
+        npc.DeleteAllStates();
         npc.Reset();
         npc.m_HideState = KNpcStatus{};
         npc.m_SkillList.Clear();

@@ -29,6 +29,7 @@ protected:
     void SetUp() override
     {
         WorldTest::SetUp();
+        m_SavedHooks = g_SkillCastHooks;
         g_pClientCallback = &m_Callback;
         SkillCastCalls().clear();
         g_SkillCastHooks.pfnCastMissles = [](KSkill* pSkill, int nLauncher, int p1, int p2, int nDelay, int nKind) {
@@ -47,7 +48,7 @@ protected:
     }
     void TearDown() override
     {
-        g_SkillCastHooks = KSkillCastHooks{};
+        g_SkillCastHooks = m_SavedHooks;
         g_pClientCallback = nullptr;
         g_OrdinSkillsSetting.Clear();
         g_GameSetting.Clear();
@@ -73,4 +74,5 @@ protected:
     }
 
     tq::RecordingClientCallback m_Callback;
+    KSkillCastHooks             m_SavedHooks{};
 };

@@ -959,7 +959,8 @@ void KPlayer::ChangeCurVitality(int nDelta)
     AddSaturated(m_nCurVitality, nDelta);
     if (KNpc* pNpc = OwnNpc())
     {
-        AddSaturated(pNpc->m_nCurLifeMax, static_cast<long long>(nDelta) * g_PlayerSet.GetLifePerVitality(pNpc->m_nSeries));
+        AddSaturated(pNpc->m_nCurLifeMax,
+                     static_cast<long long>(nDelta) * g_PlayerSet.GetLifePerVitality(pNpc->m_nSeries));
         AddSaturated(pNpc->m_nCurStaminaMax,
                      static_cast<long long>(nDelta) * g_PlayerSet.GetStaminaPerVitality(pNpc->m_nSeries));
     }
@@ -972,7 +973,8 @@ void KPlayer::ChangeCurEnergy(int nDelta)
     AddSaturated(m_nCurEnergy, nDelta);
     if (KNpc* pNpc = OwnNpc())
     {
-        AddSaturated(pNpc->m_nCurManaMax, static_cast<long long>(nDelta) * g_PlayerSet.GetManaPerEnergy(pNpc->m_nSeries));
+        AddSaturated(pNpc->m_nCurManaMax,
+                     static_cast<long long>(nDelta) * g_PlayerSet.GetManaPerEnergy(pNpc->m_nSeries));
         SetEnergyDamage(*pNpc, m_nCurEnergy);
     }
 }

@@ -32,14 +32,6 @@ protected:
         WorldTest::TearDown();
     }
 
-    // Tab-separated lines, the column names first.
-    void LoadSkills(const std::string& table)
-    {
-        WriteGameFile("\\settings\\Skills.txt", table);
-        ASSERT_TRUE(g_OrdinSkillsSetting.Load("\\settings\\Skills.txt"));
-        g_SkillManager.Init();
-    }
-
     KNpc& PlayerNpc() const { return Npc[m_nPlayer]; }
     KNpc& OtherNpc() const { return Npc[m_nOther]; }
 

@@ -272,3 +272,31 @@ TEST_F(StateMessages, RecordsBeyondEighteenOrCutShortAreNotRead)
     EXPECT_FALSE(npc.HasStateSkill(62));
 }
 }
+
+namespace
+{
+// Message 130 with a skill: the caster casts it, and the local player's skill waits its time.
+TEST_F(StateMessages, ASkillEffectIsCastByItsCasterAndStartsTheCoolDown)
+{
+    LoadSkills("SkillId\tSkillName\tSkillStyle\tTimePerCast\r\n"
+               "70\tBlow\t2\t30\r\n");
+    const int nCaster = AddServerNpc(5900, 21800, 800);
+    ASSERT_NE(nCaster, 0);
+    KSkillListEntry& entry = Npc[m_nPlayer].m_SkillList.m_Skills[1];
+    entry.nSkillId = 70;
+    entry.btLevel = entry.btCurrentLevel = 1;
+    SubWorld[0].m_nFrameCounter = 1000;
+    auto effect = [](std::uint32_t dwCaster, int nSkill, int nLevel, int x, int y) {
+        return tq::MessageBuilder(130).U32(dwCaster).I32(nSkill).I32(nLevel).I32(x).I32(y).Bytes();
+    };
+    Receive(effect(999, 70, 1, 5900, 21900));
+    EXPECT_EQ(entry.nNextCastTime, 0) << "a caster the client does not have casts nothing";
+    Receive(effect(800, 70, 61, 5900, 21900));
+    EXPECT_EQ(entry.nNextCastTime, 0) << "no level 61";
+    Receive(effect(800, 70, 1, -1, 12345));
+    EXPECT_EQ(entry.nNextCastTime, 0) << "a target the client does not have";
+    Receive(effect(800, 70, 1, -1, 700));
+    EXPECT_EQ(entry.nNextCastTime, 1030);
+    EXPECT_EQ(entry.nCoolDown, 30);
+}
+}

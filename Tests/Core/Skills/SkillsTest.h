@@ -56,14 +56,6 @@ protected:
         WorldTest::TearDown();
     }
 
-    // Tab-separated lines, the column names first.
-    void LoadSkills(const std::string& table)
-    {
-        WriteGameFile("\\settings\\Skills.txt", table);
-        ASSERT_TRUE(g_OrdinSkillsSetting.Load("\\settings\\Skills.txt"));
-        g_SkillManager.Init();
-    }
-
     // The texts of the system messages so far.
     std::vector<std::string> Messages() const
     {

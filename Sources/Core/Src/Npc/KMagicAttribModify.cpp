@@ -115,20 +115,101 @@ void AddToAll(int* pnValues, int nCount, int nDelta)
         AddTo(pnValues[i], nDelta);
 }
 
-// A timed status: a positive duration lengthens it, any other ends it.
-void TimedState(KNpcStatus& status, const KMagicAttrib& attrib)
+// "By series" rows: by the NPC's own series, or by the record's source series.
+template <bool bOwnSeries, int nMetal, int nWood, int nWater, int nFire, int nEarth>
+void BySeriesRow(KNpc& npc, KMagicAttrib& a, int p1, int p2)
 {
-    if (attrib.nValue[1] <= 0)
-        status.nTime = 0;
-    else
-        AddTo(status.nTime, attrib.nValue[1]);
+    BySeries(npc, a, p1, p2, bOwnSeries ? npc.m_nSeries : p2, {nMetal, nWood, nWater, nFire, nEarth});
+}
+
+// "As X, Y, ..." rows, some for player NPCs only.
+template <bool bPlayerOnly, int... anIds>
+void AsEachOf(KNpc& npc, KMagicAttrib& a, int p1, int p2)
+{
+    if (!bPlayerOnly || IsPlayerNpc(npc))
+        AsEach(npc, a, p1, p2, {anIds...});
 }
 
 // ---- The handlers, in id order of the table below ----
 
-void Defense(KNpc& npc, KMagicAttrib& a, int, int)
+// A current value += value 0.
+template <int KNpc::*pField>
+void AddValue(KNpc& npc, KMagicAttrib& a, int, int)
 {
-    AddTo(npc.m_nCurDefense, a.nValue[0]);
+    AddTo(npc.*pField, a.nValue[0]);
+}
+
+// Each value of an added damage or magic += value 0.
+template <int N, int (KNpc::*pField)[N]>
+void AddToEach(KNpc& npc, KMagicAttrib& a, int, int)
+{
+    AddToAll(npc.*pField, N, a.nValue[0]);
+}
+
+// A current maximum += value 0, and its sum.
+template <int KNpc::*pCurrent>
+void AddMaximum(KNpc& npc, KMagicAttrib& a, int p1, int p2)
+{
+    AddTo(npc.*pCurrent, a.nValue[0]);
+    RunDefault(npc, a, p1, p2);
+}
+
+// A current maximum += the percent of its base, and the percent's sum.
+template <int KNpc::*pCurrent, int KNpc::*pBase>
+void AddMaximumPercent(KNpc& npc, KMagicAttrib& a, int p1, int p2)
+{
+    AddTo(npc.*pCurrent, PercentOf(npc.*pBase, a.nValue[0]));
+    RunDefault(npc, a, p1, p2);
+}
+
+// A current speed += value 0, never below 0.
+template <int KNpc::*pField>
+void AddSpeed(KNpc& npc, KMagicAttrib& a, int, int)
+{
+    AddFloored(npc.*pField, a.nValue[0]);
+}
+
+// "As X", for player NPCs only.
+template <int nId>
+void PlayerAs(KNpc& npc, KMagicAttrib& a, int p1, int p2)
+{
+    if (IsPlayerNpc(npc))
+        As(npc, a, p1, p2, nId);
+}
+
+// A current resistance += value 0; an item's counts into the player's sum too, except the horse's.
+template <int KNpc::*pCurrent, int nSumId>
+void Resistance(KNpc& npc, KMagicAttrib& a, int p1, int p2)
+{
+    AddTo(npc.*pCurrent, a.nValue[0]);
+    if (p1 < HORSE_PLACE && npc.m_nKind == kind_player)
+        As(npc, a, p1, p2, nSumId);
+}
+
+// The skill levels of a series.
+template <int nSeries>
+void SeriesSkill(KNpc& npc, KMagicAttrib& a, int, int)
+{
+    npc.m_SkillList.AddSeriesSkillLevel(nSeries, a.nValue[0]);
+}
+
+// A player's attribute through the player.
+template <void (KPlayer::*pfnChange)(int)>
+void PlayerAttribute(KNpc& npc, KMagicAttrib& a, int, int)
+{
+    if (KPlayer* pPlayer = PlayerOf(npc))
+        (pPlayer->*pfnChange)(a.nValue[0]);
+}
+
+// A timed status: a positive duration lengthens it, any other ends it.
+template <KNpcStatus KNpc::*pStatus>
+void TimedState(KNpc& npc, KMagicAttrib& a, int, int)
+{
+    KNpcStatus& status = npc.*pStatus;
+    if (a.nValue[1] <= 0)
+        status.nTime = 0;
+    else
+        AddTo(status.nTime, a.nValue[1]);
 }
 
 void AttackRating(KNpc& npc, KMagicAttrib& a, int, int)
@@ -146,98 +227,6 @@ void AttackRatingPercent(KNpc& npc, KMagicAttrib& a, int, int)
     AddTo(npc.m_nCurAttackRating, PercentOf(npc.m_nBaseAttackRating, a.nValue[0]));
 }
 
-void RandMove(KNpc& npc, KMagicAttrib& a, int, int)
-{
-    TimedState(npc.m_ConfuseState, a);
-}
-
-void StealHpMp(KNpc& npc, KMagicAttrib& a, int p1, int p2)
-{
-    if (IsPlayerNpc(npc))
-        AsEach(npc, a, p1, p2, {magic_steallife_p, magic_stealmana_p});
-}
-
-void Anti2EnhanceHit(KNpc& npc, KMagicAttrib& a, int p1, int p2)
-{
-    if (IsPlayerNpc(npc))
-        AsEach(npc, a, p1, p2, {magic_anti_enhancehit_p, magic_enhancehit_p});
-}
-
-void LifeMax(KNpc& npc, KMagicAttrib& a, int p1, int p2)
-{
-    AddTo(npc.m_nCurLifeMax, a.nValue[0]);
-    RunDefault(npc, a, p1, p2);
-}
-
-void LifeMaxPercent(KNpc& npc, KMagicAttrib& a, int p1, int p2)
-{
-    AddTo(npc.m_nCurLifeMax, PercentOf(npc.m_nBaseLifeMax, a.nValue[0]));
-    RunDefault(npc, a, p1, p2);
-}
-
-void LifeReplenish(KNpc& npc, KMagicAttrib& a, int, int)
-{
-    AddTo(npc.m_nCurLifeReplenish, a.nValue[0]);
-}
-
-void ManaMax(KNpc& npc, KMagicAttrib& a, int p1, int p2)
-{
-    AddTo(npc.m_nCurManaMax, a.nValue[0]);
-    RunDefault(npc, a, p1, p2);
-}
-
-void ManaMaxPercent(KNpc& npc, KMagicAttrib& a, int p1, int p2)
-{
-    AddTo(npc.m_nCurManaMax, PercentOf(npc.m_nBaseManaMax, a.nValue[0]));
-    RunDefault(npc, a, p1, p2);
-}
-
-void ManaReplenish(KNpc& npc, KMagicAttrib& a, int, int)
-{
-    AddTo(npc.m_nCurManaReplenish, a.nValue[0]);
-}
-
-void StaminaMax(KNpc& npc, KMagicAttrib& a, int p1, int p2)
-{
-    AddTo(npc.m_nCurStaminaMax, a.nValue[0]);
-    RunDefault(npc, a, p1, p2);
-}
-
-void StaminaMaxPercent(KNpc& npc, KMagicAttrib& a, int p1, int p2)
-{
-    AddTo(npc.m_nCurStaminaMax, PercentOf(npc.m_nBaseStaminaMax, a.nValue[0]));
-    RunDefault(npc, a, p1, p2);
-}
-
-void StaminaReplenish(KNpc& npc, KMagicAttrib& a, int, int)
-{
-    AddTo(npc.m_nCurStaminaReplenish, a.nValue[0]);
-}
-
-void Strength(KNpc& npc, KMagicAttrib& a, int, int)
-{
-    if (KPlayer* pPlayer = PlayerOf(npc))
-        pPlayer->ChangeCurStrength(a.nValue[0]);
-}
-
-void Dexterity(KNpc& npc, KMagicAttrib& a, int, int)
-{
-    if (KPlayer* pPlayer = PlayerOf(npc))
-        pPlayer->ChangeCurDexterity(a.nValue[0]);
-}
-
-void Vitality(KNpc& npc, KMagicAttrib& a, int, int)
-{
-    if (KPlayer* pPlayer = PlayerOf(npc))
-        pPlayer->ChangeCurVitality(a.nValue[0]);
-}
-
-void Energy(KNpc& npc, KMagicAttrib& a, int, int)
-{
-    if (KPlayer* pPlayer = PlayerOf(npc))
-        pPlayer->ChangeCurEnergy(a.nValue[0]);
-}
-
 void AllAttributes(KNpc& npc, KMagicAttrib& a, int, int)
 {
     if (KPlayer* pPlayer = PlayerOf(npc))
@@ -247,39 +236,6 @@ void AllAttributes(KNpc& npc, KMagicAttrib& a, int, int)
         pPlayer->ChangeCurDexterity(a.nValue[0]);
         pPlayer->ChangeCurStrength(a.nValue[0]);
     }
-}
-
-// A resistance of an item counts into the player's sums, except the horse's.
-void Resistance(KNpc& npc, KMagicAttrib& a, int p1, int p2, int& nCurrent, int nSumId)
-{
-    AddTo(nCurrent, a.nValue[0]);
-    if (p1 < HORSE_PLACE && npc.m_nKind == kind_player)
-        As(npc, a, p1, p2, nSumId);
-}
-
-void PoisonRes(KNpc& npc, KMagicAttrib& a, int p1, int p2)
-{
-    Resistance(npc, a, p1, p2, npc.m_nCurPoisonResist, magic_poisonres_p);
-}
-
-void FireRes(KNpc& npc, KMagicAttrib& a, int p1, int p2)
-{
-    Resistance(npc, a, p1, p2, npc.m_nCurFireResist, magic_fireres_p);
-}
-
-void LightningRes(KNpc& npc, KMagicAttrib& a, int p1, int p2)
-{
-    Resistance(npc, a, p1, p2, npc.m_nCurLightResist, magic_lightingres_p);
-}
-
-void PhysicsRes(KNpc& npc, KMagicAttrib& a, int p1, int p2)
-{
-    Resistance(npc, a, p1, p2, npc.m_nCurPhysicsResist, magic_physicsres_p);
-}
-
-void ColdRes(KNpc& npc, KMagicAttrib& a, int p1, int p2)
-{
-    Resistance(npc, a, p1, p2, npc.m_nCurColdResist, magic_coldres_p);
 }
 
 void PoisonDamageReduce(KNpc& npc, KMagicAttrib& a, int, int)
@@ -296,11 +252,6 @@ void FastWalkRun(KNpc& npc, KMagicAttrib& a, int, int)
     const double dFactor = a.nValue[0] > 0 ? a.nValue[0] + 1.0 : a.nValue[0] - 1.0;
     npc.m_fWalkSpeed += static_cast<float>(dFactor * npc.m_nBaseWalkSpeed / 100.0);
     npc.m_fRunSpeed += static_cast<float>(dFactor * npc.m_nBaseRunSpeed / 100.0);
-}
-
-void VisionRadius(KNpc& npc, KMagicAttrib& a, int, int)
-{
-    AddTo(npc.m_nVisionRadius, a.nValue[0]);
 }
 
 void AddToSixResistances(KNpc& npc, int nDelta)
@@ -325,41 +276,6 @@ void AddToFiveMaxResistances(KNpc& npc, int nDelta)
 void AllRes(KNpc& npc, KMagicAttrib& a, int, int)
 {
     AddToSixResistances(npc, a.nValue[0]);
-}
-
-void AttackSpeed(KNpc& npc, KMagicAttrib& a, int, int)
-{
-    AddFloored(npc.m_nAttackSpeed, a.nValue[0]);
-}
-
-void CastSpeed(KNpc& npc, KMagicAttrib& a, int, int)
-{
-    AddFloored(npc.m_nCastSpeed, a.nValue[0]);
-}
-
-void AddPhysicsDamage(KNpc& npc, KMagicAttrib& a, int, int)
-{
-    AddTo(npc.m_nAddPhysicsDamage, a.nValue[0]);
-}
-
-void AddFireDamage(KNpc& npc, KMagicAttrib& a, int, int)
-{
-    AddToAll(npc.m_nAddFireDamage, 3, a.nValue[0]);
-}
-
-void AddColdDamage(KNpc& npc, KMagicAttrib& a, int, int)
-{
-    AddToAll(npc.m_nAddColdDamage, 3, a.nValue[0]);
-}
-
-void AddLightningDamage(KNpc& npc, KMagicAttrib& a, int, int)
-{
-    AddToAll(npc.m_nAddLightDamage, 3, a.nValue[0]);
-}
-
-void AddPoisonDamage(KNpc& npc, KMagicAttrib& a, int, int)
-{
-    AddToAll(npc.m_nAddPoisonDamage, 2, a.nValue[0]);
 }
 
 // The weapon tables by the selector |value 2|: 0 and 1 every entry, 201..210 one melee kind,
@@ -399,48 +315,11 @@ void Lucky(KNpc& npc, KMagicAttrib& a, int p1, int p2)
         As(npc, a, p1, p2, p1 >= 0 ? magic_lucky_p : magic_lucky_v);
 }
 
-void StealLifeEnhance(KNpc& npc, KMagicAttrib& a, int p1, int p2)
-{
-    if (IsPlayerNpc(npc))
-        As(npc, a, p1, p2, magic_steallife_p);
-}
-
-void StealManaEnhance(KNpc& npc, KMagicAttrib& a, int p1, int p2)
-{
-    if (IsPlayerNpc(npc))
-        As(npc, a, p1, p2, magic_stealmana_p);
-}
-
 void AllSkill(KNpc& npc, KMagicAttrib& a, int, int)
 {
     const long long nSkill = std::llabs(static_cast<long long>(a.nValue[2]));
     if (nSkill <= INT_MAX)
         npc.m_SkillList.ModifyAddLevel(static_cast<int>(nSkill), a.nValue[0]);
-}
-
-void AddPhysicsMagic(KNpc& npc, KMagicAttrib& a, int, int)
-{
-    AddTo(npc.m_nAddPhysicsMagic, a.nValue[0]);
-}
-
-void AddColdMagic(KNpc& npc, KMagicAttrib& a, int, int)
-{
-    AddToAll(npc.m_nAddColdMagic, 3, a.nValue[0]);
-}
-
-void AddFireMagic(KNpc& npc, KMagicAttrib& a, int, int)
-{
-    AddToAll(npc.m_nAddFireMagic, 3, a.nValue[0]);
-}
-
-void AddLightningMagic(KNpc& npc, KMagicAttrib& a, int, int)
-{
-    AddToAll(npc.m_nAddLightMagic, 3, a.nValue[0]);
-}
-
-void AddPoisonMagic(KNpc& npc, KMagicAttrib& a, int, int)
-{
-    AddToAll(npc.m_nAddPoisonMagic, 2, a.nValue[0]);
 }
 
 void DeadlyStrikeEnhance(KNpc& npc, KMagicAttrib& a, int, int)
@@ -484,31 +363,6 @@ void ManaPotion(KNpc& npc, KMagicAttrib& a, int, int)
     MergePotion(npc.m_ManaPotionState, a, npc.GetMagicAttribValue(magic_manareplenish_p));
 }
 
-void PhysicsResMax(KNpc& npc, KMagicAttrib& a, int, int)
-{
-    AddTo(npc.m_nCurPhysicsResistMax, a.nValue[0]);
-}
-
-void ColdResMax(KNpc& npc, KMagicAttrib& a, int, int)
-{
-    AddTo(npc.m_nCurColdResistMax, a.nValue[0]);
-}
-
-void FireResMax(KNpc& npc, KMagicAttrib& a, int, int)
-{
-    AddTo(npc.m_nCurFireResistMax, a.nValue[0]);
-}
-
-void LightningResMax(KNpc& npc, KMagicAttrib& a, int, int)
-{
-    AddTo(npc.m_nCurLightResistMax, a.nValue[0]);
-}
-
-void PoisonResMax(KNpc& npc, KMagicAttrib& a, int, int)
-{
-    AddTo(npc.m_nCurPoisonResistMax, a.nValue[0]);
-}
-
 void AllResMax(KNpc& npc, KMagicAttrib& a, int p1, int p2)
 {
     AddToFiveMaxResistances(npc, a.nValue[0]);
@@ -519,17 +373,6 @@ void AllResMax(KNpc& npc, KMagicAttrib& a, int p1, int p2)
             magic_lightingresmax_p});
     a.nValue[0] = nOwn;
 }
-
-void SeriesSkill(KNpc& npc, const KMagicAttrib& a, int nSeries)
-{
-    npc.m_SkillList.AddSeriesSkillLevel(nSeries, a.nValue[0]);
-}
-
-void MetalSkill(KNpc& npc, KMagicAttrib& a, int, int) { SeriesSkill(npc, a, 0); }
-void WoodSkill(KNpc& npc, KMagicAttrib& a, int, int) { SeriesSkill(npc, a, 1); }
-void WaterSkill(KNpc& npc, KMagicAttrib& a, int, int) { SeriesSkill(npc, a, 2); }
-void FireSkill(KNpc& npc, KMagicAttrib& a, int, int) { SeriesSkill(npc, a, 3); }
-void EarthSkill(KNpc& npc, KMagicAttrib& a, int, int) { SeriesSkill(npc, a, 4); }
 
 void SetShield(KNpc& npc, int nOf, int nTimes)
 {
@@ -626,34 +469,12 @@ void SpecialPointReplenish(KNpc& npc, KMagicAttrib& a, int, int)
 
 void Nothing(KNpc&, KMagicAttrib&, int, int) {}
 
-void AntiMove(KNpc& npc, KMagicAttrib& a, int, int)
-{
-    TimedState(npc.m_AntiMoveState, a);
-}
-
 void ClearSkillState(KNpc& npc, KMagicAttrib& a, int, int)
 {
     if (!IsPlayerNpc(npc))
         return;
     AddFloored(npc.m_anExtraValue[NPC_EXTRA_CLEAR_SKILLSTATE], a.nValue[0]);
     npc.m_anExtraValue[NPC_EXTRA_CLEAR_PROGRESS] = 0;
-}
-
-void WalkRunShadow(KNpc& npc, KMagicAttrib& a, int, int)
-{
-    TimedState(npc.m_ShadowState, a);
-}
-
-void StHeKyTang(KNpc& npc, KMagicAttrib& a, int p1, int p2)
-{
-    BySeries(npc, a, p1, p2, npc.m_nSeries,
-             {magic_st_moc_tang, magic_st_tho_tang, magic_st_hoa_tang, magic_st_kim_tang, magic_st_thuy_tang});
-}
-
-void StHeKyGiam(KNpc& npc, KMagicAttrib& a, int p1, int p2)
-{
-    BySeries(npc, a, p1, p2, npc.m_nSeries,
-             {magic_st_hoa_giam, magic_st_kim_giam, magic_st_tho_giam, magic_st_thuy_giam, magic_st_moc_giam});
 }
 
 void AddSkill(KNpc& npc, KMagicAttrib& a, int, int)
@@ -672,32 +493,6 @@ void AddSkill(KNpc& npc, KMagicAttrib& a, int, int)
     }
 }
 
-void BadStatusRateReduce(KNpc& npc, KMagicAttrib& a, int p1, int p2)
-{
-    AsEach(npc, a, p1, p2,
-           {magic_statereduce_physics_v, magic_statereduce_poison_v, magic_statereduce_cold_v,
-            magic_statereduce_fire_v, magic_statereduce_lighting_v});
-}
-
-void AntiAllRes(KNpc& npc, KMagicAttrib& a, int p1, int p2)
-{
-    AsEach(npc, a, p1, p2,
-           {magic_anti_physicsres_v, magic_anti_poisonres_v, magic_anti_coldres_v, magic_anti_fireres_v,
-            magic_anti_lightingres_v});
-}
-
-void AllResValue(KNpc& npc, KMagicAttrib& a, int p1, int p2)
-{
-    AsEach(npc, a, p1, p2,
-           {magic_physicsres_v, magic_poisonres_v, magic_coldres_v, magic_fireres_v, magic_lightingres_v});
-}
-
-void SeriesDamageReduce(KNpc& npc, KMagicAttrib& a, int p1, int p2)
-{
-    BySeries(npc, a, p1, p2, p2,
-             {magic_poisonres_v, magic_lightingres_v, magic_fireres_v, magic_physicsres_v, magic_coldres_v});
-}
-
 void SeriesPhysicDamage(KNpc& npc, KMagicAttrib& a, int p1, int p2)
 {
     const int v = a.nValue[0];
@@ -711,27 +506,6 @@ void SeriesPhysicDamage(KNpc& npc, KMagicAttrib& a, int p1, int p2)
     default: break;
     }
     RunDefault(npc, a, p1, p2);
-}
-
-void SeriesStateReduce(KNpc& npc, KMagicAttrib& a, int p1, int p2)
-{
-    BySeries(npc, a, p1, p2, p2,
-             {magic_statereduce_poison_v, magic_statereduce_lighting_v, magic_statereduce_fire_v,
-              magic_statereduce_physics_v, magic_statereduce_cold_v});
-}
-
-void SeriesStateEnhance(KNpc& npc, KMagicAttrib& a, int p1, int p2)
-{
-    BySeries(npc, a, p1, p2, p2,
-             {magic_stuntime_enhance_v, magic_frozentime_enhance_v, magic_hurttime_enhance_v,
-              magic_antimovetime_enhance_v, magic_palsytime_enhance_v});
-}
-
-void SeriesStateRateEnhance(KNpc& npc, KMagicAttrib& a, int p1, int p2)
-{
-    BySeries(npc, a, p1, p2, p2,
-             {magic_tyle_thothuong_tang, magic_enhance_antimove_p, magic_tyle_dongbang_tang,
-              magic_palsyrate_enhance_p, magic_tyle_choang_tang});
 }
 
 void SeriesMagicDamage(KNpc& npc, KMagicAttrib& a, int p1, int p2)
@@ -749,53 +523,6 @@ void SeriesMagicDamage(KNpc& npc, KMagicAttrib& a, int p1, int p2)
     RunDefault(npc, a, p1, p2);
 }
 
-void SeriesStTang(KNpc& npc, KMagicAttrib& a, int p1, int p2)
-{
-    BySeries(npc, a, p1, p2, p2,
-             {magic_st_moc_tang, magic_st_tho_tang, magic_st_hoa_tang, magic_st_kim_tang, magic_st_thuy_tang});
-}
-
-void SeriesStGiam(KNpc& npc, KMagicAttrib& a, int p1, int p2)
-{
-    BySeries(npc, a, p1, p2, p2,
-             {magic_st_hoa_giam, magic_st_kim_giam, magic_st_tho_giam, magic_st_thuy_giam, magic_st_moc_giam});
-}
-
-void SeriesAntiRes(KNpc& npc, KMagicAttrib& a, int p1, int p2)
-{
-    BySeries(npc, a, p1, p2, p2,
-             {magic_anti_physicsres_p, magic_anti_poisonres_p, magic_anti_coldres_p, magic_anti_fireres_p,
-              magic_anti_lightingres_p});
-}
-
-void SeriesMaxRes(KNpc& npc, KMagicAttrib& a, int p1, int p2)
-{
-    BySeries(npc, a, p1, p2, p2,
-             {magic_fireresmax_p, magic_physicsresmax_p, magic_lightingresmax_p, magic_coldresmax_p,
-              magic_poisonresmax_p});
-}
-
-void BadStatusTimeEnhance(KNpc& npc, KMagicAttrib& a, int p1, int p2)
-{
-    AsEach(npc, a, p1, p2,
-           {magic_hurttime_enhance_p, magic_antimovetime_enhance_p, magic_frozentime_enhance_p,
-            magic_palsytime_enhance_p, magic_stuntime_enhance_p});
-}
-
-void SeriesStateRateReduce(KNpc& npc, KMagicAttrib& a, int p1, int p2)
-{
-    BySeries(npc, a, p1, p2, p2,
-             {magic_palsyrate_reduce_p, magic_tyle_thothuong_giam, magic_tyle_choang_giam,
-              magic_tyle_dongbang_giam, magic_res_antimove_p});
-}
-
-void SeriesStateDelay(KNpc& npc, KMagicAttrib& a, int p1, int p2)
-{
-    BySeries(npc, a, p1, p2, p2,
-             {magic_state_delay_fire_v, magic_state_delay_physics_v, magic_state_delay_lighting_v,
-              magic_state_delay_cold_v, magic_state_delay_poison_v});
-}
-
 // The 109 ids with a handler of their own; the table is constant data.
 struct KHandlerTable
 {
@@ -803,67 +530,72 @@ struct KHandlerTable
 
     constexpr KHandlerTable() : apfn{}
     {
-        apfn[magic_armordefense_v] = apfn[magic_adddefense_v] = Defense;
+        apfn[magic_armordefense_v] = apfn[magic_adddefense_v] = AddValue<&KNpc::m_nCurDefense>;
         apfn[magic_attackrating_v] = apfn[magic_attackratingenhance_v] = AttackRating;
         apfn[magic_attackrating_p] = apfn[magic_attackratingenhance_p] = AttackRatingPercent;
-        apfn[magic_randmove] = RandMove;
-        apfn[magic_steal_hp_mp_p] = StealHpMp;
-        apfn[magic_anti_2_enhancehit_p] = Anti2EnhanceHit;
-        apfn[magic_lifemax_v] = LifeMax;
-        apfn[magic_lifemax_p] = LifeMaxPercent;
-        apfn[magic_lifereplenish_v] = LifeReplenish;
-        apfn[magic_manamax_v] = ManaMax;
-        apfn[magic_manamax_p] = ManaMaxPercent;
-        apfn[magic_manareplenish_v] = ManaReplenish;
-        apfn[magic_staminamax_v] = StaminaMax;
-        apfn[magic_staminamax_p] = StaminaMaxPercent;
-        apfn[magic_staminareplenish_v] = StaminaReplenish;
-        apfn[magic_strength_v] = Strength;
-        apfn[magic_dexterity_v] = Dexterity;
-        apfn[magic_vitality_v] = Vitality;
-        apfn[magic_energy_v] = Energy;
+        apfn[magic_randmove] = TimedState<&KNpc::m_ConfuseState>;
+        apfn[magic_steal_hp_mp_p] =
+            AsEachOf<true, magic_steallife_p, magic_stealmana_p>;
+        apfn[magic_anti_2_enhancehit_p] =
+            AsEachOf<true, magic_anti_enhancehit_p, magic_enhancehit_p>;
+        apfn[magic_lifemax_v] = AddMaximum<&KNpc::m_nCurLifeMax>;
+        apfn[magic_lifemax_p] = AddMaximumPercent<&KNpc::m_nCurLifeMax, &KNpc::m_nBaseLifeMax>;
+        apfn[magic_lifereplenish_v] = AddValue<&KNpc::m_nCurLifeReplenish>;
+        apfn[magic_manamax_v] = AddMaximum<&KNpc::m_nCurManaMax>;
+        apfn[magic_manamax_p] = AddMaximumPercent<&KNpc::m_nCurManaMax, &KNpc::m_nBaseManaMax>;
+        apfn[magic_manareplenish_v] = AddValue<&KNpc::m_nCurManaReplenish>;
+        apfn[magic_staminamax_v] = AddMaximum<&KNpc::m_nCurStaminaMax>;
+        apfn[magic_staminamax_p] = AddMaximumPercent<&KNpc::m_nCurStaminaMax, &KNpc::m_nBaseStaminaMax>;
+        apfn[magic_staminareplenish_v] = AddValue<&KNpc::m_nCurStaminaReplenish>;
+        apfn[magic_strength_v] = PlayerAttribute<&KPlayer::ChangeCurStrength>;
+        apfn[magic_dexterity_v] = PlayerAttribute<&KPlayer::ChangeCurDexterity>;
+        apfn[magic_vitality_v] = PlayerAttribute<&KPlayer::ChangeCurVitality>;
+        apfn[magic_energy_v] = PlayerAttribute<&KPlayer::ChangeCurEnergy>;
         apfn[magic_all_attribute_v] = AllAttributes;
-        apfn[magic_poisonres_p] = apfn[magic_poisonres_yan_p] = PoisonRes;
-        apfn[magic_fireres_p] = apfn[magic_fireres_yan_p] = FireRes;
-        apfn[magic_lightingres_p] = apfn[magic_lightingres_yan_p] = LightningRes;
-        apfn[magic_physicsres_p] = apfn[magic_physicsres_yan_p] = PhysicsRes;
-        apfn[magic_coldres_p] = apfn[magic_coldres_yan_p] = ColdRes;
+        apfn[magic_poisonres_p] = apfn[magic_poisonres_yan_p] =
+            Resistance<&KNpc::m_nCurPoisonResist, magic_poisonres_p>;
+        apfn[magic_fireres_p] = apfn[magic_fireres_yan_p] = Resistance<&KNpc::m_nCurFireResist, magic_fireres_p>;
+        apfn[magic_lightingres_p] = apfn[magic_lightingres_yan_p] =
+            Resistance<&KNpc::m_nCurLightResist, magic_lightingres_p>;
+        apfn[magic_physicsres_p] = apfn[magic_physicsres_yan_p] =
+            Resistance<&KNpc::m_nCurPhysicsResist, magic_physicsres_p>;
+        apfn[magic_coldres_p] = apfn[magic_coldres_yan_p] = Resistance<&KNpc::m_nCurColdResist, magic_coldres_p>;
         apfn[magic_poisondamagereduce_v] = PoisonDamageReduce;
         apfn[magic_fastwalkrun_p] = FastWalkRun;
-        apfn[magic_visionradius_p] = VisionRadius;
+        apfn[magic_visionradius_p] = AddValue<&KNpc::m_nVisionRadius>;
         apfn[magic_allres_p] = AllRes;
-        apfn[magic_attackspeed_v] = AttackSpeed;
-        apfn[magic_castspeed_v] = apfn[magic_castspeed_yan_v] = CastSpeed;
-        apfn[magic_addphysicsdamage_v] = AddPhysicsDamage;
-        apfn[magic_addfiredamage_v] = AddFireDamage;
-        apfn[magic_addcolddamage_v] = AddColdDamage;
-        apfn[magic_addlightingdamage_v] = AddLightningDamage;
-        apfn[magic_addpoisondamage_v] = AddPoisonDamage;
+        apfn[magic_attackspeed_v] = AddSpeed<&KNpc::m_nAttackSpeed>;
+        apfn[magic_castspeed_v] = apfn[magic_castspeed_yan_v] = AddSpeed<&KNpc::m_nCastSpeed>;
+        apfn[magic_addphysicsdamage_v] = AddValue<&KNpc::m_nAddPhysicsDamage>;
+        apfn[magic_addfiredamage_v] = AddToEach<3, &KNpc::m_nAddFireDamage>;
+        apfn[magic_addcolddamage_v] = AddToEach<3, &KNpc::m_nAddColdDamage>;
+        apfn[magic_addlightingdamage_v] = AddToEach<3, &KNpc::m_nAddLightDamage>;
+        apfn[magic_addpoisondamage_v] = AddToEach<2, &KNpc::m_nAddPoisonDamage>;
         apfn[magic_addphysicsdamage_p] = PhysicsDamagePercent;
         apfn[magic_allres_resmax_5p] = AllResResMax5;
         apfn[magic_lucky_v] = Lucky;
-        apfn[magic_steallifeenhance_p] = StealLifeEnhance;
-        apfn[magic_stealmanaenhance_p] = StealManaEnhance;
+        apfn[magic_steallifeenhance_p] = PlayerAs<magic_steallife_p>;
+        apfn[magic_stealmanaenhance_p] = PlayerAs<magic_stealmana_p>;
         apfn[magic_allskill_v] = AllSkill;
-        apfn[magic_addphysicsmagic_v] = AddPhysicsMagic;
-        apfn[magic_addcoldmagic_v] = AddColdMagic;
-        apfn[magic_addfiremagic_v] = AddFireMagic;
-        apfn[magic_addlightingmagic_v] = AddLightningMagic;
-        apfn[magic_addpoisonmagic_v] = AddPoisonMagic;
+        apfn[magic_addphysicsmagic_v] = AddValue<&KNpc::m_nAddPhysicsMagic>;
+        apfn[magic_addcoldmagic_v] = AddToEach<3, &KNpc::m_nAddColdMagic>;
+        apfn[magic_addfiremagic_v] = AddToEach<3, &KNpc::m_nAddFireMagic>;
+        apfn[magic_addlightingmagic_v] = AddToEach<3, &KNpc::m_nAddLightMagic>;
+        apfn[magic_addpoisonmagic_v] = AddToEach<2, &KNpc::m_nAddPoisonMagic>;
         apfn[magic_deadlystrikeenhance_p] = DeadlyStrikeEnhance;
         apfn[magic_lifepotion_v] = LifePotion;
         apfn[magic_manapotion_v] = ManaPotion;
-        apfn[magic_physicsresmax_p] = PhysicsResMax;
-        apfn[magic_coldresmax_p] = ColdResMax;
-        apfn[magic_fireresmax_p] = FireResMax;
-        apfn[magic_lightingresmax_p] = LightningResMax;
-        apfn[magic_poisonresmax_p] = PoisonResMax;
+        apfn[magic_physicsresmax_p] = AddValue<&KNpc::m_nCurPhysicsResistMax>;
+        apfn[magic_coldresmax_p] = AddValue<&KNpc::m_nCurColdResistMax>;
+        apfn[magic_fireresmax_p] = AddValue<&KNpc::m_nCurFireResistMax>;
+        apfn[magic_lightingresmax_p] = AddValue<&KNpc::m_nCurLightResistMax>;
+        apfn[magic_poisonresmax_p] = AddValue<&KNpc::m_nCurPoisonResistMax>;
         apfn[magic_allresmax_p] = AllResMax;
-        apfn[magic_metalskill_v] = MetalSkill;
-        apfn[magic_woodskill_v] = WoodSkill;
-        apfn[magic_waterskill_v] = WaterSkill;
-        apfn[magic_fireskill_v] = FireSkill;
-        apfn[magic_earthskill_v] = EarthSkill;
+        apfn[magic_metalskill_v] = SeriesSkill<0>;
+        apfn[magic_woodskill_v] = SeriesSkill<1>;
+        apfn[magic_waterskill_v] = SeriesSkill<2>;
+        apfn[magic_fireskill_v] = SeriesSkill<3>;
+        apfn[magic_earthskill_v] = SeriesSkill<4>;
         apfn[magic_staticmagicshield_p] = StaticMagicShield;
         apfn[magic_life_staticmagicshield_p] = LifeStaticMagicShield;
         apfn[magic_poison2decmana_p] = Poison2DecMana;
@@ -878,28 +610,60 @@ struct KHandlerTable
         apfn[magic_life_stamina_armor] = LifeStaminaArmor;
         apfn[magic_special_point_replenish_v] = SpecialPointReplenish;
         apfn[magic_clear_state_p] = Nothing;
-        apfn[magic_anti_move] = AntiMove;
+        apfn[magic_anti_move] = TimedState<&KNpc::m_AntiMoveState>;
         apfn[magic_clear_skillstate_t] = ClearSkillState;
-        apfn[magic_walkrunshadow] = WalkRunShadow;
-        apfn[magic_st_heky_tang] = StHeKyTang;
-        apfn[magic_st_heky_giam] = StHeKyGiam;
+        apfn[magic_walkrunshadow] = TimedState<&KNpc::m_ShadowState>;
+        apfn[magic_st_heky_tang] =
+            BySeriesRow<true, magic_st_moc_tang, magic_st_tho_tang, magic_st_hoa_tang, magic_st_kim_tang,
+                        magic_st_thuy_tang>;
+        apfn[magic_st_heky_giam] =
+            BySeriesRow<true, magic_st_hoa_giam, magic_st_kim_giam, magic_st_tho_giam, magic_st_thuy_giam,
+                        magic_st_moc_giam>;
         apfn[magic_addskill_v] = AddSkill;
-        apfn[magic_badstatus_ratereduce_v] = BadStatusRateReduce;
-        apfn[magic_anti_allres_v] = AntiAllRes;
-        apfn[magic_allres_v] = AllResValue;
-        apfn[magic_series_damage_reduce_v] = SeriesDamageReduce;
+        apfn[magic_badstatus_ratereduce_v] =
+            AsEachOf<false, magic_statereduce_physics_v, magic_statereduce_poison_v, magic_statereduce_cold_v,
+                     magic_statereduce_fire_v, magic_statereduce_lighting_v>;
+        apfn[magic_anti_allres_v] =
+            AsEachOf<false, magic_anti_physicsres_v, magic_anti_poisonres_v, magic_anti_coldres_v,
+                     magic_anti_fireres_v, magic_anti_lightingres_v>;
+        apfn[magic_allres_v] =
+            AsEachOf<false, magic_physicsres_v, magic_poisonres_v, magic_coldres_v, magic_fireres_v,
+                     magic_lightingres_v>;
+        apfn[magic_series_damage_reduce_v] =
+            BySeriesRow<false, magic_poisonres_v, magic_lightingres_v, magic_fireres_v, magic_physicsres_v,
+                        magic_coldres_v>;
         apfn[magic_series_dmgphysic_enhance_v] = SeriesPhysicDamage;
-        apfn[magic_series_state_reduce_v] = SeriesStateReduce;
-        apfn[magic_series_state_enhance_v] = SeriesStateEnhance;
-        apfn[magic_series_staterate_enhance_p] = SeriesStateRateEnhance;
+        apfn[magic_series_state_reduce_v] =
+            BySeriesRow<false, magic_statereduce_poison_v, magic_statereduce_lighting_v, magic_statereduce_fire_v,
+                        magic_statereduce_physics_v, magic_statereduce_cold_v>;
+        apfn[magic_series_state_enhance_v] =
+            BySeriesRow<false, magic_stuntime_enhance_v, magic_frozentime_enhance_v, magic_hurttime_enhance_v,
+                        magic_antimovetime_enhance_v, magic_palsytime_enhance_v>;
+        apfn[magic_series_staterate_enhance_p] =
+            BySeriesRow<false, magic_tyle_thothuong_tang, magic_enhance_antimove_p, magic_tyle_dongbang_tang,
+                        magic_palsyrate_enhance_p, magic_tyle_choang_tang>;
         apfn[magic_series_dmgmagic_enhance_v] = SeriesMagicDamage;
-        apfn[magic_series_st_tang_p] = SeriesStTang;
-        apfn[magic_series_st_giam_p] = SeriesStGiam;
-        apfn[magic_series_anti_res_p] = SeriesAntiRes;
-        apfn[magic_series_max_res_p] = SeriesMaxRes;
-        apfn[magic_badstatus_timeenhance_p] = BadStatusTimeEnhance;
-        apfn[magic_series_staterate_recude_p] = SeriesStateRateReduce;
-        apfn[magic_series_state_delay_v] = SeriesStateDelay;
+        apfn[magic_series_st_tang_p] =
+            BySeriesRow<false, magic_st_moc_tang, magic_st_tho_tang, magic_st_hoa_tang, magic_st_kim_tang,
+                        magic_st_thuy_tang>;
+        apfn[magic_series_st_giam_p] =
+            BySeriesRow<false, magic_st_hoa_giam, magic_st_kim_giam, magic_st_tho_giam, magic_st_thuy_giam,
+                        magic_st_moc_giam>;
+        apfn[magic_series_anti_res_p] =
+            BySeriesRow<false, magic_anti_physicsres_p, magic_anti_poisonres_p, magic_anti_coldres_p,
+                        magic_anti_fireres_p, magic_anti_lightingres_p>;
+        apfn[magic_series_max_res_p] =
+            BySeriesRow<false, magic_fireresmax_p, magic_physicsresmax_p, magic_lightingresmax_p, magic_coldresmax_p,
+                        magic_poisonresmax_p>;
+        apfn[magic_badstatus_timeenhance_p] =
+            AsEachOf<false, magic_hurttime_enhance_p, magic_antimovetime_enhance_p, magic_frozentime_enhance_p,
+                     magic_palsytime_enhance_p, magic_stuntime_enhance_p>;
+        apfn[magic_series_staterate_recude_p] =
+            BySeriesRow<false, magic_palsyrate_reduce_p, magic_tyle_thothuong_giam, magic_tyle_choang_giam,
+                        magic_tyle_dongbang_giam, magic_res_antimove_p>;
+        apfn[magic_series_state_delay_v] =
+            BySeriesRow<false, magic_state_delay_fire_v, magic_state_delay_physics_v, magic_state_delay_lighting_v,
+                        magic_state_delay_cold_v, magic_state_delay_poison_v>;
     }
 };
 

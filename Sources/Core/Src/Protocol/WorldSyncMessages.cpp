@@ -743,9 +743,8 @@ void CastSkillEffect(const KProtocolReader& msg, int nSkillId)
     if (pSkill->GetSkillStyle() >= 0 && pSkill->GetSkillStyle() <= 3 && nLocal > 0 && nLocal < MAX_NPC)
     {
         const int nNow = World().m_nFrameCounter;
-        const int nDelay = pSkill->GetTimePerCast(Npc[nCaster].m_bRideHorse);
-        Npc[nLocal].m_SkillList.SetNextCastTime(nSkillId, nNow,
-                                                static_cast<int>(static_cast<unsigned>(nNow) + static_cast<unsigned>(nDelay)));
+        const unsigned uDelay = static_cast<unsigned>(pSkill->GetTimePerCast(Npc[nCaster].m_bRideHorse));
+        Npc[nLocal].m_SkillList.SetNextCastTime(nSkillId, nNow, static_cast<int>(static_cast<unsigned>(nNow) + uDelay));
     }
 }
 

@@ -185,6 +185,127 @@ int DialogAnswer(int nAnswer, int nRecordKind, int nMode)
     return 1;
 }
 
+// The item place and position of a user-interface box's cell; false for a box without one.
+bool PlaceOfLocation(const KUiItemLocation& location, ItemPos* pPos)
+{
+    const int x = location.nX, y = location.nY;
+    pPos->nX = x;
+    pPos->nY = y;
+    switch (location.nContainer)
+    {
+    case UOC_QUICKBAR:
+        pPos->nPlace = IP_QUICKBAR;
+        return true;
+    case UOC_BAG:
+        pPos->nPlace = IP_BAG;
+        return true;
+    case UOC_EXTRA_BAG:
+        pPos->nPlace = IP_EXTRABAG;
+        return true;
+    case UOC_TRADE:
+        pPos->nPlace = IP_TRADE;
+        return true;
+    case UOC_EQUIPMENT:
+        if (x == 1 || y < 0 || y >= UI_EQUIP_SLOT_COUNT)
+            return false;
+        pPos->nPlace = IP_EQUIP;
+        pPos->nX = y < 10 ? g_UiSlotToEquipPlace[y] : y;
+        return true;
+    case UOC_GIVE_BOX:
+        pPos->nPlace = IP_GIVEBOX;
+        return true;
+    case UOC_GEM_BOX:
+    case UOC_CRAFT_BOX:
+    {
+        const int nSlots = location.nContainer == UOC_GEM_BOX ? BUILD_SLOTS : COMPOUND_SLOTS;
+        if (x == 1 || y < 0 || y >= nSlots)
+            return false;
+        pPos->nPlace = location.nContainer == UOC_GEM_BOX ? IP_BUILD : IP_COMPOUND;
+        pPos->nX = y;
+        return true;
+    }
+    case UOC_SMALL_BOX:
+        pPos->nPlace = IP_SMALLBOX;
+        return true;
+    default:
+        if (location.nContainer >= UOC_STORE1 && location.nContainer <= UOC_STORE6)
+        {
+            pPos->nPlace = IP_STORE1 + location.nContainer - UOC_STORE1;
+            return true;
+        }
+        return false;
+    }
+}
+
+// Dragging shop goods into the bag buys one unit of them, when they fit and the money does.
+int BuyDraggedGoods(const KUiItemLocation& goods)
+{
+    const KItem* pGoods = g_BuySell.GetGoods(g_BuySell.GetGoodsIndex(g_BuySell.GetCurrentShopRow(), goods.nId));
+    if (!pGoods)
+        return 1;
+    ItemPos pos = {};
+    if (!MyItems().SearchPosition(pGoods->m_nWidth, pGoods->m_nHeight, &pos, true) || pos.nPlace != IP_BAG)
+    {
+        g_ShowSystemMessageEx(kBagFull.c_str(), 1, 1, 1);
+        return 0;
+    }
+    const long long nPrice = pGoods->m_nPrice > 0 ? pGoods->m_nPrice : pGoods->m_nCurPrice;
+    const KNpc* pNpc = g_ClientPlayerNpc();
+    const long long nRate = pNpc ? pNpc->GetPriceLevel() : 0;
+    if (MyItems().GetEquipmentMoney() < nPrice + nPrice * nRate / 100)
+    {
+        g_ShowSystemMessageEx(kNoMoney.c_str(), 1, 1, 1);
+        return 0;
+    }
+    g_SendBuyItem(g_ClientPlayer().m_BuyInfo.nCurrentPage, goods.nId, 1);
+    return 1;
+}
+
+int MoveItem(intptr_t p1, intptr_t p2)
+{
+    const KUiItemLocation* pFrom = Record<KUiItemLocation>(p1);
+    const KUiItemLocation* pTo = Record<KUiItemLocation>(p2);
+    if (!pFrom && !pTo)
+        return 1;
+    ItemPos from = {}, to = {};
+    bool bFrom = false, bTo = false;
+    if (pFrom)
+    {
+        if (pFrom->nContainer == UOC_SHOP)
+        {
+            if (pFrom->nGenre == UOG_GOODS)
+                return BuyDraggedGoods(*pFrom);
+            return 1;
+        }
+        bFrom = PlaceOfLocation(*pFrom, &from);
+    }
+    if (pTo && pTo->nContainer != UOC_SHOP)
+    {
+        bTo = PlaceOfLocation(*pTo, &to);
+        // While the server restricts the moves, an item put back where it came from goes to
+        // the very cell it was taken from.
+        const KItem* pItem = ItemAt(pTo->nId);
+        if (bTo && pItem && g_ClientPlayer().m_nItemRestrict && to.nPlace == pItem->m_SavedPos[2])
+        {
+            to.nX = pItem->m_SavedPos[3];
+            to.nY = pItem->m_SavedPos[4];
+        }
+    }
+    if (!pFrom)
+    {
+        from = to;
+        bFrom = bTo;
+    }
+    if (!pTo)
+    {
+        to = from;
+        bTo = bFrom;
+    }
+    if (bFrom && bTo)
+        g_SendMoveItem(&from, &to);
+    return 1;
+}
+
 // The repair price at the NPC's price level.
 int RepairCost(const KItem& item)
 {
@@ -433,6 +554,8 @@ int KCoreShell::OperationRequest(int nOp, intptr_t p1, intptr_t p2, intptr_t p3)
     case COP_RELOAD_MAP:
         g_ClientSubWorld().ReloadMap();
         return 1;
+    case COP_MOVE_ITEM:
+        return MoveItem(p1, p2);
     case COP_EXCHANGE_MONEY:
         return ExchangeMoney(p1, p2);
     case COP_PLAYER_ACTION:

@@ -322,4 +322,79 @@ TEST_F(ShellOperations, RepairsAskForMoneyAndWear)
     EXPECT_EQ(Op(COP_REPAIR_ALL), 1) << "nothing equipped";
     EXPECT_TRUE(Sent().empty());
 }
+
+KUiItemLocation Location(int container, int x, int y, int id = 0, int genre = UOG_ITEM)
+{
+    KUiItemLocation location{};
+    location.nGenre = genre;
+    location.nId = id;
+    location.nX = x;
+    location.nY = y;
+    location.nContainer = container;
+    return location;
+}
+
+std::string Move(int fromPlace, int fromX, int fromY, int toPlace, int toX, int toY)
+{
+    return tq::MessageBuilder(92).U8(fromPlace).U8(fromX).U8(fromY).U8(toPlace).U8(toX).U8(toY).Bytes();
+}
+
+TEST_F(ShellOperations, MovingAnItemTurnsTheBoxesIntoItemPlaces)
+{
+    struct Case
+    {
+        KUiItemLocation from, to;
+        std::string move;   // empty: no move
+    };
+    const std::vector<Case> cases = {
+        {Location(UOC_BAG, 2, 3), Location(12, 0, 0), Move(3, 2, 3, 6, 0, 0)},
+        {Location(UOC_BAG, 2, 3), Location(UOC_EQUIPMENT, 0, 4), Move(3, 2, 3, 2, 1, 4)},
+        {Location(UOC_EQUIPMENT, 0, 12), Location(UOC_EXTRA_BAG, 1, 1), Move(2, 12, 12, 4, 1, 1)},
+        {Location(UOC_QUICKBAR, 1, 0), Location(UOC_TRADE, 4, 2), Move(13, 1, 0, 11, 4, 2)},
+        {Location(UOC_GEM_BOX, 0, 8), Location(UOC_CRAFT_BOX, 0, 3), Move(16, 8, 8, 15, 3, 3)},
+        {Location(UOC_GIVE_BOX, 1, 1), Location(UOC_SMALL_BOX, 2, 2), Move(14, 1, 1, 17, 2, 2)},
+        {Location(UOC_BAG, 2, 3), Location(UOC_HAND_SKILLS, 0, 0), ""},
+        {Location(UOC_BAG, 2, 3), Location(UOC_SKILL_BOXES, 0, 0), ""},
+        {Location(UOC_BAG, 2, 3), Location(UOC_EQUIPMENT, 1, 4), ""},
+        {Location(UOC_BAG, 2, 3), Location(UOC_EQUIPMENT, 0, 27), ""},
+        {Location(UOC_BAG, 2, 3), Location(UOC_GEM_BOX, 0, 9), ""},
+        {Location(UOC_BAG, 2, 3), Location(UOC_CRAFT_BOX, 0, 4), ""},
+        {Location(UOC_BAG, 2, 3), Location(UOC_SHOP, 0, 0), ""},
+    };
+    for (const Case& c : cases)
+    {
+        m_Link.ClearSent();
+        Me().m_ItemList.UnlockOperation();
+        EXPECT_EQ(Op(COP_MOVE_ITEM, Ptr(&c.from), Ptr(&c.to)), 1);
+        EXPECT_EQ(Sent(), c.move.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.move})
+            << c.from.nContainer << " to " << c.to.nContainer << " " << c.to.nY;
+    }
+    m_Link.ClearSent();
+    Me().m_ItemList.UnlockOperation();
+    const KUiItemLocation bag = Location(UOC_BAG, 2, 3);
+    EXPECT_EQ(Op(COP_MOVE_ITEM, 0, Ptr(&bag)), 1);
+    Me().m_ItemList.UnlockOperation();
+    EXPECT_EQ(Op(COP_MOVE_ITEM, Ptr(&bag), 0), 1);
+    EXPECT_EQ(Op(COP_MOVE_ITEM, 0, 0), 1);
+    EXPECT_EQ(Sent(), (std::vector<std::string>{Move(3, 2, 3, 3, 2, 3), Move(3, 2, 3, 3, 2, 3)}))
+        << "a missing side takes the other's position";
+}
+
+TEST_F(ShellOperations, ARestrictedMoveBackGoesToTheCellItCameFrom)
+{
+    KItem& item = MakeItem(11, 5);
+    item.m_SavedPos[2] = IP_STORE2;
+    item.m_SavedPos[3] = 4;
+    item.m_SavedPos[4] = 5;
+    const KUiItemLocation from = Location(UOC_BAG, 0, 0, 11);
+    const KUiItemLocation to = Location(12, 1, 1, 11);
+    tq::Restore<int> keep(Me().m_nItemRestrict);
+    Me().m_nItemRestrict = 1;
+    Op(COP_MOVE_ITEM, Ptr(&from), Ptr(&to));
+    Me().m_ItemList.UnlockOperation();
+    const KUiItemLocation other = Location(13, 1, 1, 11);
+    Op(COP_MOVE_ITEM, Ptr(&from), Ptr(&other));
+    EXPECT_EQ(Sent(), (std::vector<std::string>{Move(3, 0, 0, 6, 4, 5), Move(3, 0, 0, 7, 1, 1)}));
+}
+
 }

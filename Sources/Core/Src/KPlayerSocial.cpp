@@ -358,6 +358,7 @@ void KPlayer::OnTradeEnd(const unsigned char* pMsg, unsigned uSize)
         m_ItemList.SetMoney(m_cTrade.m_nSavedCarried, m_cTrade.m_nSavedStorage, 0);
         m_ItemList.ClearRoom(room_trade);
         m_ItemList.RemoveRoom(room_trade1);
+        m_ItemList.ClearRoom(room_trade1);
         m_ItemList.ClearRoom(room_tradeback);
         m_cTrade.Release();
         m_cTradeState.SetState(TRADE_STATE_NONE);

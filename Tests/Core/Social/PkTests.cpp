@@ -114,11 +114,35 @@ TEST_F(PkTest, EnmityStates)
     EXPECT_STREQ(Pk().m_szExerciseName, "");
 }
 
+TEST_F(PkTest, TheServersPkMessages)
+{
+    Receive(MessageBuilder(144).U8(1).Bytes());
+    EXPECT_EQ(Pk().GetPKMode(), 1);
+    Receive(MessageBuilder(147).I32(12).Bytes());
+    EXPECT_EQ(Pk().m_nPKValue, 10);
+    Receive(MessageBuilder::Variable(145).U8(1).U32(kOtherId).I32(1).I32(0).Raw("Mira").Bytes());
+    EXPECT_EQ(Pk().m_dwEnmityPartner, kOtherId);
+    EXPECT_EQ(Pk().m_nCountdown, 100);
+    EXPECT_STREQ(Pk().m_szEnmityName, "Mira");
+    // A name longer than the field keeps 31 bytes.
+    Receive(MessageBuilder::Variable(145).U8(2).U32(kOtherId).I32(1).I32(0).Raw(std::string(50, 'n')).Bytes());
+    EXPECT_EQ(std::string(Pk().m_szEnmityName), std::string(31, 'n'));
+    Receive(MessageBuilder::Variable(146).U8(1).U32(31).Raw("Lan").Bytes());
+    EXPECT_EQ(Pk().m_nExercise, 1);
+    EXPECT_STREQ(Pk().m_szExerciseName, "Lan");
+    EXPECT_EQ(Pk().m_nEnmityState, 0);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{tq::Tcvn3(u8"Trạng thái PK ở dạng chiến đấu"),
+                                                 tq::Tcvn3(u8"Trị số PK hiện tại là 10"),
+                                                 tq::Tcvn3(u8"[Mira] cùng với Bạn tiến hành tỷ võ"),
+                                                 tq::Tcvn3(u8"Sau 5 giây bắt đầu tiến hành tỷ võ"),
+                                                 tq::Tcvn3(u8"Bắt đầu tiến hành tỷ võ"),
+                                                 tq::Tcvn3(u8"Trạng thái cừu sát kết thúc")}));
+}
+
 TEST_F(PkTest, ASparringRequestAsksThePlayer)
 {
-    Me().OnExerciseRequest(reinterpret_cast<const unsigned char*>(
-                               MessageBuilder(169).I32(8).U32(kOtherId).Bytes().data()),
-                           9);
+    Receive(MessageBuilder(169).I32(8).U32(kOtherId).Bytes());
+    Receive(MessageBuilder(169).I32(8).U32(4444).Bytes());
     auto messages = Notices(CORENOTIFY_SYSTEM_MESSAGE);
     ASSERT_EQ(messages.size(), 1u);
     const KUiSystemMessage message = messages[0].As<KUiSystemMessage>(0);

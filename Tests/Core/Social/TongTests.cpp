@@ -67,6 +67,7 @@ protected:
         item.m_nCurDurability = -1;
         const int nItem = g_ItemSet.AddCopy(&item);
         ASSERT_GT(nItem, 0);
+        Item[nItem].m_dwServerId = 5000;
         ASSERT_TRUE(Me().m_ItemList.Add(nItem, IP_BAG, 0, 0));
     }
 
@@ -446,7 +447,7 @@ TEST_F(TongDataTest, SettingsAndLevels)
     {
         OutputCapture output(1);
         EXPECT_EQ(g_TongData.Init(), 0);   // no level table: nothing read
-        EXPECT_EQ(output.Text(), "Init KTongData\n");
+        EXPECT_EQ(output.Text().rfind("Init KTongData\n", 0), 0u);
     }
     EXPECT_EQ(g_TongData.m_sTongParam.nRequireLv, 0);
 

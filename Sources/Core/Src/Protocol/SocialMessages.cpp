@@ -30,7 +30,7 @@ enum
     SPECIAL_STATE_TRADE = 2,
     ROOM_NAME_FIELD = 16,
     TEAM_PERSONS = KTeam::MAX_PERSON,
-    INSTANT_TEAM_CREATED = 2,
+    TEAM_EFFECT_SLOT = 0,
 };
 
 constexpr KTcvn3Text kTeamCreated(u8"Bạn sáng lập nên một nhóm mới");
@@ -178,7 +178,7 @@ void s2cTeamCreated(const unsigned char* pMsg)
     pNpc->RestoreCurrentCamp();
     g_ShowSystemMessage(kTeamCreated.c_str());
     g_ShowSystemMessageEx(kTeamCreated.c_str(), TEAM_MESSAGE_CATEGORY, SMK_INFORMATION, 1);
-    pNpc->m_Res.SetInstantSpr(kTeamCreatedSpr, INSTANT_TEAM_CREATED);
+    pNpc->m_Res.SetInstantSpr(kTeamCreatedSpr, TEAM_EFFECT_SLOT);
 }
 
 // 97
@@ -614,6 +614,38 @@ void s2cTradeRequest(const unsigned char* pMsg)
     Me().OnTradeRequest(pMsg, g_CoreProtocol.CurrentSize());
 }
 
+// 144..147 and 169: the PK part's mode, vendetta, sparring, PK value and sparring requests.
+void s2cPKMode(const unsigned char* pMsg)
+{
+    Me().m_cPK.SetPKMode(KProtocolReader(pMsg).U8(1), true);
+}
+
+void s2cEnmityState(const unsigned char* pMsg)
+{
+    const KProtocolReader msg(pMsg);
+    char szName[KPlayerPK::NAME_SIZE];
+    msg.Text(16, KPlayerPK::NAME_SIZE, szName, sizeof(szName));
+    Me().m_cPK.SetEnmityState(msg.U8(3), msg.U32(4), szName, msg.I32(8));
+}
+
+void s2cExerciseState(const unsigned char* pMsg)
+{
+    const KProtocolReader msg(pMsg);
+    char szName[KPlayerPK::NAME_SIZE];
+    msg.Text(8, KPlayerPK::NAME_SIZE, szName, sizeof(szName));
+    Me().m_cPK.SetExercise(msg.U8(3), msg.U32(4), szName);
+}
+
+void s2cPKValue(const unsigned char* pMsg)
+{
+    Me().m_cPK.SetPKValue(KProtocolReader(pMsg).I32(1));
+}
+
+void s2cExerciseRequest(const unsigned char* pMsg)
+{
+    Me().OnExerciseRequest(pMsg, g_CoreProtocol.CurrentSize());
+}
+
 void s2cTongCreatePrompt(const unsigned char* pMsg)
 {
     Me().m_cTong.OnCreatePrompt(pMsg, g_CoreProtocol.CurrentSize());
@@ -662,7 +694,12 @@ TQ_PROTOCOL_HANDLER(137, 13, s2cTradeRequest);
 TQ_PROTOCOL_HANDLER(138, 35, s2cTongCreatePrompt);
 TQ_PROTOCOL_HANDLER(139, 33, s2cTongNameRequest);
 TQ_PROTOCOL_HANDLER(140, 9, s2cTongInvitation);
+TQ_PROTOCOL_HANDLER(144, 2, s2cPKMode);
+TQ_PROTOCOL_HANDLER(145, PROTOCOL_VARIABLE, s2cEnmityState);
+TQ_PROTOCOL_HANDLER(146, PROTOCOL_VARIABLE, s2cExerciseState);
+TQ_PROTOCOL_HANDLER(147, 5, s2cPKValue);
 TQ_PROTOCOL_HANDLER(152, 35, s2cTongCreated);
+TQ_PROTOCOL_HANDLER(169, 9, s2cExerciseRequest);
 TQ_PROTOCOL_HANDLER(171, 22, s2cChatRoomResult);
 TQ_PROTOCOL_HANDLER(172, 2, s2cChatRoomRefused);
 TQ_PROTOCOL_HANDLER(173, 36, s2cChatRoomInfo);

@@ -1,6 +1,9 @@
 // The core shell's own slots on a small world of the test, without the start-up.
 #include <gtest/gtest.h>
 
+// Before the Windows headers, whose DrawText macro would rename the renderer's slot.
+#include "RecordingRepresentShell.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,7 +19,6 @@
 #include "LooseGameFolder.h"
 #include "ProtocolTest.h"
 #include "RecordingClientCallback.h"
-#include "RecordingRepresentShell.h"
 #include "ScenePlaceRestart.h"
 #include "CoreNotify.h"
 #include "Item/KItem.h"

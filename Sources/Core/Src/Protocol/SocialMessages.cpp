@@ -13,7 +13,6 @@
 #include "KSubWorld.h"
 #include "KTeam.h"
 #include "KUiSystemMessage.h"
-#include "Npc/KNpcRes.h"
 #include "Protocol/KCoreProtocol.h"
 #include "Protocol/KProtocolReader.h"
 #include "Tcvn3Text.h"
@@ -64,8 +63,6 @@ constexpr KTcvn3Text kRoomBadPassword(u8"Mật mã phòng không hợp lệ");
 constexpr KTcvn3Text kRoomNameTaken(u8"Tên này đã tồn tại");
 constexpr KTcvn3Text kRoomHaveOne(u8"Bạn đã tạo một phòng rồi");
 constexpr KTcvn3Text kRoomServerFull(u8"Số phòng tán gẫu của máy chủ này đã đủ, không thể tạo thêm");
-
-const char kTeamCreatedSpr[] = "\\spr\\effect\\StateInstant\\create_team.spr";
 
 KPlayer& Me()
 {
@@ -178,7 +175,7 @@ void s2cTeamCreated(const unsigned char* pMsg)
     pNpc->RestoreCurrentCamp();
     g_ShowSystemMessage(kTeamCreated.c_str());
     g_ShowSystemMessageEx(kTeamCreated.c_str(), TEAM_MESSAGE_CATEGORY, SMK_INFORMATION, 1);
-    pNpc->m_Res.SetInstantSpr(kTeamCreatedSpr, TEAM_EFFECT_SLOT);
+    pNpc->PlayInstantEffect(NPC_EFFECT_CREATE_TEAM, TEAM_EFFECT_SLOT);
 }
 
 // 97

@@ -425,17 +425,6 @@ int KCoreShell::HasItemInHand()
     return ClientPlayer().m_ItemList.Hand() ? 1 : 0;
 }
 
-// The guild and team operations come with their own work; until then they do nothing.
-int KCoreShell::TongOperation(unsigned, void*, intptr_t)
-{
-    return 0;
-}
-
-int KCoreShell::TeamOperation(unsigned, void*, intptr_t)
-{
-    return 0;
-}
-
 int KCoreShell::IsSkillCastable(int nSkillId)
 {
     if (nSkillId < 1 || nSkillId >= APS_SKILL_ID_LIMIT || IsBasicAttack(nSkillId))

@@ -19,6 +19,7 @@
 #include "ProtocolTest.h"
 #include "RecordingClientCallback.h"
 #include "TextBytes.h"
+#include "TongRecords.h"
 
 namespace
 {
@@ -397,4 +398,32 @@ TEST_F(ShellOperations, ARestrictedMoveBackGoesToTheCellItCameFrom)
     EXPECT_EQ(Sent(), (std::vector<std::string>{Move(3, 0, 0, 6, 4, 5), Move(3, 0, 0, 7, 1, 1)}));
 }
 
+}
+
+namespace
+{
+TEST_F(ShellOperations, GuildAndTeamOperations)
+{
+    EXPECT_EQ(g_CoreShell.TeamOperation(TMO_TEAM_ID, nullptr, 0), -1) << "outside a team";
+    EXPECT_EQ(g_CoreShell.TeamOperation(TMO_COMMAND_10, nullptr, 4), 0);
+    EXPECT_EQ(g_CoreShell.TeamOperation(TMO_COMMAND_12, nullptr, 5), 0);
+    EXPECT_EQ(g_CoreShell.TeamOperation(TMO_COMMAND_13, nullptr, 6), 0);
+    EXPECT_EQ(Sent(), (std::vector<std::string>{General(10, 4, 0, 0), General(12, 5, 0, 0), General(13, 0, 0, 0)}));
+    m_Link.ClearSent();
+    for (unsigned code : {0u, 2u, 5u, 7u, 8u, 9u, 15u, 16u, 17u, 21u, 99u})
+        EXPECT_EQ(g_CoreShell.TeamOperation(code, nullptr, 1), 0) << code;
+
+    KUiTongOperation join{};
+    join.nCommand = TMC_JOIN_BY_NAME;
+    EXPECT_EQ(g_CoreShell.TongOperation(TOP_MEMBER, &join, Ptr("Nobody here")), 0);
+    EXPECT_EQ(g_CoreShell.TongOperation(TOP_IN_TONG, nullptr, 0), 0);
+    Npc[m_nPlayer].m_nTongId = 9;
+    Npc[m_nPlayer].m_nTongRank = 3;
+    EXPECT_EQ(g_CoreShell.TongOperation(TOP_IN_TONG, nullptr, 0), 1);
+    EXPECT_EQ(g_CoreShell.TongOperation(TOP_RANK, nullptr, 0), 3);
+    Npc[m_nPlayer].m_nTongId = 0;
+    for (unsigned code : {3u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 13u, 14u, 99u})
+        EXPECT_EQ(g_CoreShell.TongOperation(code, nullptr, 0), 0) << code;
+    EXPECT_TRUE(Sent().empty());
+}
 }

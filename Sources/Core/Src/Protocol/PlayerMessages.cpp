@@ -339,12 +339,8 @@ void s2cItemData(const unsigned char* pMsg)
             g_ItemSet.Remove(nIdx);
         return;
     }
-    const int nEntry = list.FindSame(nIdx);
-    if (!nEntry)
-        return;
-    const PlayerItem entry = list.m_aEntries[nEntry];
-    list.Remove(nIdx);
-    list.Add(nIdx, entry.nPlace, entry.nX, entry.nY, true);
+    // The item stays where it lies: a second entry for it would list it twice.
+    list.NotifyChanged(nIdx);
 }
 
 // 112: an item's generation records and magic attributes.

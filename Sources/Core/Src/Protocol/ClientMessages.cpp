@@ -170,14 +170,7 @@ bool g_SendMoveItem(const ItemPos* pFrom, const ItemPos* pTo)
 {
     if (!HasLink() || !pFrom || !pTo || LocalItems().IsLockOperation())
         return false;
-    if (!KClientMessage(c2s_moveitem)
-             .U8(pFrom->nPlace)
-             .U8(pFrom->nX)
-             .U8(pFrom->nY)
-             .U8(pTo->nPlace)
-             .U8(pTo->nX)
-             .U8(pTo->nY)
-             .Send())
+    if (!g_SendItemMoveRequest(pFrom, pTo))
         return false;
     // A move into the trade offer is answered by the trade, not by an item message.
     if (pFrom->nPlace != IP_TRADE)

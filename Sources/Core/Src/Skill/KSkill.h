@@ -33,6 +33,7 @@ public:
         NO_EQUIP_LIMIT = -2,
         NEVER_CAST_SERIES = -9,   // a series that marks a skill nobody may cast
         MAX_START_EVENT_DEPTH = 8,   // start skills that lead on to further start skills
+        MAX_CHILD_DEPTH = 8,         // child skills of child skills within one cast
     };
 
     KSkill();

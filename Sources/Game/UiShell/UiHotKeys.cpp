@@ -1,6 +1,7 @@
 #include "UiHotKeys.h"
 
 #include <cctype>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -535,6 +536,23 @@ int g_LoadUiCommandScript(const char* pszFile)
 {
     g_ClearUiCommands();
     return g_GetUiScript().Load(pszFile);
+}
+
+int g_FormatScriptLine(char* pszBuffer, const char* pszFormat, ...)
+{
+    const int kLineBuffer = 1024;
+    if (!pszBuffer || !pszFormat)
+        return -1;
+    va_list args;
+    va_start(args, pszFormat);
+    const int nLength = std::vsnprintf(pszBuffer, kLineBuffer, pszFormat, args);
+    va_end(args);
+    if (nLength < 0)
+    {
+        pszBuffer[0] = 0;
+        return -1;
+    }
+    return nLength < kLineBuffer ? nLength : -1;
 }
 
 int g_GetShortcutVersion()

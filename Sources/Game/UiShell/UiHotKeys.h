@@ -68,6 +68,10 @@ int  g_LoadUiCommandScript(const char* pszFile);
 // string literal, so that a line reads back as written whatever it holds.
 int  g_LoadShortcutSettings(KIniFile* pFile);
 int  g_SaveShortcutSettings(KIniFile* pFile);
+// A script line formatted into a buffer of 1024 bytes: its length, or -1 when it was cut to 1023
+// characters. A text that goes between quotes must be made a script string literal first
+// (g_ScriptString), so that the line runs as written.
+int  g_FormatScriptLine(char* pszBuffer, const char* pszFormat, ...);
 // The version of \Ui\Setting.ini [ShortcutSet]; 1 when that file cannot be loaded.
 int  g_GetShortcutVersion();
 

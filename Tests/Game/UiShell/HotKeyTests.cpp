@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,15 @@ TEST(HotKeyText, CodesAreWrittenAsTextsThatReadBack)
                 EXPECT_EQ(nModifiers | nKey, g_ParseHotKey(text.c_str())) << text;
             }
         }
+}
+
+TEST(ScriptLine, LinesAreCutAt1023Characters)
+{
+    char szLine[1024];
+    EXPECT_EQ(18, g_FormatScriptLine(szLine, "SetPhrase(%d, %s)", 3, "\"hi\""));
+    EXPECT_STREQ("SetPhrase(3, \"hi\")", szLine);
+    EXPECT_EQ(-1, g_FormatScriptLine(szLine, "%s", std::string(1100, 'x').c_str()));
+    EXPECT_EQ(1023u, std::strlen(szLine));
 }
 
 TEST_F(UiScriptTest, AKeyHasOneCommandAndAnUnreadableKeyFallsBackToTheName)

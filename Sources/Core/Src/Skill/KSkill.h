@@ -106,6 +106,9 @@ public:
     int HasLifeReplenish() const { return m_bHasLifeReplenish; }
     int GetAddSkillDamage(int nSkillId) const;
     int GetReqLevel() const { return m_usReqLevel; }
+    // The skills whose cast delay nothing shortens: the Attribs 403, 803, 1003, 1010, 1015 and
+    // skill 1924.
+    bool IsMarkedAttrib() const;
 
     int m_nLevel;
     unsigned short m_usReqLevel;

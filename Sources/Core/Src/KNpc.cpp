@@ -891,7 +891,6 @@ bool KNpc::SetActiveSkill(int nSlot)
 
 namespace
 {
-constexpr char kSelectedRing[] = "\\spr\\effect\\StateInstant\\npc_selected.spr";
 const int SELECTION_RING_SLOT = 2;
 constexpr KTcvn3Text kNoMana(u8" Nội lực không đủ!");
 constexpr KTcvn3Text kNoStamina(u8" Thể lực không đủ!");
@@ -919,7 +918,7 @@ void KNpc::SetSelectedNpc(int nIndex, bool bRemember)
     if (nOld != nIndex && nOld > 0 && nOld < MAX_NPC)
         Npc[nOld].m_Res.SetStatusSpr(0, SELECTION_RING_SLOT);
     m_nSelectedTarget = nIndex;
-    Npc[nIndex].m_Res.SetInstantSpr(kSelectedRing, SELECTION_RING_SLOT);
+    Npc[nIndex].PlayInstantEffect(NPC_EFFECT_SELECTED, SELECTION_RING_SLOT);
     if (!g_GetDisplayOption(11) && g_GetDisplayOption(7) && !g_GetDisplayOption(9))
         g_NotifyCoreDataChanged(CORENOTIFY_SELECTED_NPC, SubWorld[m_nSubWorldIndex].m_SubWorldID, nIndex);
 }

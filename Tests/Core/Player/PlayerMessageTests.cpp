@@ -290,3 +290,20 @@ TEST_F(PlayerMessages, TaskValuesMustFitTheirField)
     Receive(MessageBuilder(162).U16(600).Text("5", 16).Bytes());
 }
 }
+
+namespace
+{
+TEST_F(PlayerMessages, CommandsEndThePlayersStates)
+{
+    KNpc& npc = Npc[m_nNpc];
+    npc.m_bRideHorse = 1;
+    npc.AddState(31, 1, nullptr, 0, 100, 0, 0);
+    npc.AddState(32, 1, nullptr, 0, 100, 0, 0);
+    Receive(MessageBuilder(163).U16(0).U16(13).I32(31).Bytes());
+    EXPECT_FALSE(npc.HasStateSkill(31));
+    EXPECT_TRUE(npc.HasStateSkill(32));
+    Receive(MessageBuilder(163).U16(0).U16(11).I32(0).Bytes());
+    EXPECT_FALSE(npc.HasStateSkill(32));
+    EXPECT_EQ(npc.m_bRideHorse, 1) << "the rebuild keeps the player on the horse";
+}
+}

@@ -59,7 +59,11 @@ enum
     PLAYER_BLOCK_SIZE = 144,
     PLAYER_RECORDS = 10,
     PLAYER_RECORD_SIZE = 100,
+    ENTER_EFFECT = 3,
+    ENTER_EFFECT_SLOT = 2,
 };
+
+
 
 KPlayer& Me()
 {
@@ -70,6 +74,18 @@ KNpc* MyNpc()
 {
     const int nIndex = Me().m_nIndex;
     return nIndex > 0 && nIndex < MAX_NPC ? &Npc[nIndex] : nullptr;
+}
+
+// The player's values rebuilt after its states changed; the rebuild does not get the player on or
+// off the horse.
+void RecalcKeepingHorse(KPlayer& me)
+{
+    KNpc* pNpc = MyNpc();
+    if (!pNpc)
+        return;
+    const int bRiding = pNpc->m_bRideHorse;
+    me.RecalcAllAttributes();
+    pNpc->m_bRideHorse = bRiding;
 }
 
 // The system messages of these handlers mark their third byte.
@@ -103,8 +119,11 @@ void s2cEnterFinished(const unsigned char*)
     KPlayer& me = Me();
     me.SetDefaultBasicSkill();
     g_NotifyCoreDataChanged(CORENOTIFY_ENTERED_GAME, 0, 0);
-    if (const KNpc* pNpc = MyNpc())
+    if (KNpc* pNpc = MyNpc())
+    {
+        pNpc->PlayInstantEffect(ENTER_EFFECT, ENTER_EFFECT_SLOT);
         g_SubWorldSet.m_Music.Start(SubWorld[0].m_SubWorldID, g_SubWorldSet.m_nLoop, pNpc->m_nFightMode);
+    }
     KPlayerPK& pk = me.m_cPK;
     pk.m_nEnmityState = 0;
     pk.m_dwEnmityPartner = 0;
@@ -583,8 +602,23 @@ void s2cCommand(const unsigned char* pMsg)
     case 10:
         g_NotifyCoreDataChanged(CORENOTIFY_STATUS_PAGE, nValue, 0);
         break;
+    case 11:
+        if (KNpc* pNpc = MyNpc())
+        {
+            pNpc->ClearStates(nValue == 1);
+            pNpc->ClearStatesBySkill(true, nValue == 1);
+            RecalcKeepingHorse(me);
+        }
+        break;
     case 12:
         g_NotifyCoreDataChanged(CORENOTIFY_KILL_STREAK, nValue, 0);
+        break;
+    case 13:
+        if (KNpc* pNpc = MyNpc())
+            pNpc->RemoveStateSkill(nValue);
+        break;
+    case 15:
+        RecalcKeepingHorse(me);
         break;
     case 14:
         g_NotifyCoreDataChanged(CORENOTIFY_CRAFTING_CLOSE, 0, 0);

@@ -278,6 +278,9 @@ void KPlayer::ApplyMoveItem(const ItemPos* pFrom, const ItemPos* pTo)
 {
     if (!pFrom || !pTo)
         return;
+    // The own offer stays as it is once its side is locked.
+    if (CheckTrading(false) && pFrom->nPlace == IP_TRADE && m_cTrade.m_nOwnLock)
+        return;
     g_SendMoveItem(pFrom, pTo);
 }
 
@@ -391,6 +394,7 @@ void KPlayer::SetMoney(const unsigned char* pMsg, unsigned uSize)
     {
         const long long d = static_cast<long long>(c) - t;
         m_ItemList.SetMoney(d > 0 ? static_cast<int>(d) : 0, static_cast<int>(s + (d < 0 ? d : 0)), t);
+        m_cTrade.OnMoneyChanged(c, s);
         return;
     }
     const int nCarried = m_ItemList.GetEquipmentMoney();

@@ -250,6 +250,8 @@ TEST_F(PlayerItems, MoneyWhileTradingComesOutOfStorageMoney)
     EXPECT_EQ(List().GetRepositoryMoney(), 800);
     EXPECT_EQ(List().GetTradeMoney(), 500);
     EXPECT_TRUE(SystemTexts().empty());
+    EXPECT_EQ(Me().m_cTrade.m_nSavedCarried, 300);
+    EXPECT_EQ(Me().m_cTrade.m_nSavedStorage, 1000);
     Me().m_cTradeState.m_nState = TRADE_STATE_NONE;
 }
 

@@ -212,10 +212,9 @@ int KCoreShell::GetProtocolSize(int nId)
     return g_GetProtocolSize(nId & 0xFF);
 }
 
-// The mouse over the world view comes with the player's mouse handling; until then it does
-// nothing here.
-void KCoreShell::ProcessMouse(unsigned, unsigned, int)
+void KCoreShell::ProcessMouse(unsigned uMessage, unsigned uFlags, int nPosition)
 {
+    ClientPlayer().ProcessMouse(uMessage, uFlags, nPosition);
 }
 
 // ---- NPCs and objects under the cursor ----
@@ -417,10 +416,9 @@ void KCoreShell::TurnTo(unsigned uHow)
         player.TurnToBackDirection();
 }
 
-// Dropping the held item comes with the player's item handling; until then nothing is dropped.
 int KCoreShell::ThrowAwayItem()
 {
-    return 0;
+    return ClientPlayer().ApplyThrowAwayItem();
 }
 
 int KCoreShell::GetNpcRelation(int nNpcIndex)

@@ -1121,7 +1121,7 @@ void KNpc::Activate()
     if (m_nAppliedFeature)
         LoadTemplate(m_nFeatureNpc);
     UpdateResParts();
-    m_Res.SetStateEffects(m_anStateEffect, g_NpcResList.StateSpecial());
+    m_Res.SetStateEffects(m_anStateEffect, g_NpcResList.StateEffects());
     int nX, nY;
     GetMapPos(&nX, &nY);
     m_Res.UpdateScenePos(nX, nY, m_nHeight, IsLocalPlayer());

@@ -1,0 +1,280 @@
+#!/usr/bin/env python3
+"""The client against the demo world, end to end: two Game.exe log in through the gateway, pick
+their roles and enter the map; their screens show the world; a click makes one walk, the server
+and the other client see it.
+
+Each client runs on an X display of its own (Xvfb started here) in the Wine prefix of the test's
+device slot. The demo servers listen on the gateway's fixed port 6622, so runs of this test on
+one machine take turns through a lock file. Every process started here is stopped at the end,
+also when the test fails or is stopped.
+
+Usage: end_to_end.py --game-exe PATH --game-dir DIR --servers PATH --world FILE --out DIR
+"""
+import argparse
+import fcntl
+import os
+import re
+import signal
+import subprocess
+import sys
+import time
+
+GATEWAY_PORT = 6622
+LOCK_FILE = "/tmp/tq-demo-world-6622.lock"
+WAIT_S = 90
+
+# Colours of the generated sprites (Tools/GameData), as the 16-bit canvas shows them.
+GROUND = [(150, 120, 70), (120, 95, 55)]
+MAN = (106, 74, 42)          # the man's coat (Hero)
+LADY = (138, 58, 90)         # the lady's coat (Mai)
+MERCHANT = (192, 160, 48)    # the merchant's coat (the NPC Ba Lao)
+
+
+class Failure(Exception):
+    pass
+
+
+def log(text):
+    print(time.strftime("[%H:%M:%S] ") + text, flush=True)
+
+
+def near(pixel, colour, tolerance=14):
+    return all(abs(p - c) <= tolerance for p, c in zip(pixel, colour))
+
+
+class Shot:
+    """A screenshot of one display as RGB rows; found colours as sampled points."""
+
+    def __init__(self, data, width, height, path):
+        self.data, self.width, self.height, self.path = data, width, height, path
+
+    def points(self, colours, step=2, box=None):
+        x0, y0, x1, y1 = box or (0, 0, self.width, self.height)
+        found = []
+        data, width = self.data, self.width
+        for y in range(y0, y1, step):
+            row = y * width * 3
+            for x in range(x0, x1, step):
+                i = row + x * 3
+                pixel = (data[i], data[i + 1], data[i + 2])
+                if any(near(pixel, c) for c in colours):
+                    found.append((x, y))
+        return found
+
+
+def centre_of(points):
+    return (sum(p[0] for p in points) // len(points), sum(p[1] for p in points) // len(points))
+
+
+class Display:
+    def __init__(self, world):
+        read, write = os.pipe()
+        self.process = world.start(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24",
+                                    "-nolisten", "tcp", "-ac"], pass_fds=(write,),
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = b""
+        deadline = time.time() + 20
+        while not number.endswith(b"\n") and time.time() < deadline:
+            chunk = os.read(read, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read)
+        if not number.strip():
+            raise Failure("Xvfb did not start")
+        self.name = ":" + number.decode().strip()
+
+    def shot(self, path):
+        raw = subprocess.run(["import", "-display", self.name, "-window", "root", "-depth", "8", "rgb:-"],
+                             capture_output=True, timeout=30).stdout
+        subprocess.run(["convert", "-size", "1024x768", "-depth", "8", "rgb:-", path], input=raw, timeout=30)
+        if len(raw) != 1024 * 768 * 3:
+            raise Failure("no screenshot of " + self.name)
+        return Shot(raw, 1024, 768, path)
+
+
+class World:
+    def __init__(self, args):
+        self.args = args
+        self.processes = []
+        self.log_lines = []
+        self.log_file = os.path.join(args.out, "demo-world-servers.log")
+
+    def start(self, command, **kwargs):
+        process = subprocess.Popen(command, stdin=subprocess.DEVNULL, start_new_session=True, **kwargs)
+        self.processes.append(process)
+        return process
+
+    def stop(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                try:
+                    os.killpg(process.pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+        for process in reversed(self.processes):
+            try:
+                process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                os.killpg(process.pid, signal.SIGKILL)
+                process.wait()
+        self.processes = []
+
+    # The servers' log, read as it grows.
+    def start_servers(self):
+        if os.path.exists(self.log_file):
+            os.remove(self.log_file)
+        self.servers = self.start([self.args.servers, "--script", self.args.world, "--gateway-port",
+                                   str(GATEWAY_PORT), "--game-port", "0", "--log", self.log_file],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        self.wait_for(r"listening game", 20)
+
+    def read_log(self):
+        if self.servers.poll() is not None:
+            error = self.servers.stderr.read().decode(errors="replace")
+            raise Failure("the demo servers ended: " + error.strip())
+        try:
+            with open(self.log_file, encoding="latin-1") as f:
+                self.log_lines = f.read().splitlines()
+        except FileNotFoundError:
+            self.log_lines = []
+        return self.log_lines
+
+    def wait_for(self, pattern, timeout=WAIT_S, after=0):
+        """The first log line from line `after` on that matches; waits for it."""
+        deadline = time.time() + timeout
+        while True:
+            lines = self.read_log()
+            for number in range(after, len(lines)):
+                if re.search(pattern, lines[number]):
+                    return number, lines[number]
+            if time.time() > deadline:
+                raise Failure("the servers never logged /%s/ (log: %s)" % (pattern, self.log_file))
+            time.sleep(0.2)
+
+    def start_client(self, display, account, role):
+        env = dict(os.environ, DISPLAY=display.name, WINEDEBUG="-all")
+        env.update(self.args.wine_env)
+        words = [account, "demo", role, "0", "800", "600", "0"]
+        log("client %s (%s) on %s" % (account, role, display.name))
+        return self.start(["wine", self.args.game_exe] + words, cwd=self.args.game_dir, env=env,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def await_shot(display, name, check, timeout=WAIT_S):
+    """Screenshots until check(shot) gives a result other than None; fails with its last reason."""
+    deadline = time.time() + timeout
+    reason = "no screenshot"
+    while time.time() < deadline:
+        shot = display.shot(name)
+        result = check(shot)
+        if isinstance(result, str):
+            reason = result
+        elif result is not None:
+            return shot, result
+        time.sleep(0.3)
+    raise Failure("%s: %s (see %s)" % (os.path.basename(name), reason, name))
+
+
+def world_view(own, other):
+    """The screen of a client in the world: ground, its own figure at the centre of the view, the
+    other player's figure and the NPC. The figures' centres, or the reason it is not so yet."""
+    def check(shot):
+        ground = shot.points(GROUND, step=8)
+        if len(ground) < 2000:
+            return "no ground (%d ground points)" % len(ground)
+        left, right = min(p[0] for p in ground), max(p[0] for p in ground)
+        top, bottom = min(p[1] for p in ground), max(p[1] for p in ground)
+        centre = ((left + right) // 2, (top + bottom) // 2)
+        mine = shot.points([own], box=(centre[0] - 60, centre[1] - 100, centre[0] + 60, centre[1] + 60))
+        if len(mine) < 40:
+            return "no own figure at the centre %s (%d points)" % (str(centre), len(mine))
+        theirs = shot.points([other])
+        if len(theirs) < 40:
+            return "no other player (%d points)" % len(theirs)
+        npc = shot.points([MERCHANT])
+        if len(npc) < 40:
+            return "no NPC (%d points)" % len(npc)
+        return {"centre": centre, "own": centre_of(mine), "other": centre_of(theirs), "npc": centre_of(npc)}
+    return check
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    for name in ("--game-exe", "--game-dir", "--servers", "--world", "--out"):
+        parser.add_argument(name, required=True)
+    args = parser.parse_args()
+    for name in ("game_exe", "game_dir", "servers", "world", "out"):
+        setattr(args, name, os.path.abspath(getattr(args, name)))
+    os.makedirs(args.out, exist_ok=True)
+    # The device slot's Wine prefix (Tools/wine-run's rule), or the caller's.
+    args.wine_env = {}
+    slots = os.environ.get("TQ_SLOTS_DIR")
+    for i in range(int(os.environ.get("CTEST_RESOURCE_GROUP_COUNT", "0"))):
+        kind = os.environ["CTEST_RESOURCE_GROUP_%d" % i]
+        slot = os.environ["CTEST_RESOURCE_GROUP_%d_%s" % (i, kind.upper())].split(",")[0][len("id:"):]
+        with open(os.path.join(slots, slot + ".env")) as f:
+            match = re.search(r"WINEPREFIX=(\S+)", f.read())
+            args.wine_env["WINEPREFIX"] = match.group(1)
+
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+    lock = open(LOCK_FILE, "w")
+    log("waiting for the gateway's port")
+    fcntl.flock(lock, fcntl.LOCK_EX)
+    world = World(args)
+    failed = False
+    try:
+        world.start_servers()
+        first, second = Display(world), Display(world)
+        world.start_client(first, "demo", "Hero")
+        world.start_client(second, "demo2", "Mai")
+        for role in ("Hero", "Mai"):
+            world.wait_for(r'recv 67 entered .*role="%s"' % role)
+            log("%s entered the map" % role)
+
+        shot_a, seen_a = await_shot(first, os.path.join(args.out, "demo-world-hero.png"), world_view(MAN, LADY))
+        log("Hero's screen: %s" % seen_a)
+        shot_b, seen_b = await_shot(second, os.path.join(args.out, "demo-world-mai.png"), world_view(LADY, MAN))
+        log("Mai's screen: %s" % seen_b)
+
+        # A click east of Hero's figure, on open ground: the server receives the walk or run.
+        own = seen_a["own"]
+        before = len(world.read_log())
+        target = (own[0] + 160, own[1] + 90)
+        subprocess.run(["xdotool", "mousemove", str(target[0]), str(target[1]), "click", "1"],
+                       env=dict(os.environ, DISPLAY=first.name), timeout=20, capture_output=True)
+        _, line = world.wait_for(r'recv 7[56] (walk|run) .*role="Hero"', after=before)
+        log("the server saw: " + line)
+        x, y = int(re.search(r" x=(-?\d+)", line).group(1)), int(re.search(r" y=(-?\d+)", line).group(1))
+        world.wait_for(r"sent 8[45] npc-(walk|run) id=\d+ x=%d y=%d" % (x, y), after=before)
+
+        def moved(on_screen, figure, start):
+            def check(shot):
+                points = shot.points([figure])
+                if len(points) < 40:
+                    return "the figure is gone"
+                now = centre_of(points)
+                if abs(now[0] - start[0]) + abs(now[1] - start[1]) < 24:
+                    return "the figure has not moved from %s" % str(start)
+                return now
+            return check
+        # Hero's own view follows him: the NPC moves across his screen; on Mai's screen Hero moves.
+        _, npc_now = await_shot(first, os.path.join(args.out, "demo-world-hero-walked.png"),
+                                moved(first, MERCHANT, seen_a["npc"]))
+        log("on Hero's screen the NPC went from %s to %s" % (seen_a["npc"], npc_now))
+        _, hero_now = await_shot(second, os.path.join(args.out, "demo-world-mai-saw-walk.png"),
+                                 moved(second, MAN, seen_b["other"]))
+        log("on Mai's screen Hero went from %s to %s" % (seen_b["other"], hero_now))
+        log("PASS")
+    except Failure as failure:
+        failed = True
+        log("FAIL: %s" % failure)
+    finally:
+        world.stop()
+        lock.close()
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -23,8 +23,16 @@ int g_NotifyCoreDataChanged(unsigned uId, intptr_t p1, intptr_t p2)
 
 void g_ShowSystemMessage(const char* pszText)
 {
+    g_ShowSystemMessage(pszText, 0, 0, 0);
+}
+
+void g_ShowSystemMessage(const char* pszText, int nCategory, int nKind, int nPriority)
+{
     KUiSystemMessage message = {};
     std::snprintf(message.szText, sizeof(message.szText), "%s", pszText);
+    message.btCategory = static_cast<unsigned char>(nCategory);
+    message.btKind = static_cast<unsigned char>(nKind);
+    message.btPriority = static_cast<unsigned char>(nPriority);
     g_NotifyCoreDataChanged(CORENOTIFY_SYSTEM_MESSAGE, reinterpret_cast<intptr_t>(&message), 0);
 }
 

@@ -24,6 +24,8 @@ int g_NotifyCoreDataChanged(unsigned uId, intptr_t p1, intptr_t p2);
 // A plain system message for the chat pad: the text (TCVN3, cut at 255 bytes) in a
 // KUiSystemMessage of category 0, with notification CORENOTIFY_SYSTEM_MESSAGE.
 void g_ShowSystemMessage(const char* pszText);
+// The same with the message centre's category, popup kind and third byte (KUiSystemMessage).
+void g_ShowSystemMessage(const char* pszText, int nCategory, int nKind, int nPriority);
 
 // Every client-to-server message of the core, unchanged (byte 0 is its protocol id). True when a
 // link is set and took the message; without a link nothing is sent.

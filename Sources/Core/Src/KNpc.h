@@ -221,6 +221,7 @@ public:
     static void StopAutoMove();
     // The head sprite state 0..6; a forced state keeps showing while it is set.
     void SetSpecialState(int nState);
+    int  GetSpecialState() const { return m_nSpecialState; }
     void SetRideHorse(int bOn) { m_bRideHorse = bOn ? 1 : 0; }
     // Counts the NPC off or onto the cell it stands on, while it stands in a region.
     void LeaveCell();

@@ -414,11 +414,24 @@ void s2cShowMsg(const unsigned char* pMsg)
     }
 }
 
-void ShowChatRoomNotice(const char* pszFormat, const char* pszName)
+struct KNamedNotice
 {
-    ShowText(pszFormat, pszName);
-    g_NotifyCoreDataChanged(CORENOTIFY_CHATROOM_REFRESH, 0, 0);
-}
+    int nNumber;
+    KNoticeText text;
+    bool bChatRoom;   // the chat-room window refreshes after the text
+};
+
+constexpr KNamedNotice kNamedNotices[] = {
+    {4, KNoticeText(u8"Người chơi [%s] từ chối lời gia nhập tổ đội của bạn"), false},
+    {28, KNoticeText(u8"Bạn gửi đến [%s] lời mời gia nhập tổ đội"), false},
+    {53, KNoticeText(u8"Bạn đã bị mất <color=100,100,255>[ %s ]<color>"), false},
+    {54, KNoticeText(u8"Người chơi [%s] từ chối lời mời gia nhập bang hội"), false},
+    {61, KNoticeText(u8"Người chơi [%s] không đủ điều kiện gia nhập bang hội"), false},
+    {92, KNoticeText(u8"[%s] đã vào phòng"), true},
+    {93, KNoticeText(u8"[%s] rời khỏi phòng"), true},
+    {94, KNoticeText(u8"[%s] bị khai trừ khỏi phòng"), true},
+    {96, KNoticeText(u8"Lượt chơi của phòng [%s] đã kết thúc"), true},
+};
 
 void s2cShowMsgWithName(const unsigned char* pMsg)
 {
@@ -427,81 +440,26 @@ void s2cShowMsgWithName(const unsigned char* pMsg)
     char szName[NAME_SIZE];
     msg.Text(3, NAME_SIZE, szName, sizeof szName);
     printf("s2cShowMsg_nvarchar m_wMsgID: %d, szName: %s\n", nNumber, szName);
-    switch (nNumber)
+    for (const KNamedNotice& notice : kNamedNotices)
+        if (notice.nNumber == nNumber)
+        {
+            ShowText(notice.text.c_str(), szName);
+            if (notice.bChatRoom)
+                g_NotifyCoreDataChanged(CORENOTIFY_CHATROOM_REFRESH, 0, 0);
+            return;
+        }
+    if (nNumber == 1)
     {
-    case 1:
+        constexpr KTcvn3Text kYouExpelled(u8"Bạn bị khai trừ khỏi nhóm");
+        constexpr KTcvn3Text kExpelled(u8"[%s] bị khai trừ khỏi nhóm");
         if (std::strcmp(szName, LocalName()) == 0)
-        {
-            constexpr KTcvn3Text kYouExpelled(u8"Bạn bị khai trừ khỏi nhóm");
             Show(kYouExpelled.c_str(), 3, 1, 1);
-        }
         else
-        {
-            constexpr KTcvn3Text kExpelled(u8"[%s] bị khai trừ khỏi nhóm");
             ShowText(kExpelled.c_str(), szName);
-        }
-        break;
-    case 4:
-    {
-        constexpr KTcvn3Text kRefusedTeam(u8"Người chơi [%s] từ chối lời gia nhập tổ đội của bạn");
-        ShowText(kRefusedTeam.c_str(), szName);
-        break;
     }
-    case 28:
-    {
-        constexpr KTcvn3Text kInvited(u8"Bạn gửi đến [%s] lời mời gia nhập tổ đội");
-        ShowText(kInvited.c_str(), szName);
-        break;
-    }
-    case 53:
-    {
-        constexpr KTcvn3Text kLostItem(u8"Bạn đã bị mất <color=100,100,255>[ %s ]<color>");
-        ShowText(kLostItem.c_str(), szName);
-        break;
-    }
-    case 54:
-    {
-        constexpr KTcvn3Text kRefusedTong(u8"Người chơi [%s] từ chối lời mời gia nhập bang hội");
-        ShowText(kRefusedTong.c_str(), szName);
-        break;
-    }
-    case 61:
-    {
-        constexpr KTcvn3Text kNotQualified(u8"Người chơi [%s] không đủ điều kiện gia nhập bang hội");
-        ShowText(kNotQualified.c_str(), szName);
-        break;
-    }
-    case 92:
-    {
-        constexpr KTcvn3Text kEntered(u8"[%s] đã vào phòng");
-        ShowChatRoomNotice(kEntered.c_str(), szName);
-        break;
-    }
-    case 93:
-    {
-        constexpr KTcvn3Text kLeftRoom(u8"[%s] rời khỏi phòng");
-        ShowChatRoomNotice(kLeftRoom.c_str(), szName);
-        break;
-    }
-    case 94:
-    {
-        constexpr KTcvn3Text kExpelledRoom(u8"[%s] bị khai trừ khỏi phòng");
-        ShowChatRoomNotice(kExpelledRoom.c_str(), szName);
-        break;
-    }
-    case 96:
-    {
-        constexpr KTcvn3Text kRoundOver(u8"Lượt chơi của phòng [%s] đã kết thúc");
-        ShowChatRoomNotice(kRoundOver.c_str(), szName);
-        break;
-    }
-    case 102:
+    else if (nNumber == 102)
         g_NotifyCoreDataChanged(CORENOTIFY_INPUT_STRING,
                                 reinterpret_cast<intptr_t>(szName[0] ? szName : kInputTitle.c_str()), 0);
-        break;
-    default:
-        break;
-    }
 }
 
 struct KViewName

@@ -262,6 +262,10 @@ public:
     int  GetMaxDamageBonus(int nKind, bool bPhysical) const;
     // v + v * bonus / 100, kept inside the int range.
     int  ApplyMaxDamageBonus(int nValue, int nKind, bool bPhysical) const;
+    // The entry of the weapon-kind damage table (and of the deadly-strike table, Bonus2) for the
+    // weapon in the player's hand; 0 without one, for other kinds of weapon and for non-players.
+    int  GetWeaponKindBonus() const;
+    int  GetWeaponKindBonus2() const;
 
     bool HasSkill(int nSkillId) const;
     // The active skill at the level the NPC uses it; null while it is not learned.

@@ -1,5 +1,6 @@
 #include "CoreDrawGameObject.h"
 
+#include "KMissle.h"
 #include "KNpc.h"
 #include "KNpcSet.h"
 #include "KObj.h"
@@ -11,6 +12,7 @@ namespace
 {
 const int kKindObject = 2;
 const int kKindNpc = 5;
+const int kKindMissle = 7;
 const int kFlagBody = 2;
 const int kFlagHead = 4;
 const int kNoDrawCamp = 7;
@@ -31,6 +33,12 @@ void g_DrawGameObject(int nKind, int nIndex, int x, int y, int nWidth, int nHeig
             Object[nIndex].PaintName(kNameFont);
         return;
     }
+    if (nKind == kKindMissle)
+    {
+        if (nIndex > 0 && nIndex < MAX_MISSLE)
+            Missle[nIndex].Paint();
+        return;
+    }
     if (nKind != kKindNpc || nIndex <= 0 || nIndex >= MAX_NPC || Npc[nIndex].m_nCurCamp == kNoDrawCamp)
         return;
     if (nFlags & kFlagHead)
@@ -41,6 +49,13 @@ void g_DrawGameObject(int nKind, int nIndex, int x, int y, int nWidth, int nHeig
 
 int g_GetObjectLightInfo(int nKind, int nIndex, KLightInfo* pInfo)
 {
+    if (nKind == kKindMissle)
+    {
+        if (nIndex <= 0 || nIndex >= MAX_MISSLE || Missle[nIndex].m_nIndex <= 0)
+            return 1;
+        Missle[nIndex].GetLightInfo(pInfo);
+        return 0;
+    }
     if (nKind != kKindNpc || nIndex <= 0 || nIndex >= MAX_NPC || !Npc[nIndex].IsLocalPlayer())
         return 1;
     const KNpc& npc = Npc[nIndex];

@@ -13,9 +13,10 @@ struct KLightInfo
 };
 
 // Kind 2 a world object (flag 4: its name), kind 5 an NPC (flag 2 its body, flag 4 its head
-// layer); the other kinds draw nothing yet.
+// layer), kind 7 a missile; the other kinds draw nothing yet.
 void g_DrawGameObject(int nKind, int nIndex, int x, int y, int nWidth, int nHeight, int nFlags);
-// 0 when *pInfo was filled: kind 5 the local player's NPC, its position and height.
+// 0 when *pInfo was filled: kind 5 the local player's NPC, its position and height; kind 7 a live
+// missile with its light.
 int  g_GetObjectLightInfo(int nKind, int nIndex, KLightInfo* pInfo);
 
 // The scene draws and lights its moving things through these; tests put their own here.

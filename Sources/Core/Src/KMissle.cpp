@@ -10,6 +10,8 @@
 #include "Item/MagicAttribName.h"
 #include "KIniFile.h"
 #include "KSubWorld.h"
+#include "Scene/KScenePlaceC.h"
+#include "Skill/KSkillManager.h"
 #include "StringValues.h"
 #include "Random.h"
 
@@ -134,7 +136,8 @@ KMissle::KMissle()
       m_nSeries(-1), m_bAimed(0), m_nArriveFrame(0), m_nCollideRange(0), m_nDamageCount(0), m_bColVanish(0), m_bCanColFriend(0),
       m_nDamageRange(0), m_eMoveKind(0), m_eFollowKind(0), m_nParam1(0), m_nParam2(0), m_nParam3(0),
       m_bAutoExplode(0), m_nDamageInterval(0), m_szName{}, m_nRedLum(255), m_nGreenLum(255), m_nBlueLum(255),
-      m_nLightRadius(50), m_bMultiShow(0), m_bColFollowTarget(1), m_bHitOncePerTarget(0), m_Anim{}
+      m_nLightRadius(50), m_bMultiShow(0), m_bColFollowTarget(1), m_bHitOncePerTarget(0), m_Anim(),
+      m_pSceneEntry(nullptr), m_bRemovalAsked(0)
 {
 }
 
@@ -213,6 +216,10 @@ void KMissle::Release()
     std::fill(std::begin(m_nHitNpc), std::end(m_nHitNpc), 0);
     m_nIndex = -1;
     m_nPrevX = m_nPrevY = -1;
+    g_ScenePlace.RemoveObject(&m_pSceneEntry);
+    m_Anim.Effects.clear();
+    m_Anim.Picture.name[0] = 0;
+    m_Anim.Picture.nameId = 0;
     m_nTarget = 0;
     m_dwTargetId = 0;
 }
@@ -223,7 +230,11 @@ void KMissle::End()
         return;
     m_Anim.bEnded = 1;
     m_nEndLifeTime = m_nCurrentLife;
+    // The state is set first: a vanish skill that fills the set ends every missile, this one too.
     m_eState = STATE_ENDED;
+    if (m_bVanishEvent && m_nSkillId >= 1 && m_nSkillId <= KSkillManager::MAX_SKILL && m_nLevel >= 1 &&
+        m_nLevel <= KSkillManager::MAX_SKILL_LEVEL)
+        RaiseEvent(EVENT_VANISH, 0);
 }
 
 void KMissle::GetMapPos(int* pnX, int* pnY) const
@@ -296,6 +307,13 @@ int KMissle::Move(int nDx, int nDy)
     if (!CrossRegion(world, nRegion, nCellX, world.m_nRegionWidth, NEIGHBOUR_LEFT, NEIGHBOUR_RIGHT) ||
         !CrossRegion(world, nRegion, nCellY, world.m_nRegionHeight, NEIGHBOUR_UP, NEIGHBOUR_DOWN))
         return 0;
+    Place(nRegion, nCellX, nCellY, nOffX, nOffY);
+    return 1;
+}
+
+void KMissle::Place(int nRegion, int nCellX, int nCellY, int nOffX, int nOffY)
+{
+    KSubWorld& world = SubWorld[m_nSubWorldId];
     world.m_Region[m_nRegionId].DecRef(m_nCellX, m_nCellY, 3);
     world.m_Region[nRegion].AddRef(nCellX, nCellY, 3);
     const int nOldRegion = m_nRegionId;
@@ -306,18 +324,24 @@ int KMissle::Move(int nDx, int nDy)
     m_nOffY = nOffY;
     if (nRegion != nOldRegion)
         world.PostMessage(WORLDMSG_MISSLE_CHANGE_REGION, nOldRegion, nRegion, m_nIndex);
-    return 1;
 }
 
 int g_LoadMissleTemplates()
 {
-    int nCount = 0;
-    const int nHeight = g_MisslesSetting.GetHeight();
-    for (int i = 1; i < MAX_MISSLE_TEMPLATE && i + 1 <= nHeight; ++i, ++nCount)
+    printf("Init MissleSetting ");
+    const int nRows = g_MisslesSetting.GetHeight() - 1;
+    const int nIdColumn = g_FindTabColumn(g_MisslesSetting, "MissleId");
+    for (int nRow = 2; nRow <= nRows + 1; ++nRow)
     {
-        g_MisslesLib[i].LoadSetting(i + 1);
-        g_MisslesLib[i].m_nIndex = i;
+        int nId = -1;
+        g_MisslesSetting.GetInteger(nRow, nIdColumn, -1, &nId);
+        if (nId < 1 || nId >= MAX_MISSLE_TEMPLATE)
+            continue;
+        g_MisslesLib[nId].LoadSetting(nRow);
+        g_MisslesLib[nId].m_nIndex = nId;
     }
+    const int nCount = nRows > 0 ? nRows : 0;
+    printf("\tnMissleNum: %d\n", nCount);
     return nCount;
 }
 

@@ -8,39 +8,10 @@
 
 #include "KIndexNode.h"
 #include "KITabFile.h"
+#include "KMissleAnim.h"
 
-// One animation of a missile: 0 launch, 1 flight, 2 vanish, 3 hit.
-struct KMissleAnimSlot
-{
-    enum
-    {
-        FILE_LENGTH = 100,
-        COPY_LENGTH = 64,   // the table's names are kept to this many bytes
-    };
-    char szFile[FILE_LENGTH];
-    int  nFrames;
-    int  nInterval;
-    int  nDirections;
-    char szSound[FILE_LENGTH];
-};
-
-// The animation state of a missile: its four slots (a template keeps set A in 0..3 and set B in
-// 4..7) and how the flying sprite picks its frames.
-struct KMissleAnim
-{
-    enum
-    {
-        LIVE_SLOTS = 4,
-        TEMPLATE_SLOTS = 8,
-    };
-    KMissleAnimSlot Slot[TEMPLATE_SLOTS];
-    int bEnded;
-    int bLoopPlay;
-    int bSubLoop;
-    int nSubStart;
-    int nSubStop;
-    int nLastSoundSlot;
-};
+struct KLightInfo;
+struct KSceneTreeEntry;
 
 class KMissle
 {
@@ -79,15 +50,35 @@ public:
 
     // The field a skill's missile attribute sets, or null for the attributes missiles do not take.
     static int KMissle::*FieldOfAttrib(int nAttrib);
-    // Empties the record for its slot's reuse: hit ids, processed hits, previous position.
+
+    // The per-frame step: waiting, flight and hits, the end of the lifetime; 1 while alive.
+    int  Activate();
+    // Draws the flying sprite and the effects; asks for the removal once all have played out.
+    void Paint();
+    // Map point, height, colour and radius of the missile's light.
+    void GetLightInfo(KLightInfo* pInfo) const;
+    // Empties the record for its slot's reuse: hit ids, processed hits, previous position, its
+    // entry in the scene, its effects, its target.
     void Release();
-    // Ends the flight; the missile stays until its effects have played.
+    // Ends the flight; the missile stays until its effects have played. Raises the vanish event.
     void End();
+    // At launch: waiting, with the launch effect at the missile's point.
+    void ShowLaunchEffect();
+    // An effect of slot nSlot at a map point and height, following NPC nNpc when above 0; 1 when
+    // one was added.
+    int  AddHitEffect(int nSlot, int x, int y, int nHeight, int nNpc);
+    // Remembers where the thing the missile follows stands now (at launch).
+    void RecordFollowPoint();
     // The missile's map point in pixels.
     void GetMapPos(int* pnX, int* pnY) const;
     // Moves by (dx, dy) in 1/1024 pixel across cells and region slots, moving the cell count
     // along; 0 when the step is too large or leads out of the window.
     int  Move(int nDx, int nDy);
+    // -1 landed or out of the window, 0 nothing hit, 1 hits handled.
+    int  ProcessHits();
+    // The NPCs the missile's box met since the last frame, into the hit list; their number.
+    int  CheckCollision();
+    int  CollideNpcs(int nCaster, int nRegion, int nCellX, int nCellY, int nRange, int nMask);
 
     // Identity and place.
     int  m_nSkillId;
@@ -171,8 +162,35 @@ public:
     int  m_bColFollowTarget;
     int  m_bHitOncePerTarget;
     KMissleAnim m_Anim;
+    KSceneTreeEntry* m_pSceneEntry;   // the missile's place in the scene's drawing order
+    int  m_bRemovalAsked;             // world message 4001 is on its way
 
 private:
+    enum EventKind
+    {
+        EVENT_FLY,
+        EVENT_COLLIDE,
+        EVENT_VANISH,
+    };
+    int  UpdateFollow();
+    void Fly();
+    // The step of this frame in 1/1024 pixel by the move kind.
+    void FlyStep(int* pnDx, int* pnDy);
+    // Puts the missile at another cell (offsets may lie outside it), the cell count following.
+    void Place(int nRegion, int nCellX, int nCellY, int nOffX, int nOffY);
+    // Re-anchors an orbit or spiral on its caster, offset from the caster's own offsets.
+    void AnchorOnCaster(int nAddX, int nAddY);
+    // The vanish effect at the missile's point, then the end.
+    void Vanish();
+    void RaiseEvent(EventKind eKind, int nNpc);
+    // World message 4001 once the animation has ended and no effect plays any more.
+    void AskRemovalWhenDone();
+    bool EffectsRunning(int nNow) const;
+    // Into the hit list by entry time, then by index; at most MAX_HITS, each NPC once.
+    void InsertHit(int nNpc, double dEntry, double* pEntries, int* pnHits);
+    bool HitIdKnown(std::uint32_t dwId) const;
+    void AddHitId(std::uint32_t dwId);
+
     KMissle(const KMissle&) = delete;
     KMissle& operator=(const KMissle&) = delete;
 };
@@ -186,8 +204,9 @@ enum
 extern KMissle g_MisslesLib[MAX_MISSLE_TEMPLATE];
 extern KMissle Missle[MAX_MISSLE];
 
-// Every template from the missile table already loaded into g_MisslesSetting: template i from
-// table row i + 1. The number of templates read.
+// The templates of the missile table already loaded into g_MisslesSetting, the start-up's step
+// after MissleSet.Init and the table's load: each row's MissleId 1..999 names its template. The
+// number of data rows.
 int g_LoadMissleTemplates();
 
 // The half size of a collision box of a damage range on a cell size, by the collision settings'

@@ -68,6 +68,11 @@ void KMissleSet::Use(int nIndex, int nSubWorld, int nRegion, int nCellX, int nCe
     missle.m_eState = KMissle::STATE_WAITING;
     missle.m_nCurrentLife = 0;
     missle.m_nPrevX = missle.m_nPrevY = -1;
+    missle.m_bRemovalAsked = 0;
+    // The skill sets the step vector only for some move kinds: the others must not fly on the
+    // vector of the slot's last missile.
+    missle.m_nXFactor = missle.m_nYFactor = 0;
+    missle.m_nNextCollisionLoop = 0;
     m_FreeList.Remove(nIndex);
     m_UsedList.Insert(nIndex);
 }

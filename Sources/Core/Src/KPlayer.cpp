@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CoreDisplayOptions.h"
+#include "CoreMath.h"
 #include "CoreGlobals.h"
 #include "CoreOperations.h"
 #include "CoreSeries.h"
@@ -1095,6 +1096,18 @@ void KPlayer::TurnToBackDirection()
     if (!pNpc || (pNpc->m_nAction != NPC_ACTION_STAND && pNpc->m_nAction != NPC_ACTION_SIT))
         return;
     pNpc->m_nDir = pNpc->m_nDir < DIRECTIONS / 2 ? pNpc->m_nDir + DIRECTIONS / 2 : pNpc->m_nDir - DIRECTIONS / 2;
+}
+
+void KPlayer::MoveToDirection(int nDir, int nStep)
+{
+    KNpc* pNpc = OwnNpc();
+    if (!pNpc || nDir < 0 || nDir >= DIRECTIONS)
+        return;
+    int nX = 0, nY = 0;
+    pNpc->GetMapPos(&nX, &nY);
+    const long long llReach = 2LL * nStep;
+    pNpc->MoveTo(static_cast<int>(nX + llReach * g_DirX[nDir] / 1024), static_cast<int>(nY + llReach * g_DirY[nDir] / 1024),
+                 0);
 }
 
 void KPlayer::FindSelectNpc(int nX, int nY, int nRelationMask)

@@ -102,6 +102,8 @@ public:
     void TurnToPrevDirection();
     void TurnToNextDirection();
     void TurnToBackDirection();
+    // Sends the NPC toward the point two steps away in a direction 0..63.
+    void MoveToDirection(int nDir, int nStep);
     bool IsOtherNpc(int nNpc) const { return nNpc != 0 && nNpc != m_nIndex; }
     // The NPC or the world object under a screen point becomes the selection (0 none); a hidden
     // NPC is never selected.
@@ -212,6 +214,10 @@ public:
     KPlayerTask   m_cTask;
     KUiShopRecord     m_BuyInfo{};                 // the open shop, from the server's shop messages
     KAutoPlay         m_cAutoPlay;
+    // Kept for the core shell.
+    char          m_szAccountName[32] = {};
+    int           m_nLockState = 0;         // what the lock window set
+    int           m_nCoin = 0;              // the coin amount
 
 private:
     template <typename Call>

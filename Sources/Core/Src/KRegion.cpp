@@ -158,6 +158,15 @@ void KRegion::Activate()
     }
     if (++m_nObjFrame > 2 * nObjs)
         m_nObjFrame = 0;
+    // A missile moving on into another region keeps its node here until the world's messages run.
+    for (KNode* pNode = m_MissleList.GetHead(); pNode;)
+    {
+        KNode* pNext = pNode->GetNext();
+        const int nIndex = static_cast<KIndexNode*>(pNode)->m_nIndex;
+        if (nIndex > 0 && nIndex < MAX_MISSLE)
+            Missle[nIndex].Activate();
+        pNode = pNext;
+    }
     // The player's own work runs in the region its NPC stands in.
     const int nPlayerNpc = Player[CLIENT_PLAYER_INDEX].m_nIndex;
     if (m_nIndex >= 0 && nPlayerNpc > 0 && nPlayerNpc < MAX_NPC && Npc[nPlayerNpc].m_RegionIndex == m_nIndex)

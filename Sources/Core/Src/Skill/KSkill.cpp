@@ -1,15 +1,11 @@
 #include "Skill/KSkill.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "CoreGlobals.h"
 #include "CorePicture.h"
 #include "CoreSettings.h"
 #include "CoreSoundCache.h"
-#include "KOption.h"
-#include "KWavSound.h"
-#include "Scene/KScenePlaceC.h"
 #include "StringFunctions.h"
 
 KSkillCastHooks g_SkillCastHooks;
@@ -184,16 +180,5 @@ void KSkill::GetDrawnIconFile(char* pszBuffer) const
 
 void KSkill::PlayCastSound(int bFemale, int x, int y)
 {
-    const char* pszFile = bFemale ? m_szFMCastSnd : m_szManCastSnd;
-    if (!pszFile[0])
-        return;
-    KCacheNode* pNode = g_SoundCache.GetNode(pszFile, nullptr);
-    KWavSound* pWave = pNode ? static_cast<KWavSound*>(pNode->m_lpData) : nullptr;
-    if (!pWave)
-        return;
-    int nFocusX, nFocusY, nFocusZ;
-    g_ScenePlace.GetFocusPosition(&nFocusX, &nFocusY, &nFocusZ);
-    const int nVolume =
-        (10000 - std::abs(x - nFocusX) - std::abs(y - nFocusY)) * g_Option.GetSoundVolume() / 100 - 10000;
-    pWave->Play((x - nFocusX) * 5, nVolume, 0);
+    g_PlaySoundAt(bFemale ? m_szFMCastSnd : m_szManCastSnd, x, y, 0);
 }

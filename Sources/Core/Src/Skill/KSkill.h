@@ -91,6 +91,11 @@ public:
     // (param1 -2, forms 1 and 2) or at a map point. nExtra: an NPC whose place replaces the
     // launching missile's. 1 when the pattern ran or there was nothing to do, 0 when refused.
     int CastMissles(int nLauncher, int nParam1, int nParam2, int nDelay, int nLauncherKind, int nExtra);
+    // The event skills a missile of this skill starts when it has flown its fly-event time, hits
+    // NPC nNpc (0 for none) or vanishes; 1 when the event skill was launched.
+    int CastFlyEvent(int nMissle);
+    int CastCollideEvent(int nMissle, int nNpc);
+    int CastVanishedEvent(int nMissle);
     // The start delay of child i by the skill's missile generation.
     int GetMissileDelay(int i) const;
     // Fills live missile nMissle from template nTemplate and from the skill; 0 without the template.
@@ -237,6 +242,7 @@ private:
     int AddToLevelList(const KMagicAttrib& attrib);
     int CastStartEvent(int nLauncher, int nParam1, int nParam2, int nDelay, int nLauncherKind, int bApplyState);
     bool TargetInLauncherWorld(int nLauncher, int nParam1, int nParam2, int nLauncherKind) const;
+    int CastMissleEvent(int nMissle, int bEvent, int nEventSkillId, int nNpc, bool bCollide);
 };
 
 // Casts that need the missiles and the timed states, which the missile code and the NPC states fill

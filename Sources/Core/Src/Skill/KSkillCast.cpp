@@ -4,6 +4,7 @@
 
 #include "CoreGlobals.h"
 #include "CoreSettings.h"
+#include "KMissle.h"
 #include "KNpc.h"
 #include "KNpcSet.h"
 #include "KPlayer.h"
@@ -128,18 +129,22 @@ int KSkill::CanCast(int nNpc, int* pnParam1, int* pnParam2)
 
 bool KSkill::TargetInLauncherWorld(int nLauncher, int nParam1, int nParam2, int nLauncherKind) const
 {
-    if (nLauncherKind != LAUNCHER_NPC || nLauncher >= MAX_NPC)
+    int nSubWorld;
+    if (nLauncherKind == LAUNCHER_NPC && nLauncher < MAX_NPC)
+        nSubWorld = Npc[nLauncher].m_nSubWorldIndex;
+    else if (nLauncherKind == LAUNCHER_MISSLE && nLauncher < MAX_MISSLE && Missle[nLauncher].m_nIndex == nLauncher)
+        nSubWorld = Missle[nLauncher].m_nSubWorldId;
+    else
         return false;
     if (nParam1 != -1)
         return true;
-    return nParam2 >= 0 && nParam2 < MAX_NPC && Npc[nParam2].m_nIndex > 0 &&
-           Npc[nParam2].m_nSubWorldIndex == Npc[nLauncher].m_nSubWorldIndex;
+    return nParam2 >= 0 && nParam2 < MAX_NPC && Npc[nParam2].m_nIndex > 0 && Npc[nParam2].m_nSubWorldIndex == nSubWorld;
 }
 
 int KSkill::Cast(int nLauncher, int nParam1, int nParam2, int nDelay, int nLauncherKind, int bApplyState,
                  int bStartEvent)
 {
-    // 1, 2. Casts from missiles come with the missiles; until then only NPCs cast.
+    // 1, 2.
     if (nLauncher < 0 || !TargetInLauncherWorld(nLauncher, nParam1, nParam2, nLauncherKind))
         return 0;
     // 3.
@@ -183,4 +188,53 @@ int KSkill::CastStartEvent(int nLauncher, int nParam1, int nParam2, int nDelay, 
     pStart->Cast(nLauncher, nParam1, nParam2, nDelay, nLauncherKind, bApplyState, 1);
     --s_nStartEventDepth;
     return 1;
+}
+
+int KSkill::CastFlyEvent(int nMissle)
+{
+    return CastMissleEvent(nMissle, m_bFlyingEvent, m_nFlySkillId, 0, false);
+}
+
+int KSkill::CastCollideEvent(int nMissle, int nNpc)
+{
+    return CastMissleEvent(nMissle, m_bCollideEvent, m_nCollideSkillId, nNpc, true);
+}
+
+int KSkill::CastVanishedEvent(int nMissle)
+{
+    return CastMissleEvent(nMissle, m_bVanishedEvent, m_nVanishedSkillId, 0, false);
+}
+
+int KSkill::CastMissleEvent(int nMissle, int bEvent, int nEventSkillId, int nNpc, bool bCollide)
+{
+    // 1. The missile and the NPC that launched it, still where the missile is.
+    if (nMissle < 1 || nMissle >= MAX_MISSLE || Missle[nMissle].m_nIndex != nMissle)
+        return 0;
+    const KMissle& missle = Missle[nMissle];
+    const int nLauncher = missle.m_nLauncher;
+    if (!IsTargetNpc(nLauncher))
+        return 0;
+    const KNpc& launcher = Npc[nLauncher];
+    if (launcher.m_nIndex <= 0 || launcher.m_dwServerId != missle.m_dwLauncherId ||
+        launcher.m_nSubWorldIndex != missle.m_nSubWorldId || launcher.m_RegionIndex < 0)
+        return 0;
+    // 2.
+    if (!bEvent || nEventSkillId <= 0 || m_nEventSkillLevel <= 0)
+        return 0;
+    KSkill* pEvent = g_SkillManager.GetCachedSkill(nEventSkillId, m_nEventSkillLevel);
+    if (!pEvent || pEvent->m_nStyle != 0)
+        return 0;
+    // 3.
+    const int nExtra = bCollide ? nNpc : 0;
+    int x, y;
+    if (!m_bByMissle)
+    {
+        launcher.GetMapPos(&x, &y);
+        return pEvent->CastMissles(nLauncher, x, y, 0, LAUNCHER_NPC, nExtra);
+    }
+    if (bCollide && IsTargetNpc(nNpc))
+        Npc[nNpc].GetMapPos(&x, &y);
+    else
+        missle.GetMapPos(&x, &y);
+    return pEvent->CastMissles(nMissle, x, y, 0, LAUNCHER_MISSLE, nExtra);
 }

@@ -472,6 +472,8 @@ int KSkill::CreateMissle(const KMissleCast& cast, int i, int nDir, int x, int y,
         missle.m_nXFactor = g_DirX[Dir64(nDir)];
         missle.m_nYFactor = g_DirY[Dir64(nDir)];
     }
+    missle.RecordFollowPoint();
+    missle.ShowLaunchEffect();
     return nMissle;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "CoreCollisionDebug.h"
 #include "CoreSettings.h"
 #include "Item/MagicAttribName.h"
 #include "KIniFile.h"
@@ -211,6 +212,8 @@ int KMissle::*KMissle::FieldOfAttrib(int nAttrib)
 
 void KMissle::Release()
 {
+    if (m_nIndex > 0)
+        g_ClearCollisionDebug(m_nIndex);
     m_HitIds.clear();
     std::fill(std::begin(m_nProcessedNpc), std::end(m_nProcessedNpc), 0);
     std::fill(std::begin(m_nHitNpc), std::end(m_nHitNpc), 0);
@@ -324,25 +327,6 @@ void KMissle::Place(int nRegion, int nCellX, int nCellY, int nOffX, int nOffY)
     m_nOffY = nOffY;
     if (nRegion != nOldRegion)
         world.PostMessage(WORLDMSG_MISSLE_CHANGE_REGION, nOldRegion, nRegion, m_nIndex);
-}
-
-int g_LoadMissleTemplates()
-{
-    printf("Init MissleSetting ");
-    const int nRows = g_MisslesSetting.GetHeight() - 1;
-    const int nIdColumn = g_FindTabColumn(g_MisslesSetting, "MissleId");
-    for (int nRow = 2; nRow <= nRows + 1; ++nRow)
-    {
-        int nId = -1;
-        g_MisslesSetting.GetInteger(nRow, nIdColumn, -1, &nId);
-        if (nId < 1 || nId >= MAX_MISSLE_TEMPLATE)
-            continue;
-        g_MisslesLib[nId].LoadSetting(nRow);
-        g_MisslesLib[nId].m_nIndex = nId;
-    }
-    const int nCount = nRows > 0 ? nRows : 0;
-    printf("\tnMissleNum: %d\n", nCount);
-    return nCount;
 }
 
 int g_CollisionSize(int nRange, int nCellSize)

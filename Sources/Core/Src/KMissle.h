@@ -204,10 +204,6 @@ enum
 extern KMissle g_MisslesLib[MAX_MISSLE_TEMPLATE];
 extern KMissle Missle[MAX_MISSLE];
 
-// The templates of the missile table already loaded into g_MisslesSetting, the start-up's step
-// after MissleSet.Init and the table's load: each row's MissleId 1..999 names its template. The
-// number of data rows.
-int g_LoadMissleTemplates();
 
 // The half size of a collision box of a damage range on a cell size, by the collision settings'
 // size percent.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "CoreCollisionDebug.h"
 #include "CoreDisplayOptions.h"
 #include "CoreOperations.h"
 #include "KMissle.h"
@@ -128,6 +129,7 @@ int KMissle::CollideNpcs(int nCaster, int nRegion, int nCellX, int nCellY, int n
     const int r = nRange > 0 ? nRange - 1 : 0;
     const int hx = g_CollisionSize(r, world.m_nCellWidth) + g_CollisionSize(0, world.m_nCellWidth);
     const int hy = g_CollisionSize(r, world.m_nCellHeight) + g_CollisionSize(0, world.m_nCellHeight);
+    g_RecordCollisionBox(m_nIndex, m_nSubWorldId, x0, y0, x1, y1, hx, hy);
     // 4. Every NPC of the regions the swept box touches.
     double dEntry[HIT_LIST];
     int nHits = 0;
@@ -179,6 +181,7 @@ int KMissle::CollideNpcs(int nCaster, int nRegion, int nCellX, int nCellY, int n
         ++nHandled;
         int nx, ny;
         npc.GetMapPos(&nx, &ny);
+        g_RecordCollisionHit(m_nIndex, m_nSubWorldId, nx, ny);
         AddHitEffect(KMissleAnim::SLOT_HIT, nx, ny, npc.m_nHeight, m_bColFollowTarget ? nNpc : 0);
         if (world.m_SubWorldID != MAP_NO_MISSLE_STOP && nNpc != nCaster &&
             (m_eMoveKind == MOVE_STRAIGHT || m_eMoveKind == MOVE_HOMING || m_eMoveKind == MOVE_BOOMERANG))

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CoreSettings.h"
+#include "CoreStartup.h"
 #include "KMissle.h"
 #include "KMissleSet.h"
 #include "WorldTest.h"
@@ -67,7 +68,7 @@ protected:
     {
         WriteGameFile("\\settings\\Missles.txt", MissleTable(rows));
         ASSERT_EQ(g_MisslesSetting.Load("\\settings\\Missles.txt"), 1);
-        ASSERT_EQ(g_LoadMissleTemplates(), static_cast<int>(rows.size()));
+        ASSERT_EQ(g_LoadMissleSettings(), static_cast<int>(rows.size()));
     }
 
     static KRegion& Centre() { return SubWorld[0].m_Region[SubWorld[0].m_nFocusRegion]; }

@@ -1,15 +1,19 @@
 // What a missile shows: its flying sprite's frames, the effects of its hits and its vanish, its
 // light, and its place in the scene's drawing order.
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 // The renderer first: the Windows headers of the world rename DrawText.
 #include "RecordingRepresentShell.h"
 
+#include "CoreCollisionDebug.h"
 #include "CoreDrawGameObject.h"
+#include "CoreFrameTime.h"
 #include "CoreGlobals.h"
 #include "CoreOperations.h"
+#include "FakeClock.h"
 #include "MissleFlightFixture.h"
 #include "RecordingGameObjects.h"
 #include "Scene/KScenePlaceC.h"
@@ -36,7 +40,23 @@ protected:
     void TearDown() override
     {
         g_pRepresent = nullptr;
+        if (m_bScene)
+            tq::RestartScenePlace();
         MissleFlightTest::TearDown();
+    }
+
+    // The scene place running on the small map, focused on its centre, with a new caster (the
+    // map's new load empties the regions).
+    void OpenScene()
+    {
+        m_bScene = true;
+        tq::RestartScenePlace();
+        ASSERT_TRUE(g_ScenePlace.Init());
+        g_ScenePlace.SetRepresentArea(800, 600);
+        ASSERT_EQ(SubWorld[0].LoadMap(1, RegionId(11, 21), 1), 1);
+        g_ScenePlace.SetFocusPosition(kCentreX, kCentreY, 0);
+        g_ScenePlace.Breathe();
+        m_nCaster = AddNpc(kCentreX, kCentreY);
     }
 
     // The frames of the pictures drawn since the last call, with their files.
@@ -55,6 +75,7 @@ protected:
 
     using Pictures = std::vector<std::pair<std::string, int>>;
     tq::RecordingRepresentShell m_Renderer;
+    bool m_bScene = false;
 };
 }
 
@@ -206,13 +227,7 @@ TEST_F(MisslePaint, ALiveMissileLightsTheScene)
 
 TEST_F(MisslePaint, AFlyingMissileTakesItsPlaceInTheSceneAndLeavesItWhenRemoved)
 {
-    tq::RestartScenePlace();
-    ASSERT_TRUE(g_ScenePlace.Init());
-    g_ScenePlace.SetRepresentArea(800, 600);
-    ASSERT_EQ(SubWorld[0].LoadMap(1, RegionId(11, 21), 1), 1);
-    g_ScenePlace.SetFocusPosition(kCentreX, kCentreY, 0);
-    g_ScenePlace.Breathe();
-    m_nCaster = AddNpc(kCentreX, kCentreY);   // the map's new load emptied the regions
+    OpenScene();
     const int n = Launch(1, 0);
     Frame();
     ASSERT_NE(Missle[n].m_pSceneEntry, nullptr);
@@ -224,5 +239,40 @@ TEST_F(MisslePaint, AFlyingMissileTakesItsPlaceInTheSceneAndLeavesItWhenRemoved)
     }
     MissleSet.Remove(n);
     EXPECT_EQ(Missle[n].m_pSceneEntry, nullptr);
-    tq::RestartScenePlace();
+}
+
+// A step down and to the left sweeps a six-cornered hull; the NPC it hits gets a mark that lasts
+// longer than the box.
+TEST_F(MisslePaint, TheCollisionOutlinesShowTheTestedBoxesForAMoment)
+{
+    OpenScene();
+    tq::FakeClock<&g_pfnFrameClock> clock(5000);
+    g_SetDisplayOption(COPT_COLLISION_OUTLINES, 1);
+    g_SetDisplayOption(COPT_DEBUG_MARKS_2, 1);
+    for (KCollisionOutline& outline : g_CollisionOutlines)
+        outline.nCount = 0;
+    AddNpc(kCentreX - 7, kCentreY + 7);
+    Launch(1, 8);
+    Frame();
+    const auto LinesOf = [this](std::uint32_t uColour) {
+        m_Renderer.Clear();
+        g_ScenePlace.Paint();
+        int nLines = 0;
+        for (const tq::RecordedCall& call : m_Renderer.Log().OfSlot(20))
+            if (call.n[1] == DRAW_GENRE_LINE)
+                for (size_t i = 0; i + sizeof(KDrawLine) <= call.s[0].size(); i += sizeof(KDrawLine))
+                {
+                    KDrawLine line;
+                    std::memcpy(&line, call.s[0].data() + i, sizeof line);
+                    nLines += line.colour == uColour;
+                }
+        return nLines;
+    };
+    EXPECT_EQ(LinesOf(COLLISION_BOX_COLOUR), 6);
+    EXPECT_EQ(LinesOf(COLLISION_HIT_COLOUR), 4);
+    clock.Advance(151);
+    EXPECT_EQ(LinesOf(COLLISION_BOX_COLOUR), 0) << "a box shows for 150 ms";
+    EXPECT_EQ(LinesOf(COLLISION_HIT_COLOUR), 4);
+    clock.Advance(250);
+    EXPECT_EQ(LinesOf(COLLISION_HIT_COLOUR), 0) << "a hit mark for 400 ms";
 }

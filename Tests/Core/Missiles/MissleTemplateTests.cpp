@@ -1,3 +1,4 @@
+#include "CoreStartup.h"
 #include "GameFolder.h"
 #include "MissleFixture.h"
 #include "TextBytes.h"
@@ -128,7 +129,7 @@ protected:
 TEST_F(GeneratedMissles, TheGameFolderHasItsMissileTableAndCollisionSettings)
 {
     ASSERT_EQ(g_MisslesSetting.Load("\\settings\\Missles.txt"), 1);
-    EXPECT_EQ(g_LoadMissleTemplates(), 6);
+    EXPECT_EQ(g_LoadMissleSettings(), 6);
     for (int i = 1; i <= 6; ++i)
         EXPECT_EQ(g_MisslesLib[i].m_nMissleId, i) << "template i is missile id i";
     EXPECT_STREQ(g_MisslesLib[1].m_szName, tq::Tcvn3(u8"Phi tiêu").c_str());
@@ -138,4 +139,19 @@ TEST_F(GeneratedMissles, TheGameFolderHasItsMissileTableAndCollisionSettings)
     EXPECT_EQ(g_MisslesLib[6].m_Anim.nSubStart, 3);
     g_ResetCollisionSizePercent();
     EXPECT_EQ(g_CollisionSize(1, 32), 32);
+}
+
+TEST_F(MissleTemplate, EachRowFillsTheTemplateItsIdNames)
+{
+    // LoadTemplates checks that every data row is counted, templates or not.
+    LoadTemplates({{{"MissleId", "5"}, {"Speed", "7"}},
+                   {{"MissleId", "0"}, {"Speed", "8"}},
+                   {{"MissleId", "1000"}, {"Speed", "9"}},
+                   {{"MissleId", "2"}, {"Speed", "6"}}});
+    EXPECT_EQ(g_MisslesLib[5].m_nIndex, 5);
+    EXPECT_EQ(g_MisslesLib[5].m_nSpeed, 7);
+    EXPECT_EQ(g_MisslesLib[2].m_nSpeed, 6);
+    EXPECT_EQ(g_MisslesLib[1].m_nIndex, -1) << "no row names template 1";
+    EXPECT_EQ(g_MisslesLib[3].m_nIndex, -1);
+    EXPECT_EQ(g_MisslesLib[0].m_nIndex, -1);
 }

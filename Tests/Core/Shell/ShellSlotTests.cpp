@@ -1,6 +1,9 @@
 // The core shell's own slots on a small world of the test, without the start-up.
 #include <gtest/gtest.h>
 
+// Before the Windows headers, whose DrawText macro would rename the renderer's slot.
+#include "RecordingRepresentShell.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,7 +19,6 @@
 #include "LooseGameFolder.h"
 #include "ProtocolTest.h"
 #include "RecordingClientCallback.h"
-#include "RecordingRepresentShell.h"
 #include "ScenePlaceRestart.h"
 #include "CoreNotify.h"
 #include "Item/KItem.h"
@@ -428,4 +430,83 @@ TEST_F(ShellWorld, SplittingAStack)
     g_CoreShell.SplitItemStack(&object, 0, 5);
     EXPECT_EQ(Sent().size(), 2u);
     new (&item) KItem();
+}
+
+TEST_F(ShellWorld, FindingTheNpcUnderThePoint)
+{
+    const int figure = AddServerNpc(5890, 22050, 55);
+    Npc[figure].m_nCurCamp = 1;
+    Npc[figure].m_nTeamId = -1;
+    KUiNpcRef ref{};
+    int kind = -1;
+    ASSERT_EQ(g_CoreShell.FindSelectNpc(400, 300, 31, false, &ref, &kind, false), 1);
+    EXPECT_EQ(ref.nNpcIndex, figure);
+    EXPECT_EQ(ref.uNpcId, 55u);
+    EXPECT_EQ(ref.nCurCamp, 1);
+    EXPECT_EQ(kind, kind_normal);
+    EXPECT_EQ(g_CoreShell.GetSelectedNpc(), 0) << "no selection is left behind";
+
+    kind = -1;
+    EXPECT_EQ(g_CoreShell.FindSelectNpc(400, 300, 31, true, nullptr, &kind, true), 1);
+    EXPECT_EQ(kind, kind_normal) << "the kind without a record";
+    EXPECT_EQ(g_CoreShell.GetSelectedNpc(), figure);
+
+    // A nameless NPC counts only in the player's own team.
+    EXPECT_EQ(g_CoreShell.FindSelectNpc(400, 300, 31, false, &ref, &kind, true), 0);
+    Npc[figure].m_nTeamId = Npc[m_nPlayer].m_nTeamId = 3;
+    EXPECT_EQ(g_CoreShell.FindSelectNpc(400, 300, 31, false, &ref, &kind, true), 1);
+    std::strcpy(Npc[figure].m_szName, "Named");
+    Npc[figure].m_nTeamId = -1;
+    EXPECT_EQ(g_CoreShell.FindSelectNpc(400, 300, 31, false, &ref, &kind, true), 1);
+    EXPECT_STREQ(ref.szName, "Named");
+    EXPECT_EQ(g_CoreShell.FindSelectNpc(400, 300, NPC_RELATION_ENEMY, false, &ref, &kind, false), 0);
+    Npc[m_nPlayer].m_nTeamId = -1;
+}
+
+TEST_F(ShellWorld, TurningAndSteppingByDirection)
+{
+    KNpc& own = Npc[m_nPlayer];
+    own.m_nAction = NPC_ACTION_STAND;
+    own.m_nDir = 0;
+    g_CoreShell.TurnTo(2);
+    EXPECT_EQ(own.m_nDir, 32);
+    g_CoreShell.TurnTo(3);
+    EXPECT_EQ(own.m_nDir, 0);
+    g_CoreShell.TurnTo(4);
+    EXPECT_EQ(own.m_nDir, 0) << "above 3 is ignored";
+    g_CoreShell.TurnTo(1);
+    EXPECT_NE(own.m_nDir, 0);
+
+    own.m_fWalkSpeed = 10.7f;
+    own.m_fRunSpeed = 20.0f;
+    Me().m_nClickCounter = 3;
+    g_CoreShell.MoveToDirection(64, 1);
+    g_CoreShell.MoveToDirection(0, 3);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(Me().m_nClickCounter, 3) << "ignored calls keep the counter";
+    g_CoreShell.MoveToDirection(0, 1);   // direction 0 points down the screen: y grows
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(Sent()[0], tq::MessageBuilder(c2s_npcwalk).I32(5888).I32(22016 + 20).Bytes()) << "two steps of 10";
+    EXPECT_EQ(Me().m_nClickCounter, 0);
+}
+
+TEST_F(ShellWorld, TheObjectToGoToAndTheHand)
+{
+    EXPECT_EQ(g_CoreShell.SelectObject(5), 1);
+    EXPECT_EQ(Npc[m_nPlayer].m_nTargetObj, 5);
+    EXPECT_EQ(g_CoreShell.SelectObject(-3), 1);
+    EXPECT_EQ(Npc[m_nPlayer].m_nTargetObj, 0);
+    Me().m_cTradeState.m_nState = TRADE_STATE_TRADING;
+    EXPECT_EQ(g_CoreShell.SelectObject(5), 0);
+    EXPECT_EQ(Npc[m_nPlayer].m_nTargetObj, 0);
+    EXPECT_EQ(g_CoreShell.HasItemInHand(), 0);
+    g_CoreShell.SetAccountName("an account name longer than thirty-one characters");
+    EXPECT_EQ(std::string(Me().m_szAccountName), std::string("an account name longer than thirty-one characters").substr(0, 31));
+    Me().m_nLockState = 2;
+    EXPECT_EQ(g_CoreShell.GetPlayerLockState(), 2);
+    Me().m_nLockState = 0;
+    Npc[m_nPlayer].m_nFightMode = 1;
+    EXPECT_EQ(g_CoreShell.GetPlayerFightMode(), 1);
+    EXPECT_EQ(g_CoreShell.GetPlayerNpcFlag(), 0);
+    EXPECT_EQ(g_CoreShell.GetNpcRelation(m_nPlayer), NPC_RELATION_SELF);
 }

@@ -26,6 +26,9 @@
 #include "OutputCapture.h"
 #include "RecordingClientCallback.h"
 #include "RecordingRepresentShell.h"
+#include "ShopRecords.h"
+#include "KUiObject.h"
+#include "TextBytes.h"
 #include "iCoreShell.h"
 
 namespace
@@ -118,6 +121,43 @@ TQ_CHILD_TEST_F(StartupOnGeneratedFolder, Child)
     EXPECT_EQ(Npc[nIndex].m_dwServerId, enterworld::kPlayerId);
     EXPECT_EQ(pShell->FindNpcId(0), static_cast<int>(enterworld::kPlayerId));
     EXPECT_EQ(pShell->GetPlayerCurrency(CUR_MONEY), 1234);
+
+    // The generated tables through the shell's queries.
+    char szText[CORE_SKILL_LEVEL_DESC_SIZE];
+    pShell->GetSkillName(1, szText);
+    EXPECT_EQ(std::string(szText), tq::Tcvn3(u8"Quyền cước"));
+    pShell->GetSkillName(1999, szText);
+    EXPECT_STREQ(szText, "") << "no such skill";
+    EXPECT_EQ(pShell->GetSkillEquipLimit(1, 1), -1);
+    EXPECT_EQ(pShell->GetSkillEquipLimit(1, 61), -2);
+    EXPECT_EQ(pShell->GetSkillEquipLimit(2001, 1), -2);
+    EXPECT_EQ(pShell->GetSkillHand(1, 0), 3);
+    pShell->GetMapName(1, szText);
+    EXPECT_EQ(std::string(szText), tq::Tcvn3(u8"Vân Khê"));
+    std::strcpy(szText, "kept");
+    pShell->GetMapName(1000, szText);
+    EXPECT_STREQ(szText, "kept");
+
+    // A shop of two pages: shop row 0 has goods in columns 0, 1, 2 and 4, row 1 in 0..2.
+    KUiShopRecord& shop = Player[CLIENT_PLAYER_INDEX].m_BuyInfo;
+    for (int& row : shop.nPageRow)
+        row = -1;
+    shop.nPageRow[0] = 0;
+    shop.nPageRow[1] = 1;
+    EXPECT_EQ(pShell->GetShopPageItems(0, nullptr, 0), 4);
+    KUiShopPageEntry entries[8] = {};
+    EXPECT_EQ(pShell->GetShopPageItems(0, entries, 0), 0) << "one page of entries";
+    EXPECT_EQ(entries[3].nGenre, UOG_GOODS);
+    EXPECT_EQ(entries[3].nId, 4) << "the entry's column";
+    EXPECT_EQ(pShell->GetShopPageLayout(1, nullptr, 0), 3);
+    EXPECT_EQ(pShell->GetShopPageLayout(1, entries, 0), 0);
+    EXPECT_EQ(shop.nCurrentPage, 1);
+    EXPECT_EQ(entries[0].nX, 0);
+    EXPECT_EQ(entries[0].nY, 0);
+    EXPECT_TRUE(entries[1].nX > 0 || entries[1].nY > 0) << "the second goods beside the first";
+    EXPECT_EQ(pShell->GetItemNature(0, UOG_GOODS), 2) << "goods 5 on page 1";
+    EXPECT_EQ(pShell->GetShopPageItems(2, entries, 0), 0) << "a page without a row";
+    EXPECT_EQ(pShell->GetShopPageItems(-1, nullptr, 0), 0);
 
     for (int frame = 0; frame < 100; ++frame)
     {

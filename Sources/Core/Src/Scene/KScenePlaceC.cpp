@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "CoreCollisionDebug.h"
 #include "CoreDisplayOptions.h"
 #include "CoreFrameTime.h"
 #include "CoreGlobals.h"
@@ -1241,6 +1242,7 @@ void KScenePlaceC::Paint()
         const KSceneObjTree::KArea area = {m_nLeft, m_nTop, m_nRight, m_nBottom};
         m_Tree.PaintLayer(area, LAYER_UNDER);
         PaintOverlays();
+        PaintCollisionOutlines();
         nDynamic = m_Tree.PaintLayer(area, LAYER_SORTED);
         for (KSceneBuildinObject* pObject : m_TopObjects)
             DrawTopObject(pObject);
@@ -1251,6 +1253,29 @@ void KScenePlaceC::Paint()
     // The reload frees what the paint walks: it waits for the next frame.
     if (nDynamic > kMaxDynamicEntries)
         m_bReloadAsked = 1;
+}
+
+// The missiles' collision tests of the last moments: a box lasts 150 ms, a hit mark 400 ms.
+void KScenePlaceC::PaintCollisionOutlines()
+{
+    if (!g_GetDisplayOption(COPT_COLLISION_OUTLINES))
+        return;
+    const unsigned uNow = g_pfnFrameClock();
+    std::vector<KDrawLine> lines;
+    for (const KCollisionOutline& outline : g_CollisionOutlines)
+    {
+        const unsigned uLasts = outline.uColour == COLLISION_HIT_COLOUR ? 400 : 150;
+        if (outline.nCount <= 0 || outline.nSubWorld != 0 || uNow - outline.uTime > uLasts)
+            continue;
+        const int nLines = outline.bClosed ? outline.nCount : outline.nCount - 1;
+        for (int k = 0; k < nLines; ++k)
+        {
+            const int j = (k + 1) % outline.nCount;
+            lines.push_back({outline.x[k], outline.y[k], 0, outline.x[j], outline.y[j], 0, outline.uColour});
+        }
+    }
+    if (!lines.empty())
+        g_pRepresent->DrawPrimitives(static_cast<int>(lines.size()), lines.data(), DRAW_GENRE_LINE, false);
 }
 
 // The debugging lines: the cell grid and the region borders of the visible regions.

@@ -193,6 +193,7 @@ private:
     void CollectTopObjects();
     void InsertBuildinEntries();
     void PaintOverlays();
+    void PaintCollisionOutlines();
 
     KScenePlaceC(const KScenePlaceC&) = delete;
     KScenePlaceC& operator=(const KScenePlaceC&) = delete;

@@ -1,6 +1,7 @@
 #include "RecordingRepresentShell.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "FileNameId.h"
 #include "RepresentProjection.h"
@@ -336,7 +337,13 @@ int RecordingRepresentShell::ClearInlinePicSink(IInlinePicEngineSink* pSink)
 bool RecordingRepresentShell::SaveScreenshot(const char* pszFile, int nType, int nQuality)
 {
     m_Log.Add({32, {nType, nQuality}, {TextOf(pszFile)}});
-    return false;
+    if (!m_bWriteScreenshots || !pszFile)
+        return false;
+    FILE* pFile = std::fopen(pszFile, "wb");
+    if (!pFile)
+        return false;
+    std::fputs("shot", pFile);
+    return std::fclose(pFile) == 0;
 }
 
 void RecordingRepresentShell::SetGamma(int nPercent)

@@ -84,8 +84,12 @@ public:
 
     // The size of one primitive record of a genre, 0 for genres that draw nothing.
     static size_t RecordSize(std::uint32_t uGenre);
+    // From now on SaveScreenshot writes a small file of that name and answers true (it answers
+    // false and writes nothing until then).
+    void WriteScreenshots(bool bWrite) { m_bWriteScreenshots = bWrite; }
 
 private:
+    bool m_bWriteScreenshots = false;
     struct Image
     {
         int nType;

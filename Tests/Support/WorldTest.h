@@ -10,6 +10,7 @@
 #include <string>
 
 #include "CoreDisplayOptions.h"
+#include "CoreSettings.h"
 #include "FilePath.h"
 #include "LooseGameFolder.h"
 #include "KNpc.h"
@@ -19,6 +20,7 @@
 #include "KSubWorld.h"
 #include "KSubWorldSet.h"
 #include "KTeam.h"
+#include "Skill/KSkillManager.h"
 #include "TestSupport.h"
 #include "WorldFolder.h"
 
@@ -53,6 +55,7 @@ inline void ResetWorld()
     // A reset keeps the hide state, which the server's states end, not a slot's reuse.
     for (KNpc& npc : Npc)
     {
+        npc.DeleteAllStates();
         npc.Reset();
         npc.m_HideState = KNpcStatus{};
         npc.m_SkillList.Clear();
@@ -140,6 +143,15 @@ protected:
     }
 
     static int RegionId(int column, int row) { return row << 16 | column; }
+
+    // A skills table of the test's own, tab-separated lines with the column names first, read by
+    // the skill manager. The test empties it again (g_OrdinSkillsSetting.Clear(), then Init).
+    void LoadSkills(const std::string& table)
+    {
+        WriteGameFile("\\settings\\Skills.txt", table);
+        ASSERT_TRUE(g_OrdinSkillsSetting.Load("\\settings\\Skills.txt"));
+        g_SkillManager.Init();
+    }
 
     tq::WorldFolder m_World;
 };

@@ -1,5 +1,6 @@
-// Mouse cursors of the game folder, drawn as text: "<name>.cur.txt" in the sources is the
-// two-colour 32 x 32 cursor file "<name>.cur". Its lines, "# " starting a comment:
+// Mouse cursors and icons of the game folder, drawn as text: "<name>.cur.txt" in the sources is the
+// two-colour 32 x 32 cursor file "<name>.cur", "<name>.ico.txt" the icon file "<name>.ico" (its
+// hot spot line, if any, is of no use). Their lines, "# " starting a comment:
 //
 //   hotspot 3 1     the point of the cursor (default 0 0)
 //   ##..            rows of the picture from the top, at most 32 of at most 32 pixels: "#" black,
@@ -15,6 +16,7 @@
 namespace
 {
 const char kSuffix[] = ".cur.txt";
+const char kIconSuffix[] = ".ico.txt";
 const int kSide = tq::CURSOR_SIDE;
 const int kRowBytes = kSide / 8;
 
@@ -72,5 +74,17 @@ bool MakeCursor(const SourceFile& source, GameFile& out, std::string& error)
     return true;
 }
 
+bool MakeIcon(const SourceFile& source, GameFile& out, std::string& error)
+{
+    out.gamePath = source.gamePath.substr(0, source.gamePath.size() - (sizeof(kIconSuffix) - 1)) + ".ico";
+    int hotX = 0, hotY = 0;
+    std::vector<uint8_t> colour, clear;
+    if (!ReadPicture(source.bytes, hotX, hotY, colour, clear, error))
+        return false;
+    out.bytes = tq::IconBytes(colour.data(), clear.data());
+    return true;
+}
+
 GameDataRule s_Cursor(kSuffix, "a mouse cursor drawn as text", &MakeCursor);
+GameDataRule s_Icon(kIconSuffix, "an icon drawn as text", &MakeIcon);
 }

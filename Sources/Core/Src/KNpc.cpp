@@ -237,6 +237,7 @@ void KNpc::Reset()
     m_nSkillStep = 0;
     m_bSkipFrame = 0;
     std::memset(m_anAttrib, 0, sizeof(m_anAttrib));
+    std::memset(m_anAttribShortfall, 0, sizeof(m_anAttribShortfall));
     std::memset(m_anExtraValue, 0, sizeof(m_anExtraValue));
     ClearStateTimers();
     m_nSpecialState = m_nPrevSpecialState = 0;
@@ -335,7 +336,10 @@ int KNpc::GetMagicAttribValue(int nId) const
 void KNpc::SetMagicAttribValue(int nId, int nValue)
 {
     if (IsPlayer() && nId >= 0 && nId < MAX_NPC_ATTRIB)
+    {
         m_anAttrib[nId] = nValue;
+        m_anAttribShortfall[nId] = 0;
+    }
 }
 
 void KNpc::AddMagicAttribValue(int nId, int nDelta)
@@ -477,12 +481,6 @@ void KNpc::ClearStateTimers()
         *pStatus = KNpcStatus{};
 }
 
-void KNpc::DeleteAllStates()
-{
-    while (KNode* pNode = m_StateList.RemoveHead())
-        delete pNode;
-}
-
 void KNpc::LoadTemplate(int nTemplateId)
 {
     if (!g_GetNpcTemplate(nTemplateId))
@@ -613,6 +611,7 @@ void KNpc::UpdateResParts()
 void KNpc::RestoreBaseValues()
 {
     std::memset(m_anAttrib, 0, sizeof(m_anAttrib));
+    std::memset(m_anAttribShortfall, 0, sizeof(m_anAttribShortfall));
     std::memset(m_anExtraValue, 0, sizeof(m_anExtraValue));
     m_nCurCamp = m_nCamp;
     m_nActiveSkill = 0;
@@ -626,12 +625,14 @@ void KNpc::RestoreBaseValues()
     m_nMagicShield = 0;
     m_nMagicShieldMax = 0;
     ClearBonusTables();
+    ClearStates(false);
     ClearStateTimers();
 }
 
 void KNpc::ResetToBaseValues()
 {
     std::memset(m_anAttrib, 0, sizeof(m_anAttrib));
+    std::memset(m_anAttribShortfall, 0, sizeof(m_anAttribShortfall));
     std::memset(m_anExtraValue, 0, sizeof(m_anExtraValue));
     CopyBaseValues();
     const int nWeaponMin = m_nWeaponDamage[0];
@@ -1030,6 +1031,7 @@ void KNpc::ApplyServerAction(int nAction, int nA, int nB, int nC)
         if (const int nPlayer = Player[CLIENT_PLAYER_INDEX].m_nIndex)
             if (nPlayer > 0 && nPlayer < MAX_NPC && Npc[nPlayer].m_nTargetIndex == m_nIndex)
                 Npc[nPlayer].m_nTargetIndex = 0;
+        ClearStates(false);
         ClearStateTimers();
         break;
     case NPC_ACTION_DEAD:
@@ -1141,6 +1143,8 @@ bool KNpc::ProcessNpcState()
                           : IsActive(m_SlowState)   ? 2
                           : IsActive(m_TintState)   ? 3
                                                     : 0;
+    // 6.
+    CountDownStates();
     return bSkip;
 }
 
@@ -1216,6 +1220,7 @@ void KNpc::ProcessAction()
             m_Res.SetTrailFlag(false);
             m_nAction = NPC_ACTION_DEAD;
             m_bActionDone = 0;
+            ClearStates(false);
             ClearStateTimers();
             m_nActionFrames = m_nDeathFrames;
             m_nSprAction = 8;

@@ -11,6 +11,7 @@
 
 struct KMagicAttrib;
 class KSkill;
+class KStateNode;
 
 enum
 {
@@ -88,6 +89,34 @@ enum
     NPC_DECORATIONS = 3,
     SERVER_POS_SLACK = 32,          // pixels a remote player may stand off its server position
 };
+
+// The seven extra values of a player NPC.
+enum
+{
+    NPC_EXTRA_SPECIAL_REPLENISH = 0,
+    NPC_EXTRA_SPECIAL_POINTS = 1,     // what the skill costs of types 6 and 7 spend
+    NPC_EXTRA_SPECIAL_MAX = 2,
+    NPC_EXTRA_AVOID_DAMAGE = 3,
+    NPC_EXTRA_AVOID_PROGRESS = 4,
+    NPC_EXTRA_CLEAR_PROGRESS = 5,
+    NPC_EXTRA_CLEAR_SKILLSTATE = 6,
+};
+
+// Kinds of the one-shot effects of KNpc::PlayInstantEffect.
+enum
+{
+    NPC_EFFECT_LEVELUP = 0,
+    NPC_EFFECT_REVIVE = 1,
+    NPC_EFFECT_CREATE_TEAM = 2,
+    NPC_EFFECT_SELECTED = 4,
+};
+
+// Frames of an attack or a cast at an attack or cast speed.
+int g_AttackSpeedToFrames(int nSpeed);
+// The skills that keep their cast delay only in the delay maps.
+bool g_IsSpecialCastSkill(int nSkillId);
+// Whether the special skills cast without delay in a map: false in the delay maps.
+bool g_IsFreeCastMap(int nMapId);
 
 // One status of an NPC (poisoned, slowed, ...): the attribute that started it, its values, and a
 // last value that is the remaining time or the on-flag. Active while the last value is positive.
@@ -280,8 +309,35 @@ public:
 
     // Zeroes every status record but the hidden state.
     void ClearStateTimers();
+
+    // ---- Timed states ----
+    // The state of a skill: at most 18 attribute records are applied, and undone when it ends. A
+    // state of the skill already there is renewed at the same level (its attributes only with
+    // bRefresh), takes the attributes of a higher level, and ignores a lower one.
+    void AddState(int nSkillId, int nLevel, const KMagicAttrib* pAttribs, int nCount, int nTime, int bKeep,
+                  int bRefresh);
+    // Ends the first state of the skill, undoing it.
+    void RemoveStateSkill(int nSkillId);
+    // Ends the timed states; with bIncludePermanent also the permanent ones the NPC does not have
+    // from its own skills. The protected skills' states stay.
+    void ClearStates(bool bIncludePermanent);
+    // Ends every state but the kept ones (and without bIncludePermanent the permanent ones); with
+    // bOnlyHostile only the states of skills aimed at a target or at enemies.
+    void ClearStatesBySkill(bool bOnlyHostile, bool bIncludePermanent);
+    // Ends the timed states of the skills a server order names.
+    void ClearStatesByTable();
+    // Applies every running state's attributes again, after the player's values were rebuilt.
+    void ReapplyStateAttribs();
     // Deletes every timed state without undoing it: for a slot being freed.
     void DeleteAllStates();
+    bool HasStateSkill(int nSkillId) const;
+    bool HasStateEffect(int nEffectId) const;
+    // One frame of the states' time; the states that ran out end.
+    void CountDownStates();
+    // The skills that cast without waiting may be cast at once.
+    void RefreshCastDelays();
+    // A one-shot effect sprite (NPC_EFFECT_*) on an instant slot of the appearance.
+    void PlayInstantEffect(int nKind, int nSlot);
 
     // Template and loading. Templates 0..2999 are rows 2.. of the NPC settings table; -1 and -2 are
     // the male and female player characters.
@@ -534,6 +590,7 @@ public:
     KNpcPathStep  m_Path;
     int           m_bSkipFrame;       // the next step only clears it
     int           m_anAttrib[MAX_NPC_ATTRIB];
+    int           m_anAttribShortfall[MAX_NPC_ATTRIB];   // how far a sum kept at 0 went below it
     int           m_anExtraValue[MAX_NPC_EXTRA_VALUE];
     int           m_nSpecialState;    // head sprite state 0..6
     int           m_nPrevSpecialState;
@@ -549,6 +606,11 @@ public:
 
 private:
     bool IsPlayer() const { return m_nKind == kind_player; }
+    // The current game loop of the NPC's sub-world.
+    int  GameLoop() const;
+    // Undoes a state and deletes its node.
+    void EndState(KStateNode* pState);
+    KStateNode* FindState(int nSkillId) const;
     bool IsRemotePlayer() const { return IsPlayer() && !IsLocalPlayer(); }
     bool HasRegion() const;
     // The local player, standing and able to, takes commands again.

@@ -115,11 +115,6 @@ bool Option(int nOption)
     return g_GetDisplayOption(nOption) != 0;
 }
 
-int GameLoop(int nSubWorld)
-{
-    return nSubWorld >= 0 && nSubWorld < MAX_SUBWORLD ? SubWorld[nSubWorld].m_nFrameCounter : 0;
-}
-
 int SubWorldId(int nSubWorld)
 {
     return nSubWorld >= 0 && nSubWorld < MAX_SUBWORLD ? SubWorld[nSubWorld].m_SubWorldID : -1;
@@ -535,7 +530,7 @@ int KNpc::PaintPlayerNames(int nHeight, int nFontSize, std::uint32_t uBorderColo
     {
         int tx, ty;
         Npc[nTarget].GetMapPos(&tx, &ty);
-        const int nPattern = GameLoop(m_nSubWorldIndex) / 2 % 6;
+        const int nPattern = GameLoop() / 2 % 6;
         snprintf(szLine, sizeof(szLine), kTargetLine[nPattern], Npc[nTarget].m_szName, g_GetDistance(x, y, tx, ty));
         DrawCentred(szLine, x, y, nHeight, nFontSize, kTargetLineColor, uBorderColor);
         nHeight += nStep;
@@ -579,7 +574,7 @@ void KNpc::PaintStallBar(int nTop, int /*nHeight*/, int nFontSize, std::uint32_t
         char szText[64];
         snprintf(szText, sizeof(szText), "%d%%", nLeftPercent);
         g_pRepresent->DrawText(kChatFontSize, szText, -1, x - 2, y + 228, kStallColor, 0, 10, uBorderColor);
-        const int nDots = GameLoop(m_nSubWorldIndex) % 40 / 10;
+        const int nDots = GameLoop() % 40 / 10;
         static const char* const kDots[4] = {" .", " ..", " ...", ""};
         snprintf(szText, sizeof(szText), "%s%s", kGathering.c_str(), kDots[nDots]);
         g_pRepresent->DrawText(kChatFontSize, szText, -1, x - 42, y + 200, kStallColor, 0, 10, uBorderColor);
@@ -597,7 +592,7 @@ void KNpc::PaintStallBar(int nTop, int /*nHeight*/, int nFontSize, std::uint32_t
     }
     const KAutoPlay& autoPlay = Player[CLIENT_PLAYER_INDEX].m_cAutoPlay;
     if (IsLocalPlayer() && autoPlay.Value(APS_SWITCH) && !autoPlay.m_Work.bPaused)
-        DrawPicture(kAutoFightSign, GameLoop(m_nSubWorldIndex) / 2 % 10, x, y, 200);
+        DrawPicture(kAutoFightSign, GameLoop() / 2 % 10, x, y, 200);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -671,7 +666,7 @@ void KNpc::AddFloatingNumber(int nValue, int nKind)
         return;
     if (Option(COPT_BATCHED_NUMBERS) && Option(COPT_STYLED_NUMBERS) && nKind < NPC_FLOAT_BATCH_KINDS)
     {
-        const int nBuffer = GameLoop(m_nSubWorldIndex) % kFloatBatchCycle < kFloatBatchCycle / 2 ? 0 : 1;
+        const int nBuffer = GameLoop() % kFloatBatchCycle < kFloatBatchCycle / 2 ? 0 : 1;
         int& nSum = m_FloatNum.anBatch[nBuffer][nKind];
         if (static_cast<long long>(nSum) + nValue > kFloatMaxValue)
         {
@@ -772,7 +767,7 @@ void KNpc::PaintFloatingNumbers(int nHeight)
     }
     if (Option(COPT_BATCHED_NUMBERS))
     {
-        const int nPhase = GameLoop(m_nSubWorldIndex) % kFloatBatchCycle;
+        const int nPhase = GameLoop() % kFloatBatchCycle;
         if (nPhase == kFloatBatchCycle / 2 - 1)
             ShowFloatingBatch(0);
         else if (nPhase == kFloatBatchCycle - 1)

@@ -918,11 +918,25 @@ void KPlayer::SetBasicSkillFor(int nWeaponType, int nLeft, int nRight)
         SetRightSkill(SKILL_MELEE_BASIC);
 }
 
+namespace
+{
+// Attribute bonuses come from item and skill data: sums and products stay inside the int range.
+int Saturated(long long n)
+{
+    return n > INT_MAX ? INT_MAX : n < INT_MIN ? INT_MIN : static_cast<int>(n);
+}
+
+void AddSaturated(int& nField, long long nDelta)
+{
+    nField = Saturated(nField + nDelta);
+}
+}
+
 void KPlayer::ChangeCurStrength(int nDelta)
 {
     if (!nDelta)
         return;
-    m_nCurStrength += nDelta;
+    AddSaturated(m_nCurStrength, nDelta);
     UpdateWeaponDamage();
 }
 
@@ -930,11 +944,11 @@ void KPlayer::ChangeCurDexterity(int nDelta)
 {
     if (!nDelta)
         return;
-    m_nCurDexterity += nDelta;
+    AddSaturated(m_nCurDexterity, nDelta);
     if (KNpc* pNpc = OwnNpc())
     {
-        pNpc->m_nCurAttackRating += 6 * nDelta;
-        pNpc->m_nCurDefense += nDelta / 3;
+        AddSaturated(pNpc->m_nCurAttackRating, 6LL * nDelta);
+        AddSaturated(pNpc->m_nCurDefense, nDelta / 3);
     }
     UpdateWeaponDamage();
 }
@@ -943,11 +957,13 @@ void KPlayer::ChangeCurVitality(int nDelta)
 {
     if (!nDelta)
         return;
-    m_nCurVitality += nDelta;
+    AddSaturated(m_nCurVitality, nDelta);
     if (KNpc* pNpc = OwnNpc())
     {
-        pNpc->AddMaxLife(nDelta * g_PlayerSet.GetLifePerVitality(pNpc->m_nSeries));
-        pNpc->AddMaxStamina(nDelta * g_PlayerSet.GetStaminaPerVitality(pNpc->m_nSeries));
+        AddSaturated(pNpc->m_nCurLifeMax,
+                     static_cast<long long>(nDelta) * g_PlayerSet.GetLifePerVitality(pNpc->m_nSeries));
+        AddSaturated(pNpc->m_nCurStaminaMax,
+                     static_cast<long long>(nDelta) * g_PlayerSet.GetStaminaPerVitality(pNpc->m_nSeries));
     }
 }
 
@@ -955,10 +971,11 @@ void KPlayer::ChangeCurEnergy(int nDelta)
 {
     if (!nDelta)
         return;
-    m_nCurEnergy += nDelta;
+    AddSaturated(m_nCurEnergy, nDelta);
     if (KNpc* pNpc = OwnNpc())
     {
-        pNpc->AddMaxMana(nDelta * g_PlayerSet.GetManaPerEnergy(pNpc->m_nSeries));
+        AddSaturated(pNpc->m_nCurManaMax,
+                     static_cast<long long>(nDelta) * g_PlayerSet.GetManaPerEnergy(pNpc->m_nSeries));
         SetEnergyDamage(*pNpc, m_nCurEnergy);
     }
 }
@@ -1020,6 +1037,8 @@ int KPlayer::RecalcAllAttributes()
     // 7., 8.
     ApplyTaskBonuses();
     ApplyEquipmentAttributes();
+    // 9.
+    npc.ReapplyStateAttribs();
     // 10.
     CastPassiveSkills(npc);
     // 11. Part of the mana becomes life.

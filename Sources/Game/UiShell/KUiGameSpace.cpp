@@ -1,5 +1,6 @@
 #include "KUiGameSpace.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,6 +19,8 @@
 #include "UiMessages.h"
 #include "WndManager.h"
 #include "iCoreShell.h"
+#include "KUiChatPhrase.h"
+#include "UiScriptHooks.h"
 
 int (*g_pfnRunMouseHotKey)(int nButton, int nModifiers, int x, int y) = nullptr;
 
@@ -228,7 +231,9 @@ void KUiGameSpace::OnMenuSelect(std::intptr_t lParam)
         return;
     if (nKind == GSM_PLAYER)
         DoPlayerAction(&m_MenuTarget, nId);
-    else if (nKind != GSM_EMOTE)
+    else if (nKind == GSM_EMOTE)
+        SayEmote(m_MenuTarget.szName, nullptr, nId);
+    else
         ProcessMouse(UIMSG_MENU_SELECT, reinterpret_cast<std::uintptr_t>(this), lParam);
 }
 
@@ -352,8 +357,88 @@ void KUiGameSpace::DoPlayerAction(const KUiNpcRef* pTarget, int nAction)
         if (target.uNpcId != 0)
             g_pCoreShell->OperationRequest(COP_DECLARE_ENMITY, Ref(&target), 0, 0);
         break;
-    default:
-        // Private chat and the guild view belong to the chat bar and the guild window.
+    case PA_PRIVATE_CHAT:
+        if (g_UiScriptHooks.pfnSetWhisperTarget)
+            g_UiScriptHooks.pfnSetWhisperTarget(0, target.szName, 1);
         break;
+    default:
+        // The guild view belongs to the guild window.
+        break;
+    }
+}
+
+void KUiGameSpace::ShowEmoteMenu(const char* pszName, int x, int y)
+{
+    if (!pszName || !pszName[0] || !g_pCoreShell)
+        return;
+    char szOwnName[32];
+    OwnRoleName(szOwnName);
+    if (_stricmp(pszName, szOwnName) == 0)
+        return;
+    const int nCount = g_UiChatPhrase.GetMenuCount(1);
+    if (nCount <= 0)
+        return;
+    KPopupMenuData* pMenu = static_cast<KPopupMenuData*>(std::malloc(PopupMenuDataSize(nCount)));
+    if (!pMenu)
+        return;
+    g_InitPopupMenuData(pMenu, nCount);
+    pMenu->uFlags = static_cast<std::uint16_t>(pMenu->uFlags | PMF_OWNS_DATA);
+    for (int n = 0; n < nCount; ++n)
+    {
+        KPopupMenuItem& item = pMenu->Items[n];
+        item.nTextLen = g_UiChatPhrase.GetMenuEntryName(n, item.szText, sizeof item.szText);
+        item.uItemId = static_cast<unsigned>(n);
+    }
+    pMenu->nNumItem = static_cast<std::int16_t>(nCount);
+    pMenu->nX = pMenu->nReqX = static_cast<std::int16_t>(x);
+    pMenu->nY = pMenu->nReqY = static_cast<std::int16_t>(y);
+    m_MenuTarget = KUiNpcRef{};
+    std::snprintf(m_MenuTarget.szName, sizeof m_MenuTarget.szName, "%s", pszName);
+    m_MenuTarget.nNpcIndex = -1;
+    g_ShowPopupMenu(pMenu, this, GSM_EMOTE, 0);
+}
+
+void KUiGameSpace::SayEmote(const char* pszTarget, const char* pszChannel, int nEmote)
+{
+    const KUiScriptHooks& hooks = g_UiScriptHooks;
+    if (!g_pCoreShell || !pszTarget || !hooks.pfnGetChannelCount || !hooks.pfnGetChannelId || !hooks.pfnIsChannelKind)
+        return;
+    int nChannel = pszChannel && hooks.pfnGetChannelIndexByName ? hooks.pfnGetChannelIndexByName(pszChannel) : -1;
+    if (nChannel < 0)
+        nChannel = hooks.pfnGetCurrentChannel ? hooks.pfnGetCurrentChannel() : -1;
+    if (nChannel < 0)
+        return;
+    const int nCount = hooks.pfnGetChannelCount();
+    int nNearby = -1;
+    for (int n = 0; n < nCount && nNearby < 0; ++n)
+        if (hooks.pfnIsChannelKind(n, 5))
+            nNearby = n;
+    const int nNearbyId = nNearby < 0 ? -1 : hooks.pfnGetChannelId(nNearby);
+    if (nNearbyId == -1)
+        return;
+    char szOwnName[32];
+    OwnRoleName(szOwnName);
+    char szText[KUiChatPhrase::EXPAND_BUFFER];
+    int nLength = g_UiChatPhrase.GetEmoteText(nEmote, szText, sizeof szText, pszTarget[0] ? 0 : 1);
+    if (hooks.pfnFilterOutgoingChat && !hooks.pfnFilterOutgoingChat(szText, nLength, pszTarget, nNearbyId))
+        return;
+    if (hooks.pfnConvertEmoteText)
+    {
+        char szConverted[KUiChatPhrase::EXPAND_BUFFER];
+        nLength = hooks.pfnConvertEmoteText(szConverted, sizeof szConverted, szText, nLength);
+        std::memcpy(szText, szConverted, sizeof szText);
+    }
+    nLength = g_UiChatPhrase.ExpandNames(szText, nLength, sizeof szText, szOwnName, pszTarget);
+    if (nChannel < nCount)
+    {
+        if (hooks.pfnSendChannelMessage)
+            hooks.pfnSendChannelMessage(nNearbyId, szText, nLength);
+    }
+    else if (pszTarget[0] && hooks.pfnSendPrivateMessage)
+    {
+        hooks.pfnSendPrivateMessage(pszTarget, szText, nLength);
+        const int nWhisper = hooks.pfnAddWhisperChannel ? hooks.pfnAddWhisperChannel(pszTarget) : -1;
+        if (nWhisper >= 0 && hooks.pfnSelectChannel)
+            hooks.pfnSelectChannel(nWhisper);
     }
 }

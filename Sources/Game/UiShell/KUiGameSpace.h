@@ -60,6 +60,11 @@ public:
 
     void ShowPlayerMenu(const KUiNpcRef* pTarget, int x, int y);
     void DoPlayerAction(const KUiNpcRef* pTarget, int nAction);
+    // The emote menu's entries for a player (not for oneself or an empty name).
+    void ShowEmoteMenu(const char* pszName, int x, int y);
+    // Says an emote on the nearby channel, or privately when the current channel is a private-chat
+    // name; an empty target says the emote's text for oneself. Null channel: the current one.
+    void SayEmote(const char* pszTarget, const char* pszChannel, int nEmote);
 
     const KUiNpcRef& GetMenuTarget() const { return m_MenuTarget; }
 

@@ -11,6 +11,7 @@
 #include "KIme.h"
 #include "KIniFile.h"
 #include "KWndShowAnimate.h"
+#include "UiHotKeys.h"
 #include "UiObjectServices.h"
 #include "WndManager.h"
 #include "iRepresentShell.h"
@@ -102,6 +103,7 @@ bool IsSoundAutoConfig(KIniFile& file)
 }
 
 KUiSession g_UiSession;
+unsigned g_uEventAnswerTimeoutMs = 2000;
 
 namespace
 {
@@ -543,8 +545,8 @@ void KUiSession::LoadUserSettings()
         return;
     char szScheme[32];
     pConfig->GetString("Main", "Scheme", kDefaultScheme, szScheme, sizeof(szScheme));
-    if (szScheme[0])
-        LoadScheme(szScheme);
+    if (szScheme[0] && LoadScheme(szScheme))
+        g_LoadShortcutSettings(pConfig);
     CloseConfigFile(false);
 }
 
@@ -558,6 +560,7 @@ int KUiSession::SaveUserSettings()
     pConfig->Clear();
     pConfig->WriteInteger("Main", "Version", kConfigVersion);
     pConfig->WriteString("Main", "Scheme", m_szThemeName);
+    g_SaveShortcutSettings(pConfig);
     const int nSaved = CloseConfigFile(true);
     RemoveOldBackups();
     return nSaved;
@@ -628,16 +631,33 @@ void KUiSession::UnregisterEvent(const char* pszEvent, HWND hWnd)
 
 namespace
 {
-// The text goes by WM_COPYDATA with its terminating zero; the call waits for the window's answer.
+// The text goes by WM_COPYDATA with its terminating zero. The wait for the window's answer is
+// bounded, so that a hung add-in cannot stop the client; a window that does not answer in time
+// gives -1, as an unknown one does.
 int SendText(HWND hWnd, const char* pszText)
 {
     COPYDATASTRUCT data;
     data.dwData = 0;
     data.cbData = static_cast<DWORD>(std::strlen(pszText) + 1);
     data.lpData = const_cast<char*>(pszText);
-    return static_cast<int>(SendMessageA(hWnd, WM_COPYDATA, reinterpret_cast<WPARAM>(g_GetMainHWnd()),
-                                         reinterpret_cast<LPARAM>(&data)));
+    DWORD_PTR uAnswer = 0;
+    if (!SendMessageTimeoutA(hWnd, WM_COPYDATA, reinterpret_cast<WPARAM>(g_GetMainHWnd()),
+                             reinterpret_cast<LPARAM>(&data), SMTO_NORMAL | SMTO_ABORTIFHUNG, g_uEventAnswerTimeoutMs,
+                             &uAnswer))
+        return -1;
+    return static_cast<int>(uAnswer);
 }
+}
+
+bool KUiSession::HasEventWindowOfProcess(unsigned long uProcessId) const
+{
+    for (const auto& event : m_Events)
+    {
+        DWORD uOwner = 0;
+        if (event.second && GetWindowThreadProcessId(event.second, &uOwner) && uOwner == uProcessId)
+            return true;
+    }
+    return false;
 }
 
 int KUiSession::SendEvent(const char* pszEvent, const char* pszText)

@@ -86,6 +86,8 @@ public:
     int  SendToEventWindows(const char* pszText);
     // Whether the window is registered under some name (a null window never is).
     bool IsEventWindow(HWND hWnd) const;
+    // Whether a window of that process is registered.
+    bool HasEventWindowOfProcess(unsigned long uProcessId) const;
 
 private:
     bool      MakeUserFile(const char* pszFile, char* pszPath, int nSize);
@@ -116,6 +118,9 @@ private:
 };
 
 extern KUiSession g_UiSession;
+
+// How long a line sent to an event window waits for its answer (2000 ms).
+extern unsigned g_uEventAnswerTimeoutMs;
 
 // Deletes the files of a folder (its sub-folders stay) and, with the flag, the folder itself.
 void g_DeleteFolderFiles(const char* pszFolder, bool bRemoveFolder);

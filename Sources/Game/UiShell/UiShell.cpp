@@ -12,12 +12,16 @@
 #include "GameDataCodes.h"
 #include "KIniFile.h"
 #include "KLogin.h"
+#include "KUiChatPhrase.h"
 #include "KUiGameSpace.h"
 #include "KUiSession.h"
 #include "NetConnectAgent.h"
 #include "NetHooks.h"
 #include "Random.h"
+#include "PlayerShortcuts.h"
 #include "UiClock.h"
+#include "UiHotKeys.h"
+#include "UiScript.h"
 #include "UiSound.h"
 #include "UiShellWindows.h"
 #include "WndManager.h"
@@ -31,7 +35,6 @@ namespace
 {
 int          s_nUiState = UIS_STOPPED;
 bool         s_bFirstEntry = true;
-bool         s_bScriptEnabled = false;
 KUiGameSpace s_GameSpace;
 
 const int kMapNoPicture = -1;
@@ -221,7 +224,7 @@ void EnterGameWorld()
         UiOpenWindow(eWindow, true);
     g_ShowGameSpace(true);
     g_EnableGameSpaceInput(true);
-    s_bScriptEnabled = true;
+    g_SetUiScriptEnabled(true);
     g_UiSession.SetStatus(0);
     g_UiSession.LoadUserSettings();
     s_nUiState = UIS_IN_GAME;
@@ -259,11 +262,12 @@ KUiGameSpace* UiGetGameSpace()
 
 bool UiIsScriptEnabled()
 {
-    return s_bScriptEnabled;
+    return g_IsUiScriptEnabled();
 }
 
 int UiInit()
 {
+    g_RegisterShortcutClasses();
     g_ShowCursor(false);
     if (!g_UiSession.Initialize())
         return 0;
@@ -275,6 +279,8 @@ int UiInit()
     g_NetHooks.pfnSetUserName = &SetUserName;
     g_NetHooks.pfnEnterGame = &UiOnEnterGame;
     g_NetHooks.pfnServerSwitched = &UiOnServerSwitched;
+    g_InitUiScript();
+    g_UiChatPhrase.Load();
     g_UiSession.SendToEventWindows("Start()");
     return 1;
 }
@@ -339,7 +345,7 @@ int UiLeaveGame()
     g_SwitchCursor(0);
     g_NetConnectAgent.DisconnectGateway();
     s_nUiState = UIS_FRONT_SCREENS;
-    s_bScriptEnabled = false;
+    g_SetUiScriptEnabled(false);
     UiCloseAllWindows(true);
     g_ShowGameSpace(false);
     g_EnableGameSpaceInput(false);
@@ -373,8 +379,9 @@ void UiShutdown()
     g_Login.ReturnToIdle();
     g_UiSession.CloseAll();
     s_nUiState = UIS_STOPPED;
-    s_bScriptEnabled = false;
+    g_SetUiScriptEnabled(false);
     g_ResetWindowManager();
+    g_ResetUiCommands();
     g_UiSession.SendToEventWindows("Exit()");
     g_UiSession.ClearTempFolder();
 }
@@ -447,7 +454,7 @@ static void RunCopiedScript(std::uintptr_t wParam, std::intptr_t lParam)
     const char* pszText = static_cast<const char*>(pData->lpData);
     if (pszText[pData->cbData - 1] != 0)
         return;
-    if (!s_bScriptEnabled || !g_UiSession.IsEventWindow(reinterpret_cast<HWND>(wParam)) || !g_pfnExecuteUiScript)
+    if (!g_IsUiScriptEnabled() || !g_UiSession.IsEventWindow(reinterpret_cast<HWND>(wParam)) || !g_pfnExecuteUiScript)
         return;
     g_pfnExecuteUiScript(pszText);
 }

@@ -340,10 +340,10 @@ TEST_F(EquipRules, AWornOutPieceGivesAttributesOnlyWithAMaximumDurability)
     Item[nHelm].m_aryMagicAttrib[0] = KMagicAttrib{magic_lucky_v, {5, 0, 0}};
     Item[nHelm].m_nCurDurability = 0;
     ASSERT_NE(List().Add(nHelm, IP_EQUIP, EP_HELM, 0), 0);
-    EXPECT_EQ(MyNpc().GetMagicAttribValue(magic_lucky_v), 0);
+    EXPECT_EQ(MyNpc().GetMagicAttribValue(magic_lucky_p), 0) << "luck from equipment counts as lucky_p";
     Item[nHelm].m_aryBaseAttrib[0] = KMagicAttrib{magic_durability_v, {50, 0, 0}};
     Me().RecalcAllAttributes();
-    EXPECT_EQ(MyNpc().GetMagicAttribValue(magic_lucky_v), 5);
+    EXPECT_EQ(MyNpc().GetMagicAttribValue(magic_lucky_p), 5);
 }
 
 // The basic attack follows the weapon in hand: 2 with a ranged weapon, 53 otherwise, on each

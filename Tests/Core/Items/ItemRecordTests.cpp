@@ -18,15 +18,20 @@
 
 namespace
 {
-// A player NPC whose accumulated attribute values show what an item put on it.
+// A player NPC whose accumulated attribute values show what an item put on it, and whose walking
+// speed shows a horse's speed bonus.
 class ItemOnNpc : public ::testing::Test
 {
 protected:
+    static constexpr float kWalkSpeed = 50.0f;
+
     void SetUp() override
     {
         m_pNpc = std::make_unique<KNpc>();
         m_pNpc->m_nKind = kind_player;
         m_pNpc->m_nPlayerIndex = 1;
+        m_pNpc->m_nBaseWalkSpeed = 100;
+        m_pNpc->m_fWalkSpeed = kWalkSpeed;
     }
 
     int Value(int nId) const { return m_pNpc->GetMagicAttribValue(nId); }
@@ -35,7 +40,7 @@ protected:
     {
         std::vector<int> ids;
         for (int id = 0; id < MAX_NPC_ATTRIB; ++id)
-            if (m_pNpc->m_anAttrib[id] != 0)
+            if (m_pNpc->m_anAttrib[id] != 0 || (id == magic_fastwalkrun_p && m_pNpc->m_fWalkSpeed != kWalkSpeed))
                 ids.push_back(id);
         return ids;
     }
@@ -43,16 +48,17 @@ protected:
     std::unique_ptr<KNpc> m_pNpc;
 };
 
-// Equipment with base attributes 97..99 and magic attributes 101..108, each with value 10 + slot.
+// Equipment with base attributes 176..178 and magic attributes 206..213 (ids without handlers of
+// their own), each with value 10 + slot.
 std::unique_ptr<KItem> TaggedEquipment(int nNature)
 {
     auto pItem = std::make_unique<KItem>();
     pItem->m_nNature = nNature;
     pItem->m_nSeries = 2;
     for (int i = 0; i < ITEM_BASE_ATTRIBS; ++i)
-        pItem->m_aryBaseAttrib[i] = {i < 3 ? 97 + i : -1, {5, 0, 0}};
+        pItem->m_aryBaseAttrib[i] = {i < 3 ? 176 + i : -1, {5, 0, 0}};
     for (int k = 0; k < ITEM_MAGIC_ATTRIBS; ++k)
-        pItem->m_aryMagicAttrib[k] = {101 + k, {10 + k, 7, 3}};
+        pItem->m_aryMagicAttrib[k] = {206 + k, {10 + k, 7, 3}};
     return pItem;
 }
 
@@ -77,10 +83,10 @@ TEST_F(ItemOnNpc, NormalEquipmentAlwaysPutsOnItsSetAttributes)
 {
     auto pItem = TaggedEquipment(NATURE_NORMAL);
     pItem->ApplyMagicAttrib(m_pNpc.get(), 0, 0, 3, true);
-    EXPECT_EQ(Changed(), Ids({97, 98, 99, 101, 103, 105, 107, 108}))
+    EXPECT_EQ(Changed(), Ids({176, 177, 178, 206, 208, 210, 212, 213}))
         << "base attributes, magic 0, 2, 4 and, for nature 0, 6 and 7 whatever the set count";
-    EXPECT_EQ(Value(101), 10);
-    EXPECT_EQ(Value(108), 17);
+    EXPECT_EQ(Value(206), 10);
+    EXPECT_EQ(Value(213), 17);
 }
 
 TEST_F(ItemOnNpc, CountsSwitchOnHiddenAndSetAttributes)
@@ -91,17 +97,17 @@ TEST_F(ItemOnNpc, CountsSwitchOnHiddenAndSetAttributes)
         int nNature, nActive, nGoldActive;
         std::vector<int> magic;
     } cases[] = {
-        {"gold piece with one of the set", NATURE_GOLD, 0, 1, {101, 103, 105, 107}},
-        {"two active: hidden 1 and 3, not 5", NATURE_GOLD, 2, 0, {101, 102, 103, 104, 105}},
-        {"counts above what there is", NATURE_PLATINA, 9, 9, {101, 102, 103, 104, 105, 106, 107, 108}},
-        {"a normal piece's set count of 1 becomes 2", NATURE_NORMAL, 1, 1, {101, 102, 103, 105, 107, 108}},
+        {"gold piece with one of the set", NATURE_GOLD, 0, 1, {206, 208, 210, 212}},
+        {"two active: hidden 1 and 3, not 5", NATURE_GOLD, 2, 0, {206, 207, 208, 209, 210}},
+        {"counts above what there is", NATURE_PLATINA, 9, 9, {206, 207, 208, 209, 210, 211, 212, 213}},
+        {"a normal piece's set count of 1 becomes 2", NATURE_NORMAL, 1, 1, {206, 207, 208, 210, 212, 213}},
     };
     for (const Case& c : cases)
     {
         SetUp();
         auto pItem = TaggedEquipment(c.nNature);
         pItem->ApplyMagicAttrib(m_pNpc.get(), c.nActive, c.nGoldActive, 3, true);
-        std::vector<int> expected = {97, 98, 99};
+        std::vector<int> expected = {176, 177, 178};
         expected.insert(expected.end(), c.magic.begin(), c.magic.end());
         EXPECT_EQ(Changed(), expected) << c.what;
     }
@@ -114,7 +120,7 @@ TEST_F(ItemOnNpc, EmptyAndNeverWornRecordsAreSkippedWithoutUsingACount)
     pItem->m_aryMagicAttrib[1].nAttribType = magic_empty_va_ma;
     pItem->m_aryMagicAttrib[2].nAttribType = -1;
     pItem->ApplyMagicAttrib(m_pNpc.get(), 1, 0, 3, true);
-    EXPECT_EQ(Changed(), Ids({98, 99, 101, 104, 105})) << "hidden 1 has id 79: the one count goes to hidden 3";
+    EXPECT_EQ(Changed(), Ids({177, 178, 206, 209, 210})) << "hidden 1 has id 79: the one count goes to hidden 3";
     EXPECT_EQ(Value(magic_empty_va_ma), 0);
 }
 
@@ -124,17 +130,17 @@ TEST_F(ItemOnNpc, AHorseWorksOnlyWhileRidden)
     pItem->m_aryBaseAttrib[1].nAttribType = magic_fastwalkrun_p;
 
     pItem->ApplyMagicAttrib(m_pNpc.get(), 0, 0, ITEM_HORSE_PLACE, false);
-    EXPECT_EQ(Changed(), Ids({101, 103, 105})) << "not riding: no base attribute";
+    EXPECT_EQ(Changed(), Ids({206, 208, 210})) << "not riding: no base attribute";
 
     SetUp();
     m_pNpc->m_bRideHorse = 1;
     pItem->ApplyMagicAttrib(m_pNpc.get(), 0, 0, ITEM_HORSE_PLACE, false);
-    EXPECT_EQ(Changed(), Ids({101, 103, 105, magic_fastwalkrun_p})) << "riding: only the walking speed";
+    EXPECT_EQ(Changed(), Ids({magic_fastwalkrun_p, 206, 208, 210})) << "riding: only the walking speed";
 
     SetUp();
     m_pNpc->m_bRideHorse = 1;
     pItem->ApplyMagicAttrib(m_pNpc.get(), 0, 0, ITEM_HORSE_PLACE, true);
-    EXPECT_EQ(Changed(), Ids({97, 99, 101, 103, 105, magic_fastwalkrun_p})) << "as equipment: every base attribute";
+    EXPECT_EQ(Changed(), Ids({magic_fastwalkrun_p, 176, 178, 206, 208, 210})) << "as equipment: every base attribute";
 }
 
 TEST_F(ItemOnNpc, TakingOffAtTheHorsePlaceTakesOnlyTheWalkingSpeed)
@@ -145,14 +151,14 @@ TEST_F(ItemOnNpc, TakingOffAtTheHorsePlaceTakesOnlyTheWalkingSpeed)
     {
         SetUp();
         m_pNpc->m_bRideHorse = bRiding;
-        for (int id : {97, 99, 101, 103, 105, int(magic_fastwalkrun_p)})
+        for (int id : {176, 178, 206, 208, 210})
             m_pNpc->SetMagicAttribValue(id, 100);
         pItem->RemoveMagicAttrib(m_pNpc.get(), 0, 0, ITEM_HORSE_PLACE);
-        EXPECT_EQ(Value(97), 100) << "riding " << bRiding;
-        EXPECT_EQ(Value(99), 100);
-        EXPECT_EQ(Value(magic_fastwalkrun_p), 95);
-        EXPECT_EQ(Value(101), 90) << "magic attributes come off as they went on";
-        EXPECT_EQ(Value(105), 86);
+        EXPECT_EQ(Value(176), 100) << "riding " << bRiding;
+        EXPECT_EQ(Value(178), 100);
+        EXPECT_FLOAT_EQ(m_pNpc->m_fWalkSpeed, kWalkSpeed - 6.0f) << "5 percent and one more of the base 100";
+        EXPECT_EQ(Value(206), 90) << "magic attributes come off as they went on";
+        EXPECT_EQ(Value(210), 86);
     }
 }
 
@@ -171,7 +177,7 @@ TEST_F(ItemOnNpc, PuttingOnAndTakingOffLeavesTheNpcAsItWas)
     {
         SetUp();
         m_pNpc->m_bRideHorse = c.bRiding;
-        for (int id = 90; id < 120; ++id)
+        for (int id = 170; id < 220; ++id)
             m_pNpc->SetMagicAttribValue(id, 1000 + id);
         std::vector<int> before(m_pNpc->m_anAttrib, m_pNpc->m_anAttrib + MAX_NPC_ATTRIB);
         auto pItem = TaggedEquipment(c.nNature);
@@ -191,7 +197,7 @@ TEST_F(ItemOnNpc, HiddenAttributesByActivationLevel)
     {
         SetUp();
         pItem->ApplyHiddenAttrib(m_pNpc.get(), n);
-        EXPECT_EQ(Changed(), Ids({101 + 2 * n - 1})) << n;
+        EXPECT_EQ(Changed(), Ids({206 + 2 * n - 1})) << n;
         pItem->RemoveHiddenAttrib(m_pNpc.get(), n);
         EXPECT_TRUE(Changed().empty()) << n;
     }

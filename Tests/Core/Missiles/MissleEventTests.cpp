@@ -5,6 +5,7 @@
 
 #include "CoreSettings.h"
 #include "MissleFlightFixture.h"
+#include "OutputCapture.h"
 #include "Skill/KSkillManager.h"
 
 namespace
@@ -108,4 +109,21 @@ TEST_F(MissleEvents, ASkillCastFromAMissileStartsAtTheMissileInItsDirection)
     MissleSet.Remove(n);
     EXPECT_EQ(Skill(11).Cast(n, kCentreX, kCentreY, 0, 2, 0, 1), 0) << "a free slot launches nothing";
     EXPECT_EQ(Skill(11).Cast(1024, kCentreX, kCentreY, 0, 2, 0, 1), 0);
+}
+
+TEST_F(MissleEvents, ChildSkillsThatLeadBackToTheirCastStop)
+{
+    WriteGameFile("\\settings\\Skills.txt", "SkillName\tSkillId\tSkillStyle\tBaseSkill\tChildSkillId\tChildSkillNum\t"
+                                            "ChildSkillLevel\tMisslesForm\r\n"
+                                            "one\t20\t0\t0\t21\t3\t1\t1\r\n"
+                                            "two\t21\t0\t0\t20\t3\t1\t1\r\n"
+                                            "self\t22\t0\t0\t22\t3\t1\t1\r\n");
+    ASSERT_EQ(g_OrdinSkillsSetting.Load("\\settings\\Skills.txt"), 1);
+    ASSERT_EQ(g_SkillManager.Init(), 1);
+    for (int nSkill : {20, 22})
+    {
+        OutputCapture output(1);
+        EXPECT_EQ(Skill(nSkill).Cast(m_nCaster, -2, 0, 0, 0, 0, 1), 1);
+        EXPECT_NE(output.Text().find("the chain stops here"), std::string::npos) << nSkill;
+    }
 }

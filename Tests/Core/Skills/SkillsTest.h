@@ -29,6 +29,7 @@ protected:
     void SetUp() override
     {
         WorldTest::SetUp();
+        m_SavedHooks = g_SkillCastHooks;
         g_pClientCallback = &m_Callback;
         SkillCastCalls().clear();
         g_SkillCastHooks.pfnCastMissles = [](KSkill* pSkill, int nLauncher, int p1, int p2, int nDelay, int nKind) {
@@ -47,20 +48,12 @@ protected:
     }
     void TearDown() override
     {
-        g_SkillCastHooks = KSkillCastHooks{};
+        g_SkillCastHooks = m_SavedHooks;
         g_pClientCallback = nullptr;
         g_OrdinSkillsSetting.Clear();
         g_GameSetting.Clear();
         g_SkillManager.Init();
         WorldTest::TearDown();
-    }
-
-    // Tab-separated lines, the column names first.
-    void LoadSkills(const std::string& table)
-    {
-        WriteGameFile("\\settings\\Skills.txt", table);
-        ASSERT_TRUE(g_OrdinSkillsSetting.Load("\\settings\\Skills.txt"));
-        g_SkillManager.Init();
     }
 
     // The texts of the system messages so far.
@@ -73,4 +66,5 @@ protected:
     }
 
     tq::RecordingClientCallback m_Callback;
+    KSkillCastHooks             m_SavedHooks{};
 };

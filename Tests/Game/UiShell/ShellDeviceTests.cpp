@@ -10,6 +10,7 @@
 #include "GameFolder.h"
 #include "KRepresentShell2.h"
 #include "MainWindow.h"
+#include "TrayIcon.h"
 #include "UiShell.h"
 #include "UiSound.h"
 #include "WndManager.h"
@@ -58,4 +59,42 @@ TEST_F(ShellDevice, TheInterfaceStartsAndEntersTheGameOnTheSoftwareRenderer)
     g_pCoreShell = nullptr;
     g_pRepresentShell = nullptr;
     pShell->Release();
+}
+
+namespace
+{
+NOTIFYICONDATAA s_LastIcon;
+DWORD s_uLastIconMessage;
+BOOL WINAPI RecordIcon(DWORD dwMessage, NOTIFYICONDATAA* pData)
+{
+    s_uLastIconMessage = dwMessage;
+    s_LastIcon = *pData;
+    return Shell_NotifyIconA(dwMessage, pData);
+}
+}
+
+// The controller's commands hide the window into the tray and bring it back, whether or not the
+// desktop has a tray.
+TEST_F(ShellDevice, TheTrayIconHidesAndShowsTheMainWindow)
+{
+    tq::MainWindow window(320, 200);
+    ShowWindow(window.Handle(), SW_SHOW);
+    g_pfnShellNotifyIcon = &RecordIcon;
+    g_SetTrayIcon(true, "bob");
+    tq::MainWindow::Pump();
+    EXPECT_FALSE(IsWindowVisible(window.Handle()));
+    EXPECT_TRUE(g_IsInTray());
+    EXPECT_EQ(DWORD(NIM_ADD), s_uLastIconMessage);
+    EXPECT_EQ(window.Handle(), s_LastIcon.hWnd);
+    EXPECT_EQ(1092u, s_LastIcon.uID);
+    EXPECT_EQ(1093u, s_LastIcon.uCallbackMessage);
+    EXPECT_STREQ("bob", s_LastIcon.szTip);
+
+    g_SetTrayIcon(false, "");
+    tq::MainWindow::Pump();
+    EXPECT_TRUE(IsWindowVisible(window.Handle()));
+    EXPECT_FALSE(IsIconic(window.Handle()));
+    EXPECT_EQ(DWORD(NIM_DELETE), s_uLastIconMessage);
+    EXPECT_STREQ("Sarnoth", s_LastIcon.szTip) << "the default tip";
+    g_pfnShellNotifyIcon = &Shell_NotifyIconA;
 }

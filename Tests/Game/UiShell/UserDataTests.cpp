@@ -149,7 +149,9 @@ TEST_F(UiSessionTest, SavingTheUserSettingsWritesTheConfigurationAndReportsAFail
     EXPECT_FALSE(Exists("UserData\\bob\\UiConfig.ini"));
     UseCore();
     EXPECT_EQ(1, session.SaveUserSettings());
-    EXPECT_EQ("[Main]\r\nVersion=20260505\r\nScheme=\r\n\r\n", Read("UserData\\bob\\UiConfig.ini"));
+    const std::string saved = Read("UserData\\bob\\UiConfig.ini");
+    EXPECT_EQ(0u, saved.find("[Main]\r\nVersion=20260505\r\nScheme=\r\n\r\n[ScriptAuto]\r\nVersion=1\r\n")) << saved;
+    EXPECT_NE(std::string::npos, saved.find("9=SetPhrase(9, \"\")\r\n")) << "the shortcut lines follow";
     FailingWrites failing;
     EXPECT_EQ(0, session.SaveUserSettings());
 }

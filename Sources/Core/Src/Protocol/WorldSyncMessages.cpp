@@ -15,6 +15,7 @@
 #include "Protocol/KCoreProtocol.h"
 #include "Protocol/KProtocolReader.h"
 #include "Scene/KScenePlaceC.h"
+#include "Skill/KSkill.h"
 #include "Skill/KSkillManager.h"
 
 bool g_bEnterPosPending = false;
@@ -713,18 +714,56 @@ void s2cNpcJump(const unsigned char* pMsg)
         g_ScenePlace.m_PlaceMap.StopAutoMove();
 }
 
+// The cast of a skill the server saw: from the caster it names at a point or at an NPC. A caster
+// the client does not have casts nothing.
+void CastSkillEffect(const KProtocolReader& msg, int nSkillId)
+{
+    const int nLevel = msg.I32(9);
+    int nX = msg.I32(13), nY = msg.I32(17);
+    if (nX == -1)
+    {
+        const int nTarget = FindNpc(static_cast<std::uint32_t>(nY));
+        if (!nTarget || !InRegion(Npc[nTarget]))
+            return;
+        const KNpc& target = Npc[nTarget];
+        if (nSkillId == 1363 || nSkillId == 1368 || nSkillId == 1973)
+            nY = nTarget;
+        else
+            World().RegionCellToMapPos(target.m_RegionIndex, target.m_nCellX, target.m_nCellY, 0, 0, &nX, &nY);
+    }
+    if (nSkillId < 1 || nSkillId > KSkillManager::MAX_SKILL || nLevel < 1 || nLevel > KSkillList::MAX_LEARNED_LEVEL)
+        return;
+    const int nCaster = FindNpc(msg.U32(1));
+    KSkill* pSkill = g_SkillManager.GetCachedSkill(nSkillId, nLevel);
+    if (!nCaster || !pSkill)
+        return;
+    // The states a cast gives come in messages of their own.
+    pSkill->Cast(nCaster, nX, nY, 0, 0, 0, 1);
+    const int nLocal = LocalIndex();
+    if (pSkill->GetSkillStyle() >= 0 && pSkill->GetSkillStyle() <= 3 && nLocal > 0 && nLocal < MAX_NPC)
+    {
+        const int nNow = World().m_nFrameCounter;
+        const unsigned uDelay = static_cast<unsigned>(pSkill->GetTimePerCast(Npc[nCaster].m_bRideHorse));
+        Npc[nLocal].m_SkillList.SetNextCastTime(nSkillId, nNow, static_cast<int>(static_cast<unsigned>(nNow) + uDelay));
+    }
+}
+
 // 130: a skill's effect; skill id -1 is a cool-down of the local player's skill.
 void s2cSkillEffect(const unsigned char* pMsg)
 {
     const KProtocolReader msg(pMsg);
-    if (msg.I32(5) != COOLDOWN_SKILL)
-        return;
+    const int nSkillId = msg.I32(5);
     const int nLocal = LocalIndex();
-    if (nLocal <= 0 || nLocal >= MAX_NPC)
-        return;
     const int nNow = World().m_nFrameCounter;
-    const int nNext = static_cast<int>(static_cast<unsigned>(nNow) + static_cast<unsigned>(msg.I32(17)));
-    Npc[nLocal].m_SkillList.SetNextCastTime(CooldownSkill(msg.I32(13)), nNow, nNext);
+    if (nSkillId == COOLDOWN_SKILL)
+    {
+        if (nLocal <= 0 || nLocal >= MAX_NPC)
+            return;
+        const int nNext = static_cast<int>(static_cast<unsigned>(nNow) + static_cast<unsigned>(msg.I32(17)));
+        Npc[nLocal].m_SkillList.SetNextCastTime(CooldownSkill(msg.I32(13)), nNow, nNext);
+        return;
+    }
+    CastSkillEffect(msg, nSkillId);
 }
 
 // 135: revival.

@@ -157,6 +157,15 @@ int KSkill::GetAddSkillDamage(int nSkillId) const
     return nSum;
 }
 
+bool KSkill::IsMarkedAttrib() const
+{
+    static const int kMarked[] = {403, 803, 1003, 1010, 1015};
+    for (int nAttrib : kMarked)
+        if (m_nAttrib == nAttrib)
+            return true;
+    return m_nId == 1924;
+}
+
 void KSkill::DrawIcon(int x, int y, int /*nWidth*/, int /*nHeight*/)
 {
     if (!m_szSkillIcon[0] || !g_pRepresent)

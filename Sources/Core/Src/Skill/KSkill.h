@@ -36,6 +36,7 @@ public:
         NO_EQUIP_LIMIT = -2,
         NEVER_CAST_SERIES = -9,   // a series that marks a skill nobody may cast
         MAX_START_EVENT_DEPTH = 8,   // start skills that lead on to further start skills
+        MAX_CHILD_DEPTH = 8,         // child skills of child skills within one cast
     };
 
     KSkill();
@@ -108,6 +109,9 @@ public:
     int HasLifeReplenish() const { return m_bHasLifeReplenish; }
     int GetAddSkillDamage(int nSkillId) const;
     int GetReqLevel() const { return m_usReqLevel; }
+    // The skills whose cast delay nothing shortens: the Attribs 403, 803, 1003, 1010, 1015 and
+    // skill 1924.
+    bool IsMarkedAttrib() const;
 
     // The tooltip's parts (KSkillDesc.cpp). The block of this level: at the top, as the next
     // level (bNextLevel) or as a stage inside another block (bNested, which can skip the damage

@@ -1,5 +1,6 @@
 // The missiles of a skill: the cast's origin and aim, the patterns of the missile forms, and what
 // each new missile takes from the skill.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,10 @@ enum
     AIM_DIRECTION = -2,   // param1: param2 is an aim direction
     AIM_NPC = -1,         // param1: param2 is the target NPC
 };
+
+// The skills whose child casts are running, outermost first.
+int s_nChildChain[KSkill::MAX_CHILD_DEPTH];
+int s_nChildDepth = 0;
 
 // Any direction into 0..63: the tables have 64 entries, and sums of steps and spreads may run
 // round more than once or below 0.
@@ -430,9 +435,22 @@ int KSkill::CastChild(const KMissleCast& cast, int i, int x, int y)
     KSkill* pChild = g_SkillManager.GetCachedSkill(m_nChildSkillId, m_nChildSkillLevel);
     if (!pChild)
         return 0;
+    // A skill whose children lead back to it would cast for ever.
+    const int* const pChainEnd = s_nChildChain + s_nChildDepth;
+    if (s_nChildDepth >= MAX_CHILD_DEPTH || m_nChildSkillId == m_nId ||
+        std::find(static_cast<const int*>(s_nChildChain), pChainEnd, m_nChildSkillId) != pChainEnd)
+    {
+        std::printf("[Error!] Skill %d: child skill %d would cast inside its own cast or too deep, the chain stops here\n", m_nId,
+                    m_nChildSkillId);
+        std::fflush(stdout);
+        return 0;
+    }
     const bool bFromMissle = cast.nLauncherKind == LAUNCHER_MISSLE;
-    return pChild->Cast(bFromMissle ? cast.nParentMissle : cast.nLauncher, x, y, cast.nDelay + GetMissileDelay(i),
-                        bFromMissle ? LAUNCHER_MISSLE : LAUNCHER_NPC, 0, 1);
+    s_nChildChain[s_nChildDepth++] = m_nId;
+    const int nResult = pChild->Cast(bFromMissle ? cast.nParentMissle : cast.nLauncher, x, y,
+                                     cast.nDelay + GetMissileDelay(i), bFromMissle ? LAUNCHER_MISSLE : LAUNCHER_NPC, 0, 1);
+    --s_nChildDepth;
+    return nResult;
 }
 
 int KSkill::CreateMissle(const KMissleCast& cast, int i, int nDir, int x, int y, bool bStepFromTable)

@@ -1,0 +1,3 @@
+#include "UiScriptHooks.h"
+
+KUiScriptHooks g_UiScriptHooks = {};

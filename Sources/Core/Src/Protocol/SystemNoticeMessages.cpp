@@ -209,7 +209,7 @@ const char* MemberName(int nServerId)
 
 void Show(const char* pszText, int nCategory = 0, int nKind = 0, int nPriority = 0)
 {
-    g_ShowSystemMessage(pszText, nCategory, nKind, nPriority);
+    g_ShowSystemMessageEx(pszText, nCategory, nKind, nPriority);
 }
 
 // A format of the table filled with one name or number; the text is cut at the message's size.

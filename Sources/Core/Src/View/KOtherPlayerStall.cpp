@@ -147,7 +147,7 @@ void s2cStallChanged(const unsigned char* pMsg)
 void s2cStallWithoutPrices(const unsigned char*)
 {
     constexpr KTcvn3Text kNoPrices(u8"Bạn chưa định giá cho bất kỳ vật phẩm nào");
-    g_ShowSystemMessage(kNoPrices.c_str(), 0, 0, 1);
+    g_ShowSystemMessageEx(kNoPrices.c_str(), 0, 0, 1);
 }
 }
 

@@ -136,7 +136,7 @@ public:
     // left skill) at the level of UPA_DAMAGE_SKILL_LEVEL (0: its current level), with the figures
     // of its companion skill added.
     void GetSkillDamageInfo(KUiPlayerAttribute* pRecord);
-    // The figures of one skill: part 1 the skill itself, part 2 its companion.
+    // The figures of one skill: nPart 1 is the skill itself, 2 its companion.
     void CalcSkillDamageInfo(KUiPlayerAttribute* pRecord, int nSkillId, int* pnLevel, int nPart);
     // The attack rating of the skill of a mouse button (0 left, 1 right); 0 when it uses none.
     void GetSkillAttackRating(int* pnOut, int nButton);

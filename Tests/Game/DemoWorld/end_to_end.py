@@ -62,6 +62,11 @@ class Shot:
         return found
 
 
+def click(display, point):
+    subprocess.run(["xdotool", "mousemove", str(point[0]), str(point[1]), "click", "1"],
+                   env=dict(os.environ, DISPLAY=display.name), timeout=20, capture_output=True)
+
+
 def centre_of(points):
     return (sum(p[0] for p in points) // len(points), sum(p[1] for p in points) // len(points))
 
@@ -122,16 +127,30 @@ class World:
         self.processes = []
 
     # The servers' log, read as it grows.
-    def start_servers(self):
-        if os.path.exists(self.log_file):
+    def start_servers(self, keep_log=False):
+        """Starts the servers; the number of log lines before their start."""
+        if not keep_log and os.path.exists(self.log_file):
             os.remove(self.log_file)
+        before = len(self.read_log()) if keep_log else 0
         self.servers = self.start([self.args.servers, "--script", self.args.world, "--gateway-port",
                                    str(GATEWAY_PORT), "--game-port", "0", "--log", self.log_file],
                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        self.wait_for(r"listening game", 20)
+        self.wait_for(r"listening game", 20, after=before)
+        return before
+
+    def kill_servers(self):
+        self.servers.kill()
+        self.servers.wait()
+        self.servers = None
+
+    def wine(self, command):
+        env = dict(os.environ, WINEDEBUG="-all")
+        env.update(self.args.wine_env)
+        subprocess.run(["wine"] + command, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=60)
 
     def read_log(self):
-        if self.servers.poll() is not None:
+        if self.servers and self.servers.poll() is not None:
             error = self.servers.stderr.read().decode(errors="replace")
             raise Failure("the demo servers ended: " + error.strip())
         try:
@@ -227,8 +246,8 @@ def main():
     try:
         world.start_servers()
         first, second = Display(world), Display(world)
-        world.start_client(first, "demo", "Hero")
-        world.start_client(second, "demo2", "Mai")
+        clients = [(world.start_client(first, "demo", "Hero"), "Hero"),
+                   (world.start_client(second, "demo2", "Mai"), "Mai")]
         for role in ("Hero", "Mai"):
             world.wait_for(r'recv 67 entered .*role="%s"' % role)
             log("%s entered the map" % role)
@@ -242,8 +261,7 @@ def main():
         own = seen_a["own"]
         before = len(world.read_log())
         target = (own[0] + 160, own[1] + 90)
-        subprocess.run(["xdotool", "mousemove", str(target[0]), str(target[1]), "click", "1"],
-                       env=dict(os.environ, DISPLAY=first.name), timeout=20, capture_output=True)
+        click(first, target)
         _, line = world.wait_for(r'recv 7[56] (walk|run) .*role="Hero"', after=before)
         log("the server saw: " + line)
         x, y = int(re.search(r" x=(-?\d+)", line).group(1)), int(re.search(r" y=(-?\d+)", line).group(1))
@@ -266,6 +284,47 @@ def main():
         _, hero_now = await_shot(second, os.path.join(args.out, "demo-world-mai-saw-walk.png"),
                                  moved(second, MAN, seen_b["other"]))
         log("on Mai's screen Hero went from %s to %s" % (seen_b["other"], hero_now))
+
+        # A click on the NPC, once Hero stands still: he goes up to it and asks the server for its
+        # dialog.
+        last = [None]
+
+        def still(shot):
+            points = shot.points([MERCHANT])
+            now = centre_of(points) if len(points) >= 40 else None
+            steady, last[0] = now is not None and now == last[0], now
+            return now if steady else "the NPC still moves across the screen"
+        _, npc_now = await_shot(first, os.path.join(args.out, "demo-world-hero-stands.png"), still)
+        before = len(world.read_log())
+        click(first, npc_now)
+        world.wait_for(r'recv 103 dialog-request .*npc=5000 known=yes', after=before)
+        world.wait_for(r'sent 116 script-action dialog npc=5000', after=before)
+        log("a click on the NPC asked the server for its dialog")
+
+        # The servers go away and come back: both clients notice the lost link, and their reconnect
+        # windows log them in again by themselves.
+        world.kill_servers()
+        log("the servers were killed")
+        before = world.start_servers(keep_log=True)
+        for role in ("Hero", "Mai"):
+            world.wait_for(r'recv 67 entered .*role="%s"' % role, after=before)
+            log("%s is back in the map" % role)
+        await_shot(first, os.path.join(args.out, "demo-world-hero-back.png"), world_view(MAN, LADY))
+
+        # WM_CLOSE (taskkill without /f) ends both clients in the game with code 0; the server sees
+        # their links close.
+        before = len(world.read_log())
+        world.wine(["taskkill", "/im", "Game.exe"])
+        for client, role in clients:
+            try:
+                code = client.wait(timeout=WAIT_S)
+            except subprocess.TimeoutExpired:
+                raise Failure("%s's client did not end on WM_CLOSE" % role)
+            if code != 0:
+                raise Failure("%s's client ended with code %d" % (role, code))
+        for role in ("Hero", "Mai"):
+            world.wait_for(r'left role="%s"' % role, after=before, timeout=20)
+        log("both clients ended with code 0 and left the world")
         log("PASS")
     except Failure as failure:
         failed = True

@@ -209,8 +209,8 @@ def world_view(own, other):
         mine = shot.points([own], box=(centre[0] - 60, centre[1] - 100, centre[0] + 60, centre[1] + 60))
         if len(mine) < 40:
             return "no own figure at the centre %s (%d points)" % (str(centre), len(mine))
-        theirs = shot.points([other])
-        if len(theirs) < 40:
+        theirs = shot.points([other]) if other else [centre]
+        if len(theirs) < 40 and other:
             return "no other player (%d points)" % len(theirs)
         npc = shot.points([MERCHANT])
         if len(npc) < 40:
@@ -219,28 +219,42 @@ def world_view(own, other):
     return check
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    for name in ("--game-exe", "--game-dir", "--servers", "--world", "--out"):
-        parser.add_argument(name, required=True)
+def prepare(parser):
+    """The arguments as absolute paths, with the Wine prefix of the test's device slot
+    (Tools/wine-run's rule) or the caller's."""
     args = parser.parse_args()
     for name in ("game_exe", "game_dir", "servers", "world", "out"):
         setattr(args, name, os.path.abspath(getattr(args, name)))
     os.makedirs(args.out, exist_ok=True)
-    # The device slot's Wine prefix (Tools/wine-run's rule), or the caller's.
     args.wine_env = {}
     slots = os.environ.get("TQ_SLOTS_DIR")
     for i in range(int(os.environ.get("CTEST_RESOURCE_GROUP_COUNT", "0"))):
         kind = os.environ["CTEST_RESOURCE_GROUP_%d" % i]
         slot = os.environ["CTEST_RESOURCE_GROUP_%d_%s" % (i, kind.upper())].split(",")[0][len("id:"):]
         with open(os.path.join(slots, slot + ".env")) as f:
-            match = re.search(r"WINEPREFIX=(\S+)", f.read())
-            args.wine_env["WINEPREFIX"] = match.group(1)
-
+            args.wine_env["WINEPREFIX"] = re.search(r"WINEPREFIX=(\S+)", f.read()).group(1)
+    if "WINEPREFIX" not in args.wine_env and os.environ.get("WINEPREFIX"):
+        args.wine_env["WINEPREFIX"] = os.environ["WINEPREFIX"]
+    # A stopped test still stops what it started.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
-    lock = open(LOCK_FILE, "w")
-    log("waiting for the gateway's port")
-    fcntl.flock(lock, fcntl.LOCK_EX)
+    return args
+
+
+class TurnAtTheGateway:
+    """Holds the machine's gateway port for one run: the demo worlds of other runs wait."""
+
+    def __enter__(self):
+        self.lock = open(LOCK_FILE, "w")
+        log("waiting for the gateway's port")
+        fcntl.flock(self.lock, fcntl.LOCK_EX)
+        return self
+
+    def __exit__(self, *_):
+        self.lock.close()
+
+
+def run(args):
+    """The whole road; True when it failed."""
     world = World(args)
     failed = False
     try:
@@ -331,7 +345,17 @@ def main():
         log("FAIL: %s" % failure)
     finally:
         world.stop()
-        lock.close()
+    return failed
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    for name in ("--game-exe", "--game-dir", "--servers", "--world", "--out"):
+        parser.add_argument(name, required=True)
+    args = prepare(parser)
+    failed = False
+    with TurnAtTheGateway():
+        failed = run(args)
     return 1 if failed else 0
 
 

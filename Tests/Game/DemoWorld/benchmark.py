@@ -13,7 +13,6 @@ Usage: benchmark.py --game-exe PATH --game-dir DIR --servers PATH --world FILE -
 import glob
 import os
 import re
-import shutil
 import subprocess
 import sys
 import time
@@ -40,8 +39,9 @@ def percentile(values, fraction):
 class Client:
     """One Game.exe from the benchmark's folder, with the diagnostics log on."""
 
-    def __init__(self, world, display, words, folder):
-        self.world, self.folder = world, folder
+    def __init__(self, world, display, words):
+        self.world = world
+        folder = world.args.game_dir
         env = dict(os.environ, DISPLAY=display.name, WINEDEBUG="-all", TQ_CLIENT_DIAG="1")
         env.update(world.args.wine_env)
         self.temp = os.path.join(world.args.wine_env.get("WINEPREFIX", os.path.expanduser("~/.wine")),
@@ -100,15 +100,7 @@ def main():
     for name in ("--game-exe", "--game-dir", "--servers", "--world", "--out"):
         parser.add_argument(name, required=True)
     args = e2e.prepare(parser)
-    folder = os.path.join(args.out, "benchmark-game")
-    shutil.rmtree(folder, ignore_errors=True)
-    shutil.copytree(args.game_dir, folder)
-    bin_dir = os.path.dirname(args.game_exe)
-    for name in ["Game.exe"] + [os.path.basename(p) for p in glob.glob(os.path.join(bin_dir, "*.dll"))]:
-        shutil.copy(os.path.join(bin_dir, name), folder)
-    with open(os.path.join(folder, "config.ini"), "w") as f:
-        f.write("[Render]\r\nTargetFPS=144\r\nBackgroundFPS=144\r\n")
-
+    e2e.own_game_folder(args, "game", "[Render]\r\nTargetFPS=144\r\nBackgroundFPS=144\r\n")
     with e2e.TurnAtTheGateway():
         world = e2e.World(args)
         try:
@@ -116,7 +108,7 @@ def main():
             display = e2e.Display(world)
 
             # The baseline: the start screen, without a login.
-            client = Client(world, display, ["1", "2", "3", "0", "800", "600", "0"], folder)
+            client = Client(world, display, ["1", "2", "3", "0", "800", "600", "0"])
             deadline = time.time() + e2e.WAIT_S
             while not any("GameLoop entered" in l for l in client.diag_lines()):
                 if time.time() > deadline:
@@ -127,7 +119,7 @@ def main():
             client.stop()
 
             # The world: logged in at once; the first screenshot that shows it.
-            client = Client(world, display, ["demo", "demo", "Hero", "0", "800", "600", "0"], folder)
+            client = Client(world, display, ["demo", "demo", "Hero", "0", "800", "600", "0"])
             check = e2e.world_view(e2e.MAN, None)
             deadline = time.time() + e2e.WAIT_S
             while True:

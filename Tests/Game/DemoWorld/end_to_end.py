@@ -4,7 +4,7 @@ their roles and enter the map; their screens show the world; a click makes one w
 and the other client see it.
 
 Each client runs on an X display of its own (Xvfb started here) in the Wine prefix of the test's
-device slot. The demo servers listen on the gateway's fixed port 6622, so runs of this test on
+device slot, from a copy of the build's game folder. The demo servers listen on the gateway's fixed port 6622, so runs of this test on
 one machine take turns through a lock file. Every process started here is stopped at the end,
 also when the test fails or is stopped.
 
@@ -12,8 +12,10 @@ Usage: end_to_end.py --game-exe PATH --game-dir DIR --servers PATH --world FILE 
 """
 import argparse
 import fcntl
+import glob
 import os
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -240,6 +242,22 @@ def prepare(parser):
     return args
 
 
+def own_game_folder(args, name, config=""):
+    """A copy of the game folder with Game.exe and its libraries beside, in the output folder: the
+    clients write their user files there, not into the build's game folder that other tests read.
+    `config` is the config.ini beside the program. Points args.game_exe and args.game_dir at it."""
+    folder = os.path.join(args.out, name)
+    shutil.rmtree(folder, ignore_errors=True)
+    shutil.copytree(args.game_dir, folder)
+    programs = os.path.dirname(args.game_exe)
+    for program in ["Game.exe"] + [os.path.basename(p) for p in glob.glob(os.path.join(programs, "*.dll"))]:
+        shutil.copy(os.path.join(programs, program), folder)
+    if config:
+        with open(os.path.join(folder, "config.ini"), "w") as f:
+            f.write(config)
+    args.game_exe, args.game_dir = os.path.join(folder, "Game.exe"), folder
+
+
 class TurnAtTheGateway:
     """Holds the machine's gateway port for one run: the demo worlds of other runs wait."""
 
@@ -353,6 +371,7 @@ def main():
     for name in ("--game-exe", "--game-dir", "--servers", "--world", "--out"):
         parser.add_argument(name, required=True)
     args = prepare(parser)
+    own_game_folder(args, "game")
     failed = False
     with TurnAtTheGateway():
         failed = run(args)

@@ -22,6 +22,7 @@ import sys
 import time
 
 GATEWAY_PORT = 6622
+WINDOW_TITLE = "Sarnoth"
 LOCK_FILE = "/tmp/tq-demo-world-6622.lock"
 WAIT_S = 90
 
@@ -174,10 +175,10 @@ class World:
                 raise Failure("the servers never logged /%s/ (log: %s)" % (pattern, self.log_file))
             time.sleep(0.2)
 
-    def start_client(self, display, account, role):
+    def start_client(self, display, account, role, words=None):
         env = dict(os.environ, DISPLAY=display.name, WINEDEBUG="-all")
         env.update(self.args.wine_env)
-        words = [account, "demo", role, "0", "800", "600", "0"]
+        words = words or [account, "demo", role, "0", "800", "600", "0"]
         log("client %s (%s) on %s" % (account, role, display.name))
         return self.start(["wine", self.args.game_exe] + words, cwd=self.args.game_dir, env=env,
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -196,6 +197,20 @@ def await_shot(display, name, check, timeout=WAIT_S):
             return shot, result
         time.sleep(0.3)
     raise Failure("%s: %s (see %s)" % (os.path.basename(name), reason, name))
+
+
+def window_origin(display, timeout=WAIT_S):
+    """The root position of the client's window (its X window is its client area)."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        out = subprocess.run(["xdotool", "search", "--name", WINDOW_TITLE, "getwindowgeometry"],
+                             env=dict(os.environ, DISPLAY=display.name), capture_output=True, text=True,
+                             timeout=20).stdout
+        match = re.search(r"Position: (-?\d+),(-?\d+)", out)
+        if match:
+            return int(match.group(1)), int(match.group(2))
+        time.sleep(0.2)
+    raise Failure("no client window on " + display.name)
 
 
 def world_view(own, other):
@@ -357,6 +372,27 @@ def run(args):
         for role in ("Hero", "Mai"):
             world.wait_for(r'left role="%s"' % role, after=before, timeout=20)
         log("both clients ended with code 0 and left the world")
+
+        # A client at the start screen ends with code 0 by its exit button (the layout's ExitGame,
+        # 20 + 160 wide and 180 + 30 high in the column at 130, 115 of the client area).
+        client = world.start_client(first, "1", "3", words=["1", "2", "3", "0", "800", "600", "0"])
+        area = window_origin(first)
+        await_shot(first, os.path.join(args.out, "demo-world-start-screen.png"),
+                   lambda shot: True if client.poll() is None else "the client ended")
+        # The window may show before the start screen takes clicks: the click is repeated.
+        deadline = time.time() + WAIT_S
+        while client.poll() is None:
+            if time.time() > deadline:
+                raise Failure("the start screen's exit did not end the client")
+            click(first, (area[0] + 130 + 20 + 80, area[1] + 115 + 180 + 15))
+            try:
+                client.wait(timeout=2)
+            except subprocess.TimeoutExpired:
+                pass
+        code = client.returncode
+        if code != 0:
+            raise Failure("the start screen's exit ended the client with code %d" % code)
+        log("the start screen's exit ended the client with code 0")
         log("PASS")
     except Failure as failure:
         failed = True

@@ -14,11 +14,10 @@ protected:
     void SetUp() override
     {
         NpcActionTest::SetUp();
-        OpenSmallMap();
         tq::RestartScenePlace();
         ASSERT_TRUE(g_ScenePlace.Init());
         g_ScenePlace.SetRepresentArea(800, 600);
-        g_ScenePlace.SetFocusPosition(kX, kY, 0);
+        OpenSmallMap();
     }
     void TearDown() override
     {

@@ -90,8 +90,8 @@ class Client:
             raise e2e.Failure("the diagnostics log shows no paints (%s)" % self.log)
         return intervals, costs
 
-    def stop(self):
-        self.world.wine(["taskkill", "/im", "Game.exe"])
+    def stop(self, display):
+        e2e.close(display)
         self.process.wait(timeout=e2e.WAIT_S)
 
 
@@ -116,7 +116,7 @@ def main():
                 time.sleep(0.05)
             to_start = time.time() - client.started
             start_intervals, start_costs = client.windows(SECONDS // 2)
-            client.stop()
+            client.stop(display)
 
             # The world: logged in at once; the first screenshot that shows it.
             client = Client(world, display, ["demo", "demo", "Hero", "0", "800", "600", "0"])
@@ -130,7 +130,7 @@ def main():
                     raise e2e.Failure("the world never showed (%s)" % check(shot))
             to_world = time.time() - client.started
             intervals, costs = client.windows(SECONDS)
-            client.stop()
+            client.stop(display)
         finally:
             world.stop()
 

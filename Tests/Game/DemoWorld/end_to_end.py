@@ -70,6 +70,15 @@ def click(display, point):
                    env=dict(os.environ, DISPLAY=display.name), timeout=20, capture_output=True)
 
 
+def close(display):
+    """Alt+F4 on the client's window, which fills the display from near its top-left corner:
+    Windows' default turns it into WM_CLOSE. A click first makes it the active window (all the
+    clients share one desktop, whose keys go to the window last clicked); the point lies beside
+    the start screen's buttons and is a walk in the world."""
+    subprocess.run(["xdotool", "mousemove", "600", "500", "click", "1", "key", "alt+F4"],
+                   env=dict(os.environ, DISPLAY=display.name), timeout=20, capture_output=True)
+
+
 def centre_of(points):
     return (sum(p[0] for p in points) // len(points), sum(p[1] for p in points) // len(points))
 
@@ -145,12 +154,6 @@ class World:
         self.servers.kill()
         self.servers.wait()
         self.servers = None
-
-    def wine(self, command):
-        env = dict(os.environ, WINEDEBUG="-all")
-        env.update(self.args.wine_env)
-        subprocess.run(["wine"] + command, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, timeout=60)
 
     def read_log(self):
         if self.servers and self.servers.poll() is not None:
@@ -358,10 +361,11 @@ def run(args):
             log("%s is back in the map" % role)
         await_shot(first, os.path.join(args.out, "demo-world-hero-back.png"), world_view(MAN, LADY))
 
-        # WM_CLOSE (taskkill without /f) ends both clients in the game with code 0; the server sees
-        # their links close.
+        # Alt+F4 (WM_SYSCOMMAND, whose default is WM_CLOSE) ends both clients in the game with code
+        # 0; the server sees their links close.
         before = len(world.read_log())
-        world.wine(["taskkill", "/im", "Game.exe"])
+        for display in (first, second):
+            close(display)
         for client, role in clients:
             try:
                 code = client.wait(timeout=WAIT_S)

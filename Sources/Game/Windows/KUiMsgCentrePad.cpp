@@ -55,7 +55,7 @@ const int kLineSlack = 96;
 const int kLineCut = 928;
 const unsigned kShadowColor = 0x16000000;
 const unsigned short kMessageKind22Picture = 115;
-const int kSendInterval = 1;   // milliseconds: the server throttles, the queue only keeps order
+const int kSendInterval = 1;   // one millisecond: the queue keeps the messages in order more than it paces them
 const int kNameMax = 256;
 
 constexpr KTcvn3Text kDefaultSendName(u8"Hệ thống");

@@ -579,6 +579,7 @@ void KNpc::RestoreBaseValues()
     m_nCurCamp = m_nCamp;
     m_nActiveSkill = 0;
     m_nAuraSkill = 0;
+    SetSelectedNpc(0, true);
     CopyBaseValues();
     m_nCurLife = m_nCurLifeMax;
     m_nCurMana = m_nCurManaMax;
@@ -655,6 +656,7 @@ enum
     JUMP_MIN_DISTANCE = 20,
     STATUS_SPR_SLOT = 0,
     REVIVE_SPR_SLOT = 2,
+    LAST_STEP_FACTION = 2,         // factions up to this one do not keep a skill step
 };
 
 const char kReviveSpr[] = "\\spr\\effect\\StateInstant\\state_revive.spr";
@@ -801,8 +803,8 @@ void KNpc::ProcCommand(int bDone)
             }
             if (IsActive(m_StunState) || IsActive(m_FrozenState))
                 break;
-            // Using the skill itself belongs to the combat actions.
-            SetActiveSkill(m_SkillList.FindSkill(nP1));
+            if (SetActiveSkill(m_SkillList.FindSkill(nP1)))
+                DoSkill(nP1, nP2, nP3);
             break;
         case NPC_CMD_SIT:
         {
@@ -993,7 +995,7 @@ void KNpc::ApplyServerAction(int nAction, int nA, int nB, int nC)
         m_nSprAction = 8;
         if (const int nPlayer = Player[CLIENT_PLAYER_INDEX].m_nIndex)
             if (nPlayer > 0 && nPlayer < MAX_NPC && Npc[nPlayer].m_nTargetIndex == m_nIndex)
-                Npc[nPlayer].m_nTargetIndex = 0;
+                Npc[nPlayer].SetSelectedNpc(0, true);
         ClearStates(false);
         ClearStateTimers();
         break;
@@ -1060,6 +1062,8 @@ bool KNpc::ProcessNpcState()
             std::printf("[ERROR!] ProcessNpcState invalid m_RegionIndex: %d - %s\n", m_RegionIndex, m_szName);
         return false;
     }
+    // 2.
+    CastAura();
     // 3. A confused player staggers about and takes no orders until the confusion ends.
     if (IsLocalPlayer() && IsActive(m_ConfuseState))
     {
@@ -1150,6 +1154,25 @@ void KNpc::ProcessAction()
         if (IsActive(m_ShadowState))
             m_Res.SetTrailFlag(true);
         MoveStep(static_cast<int>(m_fRunSpeed));
+        if (IsLocalPlayer() && Player[CLIENT_PLAYER_INDEX].GetFaction() <= LAST_STEP_FACTION)
+            m_nSkillStep = 0;
+        break;
+    case NPC_ACTION_MAGIC:
+    case NPC_ACTION_ATTACK:
+        OnCastFrame();
+        if (IsLocalPlayer() && Player[CLIENT_PLAYER_INDEX].GetFaction() <= LAST_STEP_FACTION && m_nSkillStep)
+        {
+            std::printf(m_nAction == NPC_ACTION_MAGIC ? "do_magic: %d\n" : "do_attack: %d\n", m_nSkillStep);
+            m_nSkillStep = 0;
+        }
+        break;
+    case NPC_ACTION_SKILL14:
+    case NPC_ACTION_RUSH:
+    case NPC_ACTION_RUNATTACK:
+    case NPC_ACTION_MULTICAST:
+    case NPC_ACTION_JUMPATTACK:
+    case NPC_ACTION_RUNCAST:
+        OnSpecialActionFrame();
         break;
     case NPC_ACTION_JUMP:
         JumpStep(m_nJumpStep);

@@ -64,7 +64,14 @@ private:
     FILE* m_file;
 };
 
-// The environment block of a child: ours with the given variables set or replaced.
+std::string ThisProgram()
+{
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    return self;
+}
+}
+
 std::string ChildEnvironment(const std::vector<std::pair<std::string, std::string>>& environment)
 {
     std::vector<std::string> variables;
@@ -86,14 +93,6 @@ std::string ChildEnvironment(const std::vector<std::pair<std::string, std::strin
         block += entry + '\0';
     block += '\0';
     return block;
-}
-
-std::string ThisProgram()
-{
-    char self[MAX_PATH];
-    GetModuleFileNameA(nullptr, self, MAX_PATH);
-    return self;
-}
 }
 
 int AddChildTest(const char* suite, const char* name, std::function<void()> registration)

@@ -34,6 +34,10 @@ ChildResult RunChildIn(const std::string& program, const std::string& folder, co
                        const std::vector<std::pair<std::string, std::string>>& environment = {},
                        unsigned long timeoutMs = 60000);
 
+// This process's environment block with the given variables set or replaced, for a program that a
+// test starts (CreateProcess).
+std::string ChildEnvironment(const std::vector<std::pair<std::string, std::string>>& environment);
+
 // The test main's part: in a child process, registers and runs the one child test asked for and
 // returns the process's exit code; -1 in a normal run.
 int RunChildTestIfAsked();

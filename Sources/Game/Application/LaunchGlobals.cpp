@@ -4,6 +4,7 @@ char          g_AccountName[32] = {};
 char          g_PasswordMD5[64] = {};
 char          g_RoleName[32] = {};
 unsigned char g_bAutoLogin = 0;
+int           g_b3DMode = 0;
 
 int g_nScreenWidth = 0;
 int g_nScreenHeight = 0;

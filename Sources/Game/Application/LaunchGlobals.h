@@ -8,6 +8,10 @@ extern char          g_PasswordMD5[64];
 extern char          g_RoleName[32];
 extern unsigned char g_bAutoLogin;
 
+// The launcher's renderer flag (the fourth number of the command line), which the options window
+// shows; cleared while the client draws with the 2D renderer.
+extern int g_b3DMode;
+
 // The size of the game area in pixels, from the command line: the windows lay themselves out
 // against it and the tips flip at its right edge.
 extern int g_nScreenWidth;

@@ -30,6 +30,10 @@ struct KNetHooks
     // (g_OnTransactionReply), and the reset when the game link goes (g_ResetTransactionTracker).
     void (*pfnTransactionReply)(const unsigned char* pMsg, unsigned uSize, unsigned uTick);
     void (*pfnResetTransactionTracker)();
+    // The tracker's steps of each main-loop pass: its requests with the tick count
+    // (g_UpdateTransactionTracker) and, after the logic frames, the notice of a result.
+    void (*pfnUpdateTransactionTracker)(unsigned uTick);
+    void (*pfnShowTransactionNotice)();
     // The UI session's cached "\UserData\UiCommon.ini" (KUiSession::GetCommonFile), closed with or
     // without saving (CloseCommonFile); whether a user folder is selected, so that the per-user
     // settings can be written.

@@ -29,6 +29,7 @@
 
 KUiShellWindow g_UiShellWindows[UIW_COUNT] = {};
 KUiMiniMapHooks g_UiMiniMapHooks = {};
+KUiAutoPlayHooks g_UiAutoPlayHooks = {};
 int (*g_pfnExecuteUiScript)(const char* pszLine) = nullptr;
 
 namespace

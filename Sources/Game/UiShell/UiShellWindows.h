@@ -53,6 +53,18 @@ struct KUiMiniMapHooks
 
 extern KUiMiniMapHooks g_UiMiniMapHooks;
 
+// The automatic-play window's switches (KUiAutoPlay::SetAutoState, SetAutoDaTauState) and the copy
+// of one settings page (17..24) from the client of a process id (CopySettingsFromClient); each does
+// nothing while the window does not exist.
+struct KUiAutoPlayHooks
+{
+    void (*pfnSetAutoState)(int bOn);
+    void (*pfnSetAutoDaTauState)(int bOn);
+    void (*pfnCopySettingsFromClient)(int nPage, unsigned long uProcessId);
+};
+
+extern KUiAutoPlayHooks g_UiAutoPlayHooks;
+
 bool UiIsWindowVisible(UI_WINDOW eWindow);
 void UiOpenWindow(UI_WINDOW eWindow, bool bShow);
 void UiCloseWindow(UI_WINDOW eWindow, bool bDestroy);

@@ -1,0 +1,12 @@
+#pragma once
+
+// The client's diagnostics, on exactly when TQ_CLIENT_DIAG is "1" (decided once, first thing at
+// start): a console and the client log "%TEMP%\TQ-client-<process id>.log", and on both a line
+// "[TQ <tick count>] <text>" for every trace. Main thread only.
+extern bool g_bDiagnostics;
+
+void g_InitDiagnostics();
+// printf-style, at most 2047 characters; nothing while diagnostics are off. The thread's
+// last-error value is kept, so that a trace between a call and its GetLastError changes nothing.
+void g_DiagPrint(const char* pszFormat, ...);
+void g_CloseClientLog();

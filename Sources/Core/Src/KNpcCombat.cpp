@@ -206,7 +206,10 @@ bool KNpc::DoCastSkill(KSkill* pSkill, int nParam2, int nParam3)
     m_nDestY = m_nSkillParamY = nParam3;
     int nX, nY;
     GetMapPos(&nX, &nY);
-    m_nDir = g_GetDirection64(nX, nY, nTargetX, nTargetY);
+    // A cast at the own feet keeps the way the NPC faces.
+    const int nDir = g_GetDirection64(nX, nY, nTargetX, nTargetY);
+    if (nDir >= 0)
+        m_nDir = nDir;
     // 3.
     if (pSkill->m_szPreCastEffectFile[0])
         m_Res.SetInstantSpr(pSkill->m_szPreCastEffectFile, PRECAST_SLOT);

@@ -176,8 +176,10 @@ TEST_F(Combat, CostsByType)
 TEST_F(Combat, AMagicCastTakesEffectSixtyPercentIntoItsFrames)
 {
     KNpc& npc = PlayerNpc();
+    npc.m_nDir = 40;
     UseSkill(20, 5800, 21800);
     EXPECT_EQ(npc.m_nAction, NPC_ACTION_MAGIC);
+    EXPECT_EQ(npc.m_nDir, 40) << "cast at its own feet, it keeps its direction";
     EXPECT_EQ(npc.m_nActionFrames, 20) << "cast speed 0";
     EXPECT_EQ(npc.m_nSprAction, 6);
     EXPECT_EQ(npc.m_bActionDone, 0);

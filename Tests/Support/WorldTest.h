@@ -68,6 +68,11 @@ inline void ResetWorld()
         g_SetDisplayOption(option, 0);
     Player[CLIENT_PLAYER_INDEX].m_cTeam.Release();
     g_Team[0].Release();
+    Player[CLIENT_PLAYER_INDEX].m_cTrade.Release();
+    Player[CLIENT_PLAYER_INDEX].m_cTradeState = KPlayerTradeState();
+    Player[CLIENT_PLAYER_INDEX].m_cTong.Release();
+    Player[CLIENT_PLAYER_INDEX].m_cChatRoom.Release();
+    Player[CLIENT_PLAYER_INDEX].m_cFaction = KPlayerFaction();
     g_SubWorldSet.m_nLoop = 0;
 }
 

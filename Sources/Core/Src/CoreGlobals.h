@@ -24,6 +24,12 @@ int g_NotifyCoreDataChanged(unsigned uId, intptr_t p1, intptr_t p2);
 // A plain system message for the chat pad: the text (TCVN3, cut at 255 bytes) in a
 // KUiSystemMessage of category 0, with notification CORENOTIFY_SYSTEM_MESSAGE.
 void g_ShowSystemMessage(const char* pszText);
+// The same with the message centre's category, popup kind and third byte, and extra data of at
+// most 255 bytes (such as the KUiNpcRef of an invitation) passed as p2 for the call.
+void g_ShowSystemMessageEx(const char* pszText, int nCategory, int nKind, int nPriority, const void* pData = nullptr,
+                           unsigned uDataLen = 0);
+// A system message of category 0 whose text is a format with one name in it (cut at 255 bytes).
+void g_ShowNamedMessage(const char* pszFormat, const char* pszName);
 
 // Every client-to-server message of the core, unchanged (byte 0 is its protocol id). True when a
 // link is set and took the message; without a link nothing is sent.

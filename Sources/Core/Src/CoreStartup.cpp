@@ -24,6 +24,7 @@
 #include "KNpcTemplate.h"
 #include "KObjSet.h"
 #include "KPlayerSet.h"
+#include "KTongData.h"
 #include "KSubWorldSet.h"
 #include "Npc/KNpcResList.h"
 #include "Protocol/KCoreProtocol.h"
@@ -115,7 +116,8 @@ void InitPlayersAndWorld()
 {
     if (!g_PlayerSet.Init())
         printf("\t***Init PlayerSet Error!!!!\n");
-    // The guild data's tables load here, after the player set and before the world set.
+    if (!g_TongData.Init())
+        printf("\t***Init TongData Error!!!!\n");
     g_SubWorldSet.LoadFile_WorldSet();
     g_ScenePlace.Init();
     if (!KFactionTable::Init())

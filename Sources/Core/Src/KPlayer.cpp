@@ -821,7 +821,10 @@ void KPlayer::Release()
     m_nIndex = 0;
     m_nSpecialValue515 = m_nSpecialValue516 = m_nSpecialValue518 = 0;
     m_cTradeState = KPlayerTradeState();
+    m_cTrade.Release();
+    m_cTong.Release();
     m_cTask.Clear();
+    m_cChatRoom.Release();
     m_nAttributePoint = m_nSkillPoint = 0;
     m_nBaseStrength = m_nBaseDexterity = m_nBaseVitality = m_nBaseEnergy = 0;
     m_nCurStrength = m_nCurDexterity = m_nCurVitality = m_nCurEnergy = 0;
@@ -840,10 +843,12 @@ void KPlayer::Release()
     m_cAutoPlay.Reset();
 }
 
-// Team waits, PK and automatic play have their own parts; the click counter is the player's.
+// Automatic play has its own part; the click counter is the player's.
 void KPlayer::Activate()
 {
+    m_cTeam.Activate(m_nIndex);
     ++m_nClickCounter;
+    m_cPK.Activate();
 }
 
 KNpc* KPlayer::OwnNpc() const
@@ -1378,16 +1383,16 @@ void KPlayer::SyncFromServer(const unsigned char* pMsg, unsigned uSize)
     m_nLeadLevel = g_PlayerSet.GetLeadLevel(m_nLeadExp, 0);
     m_nNextLevelLeadExp = g_PlayerSet.GetLeadLevelExp(m_nLeadLevel);
     // 4.
-    m_nCurFaction = static_cast<std::int8_t>(msg.U8(48));
-    m_nFirstFaction = static_cast<std::int8_t>(msg.U8(49));
-    m_nFactionCount = msg.I32(50);
+    m_cFaction.m_nCurFaction = static_cast<std::int8_t>(msg.U8(48));
+    m_cFaction.m_nFirstFaction = static_cast<std::int8_t>(msg.U8(49));
+    m_cFaction.m_nFactionCount = msg.I32(50);
     m_nDataValue[0] = msg.U16(62);
     m_nDataValue[1] = msg.U16(64);
     m_nDataValue[2] = msg.I32(66);
     m_ItemList.Init(CLIENT_PLAYER_INDEX);
     m_ItemList.SetMoney(msg.I32(70), msg.I32(74), 0);
     m_nNpcServerValue = msg.I32(54);
-    m_nChatRoomId = msg.I32(58);
+    m_cChatRoom.m_nRoomId = msg.I32(58);
     g_NotifyCoreDataChanged(CORENOTIFY_PLAYER_BASE_INFO, 0, 0);
     // 5.
     m_nExtraValue1 = msg.I32(78);
@@ -1401,6 +1406,7 @@ void KPlayer::SyncFromServer(const unsigned char* pMsg, unsigned uSize)
     npc.ResetToBaseValues();
     // 6.
     m_cTradeState = KPlayerTradeState();
+    m_cTong.Release();
     m_cTask.Clear();
     m_cAutoPlay.Reset();
     m_nSpecialPair[0] = m_nSpecialPair[1] = 0;

@@ -5,9 +5,13 @@
 #include "AutoPlay/KAutoPlay.h"
 #include "Item/KItemList.h"
 #include "KIndexNode.h"
+#include "KPlayerChatRoom.h"
+#include "KPlayerFaction.h"
 #include "KPlayerPK.h"
 #include "KPlayerTask.h"
 #include "KPlayerTeam.h"
+#include "KPlayerTong.h"
+#include "KPlayerTrade.h"
 #include "KPlayerTradeState.h"
 #include "ShopRecords.h"
 
@@ -129,7 +133,40 @@ public:
 
     // True while the trade runs or, unless bIgnoreStall, while the player's NPC keeps a stall.
     bool CheckTrading(bool bIgnoreStall) const;
-    int  GetFaction() const { return m_nCurFaction; }
+    int  GetFaction() const { return m_cFaction.GetCurFaction(); }
+    void GetFactionName(char* pszBuffer, int nSize) const { m_cFaction.GetFactionName(pszBuffer, nSize); }
+    void GetFactionShowName(char* pszBuffer, int nSize) const { m_cFaction.GetFactionShowName(pszBuffer, nSize); }
+    int  GetFactionCamp() const { return m_cFaction.GetCamp(); }
+
+    // Team requests; each sends nothing and gives 0 when it does not fit the player's state.
+    int  ApplyCreateTeam() { return m_cTeam.ApplyCreate(); }
+    int  ApplyTeamOpen(int bOpen);
+    int  ApplyTeamMemberOption(int nValue);
+    int  ApplyTeamMode(int nMode);
+    int  ApplyJoinTeam(int nNpcIndex);
+    void ApplyTeamKickOrLeave(std::uint32_t dwId);
+    int  ApplyLeaveTeam();
+    int  ApplyTeamKickMember(std::uint32_t dwId);
+    int  ApplyTeamChangeCaptain(std::uint32_t dwId);
+    int  ApplyTeamInvite(std::uint32_t dwId, const char* pszName) { return m_cTeam.ApplyInvite(dwId, pszName); }
+    // The server's join request of an applicant (message 99).
+    void OnTeamJoinRequest(const unsigned char* pMsg, unsigned uSize);
+    // Message 78 with the own NPC's server id; nothing while it is 0.
+    void SendTeamLeaveNotice();
+
+    // Trade requests and the server's trade messages (118, 137, 120, 121).
+    int  ApplyTradeOpen(const char* pszText, int nLength);
+    int  ApplyTradeClose();
+    int  ApplyTradeInvite(int nNpcIndex, int nKind);
+    int  TradeSetMoney(int nAmount, int nValue);
+    int  TradeDecision(int nDecision, int nValue);
+    int  TradeLock();
+    void OnTradeAnswer(const unsigned char* pMsg, unsigned uSize);
+    void OnTradeRequest(const unsigned char* pMsg, unsigned uSize);
+    void OnTradeMoney(const unsigned char* pMsg, unsigned uSize);
+    void OnTradeEnd(const unsigned char* pMsg, unsigned uSize);
+    // The server's sparring request.
+    void OnExerciseRequest(const unsigned char* pMsg, unsigned uSize);
     // The weapon's damage range onto the NPC: a melee weapon adds strength / 4, a ranged one
     // dexterity / 3.
     void UpdateWeaponDamage();
@@ -144,6 +181,10 @@ public:
     KIndexNode    m_Node;
     KPlayerPK     m_cPK;
     KPlayerTeam   m_cTeam;
+    KPlayerTrade  m_cTrade;
+    KPlayerFaction  m_cFaction;
+    KPlayerTong     m_cTong;
+    KPlayerChatRoom m_cChatRoom;
     int           m_nDisplayOption[DISPLAY_OPTIONS];   // option 6 first (CoreDisplayOptions.h)
     int           m_nPlayerIndex;                   // own index in Player
     std::uint32_t m_dwID;                           // the player id: file-name id of the role name
@@ -158,7 +199,6 @@ public:
     int               m_nCurDexterity = 0;
     int               m_nCurVitality = 0;
     int               m_nCurEnergy = 0;
-    int               m_nCurFaction = -1;        // -1 none
     int               m_nExtraBagExpiry = 0;     // ZNT_GetCurSec second until which the extra bag opens
     int               m_nExtraValue2 = 0;        // extra storage chests opened, 0..5
     int               m_nItemRestrict = 0;       // the server's item restriction: only the bag and
@@ -187,11 +227,8 @@ public:
     int           m_nAttributePoint = 0;    // free points
     int           m_nSkillPoint = 0;
     int           m_nLucky = 0;
-    int           m_nFirstFaction = -1;
-    int           m_nFactionCount = 0;      // factions joined
     int           m_nDataValue[PLAYER_DATA_VALUES] = {};   // of the player data, for the data queries
     int           m_nNpcServerValue = 0;    // of the player data, kept for the server
-    int           m_nChatRoomId = 0;
     int           m_nExtraValue1 = 0;
     int           m_nTongJoinTime = 0;      // server second until which no guild may be joined
     int           m_nTeamSkill = 0;
@@ -220,6 +257,7 @@ private:
     void ShowNews(const KScriptActionData& action);
     void PlayScriptMusic(const KScriptActionData& action);
     KNpc* OwnNpc() const;
+    void  OpenTrade(int nValue);
     void  SetBasicSkillFor(int nWeaponType, int nLeft, int nRight);
     void  ApplyTaskBonuses();
     void  CastPassiveSkills(KNpc& npc);

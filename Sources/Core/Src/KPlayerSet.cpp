@@ -97,6 +97,7 @@ void KPlayerSet::ResetPlayers()
         KPlayer& player = Player[i];
         player.Release();
         player.SetPlayerIndex(i);
+        player.m_cTong.Bind(i);
         player.m_ItemList.Init(i);
         player.m_Node.m_nIndex = i;
     }

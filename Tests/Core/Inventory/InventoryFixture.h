@@ -55,7 +55,7 @@ protected:
         player.m_nBaseStrength = player.m_nBaseDexterity = player.m_nBaseVitality = player.m_nBaseEnergy = 0;
         player.m_nLeftSkill = player.m_nRightSkill = 0;
         player.m_cTask.Clear();
-        player.m_nCurFaction = -1;
+        player.m_cFaction.m_nCurFaction = -1;
         player.m_nExtraBagExpiry = 0;
         player.m_nExtraValue2 = 0;
         player.m_nItemRestrict = player.m_nItemRestrictPlace = 0;

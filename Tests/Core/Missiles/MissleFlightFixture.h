@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "MissleFixture.h"
+#include "Scene/KScenePlaceC.h"
+#include "ScenePlaceRestart.h"
 #include "Skill/KSkill.h"
 
 class MissleFlightTest : public MissleTest
@@ -21,6 +23,26 @@ protected:
         m_Skill.m_nChildSkillNum = 1;
         m_Skill.m_eMisslesForm = 1;
         m_Skill.m_nTargetMask = 0xFF & ~NPC_RELATION_SELF;
+    }
+    void TearDown() override
+    {
+        if (m_bScene)
+            tq::RestartScenePlace();
+        MissleTest::TearDown();
+    }
+
+    // The scene place running on the small map, focused on its centre, with a new caster: the
+    // map's new load empties the regions.
+    void OpenScene()
+    {
+        m_bScene = true;
+        tq::RestartScenePlace();
+        ASSERT_TRUE(g_ScenePlace.Init());
+        g_ScenePlace.SetRepresentArea(800, 600);
+        ASSERT_EQ(SubWorld[0].LoadMap(1, RegionId(11, 21), 1), 1);
+        g_ScenePlace.SetFocusPosition(kCentreX, kCentreY, 0);
+        g_ScenePlace.Breathe();
+        m_nCaster = AddNpc(kCentreX, kCentreY);
     }
 
     // An NPC with a server id of its own (the hit-once rule and the effects tell NPCs by it).
@@ -82,4 +104,5 @@ protected:
 
     KSkill m_Skill;
     int m_nCaster = 0;
+    bool m_bScene = false;
 };

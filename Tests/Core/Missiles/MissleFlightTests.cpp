@@ -1,3 +1,6 @@
+#include <string>
+#include <vector>
+
 #include "CoreMath.h"
 #include "MissleFlightFixture.h"
 
@@ -150,4 +153,66 @@ TEST_F(MissleFlight, AMissileWaitsForItsStartDelay)
     Frame();
     EXPECT_EQ(Missle[n].m_eState, KMissle::STATE_FLYING);
     EXPECT_EQ(Pos(n).second, start.second + 10);
+}
+
+// The row of cells below the launch's: '#' is a wall, '~' water, which stops walkers only.
+TEST_F(MissleFlight, WallsStopMissilesAndWaterDoesNot)
+{
+    struct Case
+    {
+        char cell;
+        bool bStops;
+    } cases[] = {{'#', true}, {'~', false}};
+    for (const Case& c : cases)
+    {
+        // The small map's region files anew, which the scene then loads.
+        std::vector<std::string> rows(96, std::string(48, '.'));
+        rows[(kCentreY - kTop) / 32 + 32 + 1] = std::string(48, c.cell);
+        AddMap(1, "Plain", 10, 20, 3, 3, rows);
+        OpenScene();
+        const int n = Launch(6, 0);
+        Frames(4);
+        EXPECT_EQ(Missle[n].m_eState, KMissle::STATE_FLYING) << c.cell;
+        Frame();
+        EXPECT_EQ(Missle[n].m_eState == KMissle::STATE_ENDED, c.bStops) << c.cell;
+        EXPECT_EQ(Pos(n).second, kCentreY + (c.bStops ? 40 : 50)) << c.cell;
+        MissleSet.Remove(n);
+    }
+}
+
+TEST_F(MissleFlight, TheCasterMovingStopsOrCarriesItsMissiles)
+{
+    struct Case
+    {
+        const char* what;
+        int nStopWhenMove, bHeel, nMoveAtFrame;
+        bool bEnded;
+        int nX;   // the missile's x after 4 frames, from the launch
+    } cases[] = {
+        // The flight starts in frame 3.
+        {"moved before the start", 1, 0, 1, true, 0},
+        {"moved in the flight", 1, 0, 4, false, 0},
+        {"moved in the flight, mode 2", 2, 0, 4, true, 0},
+        {"carried to the start", 0, 1, 1, false, 50},
+    };
+    for (const Case& c : cases)
+    {
+        MoveNpc(m_nCaster, kCentreX, kCentreY);
+        m_Skill.m_bStopWhenMove = c.nStopWhenMove;
+        m_Skill.m_bHeelAtParent = c.bHeel;
+        m_Skill.m_nWaitTime = 2;
+        const int n = Launch(1, 0);
+        for (int frame = 1; frame <= 4; ++frame)
+        {
+            if (frame == c.nMoveAtFrame)
+                MoveNpc(m_nCaster, kCentreX + 50, kCentreY);
+            Frame();
+        }
+        EXPECT_EQ(!Live(n) || Missle[n].m_eState == KMissle::STATE_ENDED, c.bEnded) << c.what;
+        if (Live(n))
+        {
+            EXPECT_EQ(Pos(n).first, kCentreX + c.nX) << c.what;
+        }
+        MissleSet.Remove(n);
+    }
 }

@@ -16,8 +16,6 @@
 #include "FakeClock.h"
 #include "MissleFlightFixture.h"
 #include "RecordingGameObjects.h"
-#include "Scene/KScenePlaceC.h"
-#include "ScenePlaceRestart.h"
 
 namespace
 {
@@ -40,23 +38,7 @@ protected:
     void TearDown() override
     {
         g_pRepresent = nullptr;
-        if (m_bScene)
-            tq::RestartScenePlace();
         MissleFlightTest::TearDown();
-    }
-
-    // The scene place running on the small map, focused on its centre, with a new caster (the
-    // map's new load empties the regions).
-    void OpenScene()
-    {
-        m_bScene = true;
-        tq::RestartScenePlace();
-        ASSERT_TRUE(g_ScenePlace.Init());
-        g_ScenePlace.SetRepresentArea(800, 600);
-        ASSERT_EQ(SubWorld[0].LoadMap(1, RegionId(11, 21), 1), 1);
-        g_ScenePlace.SetFocusPosition(kCentreX, kCentreY, 0);
-        g_ScenePlace.Breathe();
-        m_nCaster = AddNpc(kCentreX, kCentreY);
     }
 
     // The frames of the pictures drawn since the last call, with their files.
@@ -75,7 +57,6 @@ protected:
 
     using Pictures = std::vector<std::pair<std::string, int>>;
     tq::RecordingRepresentShell m_Renderer;
-    bool m_bScene = false;
 };
 }
 

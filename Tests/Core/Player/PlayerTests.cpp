@@ -113,8 +113,8 @@ TEST_F(PlayerCore, PlayerDataBindsTheNpcAndSetsThePlayerUp)
     EXPECT_EQ(me.m_nLeadLevel, 2);
     EXPECT_EQ(me.m_nNextLevelLeadExp, 400);
     EXPECT_EQ(me.GetFaction(), -1);
-    EXPECT_EQ(me.m_nFirstFaction, 2);
-    EXPECT_EQ(me.m_nFactionCount, 3);
+    EXPECT_EQ(me.m_cFaction.m_nFirstFaction, 2);
+    EXPECT_EQ(me.m_cFaction.m_nFactionCount, 3);
     EXPECT_EQ(me.m_nDataValue[2], 63);
     EXPECT_EQ(me.m_ItemList.GetEquipmentMoney(), 1234);
     EXPECT_EQ(me.m_ItemList.GetRepositoryMoney(), 5678);

@@ -58,6 +58,7 @@ const std::vector<std::string> kStartupLines = {
     "Init GameSetting.ini\n",
     "Init SkillSetting\n",
     "Init NpcSetting\n",
+    "Init KTongData\n",
     "Init WorldSet.ini\n",
     "Init ClientWeaponSkill.txt\n",
 };
@@ -217,6 +218,8 @@ TQ_CHILD_TEST_F(StartupOnEmptyFolder, Child)
         "[TASK]CAN NOT LOAD \\settings\\StringResource.txt",
         "[TASK]CAN NOT LOAD \\settings\\RankSetting.txt",
         "\t***Init PlayerSet Error!!!!\n",
+        "Init KTongData\n",
+        "\t***Init TongData Error!!!!\n",
         "Init WorldSet.ini\n",
         "\t***Init Faction Error!!!!\n",
         "Init ClientWeaponSkill.txt\n",

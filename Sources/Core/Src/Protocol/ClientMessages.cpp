@@ -8,6 +8,7 @@
 #include "KNpc.h"
 #include "KPlayer.h"
 #include "KUiObject.h"
+#include "Protocol/KClientMessage.h"
 
 KLastMove g_LastMove = {};
 unsigned g_uLastSkillTime = 0;
@@ -15,38 +16,6 @@ bool g_bSkillSent = false;
 
 namespace
 {
-// One client message being built: zeroed, then filled field by field.
-class KClientMessage
-{
-public:
-    explicit KClientMessage(int nId) { U8(nId); }
-
-    KClientMessage& U8(int v)
-    {
-        if (m_uLength < sizeof(m_Bytes))
-            m_Bytes[m_uLength++] = static_cast<unsigned char>(v);
-        return *this;
-    }
-    KClientMessage& I32(int v)
-    {
-        const std::uint32_t u = static_cast<std::uint32_t>(v);
-        return U8(u & 0xFF).U8(u >> 8 & 0xFF).U8(u >> 16 & 0xFF).U8(u >> 24);
-    }
-    // A zero-terminated text in a field of uField bytes; the caller keeps it shorter than the field.
-    KClientMessage& Text(const char* pszText, unsigned uField)
-    {
-        const size_t uCount = std::strlen(pszText);
-        for (unsigned i = 0; i < uField; ++i)
-            U8(i < uCount ? static_cast<unsigned char>(pszText[i]) : 0);
-        return *this;
-    }
-    bool Send() const { return g_SendNetMessage(m_Bytes, m_uLength); }
-
-private:
-    unsigned char m_Bytes[64] = {};
-    unsigned m_uLength = 0;
-};
-
 bool HasLink()
 {
     return g_pNetClient != nullptr;

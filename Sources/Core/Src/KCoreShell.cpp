@@ -303,24 +303,32 @@ int KCoreShell::SetNpcChatBubble(const KUiNpcRef* pNpc, const char* pszText, int
     return npc.SetChatBubble(szName, pszText, nLength, true) ? 1 : 0;
 }
 
-// The team, trade and guild invitations are sent by the player's team, trade and guild parts, which
-// come with their own work; until then the requests go nowhere.
 void KCoreShell::ApplyJoinTeam(const KUiNpcRef* pNpc)
 {
     if (!pNpc || IsTrading())
         return;
+    if (pNpc->nNpcIndex >= 0 && pNpc->nNpcIndex < MAX_NPC)
+        ClientPlayer().ApplyJoinTeam(pNpc->nNpcIndex);
+    else if (pNpc->nNpcIndex >= MAX_NPC && pNpc->szName[0])
+    {
+        char szName[sizeof(pNpc->szName)];
+        std::snprintf(szName, sizeof(szName), "%.*s", static_cast<int>(sizeof(szName) - 1), pNpc->szName);
+        ClientPlayer().ApplyTeamInvite(INVITE_BY_NAME_ID, szName);
+    }
 }
 
-void KCoreShell::ApplyTradeInvite(const KUiNpcRef* pNpc, int)
+void KCoreShell::ApplyTradeInvite(const KUiNpcRef* pNpc, int nFlag)
 {
     if (!pNpc || pNpc->nNpcIndex >= MAX_NPC || IsTrading())
         return;
+    ClientPlayer().ApplyTradeInvite(pNpc->nNpcIndex, nFlag);
 }
 
 void KCoreShell::ApplyTongInvite(const KUiNpcRef* pNpc)
 {
     if (!pNpc || pNpc->nNpcIndex >= MAX_NPC || IsTrading())
         return;
+    ClientPlayer().m_cTong.ApplyInvite(pNpc->nNpcIndex);
 }
 
 // ---- Skills, attacks and movement ----

@@ -6,7 +6,7 @@
 
 #include "iRepresentShell.h"
 #include "KMissleAnimSlot.h"
-#include "Skill/KSkillSpecial.h"
+#include "Skill/KSkillHitEffect.h"
 
 struct KMissleAnim
 {
@@ -35,7 +35,7 @@ struct KMissleAnim
     int nSubStart;
     int nSubStop;
     int nLastSoundSlot;
-    std::list<KSkillSpecial> Effects;   // in the order they were added
+    std::list<KSkillHitEffect> Effects;   // in the order they were added
     KDrawPicture Picture;               // the flying sprite; its file comes from slot 1 on first draw
 
 private:

@@ -306,7 +306,7 @@ void KMissle::RaiseEvent(EventKind eKind, int nNpc)
 bool KMissle::EffectsRunning(int nNow) const
 {
     return std::any_of(m_Anim.Effects.begin(), m_Anim.Effects.end(),
-                       [nNow](const KSkillSpecial& effect) { return effect.m_nEndLoop > nNow; });
+                       [nNow](const KSkillHitEffect& effect) { return effect.m_nEndLoop > nNow; });
 }
 
 void KMissle::AskRemovalWhenDone()

@@ -245,7 +245,7 @@ int KMissle::AddHitEffect(int nSlot, int x, int y, int nHeight, int nNpc)
     const int nNow = g_SubWorldSet.m_nLoop;
     const std::uint32_t dwNpcId = IsNpc(nNpc) ? Npc[nNpc].m_dwServerId : 0;
     if (nNpc > 0)
-        for (const KSkillSpecial& effect : m_Anim.Effects)
+        for (const KSkillHitEffect& effect : m_Anim.Effects)
             if (effect.m_nNpc > 0 && effect.m_dwNpcId == dwNpcId && effect.m_nEndLoop > nNow)
                 return 0;
     // 3, 4.
@@ -254,7 +254,7 @@ int KMissle::AddHitEffect(int nSlot, int x, int y, int nHeight, int nNpc)
     if (!slot.szFile[0])
         return 0;
     // 5.
-    KSkillSpecial effect;
+    KSkillHitEffect effect;
     effect.m_nX = x;
     effect.m_nY = y - 5;
     effect.m_nZ = nHeight;

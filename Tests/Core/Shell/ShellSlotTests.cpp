@@ -495,3 +495,27 @@ TEST_F(ShellWorld, TheObjectToGoToAndTheHand)
     EXPECT_EQ(g_CoreShell.GetPlayerNpcFlag(), 0);
     EXPECT_EQ(g_CoreShell.GetNpcRelation(m_nPlayer), NPC_RELATION_SELF);
 }
+
+TEST_F(ShellWorld, InvitationsGoToTheServerUnlessTrading)
+{
+    const int kTradeInvite = 100, kTongInvite = 132;
+    const int other = AddServerNpc(5950, 22050, 77, kind_player);
+    KUiNpcRef ref{};
+    ref.nNpcIndex = other;
+    ref.uNpcId = 77;
+    g_CoreShell.ApplyTradeInvite(&ref, 0);
+    g_CoreShell.ApplyTongInvite(&ref);
+    ASSERT_EQ(Sent().size(), 2u);
+    EXPECT_EQ(Sent()[0].substr(0, 5), tq::MessageBuilder(kTradeInvite).I32(77).Bytes());
+    EXPECT_EQ(Sent()[1], tq::MessageBuilder(kTongInvite).I32(77).Bytes());
+    ref.nNpcIndex = MAX_NPC;
+    g_CoreShell.ApplyTradeInvite(&ref, 0);
+    g_CoreShell.ApplyTongInvite(&ref);
+    g_CoreShell.ApplyTradeInvite(nullptr, 0);
+    ref.nNpcIndex = other;
+    Me().m_cTradeState.m_nState = TRADE_STATE_TRADING;
+    g_CoreShell.ApplyTradeInvite(&ref, 0);
+    g_CoreShell.ApplyTongInvite(&ref);
+    g_CoreShell.ApplyJoinTeam(&ref);
+    EXPECT_EQ(Sent().size(), 2u);
+}

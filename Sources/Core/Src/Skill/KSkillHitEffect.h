@@ -7,10 +7,10 @@
 #include "iRepresentShell.h"
 #include "KMissleAnimSlot.h"
 
-class KSkillSpecial
+class KSkillHitEffect
 {
 public:
-    KSkillSpecial();
+    KSkillHitEffect();
 
     // Forgets the picture's file, so that the next paint takes it from the template again.
     void Reset();

@@ -1,4 +1,4 @@
-#include "Skill/KSkillSpecial.h"
+#include "Skill/KSkillHitEffect.h"
 
 #include <cstdint>
 #include <cstring>
@@ -14,20 +14,20 @@ namespace
 const std::uint32_t kPictureColour = 0xFF000000;
 }
 
-KSkillSpecial::KSkillSpecial()
+KSkillHitEffect::KSkillHitEffect()
     : m_nX(0), m_nY(0), m_nZ(0), m_nDir(-1), m_nNpc(0), m_dwNpcId(0), m_Template{}, m_nStartLoop(0),
       m_nEndLoop(0), m_Picture{}
 {
     g_SetSpritePicture(m_Picture, "", 0, 0, 0, 0, kPictureColour, RENDER_STYLE_ALPHA, PICTURE_FLAG_CENTRE);
 }
 
-void KSkillSpecial::Reset()
+void KSkillHitEffect::Reset()
 {
     m_Picture.name[0] = 0;
     m_Picture.nameId = 0;
 }
 
-void KSkillSpecial::Paint(int nNow)
+void KSkillHitEffect::Paint(int nNow)
 {
     if (nNow > m_nEndLoop || !g_pRepresent)
         return;

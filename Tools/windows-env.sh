@@ -233,11 +233,11 @@ tq_build_preset() {
     fi
     # A build whose configuration names a file that is gone (moved in the tree) cannot regenerate
     # itself: configure it again and build once more.
-    cmake --build "$dir" --parallel "$(nproc)" 2>&1 | tee "$tq_build/build-$preset.log"
+    cmake --build "$dir" --parallel "${TQ_BUILD_JOBS:-$(nproc)}" 2>&1 | tee "$tq_build/build-$preset.log"
     [ "${PIPESTATUS[0]}" -eq 0 ] && return 0
     grep -q "rebuilding 'build.ninja'" "$tq_build/build-$preset.log" || return 1
     tq_log "configuring $preset again"
     cmake -S "$tq_root" -B "$dir" >"$tq_build/configure-$preset.log" 2>&1 ||
         { cat "$tq_build/configure-$preset.log" >&2; return 1; }
-    cmake --build "$dir" --parallel "$(nproc)"
+    cmake --build "$dir" --parallel "${TQ_BUILD_JOBS:-$(nproc)}"
 }

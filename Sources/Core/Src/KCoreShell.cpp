@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "CoreAdjustColor.h"
+#include "CoreDrawGameObject.h"
 #include "CoreGlobals.h"
 #include "CoreOperations.h"
 #include "CoreQueryHelpers.h"
@@ -211,16 +212,9 @@ int KCoreShell::GetProtocolSize(int nId)
     return g_GetProtocolSize(nId & 0xFF);
 }
 
-// The operation requests come with their own work; until then every request is refused.
-int KCoreShell::OperationRequest(int, intptr_t, intptr_t, intptr_t)
+void KCoreShell::ProcessMouse(unsigned uMessage, unsigned uFlags, int nPosition)
 {
-    return 0;
-}
-
-// The mouse over the world view comes with the player's mouse handling; until then it does
-// nothing here.
-void KCoreShell::ProcessMouse(unsigned, unsigned, int)
-{
+    ClientPlayer().ProcessMouse(uMessage, uFlags, nPosition);
 }
 
 // ---- NPCs and objects under the cursor ----
@@ -422,10 +416,9 @@ void KCoreShell::TurnTo(unsigned uHow)
         player.TurnToBackDirection();
 }
 
-// Dropping the held item comes with the player's item handling; until then nothing is dropped.
 int KCoreShell::ThrowAwayItem()
 {
-    return 0;
+    return ClientPlayer().ApplyThrowAwayItem();
 }
 
 int KCoreShell::GetNpcRelation(int nNpcIndex)
@@ -436,22 +429,6 @@ int KCoreShell::GetNpcRelation(int nNpcIndex)
 int KCoreShell::HasItemInHand()
 {
     return ClientPlayer().m_ItemList.Hand() ? 1 : 0;
-}
-
-// The scene, guild and team operations come with their own work; until then they do nothing.
-int KCoreShell::SceneOperation(unsigned, void*, intptr_t)
-{
-    return 0;
-}
-
-int KCoreShell::TongOperation(unsigned, void*, intptr_t)
-{
-    return 0;
-}
-
-int KCoreShell::TeamOperation(unsigned, void*, intptr_t)
-{
-    return 0;
 }
 
 int KCoreShell::IsSkillCastable(int nSkillId)
@@ -475,10 +452,9 @@ int KCoreShell::GetGameData(unsigned, void*, intptr_t, int)
     return 0;
 }
 
-// The drawing of single game objects comes with the scene objects' painting; until then nothing
-// is drawn.
-void KCoreShell::DrawGameObject(int, int, int, int, int, int, int)
+void KCoreShell::DrawGameObject(int nGenre, int nIndex, int x, int y, int nWidth, int nHeight, int nFlags)
 {
+    g_DrawGameObject(nGenre, nIndex, x, y, nWidth, nHeight, nFlags);
 }
 
 void KCoreShell::PaintScene()

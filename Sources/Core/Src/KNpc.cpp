@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "CoreDisplayOptions.h"
 #include "CoreFrameTime.h"
+#include "CoreGlobals.h"
+#include "CoreNotify.h"
 #include "CoreMath.h"
 #include "CoreSettings.h"
 #include "GameTime.h"
@@ -18,6 +21,7 @@
 #include "KSubWorld.h"
 #include "KSubWorldSet.h"
 #include "Npc/KMagicAttribModify.h"
+#include "Npc/KNpcAI.h"
 #include "Npc/KNpcResList.h"
 #include "Protocol/ClientMessages.h"
 #include "Scene/KScenePlaceC.h"
@@ -26,6 +30,7 @@
 #include "Skill/KSkillManager.h"
 #include "StateHeadSprites.h"
 #include "StringFunctions.h"
+#include "Tcvn3Text.h"
 
 KNpc Npc[MAX_NPC];
 
@@ -886,6 +891,87 @@ bool KNpc::SetActiveSkill(int nSlot)
     return true;
 }
 
+namespace
+{
+const int SELECTION_RING_SLOT = 2;
+constexpr KTcvn3Text kNoMana(u8" Nội lực không đủ!");
+constexpr KTcvn3Text kNoStamina(u8" Thể lực không đủ!");
+constexpr KTcvn3Text kNoLife(u8" Sinh lực không đủ!");
+constexpr KTcvn3Text kNoRage(u8" <color=yellow>Nộ Khí<color> không đủ!");
+constexpr KTcvn3Text kNoMelody(u8" <color=yellow>Âm Luật<color> không đủ!");
+}
+
+void KNpc::SetSelectedNpc(int nIndex, bool bRemember)
+{
+    if (bRemember)
+        m_nTargetIndex = nIndex > 0 && nIndex < MAX_NPC ? nIndex : 0;
+    if (!IsLocalPlayer())
+        return;
+    const int nOld = m_nSelectedTarget;
+    if (nIndex <= 0 || nIndex >= MAX_NPC)
+    {
+        if (nOld > 0 && nOld < MAX_NPC)
+            Npc[nOld].m_Res.SetStatusSpr(0, SELECTION_RING_SLOT);
+        m_nSelectedTarget = 0;
+        return;
+    }
+    if (nIndex == m_nIndex)
+        return;
+    if (nOld != nIndex && nOld > 0 && nOld < MAX_NPC)
+        Npc[nOld].m_Res.SetStatusSpr(0, SELECTION_RING_SLOT);
+    m_nSelectedTarget = nIndex;
+    Npc[nIndex].PlayInstantEffect(NPC_EFFECT_SELECTED, SELECTION_RING_SLOT);
+    if (!g_GetDisplayOption(11) && g_GetDisplayOption(7) && !g_GetDisplayOption(9))
+        g_NotifyCoreDataChanged(CORENOTIFY_SELECTED_NPC, SubWorld[m_nSubWorldIndex].m_SubWorldID, nIndex);
+}
+
+bool KNpc::CheckCost(int nType, int nCost, bool bKeepTarget, bool bSilent)
+{
+    if (!IsLocalPlayer())
+        return true;
+    int nHave;
+    int nMax;
+    const char* pszShort;
+    switch (nType)
+    {
+    case 0:
+    case 3:
+        nHave = m_nCurMana;
+        nMax = m_nCurManaMax;
+        pszShort = kNoMana.c_str();
+        break;
+    case 1:
+    case 4:
+        nHave = m_nCurStamina;
+        nMax = m_nCurStaminaMax;
+        pszShort = kNoStamina.c_str();
+        break;
+    case 2:
+    case 5:
+        nHave = m_nCurLife;
+        nMax = m_nCurLifeMax;
+        pszShort = kNoLife.c_str();
+        break;
+    case 6:
+    case 7:
+        nHave = nMax = GetExtraValue(1);
+        pszShort = nType == 6 ? kNoRage.c_str() : kNoMelody.c_str();
+        break;
+    default:
+        return false;
+    }
+    const long long nNeed = nType >= 3 && nType <= 5 ? static_cast<long long>(nCost) * nMax / 100 : nCost;
+    // Life must stay above the cost: a skill never spends the last point of it.
+    const bool bEnough = nType == 2 || nType == 5 ? nHave > nNeed : nHave >= nNeed;
+    if (bEnough)
+        return true;
+    if (!bSilent)
+        g_ShowSystemMessage(pszShort);
+    if (!bKeepTarget)
+        SetSelectedNpc(0, true);
+    return false;
+}
+
 void KNpc::PickStandSprite()
 {
     // An idle NPC now and then shows its second standing pose.
@@ -1023,6 +1109,9 @@ void KNpc::Activate()
     // 5.
     if (m_nAction != NPC_ACTION_DEATH && m_nAction != NPC_ACTION_DEAD && ProcessNpcState())
         return;
+    // 6.
+    if (m_bActionDone)
+        g_NpcAI.ResumeTarget(m_nIndex);
     // 7.
     ProcCommand(m_bActionDone);
     ProcessAction();
@@ -1034,7 +1123,7 @@ void KNpc::Activate()
     if (m_nAppliedFeature)
         LoadTemplate(m_nFeatureNpc);
     UpdateResParts();
-    m_Res.SetStateEffects(m_anStateEffect, g_NpcResList.StateSpecial());
+    m_Res.SetStateEffects(m_anStateEffect, g_NpcResList.StateEffects());
     int nX, nY;
     GetMapPos(&nX, &nY);
     m_Res.UpdateScenePos(nX, nY, m_nHeight, IsLocalPlayer());

@@ -811,6 +811,13 @@ void SetEnergyDamage(KNpc& npc, int nEnergy)
 
 void KPlayer::Release()
 {
+    m_bLeftHeld = m_bRightHeld = 0;
+    m_bEquipLock = 0;
+    m_nItemBoxKind = 0;
+    m_anBoxItem[0] = m_anBoxItem[1] = m_anBoxItem[2] = 0;
+    m_nApproachObj = 0;
+    std::memset(m_btServerBlock, 0, sizeof(m_btServerBlock));
+    std::memset(m_btServerRecords, 0, sizeof(m_btServerRecords));
     m_bEntered = 0;
     m_nNextLevelLeadExp = 0;
     m_nClickCounter = CLICK_MOVE_FRAMES;

@@ -17,6 +17,7 @@
 
 class KLuaScript;
 class KNpc;
+struct ItemPos;
 struct KPlayerSelectAnswer;
 struct KScriptActionData;
 
@@ -131,6 +132,30 @@ public:
     // Message 126; false when it was not sent.
     bool SendGeneralCommand(int nCommand, int nA, int nB, int nC);
 
+    // ---- Items, money, world objects and the mouse over the world (KPlayerItems.cpp, KPlayerMouse.cpp) ----
+    // Uses the item at (place, x, y): 1 when the use was sent (message 90); equipment is put on
+    // by three move requests instead, and the answer is then 0.
+    int  UseItem(int nIdx, int nPlace, int nX, int nY);
+    // Into the bag (-1), a room (kinds 5..17) or the open item box (18), by three move requests.
+    void MoveItemToBox(int nIdx, int nKind);
+    void ApplyMoveItem(const ItemPos* pFrom, const ItemPos* pTo);
+    // Drops the item in the hand (message 95); 1 when sent.
+    int  ApplyThrowAwayItem();
+    // Acts on a world object the player has reached: picks up items and money, opens boxes and props.
+    void DoObjectAction(int nObj);
+    void PickUpObjectAtFeet();
+    void PickUpObject(int nObj);
+    void ActOnObject(int nObj);
+    bool HasRoomForItem(int nIdx) const;
+    // The mouse over the world view: a window message, its key flags and the point (x in the low
+    // 16 bits, y in the high 16 bits).
+    void ProcessMouse(unsigned uMessage, unsigned uFlags, int nPosition);
+    void RepeatClick(int nX, int nY, unsigned uFlags, int nButton);
+    // Selects what lies under the point and sets the cursor by it.
+    void UpdateHover(int nX, int nY);
+    // The server's money message (114), whole.
+    void SetMoney(const unsigned char* pMsg, unsigned uSize);
+
     // True while the trade runs or, unless bIgnoreStall, while the player's NPC keeps a stall.
     bool CheckTrading(bool bIgnoreStall) const;
     int  GetFaction() const { return m_cFaction.GetCurFaction(); }
@@ -237,6 +262,14 @@ public:
     int           m_nTitleValue = 0;
     int           m_nSpecialPair[2] = {};
     KPlayerTask   m_cTask;
+    std::uint8_t  m_btServerBlock[144] = {};      // of server message 167, kept for the server
+    std::uint8_t  m_btServerRecords[10 * 100] = {};
+    int           m_nItemBoxKind = 0;        // the open item box, 16..22; 0 none
+    int           m_anBoxItem[3] = {};       // box kind 17: the items put into its three slots
+    int           m_bEquipLock = 0;          // equipment is not put on or taken off while set
+    int           m_nApproachObj = 0;        // the world object the player walks to
+    int           m_bLeftHeld = 0;           // a mouse button went down over the world and is held
+    int           m_bRightHeld = 0;
     KUiShopRecord     m_BuyInfo{};                 // the open shop, from the server's shop messages
     KAutoPlay         m_cAutoPlay;
     // Kept for the core shell.
@@ -264,6 +297,12 @@ private:
     void  ShowExpGain(int nGain);
     void  SetBaseDefaults(KNpc& npc);
     bool  LoadStartingAttributes(int* pnValues);
+    void  MouseClick(int nX, int nY, unsigned uFlags, int nButton);
+    void  CastFromClick(KNpc& npc, int nSkillId, int nMapX, int nMapY, int nX, int nY);
+    void  SendThreeMoves(const ItemPos& item, const ItemPos& to);
+    void  ClearObjectSelection(int nKind);
+    void  DoPickUp(int nObj);
+
 
     KPlayer(const KPlayer&) = delete;
     KPlayer& operator=(const KPlayer&) = delete;

@@ -11,17 +11,17 @@ namespace
 char s_szSpecialState[SPECIAL_STATE_COUNT][SPECIAL_STATE_NAME_SIZE];
 }
 
-bool g_LoadStateSpecial(KTabFile& table)
+bool g_LoadStateEffects(KTabFile& table)
 {
     memset(s_szSpecialState, 0, sizeof(s_szSpecialState));
-    if (!table.Load("\\settings\\StateSpecial.txt"))
+    if (!table.Load("\\settings\\StateEffect.txt"))
         return false;
     for (int i = 1; i < SPECIAL_STATE_COUNT; ++i)
         g_ReadResCell(table, i + 1, 2, s_szSpecialState[i], SPECIAL_STATE_NAME_SIZE);
     return true;
 }
 
-int g_GetStateSpecial(int nIndex, char* pszOut, int nSize)
+int g_GetStateEffect(int nIndex, char* pszOut, int nSize)
 {
     if (nIndex < 0 || nIndex >= SPECIAL_STATE_COUNT)
     {

@@ -306,7 +306,7 @@ TEST_F(NpcResDraw, StateEffectsFillSixSlotsPerPosition)
 {
     // Ids 3..10 are foot effects, 11 a body effect, 1 and 2 head effects; 13 has no sprite.
     int anIds[NPC_STATE_EFFECTS] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 1, 13, 2, 3};
-    m_Res.SetStateEffects(anIds, m_List.StateSpecial());
+    m_Res.SetStateEffects(anIds, m_List.StateEffects());
     auto groups = DrawOnce(0, 10, 0, false);
     ASSERT_EQ(groups.size(), 4u);
     EXPECT_EQ(Names(groups[0]), (std::vector<std::string>{"foot_3", "foot_4", "foot_5", "foot_6", "foot_7", "foot_8"}));
@@ -316,7 +316,7 @@ TEST_F(NpcResDraw, StateEffectsFillSixSlotsPerPosition)
 
     // An id that leaves frees its slot for the next.
     anIds[0] = anIds[12] = 0;
-    m_Res.SetStateEffects(anIds, m_List.StateSpecial());
+    m_Res.SetStateEffects(anIds, m_List.StateEffects());
     groups = DrawOnce(0, 10, 0, false);
     EXPECT_EQ(Names(groups[0]), (std::vector<std::string>{"foot_9", "foot_4", "foot_5", "foot_6", "foot_7", "foot_8"}));
 
@@ -332,7 +332,7 @@ TEST_F(NpcResDraw, StateEffectsFillSixSlotsPerPosition)
 TEST_F(NpcResDraw, HeadEffectsRiseAboveTheFigure)
 {
     int anIds[NPC_STATE_EFFECTS] = {1};
-    m_Res.SetStateEffects(anIds, m_List.StateSpecial());
+    m_Res.SetStateEffects(anIds, m_List.StateEffects());
     m_Res.UpdateScenePos(300, 400, 7, false);
     struct Case
     {

@@ -33,7 +33,7 @@ std::vector<int> PresentParts(const KNpcResNode& node)
 std::string Special(int nIndex, int* pnResult = nullptr)
 {
     char szName[SPECIAL_STATE_NAME_SIZE] = "unchanged";
-    const int nResult = g_GetStateSpecial(nIndex, szName, sizeof(szName));
+    const int nResult = g_GetStateEffect(nIndex, szName, sizeof(szName));
     if (pnResult)
         *pnResult = nResult;
     return szName;
@@ -69,17 +69,17 @@ TEST_F(GeneratedNpcRes, ActionNamesAndStateEffectsLoad)
     EXPECT_EQ(m_List.NpcActions().GetIndex(""), -1);
     EXPECT_EQ(m_List.NpcActions().GetIndex("Dance"), -1);
 
-    const KStateEffectEntry& shield = m_List.StateSpecial().Get(9);
+    const KStateEffectEntry& shield = m_List.StateEffects().Get(9);
     EXPECT_STREQ(shield.szSprFile, "\\spr\\state_effect\\shield.spr");
     EXPECT_EQ(shield.nPosition, STATE_EFFECT_BODY);
     EXPECT_EQ(shield.nRangeEnd, 4);
     EXPECT_FALSE(shield.bPlayOnce);
-    EXPECT_TRUE(m_List.StateSpecial().Get(10).bPlayOnce);
-    EXPECT_EQ(m_List.StateSpecial().Get(7).nPosition, STATE_EFFECT_FOOT);
-    EXPECT_EQ(m_List.StateSpecial().Get(11).nPosition, STATE_EFFECT_HEAD);
+    EXPECT_TRUE(m_List.StateEffects().Get(10).bPlayOnce);
+    EXPECT_EQ(m_List.StateEffects().Get(7).nPosition, STATE_EFFECT_FOOT);
+    EXPECT_EQ(m_List.StateEffects().Get(11).nPosition, STATE_EFFECT_HEAD);
     for (int nId : {0, 357, -5})
     {
-        const KStateEffectEntry& none = m_List.StateSpecial().Get(nId);
+        const KStateEffectEntry& none = m_List.StateEffects().Get(nId);
         EXPECT_STREQ(none.szSprFile, "");
         EXPECT_EQ(none.nFrames + none.nDirections + none.nInterval, 3);
         EXPECT_EQ(none.nPosition + none.bPlayOnce + none.nRangeStart + none.nRangeEnd, 0);
@@ -263,7 +263,7 @@ TEST_F(GeneratedNpcRes, TheTablesSpritesExist)
     EXPECT_GT(nChecked, 500);
     for (int nId = 1; nId <= 12; ++nId)
     {
-        const KStateEffectEntry& entry = m_List.StateSpecial().Get(nId);
+        const KStateEffectEntry& entry = m_List.StateEffects().Get(nId);
         check(entry.szSprFile, entry.nFrames, entry.nDirections, "state effect " + std::to_string(nId));
     }
 }

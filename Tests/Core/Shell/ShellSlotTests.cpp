@@ -22,6 +22,7 @@
 #include "ScenePlaceRestart.h"
 #include "CoreNotify.h"
 #include "Item/KItem.h"
+#include "Item/KItemSet.h"
 #include "Protocol/KCoreProtocol.h"
 
 namespace
@@ -225,6 +226,27 @@ TEST_F(ShellWorld, AClickMovesAtMostOnceInFiveFrames)
     g_CoreShell.MoveToPoint(400, 360, 0);
     EXPECT_EQ(Moves().size(), 2u) << "mode 3 and trading move nothing";
     EXPECT_GE(Me().m_nClickCounter, KPlayer::CLICK_MOVE_FRAMES) << "and keep the counter";
+}
+
+TEST_F(ShellWorld, TheWorldViewsMouseReachesThePlayerAndTheHandItemIsDropped)
+{
+    int x = 400, y = 250;
+    g_ScenePlace.ScreenToMap(&x, &y, 0);
+    Npc[m_nPlayer].m_fWalkSpeed = 5;
+    g_CoreShell.ProcessMouse(0x201, 1, 400 | 250 << 16);
+    ASSERT_EQ(Moves().size(), 1u);
+    EXPECT_EQ(Moves()[0], tq::MessageBuilder(c2s_npcwalk).I32(x).I32(y).Bytes());
+    EXPECT_EQ(g_CoreShell.ThrowAwayItem(), 0) << "nothing in the hand";
+    g_ItemSet.Init();
+    KItem junk;
+    junk.m_nWidth = junk.m_nHeight = 1;
+    const int nIdx = g_ItemSet.AddCopy(&junk);
+    ASSERT_GT(nIdx, 0);
+    Item[nIdx].m_dwServerId = 4711;
+    Me().m_ItemList.Init(CLIENT_PLAYER_INDEX);
+    ASSERT_TRUE(Me().m_ItemList.Add(nIdx, IP_HAND, 0, 0));
+    EXPECT_EQ(g_CoreShell.ThrowAwayItem(), 1);
+    EXPECT_EQ(Sent().back(), tq::MessageBuilder(95).Bytes());
 }
 
 TEST_F(ShellWorld, TheMoveMarkerIsRefusedWhileTrading)

@@ -273,6 +273,15 @@ void KItemList::NotifyItem(int nIdx, int nPlace, int nX, int nY, int bAdded) con
            bAdded);
 }
 
+void KItemList::NotifyChanged(int nIdx) const
+{
+    if (const int nEntry = EntryOf(nIdx))
+    {
+        const PlayerItem& entry = m_aEntries[nEntry];
+        NotifyItem(nIdx, entry.nPlace, entry.nX, entry.nY, 1);
+    }
+}
+
 void KItemList::ShowMessage(const char* pszText) const
 {
     g_ShowSystemMessage(pszText);

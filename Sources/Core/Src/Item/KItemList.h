@@ -126,6 +126,8 @@ public:
     void ExchangeItem(const ItemPos* pFrom, const ItemPos* pTo);
     int  AutoMoveItem(ItemPos from, ItemPos to);
     void MenuSetMouseItem();
+    // Tells the user interface again of a listed item at its place, after the server changed it.
+    void NotifyChanged(int nIdx) const;
 
     int FindSame(int nIdx) const;
     int FindSame(std::uint32_t dwServerId) const;

@@ -463,7 +463,7 @@ void KNpcRes::SetSpecialStateSpr(int nState)
         m_nSpecialState = nState;
     }
     char szFile[SPECIAL_STATE_NAME_SIZE];
-    g_GetStateSpecial(m_bSpecialForced ? kForcedSpecialState : m_nSpecialState, szFile, sizeof(szFile));
+    g_GetStateEffect(m_bSpecialForced ? kForcedSpecialState : m_nSpecialState, szFile, sizeof(szFile));
     LoadOwnSprite(m_SpecialSpr, szFile);
 }
 
@@ -471,7 +471,7 @@ void KNpcRes::ForceSpecialState(bool bOn)
 {
     m_bSpecialForced = bOn;
     char szFile[SPECIAL_STATE_NAME_SIZE];
-    g_GetStateSpecial(bOn ? kForcedSpecialState : m_nSpecialState, szFile, sizeof(szFile));
+    g_GetStateEffect(bOn ? kForcedSpecialState : m_nSpecialState, szFile, sizeof(szFile));
     LoadOwnSprite(m_SpecialSpr, szFile);
 }
 
@@ -906,8 +906,8 @@ bool KNpcRes::PaintToUi(const KUiAvatarPaint* pAvatar)
             FrameAtTime(spr, spr.m_nTotalDir, d, uTime);
 
     KSprControl foot, head;
-    AvatarEffect(foot, pAvatar->nFootOverride, pAvatar->szFootEffect, m_pList->StateSpecial());
-    AvatarEffect(head, pAvatar->nHeadOverride, pAvatar->szHeadEffect, m_pList->StateSpecial());
+    AvatarEffect(foot, pAvatar->nFootOverride, pAvatar->szFootEffect, m_pList->StateEffects());
+    AvatarEffect(head, pAvatar->nHeadOverride, pAvatar->szHeadEffect, m_pList->StateEffects());
     for (KSprControl* pSpr : {&foot, &head})
         if (Usable(*pSpr))
             FrameAtTime(*pSpr, pSpr->m_nTotalDir, d, uTime);

@@ -21,9 +21,9 @@ bool KNpcResList::Init()
     const bool bPlayer = m_PlayerActions.Load("\\settings\\npcres\\PlayerActions.txt");
     const bool bNpc = m_NpcActions.Load("\\settings\\npcres\\NpcActions.txt");
     KTabFile states;
-    const bool bStates = g_LoadStateSpecial(states);
+    const bool bStates = g_LoadStateEffects(states);
     if (bStates)
-        m_StateSpecial.Load(states);
+        m_StateEffects.Load(states);
     return bPlayer && bNpc && bStates;
 }
 

@@ -24,13 +24,13 @@ public:
 
     const KActionNameTable&   PlayerActions() const { return m_PlayerActions; }
     const KActionNameTable&   NpcActions() const { return m_NpcActions; }
-    const KStateEffectTable& StateSpecial() const { return m_StateSpecial; }
+    const KStateEffectTable& StateEffects() const { return m_StateEffects; }
 
 private:
     KNodeList          m_List;
     KActionNameTable   m_PlayerActions;
     KActionNameTable   m_NpcActions;
-    KStateEffectTable m_StateSpecial;
+    KStateEffectTable m_StateEffects;
 
     KNpcResList(const KNpcResList&) = delete;
     KNpcResList& operator=(const KNpcResList&) = delete;

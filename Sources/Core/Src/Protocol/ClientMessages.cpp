@@ -139,14 +139,7 @@ bool g_SendMoveItem(const ItemPos* pFrom, const ItemPos* pTo)
 {
     if (!HasLink() || !pFrom || !pTo || LocalItems().IsLockOperation())
         return false;
-    if (!KClientMessage(c2s_moveitem)
-             .U8(pFrom->nPlace)
-             .U8(pFrom->nX)
-             .U8(pFrom->nY)
-             .U8(pTo->nPlace)
-             .U8(pTo->nX)
-             .U8(pTo->nY)
-             .Send())
+    if (!g_SendItemMoveRequest(pFrom, pTo))
         return false;
     // A move into the trade offer is answered by the trade, not by an item message.
     if (pFrom->nPlace != IP_TRADE)
@@ -266,4 +259,54 @@ bool g_SendLoadingFinished(int nValue)
 bool g_SendOfflineTraining()
 {
     return HasLink() && KClientMessage(c2s_offlinetraining).Send();
+}
+
+// ---- The player's item, object and keep-alive messages ----
+
+bool g_SendUseItem(int nPlace, int nX, int nY, int nItemIndex)
+{
+    return HasLink() && KClientMessage(c2s_playeruseitem).U8(nPlace).U8(nX).U8(nY).I32(nItemIndex).Send();
+}
+
+bool g_SendItemMoveRequest(const ItemPos* pFrom, const ItemPos* pTo)
+{
+    return HasLink() && pFrom && pTo &&
+           KClientMessage(c2s_moveitem)
+               .U8(pFrom->nPlace)
+               .U8(pFrom->nX)
+               .U8(pFrom->nY)
+               .U8(pTo->nPlace)
+               .U8(pTo->nX)
+               .U8(pTo->nY)
+               .Send();
+}
+
+bool g_SendPickUp(int nObjectId, int nPlace, int nX, int nY)
+{
+    return HasLink() && KClientMessage(c2s_playerpickup).I32(nObjectId).U8(nPlace).U8(nX).U8(nY).Send();
+}
+
+bool g_SendThrowAwayItem()
+{
+    return HasLink() && KClientMessage(c2s_playerthrowaway).Send();
+}
+
+bool g_SendObjectRequest(int nObjectId)
+{
+    return HasLink() && KClientMessage(c2s_requestobj).I32(nObjectId).Send();
+}
+
+bool g_SendEnterFinished()
+{
+    return HasLink() && KClientMessage(c2s_syncend).Send();
+}
+
+bool g_SendTeamStateReport(std::uint32_t dwServerId)
+{
+    return HasLink() && KClientMessage(c2s_teamstate).I32(static_cast<int>(dwServerId)).Send();
+}
+
+bool g_SendPingAnswer(int nValue, unsigned uNow)
+{
+    return HasLink() && KClientMessage(c2s_ping).I32(nValue).I32(static_cast<int>(uNow)).Send();
 }

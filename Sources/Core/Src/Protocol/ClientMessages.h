@@ -9,6 +9,13 @@ struct ItemPos;
 
 enum
 {
+    c2s_syncend = 67,
+    c2s_requestobj = 74,
+    c2s_teamstate = 78,
+    c2s_playeruseitem = 90,
+    c2s_playerpickup = 91,
+    c2s_playerthrowaway = 95,
+    c2s_ping = 107,
     c2s_requestnpc = 73,
     c2s_npcwalk = 75,
     c2s_npcrun = 76,
@@ -90,3 +97,16 @@ bool g_SendExecuteScript(int nNumber, const char* pszName);
 bool g_SendItemSize(int nItemId, int nWidth, int nHeight);
 bool g_SendLoadingFinished(int nValue);
 bool g_SendOfflineTraining();
+
+// The player's item use (90), a move request that leaves the pending operation alone (92), the
+// pick-up of a world object into a bag cell (91, three zero bytes for money), the drop of the hand
+// item (95), the request for an unknown world object (74), the end of entering (67), the team
+// state report (78) and the keep-alive answer (107).
+bool g_SendUseItem(int nPlace, int nX, int nY, int nItemIndex);
+bool g_SendItemMoveRequest(const ItemPos* pFrom, const ItemPos* pTo);
+bool g_SendPickUp(int nObjectId, int nPlace, int nX, int nY);
+bool g_SendThrowAwayItem();
+bool g_SendObjectRequest(int nObjectId);
+bool g_SendEnterFinished();
+bool g_SendTeamStateReport(std::uint32_t dwServerId);
+bool g_SendPingAnswer(int nValue, unsigned uNow);

@@ -232,13 +232,6 @@ public:
     void ProcessAction();
     // Skill-list slot 1..79 with a learned skill becomes the active skill; false otherwise.
     bool SetActiveSkill(int nSlot);
-    // The local player's selection: an index outside 1..511 clears it; another NPC gets the
-    // selection ring. With bRemember the NPC's target becomes the index (for every NPC).
-    void SetSelectedNpc(int nIndex, bool bRemember);
-    // Whether the NPC can pay a skill's cost of a kind (0 mana, 1 stamina, 2 life, 3..5 the same
-    // in percent of the maximum, 6 and 7 the second extra value); only the local player pays.
-    // When short, unless bSilent, the player is told; unless bKeepTarget, the selection is cleared.
-    bool CheckCost(int nType, int nCost, bool bKeepTarget, bool bSilent);
     void TurnToNpc(int nNpc);
     // The distance to the last position the server reported; 0 while it is not known or lies in
     // another sub-world.
@@ -565,7 +558,6 @@ public:
     int           m_nLastTrap;        // script id of the trap last stepped on
     int           m_nTargetIndex;
     int           m_nTargetObj;       // the world object the player goes to
-    int           m_nSelectedTarget = 0;   // the local player's NPC: the NPC wearing the selection ring
     int           m_nBaseLifeMax;
     int           m_nBaseLifeReplenish;
     int           m_nBaseManaMax;

@@ -368,8 +368,9 @@ void KNpc::SetSelectedNpc(int nIndex, bool bRemember)
                 g_NotifyCoreDataChanged(CORENOTIFY_SELECTED_NPC, SubWorldId(), nIndex);
         }
     }
+    // An index outside 1..511 is remembered as no target, so that no reader indexes with it.
     if (bRemember)
-        m_nTargetIndex = nIndex;
+        m_nTargetIndex = IsNpcIndex(nIndex) ? nIndex : 0;
 }
 
 void KNpc::SetAuraSkill(int nSkillId)

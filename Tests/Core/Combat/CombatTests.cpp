@@ -287,6 +287,11 @@ TEST_F(Combat, TheSelectionFollowsTheLocalPlayersChoice)
     OtherNpc().SetSelectedNpc(m_nPlayer, true);
     EXPECT_EQ(OtherNpc().m_nTargetIndex, m_nPlayer) << "any NPC remembers";
     EXPECT_EQ(Player[CLIENT_PLAYER_INDEX].m_nSelectedTarget, 0);
+    OtherNpc().SetSelectedNpc(-1, true);
+    EXPECT_EQ(OtherNpc().m_nTargetIndex, 0) << "an index outside 1..511 is remembered as none";
+    npc.SetSelectedNpc(m_nOther, true);
+    Player[CLIENT_PLAYER_INDEX].Release();
+    EXPECT_EQ(Player[CLIENT_PLAYER_INDEX].m_nSelectedTarget, 0) << "the player's reset clears it";
 }
 
 TEST_F(Combat, AWhirlCastsItsChildSixtyPercentIn)

@@ -250,6 +250,7 @@ public:
     static void StopAutoMove();
     // The head sprite state 0..6; a forced state keeps showing while it is set.
     void SetSpecialState(int nState);
+    int  GetSpecialState() const { return m_nSpecialState; }
     void SetRideHorse(int bOn) { m_bRideHorse = bOn ? 1 : 0; }
     // Counts the NPC off or onto the cell it stands on, while it stands in a region.
     void LeaveCell();
@@ -290,6 +291,10 @@ public:
     int  GetMaxDamageBonus(int nKind, bool bPhysical) const;
     // v + v * bonus / 100, kept inside the int range.
     int  ApplyMaxDamageBonus(int nValue, int nKind, bool bPhysical) const;
+    // The entry of the weapon-kind damage table (and of the deadly-strike table, Bonus2) for the
+    // weapon in the player's hand; 0 without one, for other kinds of weapon and for non-players.
+    int  GetWeaponKindBonus() const;
+    int  GetWeaponKindBonus2() const;
 
     bool HasSkill(int nSkillId) const;
     // The active skill at the level the NPC uses it; null while it is not learned.

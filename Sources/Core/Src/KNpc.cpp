@@ -389,43 +389,6 @@ int KNpc::ApplyMaxDamageBonus(int nValue, int nKind, bool bPhysical) const
     return static_cast<int>(nSum);
 }
 
-namespace
-{
-// The weapon the local player holds: its kind (0 melee, 1 ranged) and particular type; -1 none.
-bool WeaponInHand(const KNpc& npc, int* pnKind, int* pnParticular)
-{
-    if (npc.m_nKind != kind_player || npc.m_nPlayerIndex <= 0 || npc.m_nPlayerIndex >= MAX_PLAYER)
-        return false;
-    const KItemList& items = Player[npc.m_nPlayerIndex].m_ItemList;
-    *pnKind = items.GetWeaponType();
-    *pnParticular = items.GetWeaponParticular();
-    return true;
-}
-
-template <size_t M, size_t R>
-int WeaponKindEntry(const KNpc& npc, const int (&melee)[M], const int (&range)[R])
-{
-    int nKind = -1, nParticular = -1;
-    if (!WeaponInHand(npc, &nKind, &nParticular) || nParticular < 0)
-        return 0;
-    if (nKind == 0 && nParticular < int(M))
-        return melee[nParticular];
-    if (nKind == 1 && nParticular < int(R))
-        return range[nParticular];
-    return 0;
-}
-}
-
-int KNpc::GetWeaponKindBonus() const
-{
-    return WeaponKindEntry(*this, m_nMeleeDamagePercent, m_nRangeDamagePercent);
-}
-
-int KNpc::GetWeaponKindBonus2() const
-{
-    return WeaponKindEntry(*this, m_nMeleeDeadlyStrike, m_nRangeDeadlyStrike);
-}
-
 bool KNpc::HasSkill(int nSkillId) const
 {
     return m_SkillList.FindSkill(nSkillId) != 0;

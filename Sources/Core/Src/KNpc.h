@@ -291,10 +291,6 @@ public:
     int  GetMaxDamageBonus(int nKind, bool bPhysical) const;
     // v + v * bonus / 100, kept inside the int range.
     int  ApplyMaxDamageBonus(int nValue, int nKind, bool bPhysical) const;
-    // The entry of the weapon-kind damage table (and of the deadly-strike table, Bonus2) for the
-    // weapon in the player's hand; 0 without one, for other kinds of weapon and for non-players.
-    int  GetWeaponKindBonus() const;
-    int  GetWeaponKindBonus2() const;
 
     bool HasSkill(int nSkillId) const;
     // The active skill at the level the NPC uses it; null while it is not learned.
@@ -359,7 +355,7 @@ public:
     // The basic attack of the weapon in the local player's hand; 0 for other NPCs.
     int  GetWeaponBasicSkill() const;
     // The local player's entries of the weapon-kind tables for the weapon in hand: physical damage
-    // percent and deadly-strike chance.
+    // percent and deadly-strike chance; 0 without one, for other kinds of weapon and other NPCs.
     int  GetWeaponKindBonus() const;
     int  GetWeaponKindBonus2() const;
     // A player stepping on a trap cell runs the trap's script; true when it did.

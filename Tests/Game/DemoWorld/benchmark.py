@@ -81,8 +81,8 @@ class Client:
             if number == count or now is None:
                 continue
             cpu_now = cpu_seconds(self.process.pid)
-            paints = now[1] - last[1]
-            if last is not None and paints > 0:
+            paints = now[1] - last[1] if last is not None else 0
+            if paints > 0:
                 intervals.append(WINDOW_S * 1000.0 / paints)
                 costs.append((cpu_now - cpu) * 1000.0 / paints)
             last, count, cpu = now, number, cpu_now

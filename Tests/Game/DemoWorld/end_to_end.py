@@ -307,10 +307,11 @@ def run(args):
         shot_b, seen_b = await_shot(second, os.path.join(args.out, "demo-world-mai.png"), world_view(LADY, MAN))
         log("Mai's screen: %s" % seen_b)
 
-        # A click east of Hero's figure, on open ground: the server receives the walk or run.
+        # A click north-east of Hero's figure, on open ground away from the chat pane in the
+        # bottom-left corner: the server receives the walk or run.
         own = seen_a["own"]
         before = len(world.read_log())
-        target = (own[0] + 160, own[1] + 90)
+        target = (own[0] + 160, own[1] - 40)
         click(first, target)
         _, line = world.wait_for(r'recv 7[56] (walk|run) .*role="Hero"', after=before)
         log("the server saw: " + line)

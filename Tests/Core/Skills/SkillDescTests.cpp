@@ -2,10 +2,13 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <string>
+#include <utility>
 
 #include "CoreKeyState.h"
 #include "FakeKeyState.h"
+#include "KCoreShell.h"
 #include "OutputCapture.h"
 #include "Skill/KSkillDesc.h"
 #include "SkillsTest.h"
@@ -177,5 +180,27 @@ TEST_F(SkillDesc, NothingForANullTextOrAnNpcNotInUseAndNeverPastTheText)
     g_GetSkillDesc(100, 3, szSmall, m_nPlayer, 1, 32);
     EXPECT_EQ(std::strlen(szSmall), 31u);
     EXPECT_EQ(szSmall[33], 'x') << "the text's size is kept";
+}
+
+TEST_F(SkillDesc, TheShellAppendsALevelsAttributeLinesOnlyForSkillsAndLevelsInRange)
+{
+    char szText[CORE_SKILL_MAGIC_DESC_SIZE] = "A\n";
+    g_CoreShell.GetSkillMagicDesc(100, szText, 3);
+    // The level's two attributes in the slots' order, worded by the attribute names (this world
+    // has no wording table); the empty slots give nothing.
+    EXPECT_EQ(std::string(szText), "A\nseriesdamage_p: 70 \nfiredamage_v: 100 \n");
+    const std::string kept = szText;
+    for (const auto& c : {std::pair<int, int>{0, 3}, {2001, 3}, {555, 3}, {100, 0}, {100, 61}})
+        g_CoreShell.GetSkillMagicDesc(c.first, szText, c.second);
+    g_CoreShell.GetSkillMagicDesc(100, nullptr, 3);
+    EXPECT_EQ(std::string(szText), kept);
+
+    char szFull[CORE_SKILL_MAGIC_DESC_SIZE + 8];
+    std::memset(szFull, 'x', sizeof szFull);
+    std::memset(szFull, 'a', 240);
+    szFull[240] = 0;
+    g_CoreShell.GetSkillMagicDesc(100, szFull, 3);
+    EXPECT_EQ(std::strlen(szFull), size_t(CORE_SKILL_MAGIC_DESC_SIZE - 1));
+    EXPECT_EQ(szFull[CORE_SKILL_MAGIC_DESC_SIZE], 'x');
 }
 }

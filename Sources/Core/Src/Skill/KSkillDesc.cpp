@@ -946,8 +946,11 @@ void KSkill::GetStateDesc(KSkillText& text) const
 
 void KSkill::GetAttribDesc(KSkillText& text) const
 {
+    // The damage table keeps fixed slots; one without an attribute has nothing to describe.
     for (const KMagicAttrib& attrib : m_DamageAttribs.Attrib)
     {
+        if (attrib.nAttribType == 0)
+            continue;
         const char* pszLine = MagicLine(attrib);
         if (pszLine[0])
         {

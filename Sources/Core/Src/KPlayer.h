@@ -215,6 +215,8 @@ public:
     int           m_nIndex;         // the player's NPC, 1..511; 0 while it has none
     int           m_RunStatus;      // non-zero: the player runs instead of walking
     int           m_nSelectedNpc;   // the NPC under the mouse, 0 none: its name is drawn larger
+    int           m_nSelectedTarget = 0;   // the NPC with the selection ring, 0 none
+    int           m_nRememberedAura = 0;   // the last aura of the two that the player keeps
     KIndexNode    m_Node;
     KPlayerPK     m_cPK;
     KPlayerTeam   m_cTeam;

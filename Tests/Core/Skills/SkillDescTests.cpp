@@ -8,6 +8,7 @@
 
 #include "CoreKeyState.h"
 #include "FakeKeyState.h"
+#include "Item/MagicAttribName.h"
 #include "KCoreShell.h"
 #include "OutputCapture.h"
 #include "Skill/KSkillDesc.h"
@@ -85,6 +86,19 @@ TEST_F(SkillDesc, TheNormalViewListsRequirementsDescriptionLevelAndBothLevelBloc
     const std::string reached = Desc(100, 3, 0);
     EXPECT_NE(reached.find(tq::Tcvn3(u8"\n<color=255,255,255>Đẳng cấp yêu cầu: 10")), std::string::npos);
     EXPECT_EQ(reached.find(tq::Tcvn3(u8"kế tiếp")), std::string::npos) << "no next level unless asked";
+}
+
+TEST_F(SkillDesc, TheTotalDamageCarriesTheNpcsBonusesToTheSkill)
+{
+    tq::FakeKeyState<&g_pfnAsyncKeyState> keys;
+    Npc[m_nPlayer].SetMagicAttribValue(magic_skill_enhance, 50);
+    const std::string text = Desc(100, 3, 0);
+    Npc[m_nPlayer].SetMagicAttribValue(magic_skill_enhance, 0);
+    EXPECT_NE(text.find(tq::Tcvn3(u8"Hỏa sát - nội công: <color=fire>100<color> đến <color=fire>200<color> điểm\n")),
+              std::string::npos)
+        << "the level's own line";
+    EXPECT_NE(text.find(tq::Tcvn3(u8"Tổng sát thương: <color=Yellow>225<color> điểm\n")), std::string::npos)
+        << "150 to 300 with half as much again";
 }
 
 TEST_F(SkillDesc, ASkillNotLearnedShowsZeroOutOfItsMaximumAndOnlyTheFirstLevelAsNext)

@@ -38,6 +38,8 @@ enum
     CHIENMA_TASK_A = 137,
     CHIENMA_TASK_B = 138,
     SECONDS_PER_MINUTE = 60,
+    TRAVEL_ITEM_GENRE = 4,        // the travel token notice 104 asks for
+    TRAVEL_ITEM_DETAIL = 1348,
 };
 
 constexpr KTcvn3Text kUnknown(u8"Chưa rõ");
@@ -439,6 +441,7 @@ void s2cShowMsg(const unsigned char* pMsg)
         break;
     case 104:
         SetLocalChatBubble(kNeedTravelItem.c_str(), 45);
+        Me().m_cAutoPlay.TakeItemFromStorage(TRAVEL_ITEM_GENRE, TRAVEL_ITEM_DETAIL);
         break;
     case 105:
         SetLocalChatBubble(kBadReturnMap.c_str(), 40);

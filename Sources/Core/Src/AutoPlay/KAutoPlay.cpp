@@ -9,6 +9,7 @@
 #include "Item/MagicAttribName.h"
 #include "KNpc.h"
 #include "KPlayer.h"
+#include "KUiObject.h"
 
 namespace
 {

@@ -8,6 +8,7 @@
 
 #include "AppShells.h"
 #include "CChatFilter.h"
+#include "ChatWindowHooks.h"
 #include "ClientDiagnostics.h"
 #include "CoreOperations.h"
 #include "FilePath.h"
@@ -132,6 +133,7 @@ int KMyApp::GameInit(int nWidth, int nHeight, int nParam)
     // The login screens and the role screens fill the interface's tables before it starts.
     LoginWindowsStart();
     g_RegisterRoleScreens();
+    g_RegisterChatWindows();
     g_DiagPrint("UiInit BEGIN");
     const int bUi = UiInit();
     g_DiagPrint("UiInit END result=%d", bUi);
@@ -316,6 +318,7 @@ int KMyApp::GameExit()
         m_InlinePicSink.reset();
     }
     UiShutdown();
+    g_ReleaseChatWindows();
 
     g_pAppMusic = nullptr;
     if (g_pCoreShell)

@@ -16,6 +16,7 @@
 #include "KInlinePicSink.h"
 #include "KRepresentShell2.h"
 #include "LaunchGlobals.h"
+#include "HudWindowHooks.h"
 #include "LoginScreenHooks.h"
 #include "LoginWindowHooks.h"
 #include "NetConnectAgent.h"
@@ -132,6 +133,7 @@ int KMyApp::GameInit(int nWidth, int nHeight, int nParam)
     // The login screens and the role screens fill the interface's tables before it starts.
     LoginWindowsStart();
     g_RegisterRoleScreens();
+    g_RegisterHudWindows();
     g_DiagPrint("UiInit BEGIN");
     const int bUi = UiInit();
     g_DiagPrint("UiInit END result=%d", bUi);

@@ -145,6 +145,28 @@ int PassesVeto(const char* pszFunction, const char* pszTarget, const char* pszTe
     return g_UiSession.SendToEventWindows(cut.c_str()) != 0;
 }
 
+// A chat message of protocol 251 of the kind (32 private, 33 channel): its lengths, the fixed -1
+// and the text after the header; the caller fills the fields between.
+std::vector<unsigned char> ChatMessage(int nKind, int nHeader, const void* pText, int nLength)
+{
+    std::vector<unsigned char> message(static_cast<size_t>(nHeader + nLength));
+    unsigned char* p = message.data();
+    p[0] = 251;
+    PutU16(p + 1, nLength + nHeader - 1);
+    p[3] = static_cast<unsigned char>(nKind);
+    PutU16(p + 4, nLength + nHeader - 4);
+    PutU32(p + 6, 0xFFFFFFFFu);
+    std::memcpy(p + nHeader, pText, static_cast<size_t>(nLength));
+    return message;
+}
+
+// The channel button shows an inline picture: its code byte and the 16-bit picture number.
+void ShowPicture(KWndPureTextBtn* pButton, unsigned short wPicture)
+{
+    const char szPicture[3] = {6, static_cast<char>(wPicture & 0xFF), static_cast<char>(wPicture >> 8)};
+    pButton->SetText(szPicture, 3);
+}
+
 bool ContainsBytes(const char* pszText, const char* pszPart, int nPartLen)
 {
     if (nPartLen <= 0)
@@ -1081,20 +1103,14 @@ void KUiPlayerBar::SendQueuedChannelMessages()
     {
         if (pText && nLength > 0 && nLength <= CHAT_TEXT_LIMIT)
         {
-            std::vector<unsigned char> message(static_cast<size_t>(CHANNEL_HEADER + nLength));
+            std::vector<unsigned char> message = ChatMessage(33, CHANNEL_HEADER, pText, nLength);
             unsigned char* p = message.data();
-            p[0] = 251;
-            PutU16(p + 1, nLength + CHANNEL_HEADER - 1);
-            p[3] = 33;
-            PutU16(p + 4, nLength + CHANNEL_HEADER - 4);
-            PutU32(p + 6, 0xFFFFFFFFu);
             p[10] = 1;
             PutU32(p + 11, static_cast<unsigned>(nChannelId));
             p[15] = byFlag;
             p[16] = static_cast<unsigned char>(nLength);
             std::memcpy(p + 17, m_PendingLink.szData, sizeof m_PendingLink.szData - 1);
             p[529] = SenderFlags();
-            std::memcpy(p + CHANNEL_HEADER, pText, static_cast<size_t>(nLength));
             g_pCoreShell->SendPacket(p, static_cast<int>(message.size()));
             std::memset(&m_PendingLink, 0, sizeof m_PendingLink);
         }
@@ -1106,17 +1122,11 @@ void KUiPlayerBar::SendPrivate(const char* pszName, const void* pData, int nLeng
 {
     if (!g_pCoreShell || !pszName || !pszName[0] || !pData || nLength <= 0 || nLength > CHAT_TEXT_LIMIT)
         return;
-    std::vector<unsigned char> message(static_cast<size_t>(PRIVATE_HEADER + nLength));
+    std::vector<unsigned char> message = ChatMessage(32, PRIVATE_HEADER, pData, nLength);
     unsigned char* p = message.data();
-    p[0] = 251;
-    PutU16(p + 1, nLength + PRIVATE_HEADER - 1);
-    p[3] = 32;
-    PutU16(p + 4, nLength + PRIVATE_HEADER - 4);
-    PutU32(p + 6, 0xFFFFFFFFu);
     std::strncpy(reinterpret_cast<char*>(p + 10), pszName, NAME_SIZE - 1);
     p[42] = static_cast<unsigned char>(nLength);
     std::memcpy(p + 43, m_PendingLink.szData, sizeof m_PendingLink.szData - 1);
-    std::memcpy(p + PRIVATE_HEADER, pData, static_cast<size_t>(nLength));
     g_pCoreShell->SendPacket(p, static_cast<int>(message.size()));
     std::memset(&m_PendingLink, 0, sizeof m_PendingLink);
 }
@@ -1244,10 +1254,7 @@ void KUiPlayerBar::Select(int nIndex)
         unsigned short wPicture = 0, wPicture2 = 0;
         unsigned uColor = 0;
         if (g_UiScriptHooks.pfnGetChannelInfo && g_UiScriptHooks.pfnGetChannelInfo(nIndex, &wPicture, &uColor, &wPicture2))
-        {
-            const char szPicture[3] = {6, static_cast<char>(wPicture & 0xFF), static_cast<char>(wPicture >> 8)};
-            m_ChannelBtn.SetText(szPicture, 3);
-        }
+            ShowPicture(&m_ChannelBtn, wPicture);
         return;
     }
     if (nIndex >= nCount + m_nRecentCount)
@@ -1257,14 +1264,9 @@ void KUiPlayerBar::Select(int nIndex)
     unsigned short wPicture = 0;
     unsigned uColor = 0;
     if (g_UiScriptHooks.pfnGetSenderColorInfo && g_UiScriptHooks.pfnGetSenderColorInfo(pszName, &wPicture, &uColor))
-    {
-        const char szPicture[3] = {6, static_cast<char>(wPicture & 0xFF), static_cast<char>(wPicture >> 8)};
-        m_ChannelBtn.SetText(szPicture, 3);
-    }
+        ShowPicture(&m_ChannelBtn, wPicture);
     else
-    {
         m_ChannelBtn.SetText(pszName, -1);
-    }
 }
 
 void KUiPlayerBar::SelectChannel(int nIndex)

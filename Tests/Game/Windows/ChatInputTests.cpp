@@ -17,12 +17,8 @@ protected:
     void SetUp() override
     {
         HudTest::SetUp();
-        KUiNpcBaseInfo me = {};
-        std::strcpy(me.szName, "Hero");
-        core.AnswerGameData(GDC_NPC_BASE_INFO, me);
         chat.channels = {{"Nearby", 7, 5}, {"Team", 8, 2}, {"Master", 9, 6}};
-        UiOpenWindow(UIW_PLAYER_BAR, true);
-        ASSERT_NE(nullptr, bar());
+        OpenPlayerBar();
         bar()->PaintWindow();   // selects channel 0
         core.Clear();
     }

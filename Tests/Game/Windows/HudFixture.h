@@ -22,10 +22,13 @@
 #include "FakeClock.h"
 #include "FakeCoreShell.h"
 #include "FakeKeyState.h"
+#include "GameDataCodes.h"
+#include "GameDataRecords.h"
 #include "GameFolder.h"
 #include "HudWindowHooks.h"
 #include "KClientCallback.h"
 #include "KLogin.h"
+#include "KUiPlayerBar.h"
 #include "KUiSession.h"
 #include "LaunchGlobals.h"
 #include "LoginAccess.h"
@@ -89,6 +92,15 @@ protected:
         GeneratedGameFolder::TearDown();
     }
 
+    // The player bar opened for the player "Hero", as the start of play opens it.
+    void OpenPlayerBar()
+    {
+        KUiNpcBaseInfo me = {};
+        std::snprintf(me.szName, sizeof me.szName, "Hero");
+        core.AnswerGameData(GDC_NPC_BASE_INFO, me);
+        UiOpenWindow(UIW_PLAYER_BAR, true);
+        ASSERT_NE(nullptr, KUiPlayerBar::GetInstance());
+    }
     // The clock moved on and sampled, as one main-loop pass does.
     void Advance(unsigned uMs)
     {

@@ -21,9 +21,6 @@ protected:
     void SetUp() override
     {
         HudTest::SetUp();
-        KUiNpcBaseInfo me = {};
-        std::strcpy(me.szName, "Hero");
-        core.AnswerGameData(GDC_NPC_BASE_INFO, me);
         KUiShortcutSet shortcuts = {};
         shortcuts.Cells[2] = {4, 77};
         shortcuts.Cells[UI_SHORTCUT_LEFT_SKILL] = {UOG_SKILL_HAND, 21};
@@ -34,8 +31,7 @@ protected:
         runtime.nExp = 120;
         runtime.nExpNeededAgain = 500;
         core.AnswerGameData(GDC_PLAYER_RUNTIME, runtime);
-        UiOpenWindow(UIW_PLAYER_BAR, true);
-        ASSERT_NE(nullptr, bar());
+        OpenPlayerBar();
     }
     static KUiPlayerBar* bar() { return KUiPlayerBar::GetInstance(); }
     static KUiObject BoxObject(int nIndex)

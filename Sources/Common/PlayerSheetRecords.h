@@ -100,6 +100,23 @@ enum UI_PLAYER_ATTRIBUTE
     UPA_COUNT = 273,
 };
 
+// The skill damage fill's own fields among them: the figures of the skill and its companion.
+enum UI_SKILL_DAMAGE_FIELD
+{
+    USD_PHYSICS_ENHANCE = UPA_SKILL_DAMAGE_1_21,   // physical skills: weapon-kind bonus + physicsenhance_p
+    USD_PHYSICS_SET_5 = 107,          // physical, poison, cold, fire, lightning of a physical skill
+    USD_MAGIC_SET_5 = 112,            // the same of a magic skill
+    USD_MAX_DAMAGE_BONUS_10 = 117,    // per element physical, poison, cold, fire, lightning: physical then magic
+    USD_FATALLY_STRIKE = 162,
+    USD_CRITICAL_DAMAGE = 164,
+    USD_DEADLY_STRIKE = 166,
+    USD_ELEMENT_RANGES_20 = UPA_SKILL_DAMAGE_2_20,   // per element: skill min, max, companion min, max
+    USD_TOTAL_MIN = UPA_LEFT_DAMAGE_2,
+    USD_TOTAL_MAX = 199,
+    USD_COMPANION_SUMS_2 = UPA_RIGHT_DAMAGE_2,
+    USD_COUNTS_2 = UPA_LEFT_DAMAGE_EXTRA_2,
+};
+
 // Code 11: the character sheet (1092 bytes).
 struct KUiPlayerAttribute
 {

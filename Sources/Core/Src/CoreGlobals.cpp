@@ -23,9 +23,7 @@ int g_NotifyCoreDataChanged(unsigned uId, intptr_t p1, intptr_t p2)
 
 void g_ShowSystemMessage(const char* pszText)
 {
-    KUiSystemMessage message = {};
-    std::snprintf(message.szText, sizeof(message.szText), "%s", pszText);
-    g_NotifyCoreDataChanged(CORENOTIFY_SYSTEM_MESSAGE, reinterpret_cast<intptr_t>(&message), 0);
+    g_ShowSystemMessageEx(pszText, 0, 0, 0);
 }
 
 void g_ShowSystemMessageEx(const char* pszText, int nCategory, int nKind, int nPriority, const void* pData,

@@ -19,6 +19,7 @@
 #include "KNpcSet.h"
 #include "KObj.h"
 #include "KObjSet.h"
+#include "KOption.h"
 #include "KPlayer.h"
 #include "KSubWorldSet.h"
 #include "KUiNpcRef.h"
@@ -485,10 +486,11 @@ int KCoreShell::SetRepresentShell(iRepresentShell* pRepresent)
     return 1;
 }
 
-// The options' music volume is applied to the player when the options carry one.
+// A new music player takes the volume the options hold.
 void KCoreShell::SetMusic(KMusic* pMusic)
 {
     g_pMusic = pMusic;
+    g_Option.SetMusicVolume(g_Option.GetMusicSlider());
 }
 
 int KCoreShell::SetScreenSize(int nWidth, int nHeight)

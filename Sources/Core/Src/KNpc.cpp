@@ -584,6 +584,7 @@ void KNpc::RestoreBaseValues()
     m_nCurCamp = m_nCamp;
     m_nActiveSkill = 0;
     m_nAuraSkill = 0;
+    SetSelectedNpc(0, true);
     CopyBaseValues();
     m_nCurLife = m_nCurLifeMax;
     m_nCurMana = m_nCurManaMax;
@@ -660,6 +661,7 @@ enum
     JUMP_MIN_DISTANCE = 20,
     STATUS_SPR_SLOT = 0,
     REVIVE_SPR_SLOT = 2,
+    LAST_STEP_FACTION = 2,         // factions up to this one do not keep a skill step
 };
 
 const char kReviveSpr[] = "\\spr\\effect\\StateInstant\\state_revive.spr";
@@ -806,8 +808,8 @@ void KNpc::ProcCommand(int bDone)
             }
             if (IsActive(m_StunState) || IsActive(m_FrozenState))
                 break;
-            // Using the skill itself belongs to the combat actions.
-            SetActiveSkill(m_SkillList.FindSkill(nP1));
+            if (SetActiveSkill(m_SkillList.FindSkill(nP1)))
+                DoSkill(nP1, nP2, nP3);
             break;
         case NPC_CMD_SIT:
         {
@@ -887,87 +889,6 @@ bool KNpc::SetActiveSkill(int nSlot)
     if (const KSkill* pSkill = g_SkillManager.GetCachedSkill(entry.nSkillId, entry.btCurrentLevel))
         m_nAttackRadius = pSkill->GetAttackRadius();
     return true;
-}
-
-namespace
-{
-const int SELECTION_RING_SLOT = 2;
-constexpr KTcvn3Text kNoMana(u8" Nội lực không đủ!");
-constexpr KTcvn3Text kNoStamina(u8" Thể lực không đủ!");
-constexpr KTcvn3Text kNoLife(u8" Sinh lực không đủ!");
-constexpr KTcvn3Text kNoRage(u8" <color=yellow>Nộ Khí<color> không đủ!");
-constexpr KTcvn3Text kNoMelody(u8" <color=yellow>Âm Luật<color> không đủ!");
-}
-
-void KNpc::SetSelectedNpc(int nIndex, bool bRemember)
-{
-    if (bRemember)
-        m_nTargetIndex = nIndex > 0 && nIndex < MAX_NPC ? nIndex : 0;
-    if (!IsLocalPlayer())
-        return;
-    const int nOld = m_nSelectedTarget;
-    if (nIndex <= 0 || nIndex >= MAX_NPC)
-    {
-        if (nOld > 0 && nOld < MAX_NPC)
-            Npc[nOld].m_Res.SetStatusSpr(0, SELECTION_RING_SLOT);
-        m_nSelectedTarget = 0;
-        return;
-    }
-    if (nIndex == m_nIndex)
-        return;
-    if (nOld != nIndex && nOld > 0 && nOld < MAX_NPC)
-        Npc[nOld].m_Res.SetStatusSpr(0, SELECTION_RING_SLOT);
-    m_nSelectedTarget = nIndex;
-    Npc[nIndex].PlayInstantEffect(NPC_EFFECT_SELECTED, SELECTION_RING_SLOT);
-    if (!g_GetDisplayOption(11) && g_GetDisplayOption(7) && !g_GetDisplayOption(9))
-        g_NotifyCoreDataChanged(CORENOTIFY_SELECTED_NPC, SubWorld[m_nSubWorldIndex].m_SubWorldID, nIndex);
-}
-
-bool KNpc::CheckCost(int nType, int nCost, bool bKeepTarget, bool bSilent)
-{
-    if (!IsLocalPlayer())
-        return true;
-    int nHave;
-    int nMax;
-    const char* pszShort;
-    switch (nType)
-    {
-    case 0:
-    case 3:
-        nHave = m_nCurMana;
-        nMax = m_nCurManaMax;
-        pszShort = kNoMana.c_str();
-        break;
-    case 1:
-    case 4:
-        nHave = m_nCurStamina;
-        nMax = m_nCurStaminaMax;
-        pszShort = kNoStamina.c_str();
-        break;
-    case 2:
-    case 5:
-        nHave = m_nCurLife;
-        nMax = m_nCurLifeMax;
-        pszShort = kNoLife.c_str();
-        break;
-    case 6:
-    case 7:
-        nHave = nMax = GetExtraValue(1);
-        pszShort = nType == 6 ? kNoRage.c_str() : kNoMelody.c_str();
-        break;
-    default:
-        return false;
-    }
-    const long long nNeed = nType >= 3 && nType <= 5 ? static_cast<long long>(nCost) * nMax / 100 : nCost;
-    // Life must stay above the cost: a skill never spends the last point of it.
-    const bool bEnough = nType == 2 || nType == 5 ? nHave > nNeed : nHave >= nNeed;
-    if (bEnough)
-        return true;
-    if (!bSilent)
-        g_ShowSystemMessage(pszShort);
-    if (!bKeepTarget)
-        SetSelectedNpc(0, true);
-    return false;
 }
 
 void KNpc::PickStandSprite()
@@ -1079,7 +1000,7 @@ void KNpc::ApplyServerAction(int nAction, int nA, int nB, int nC)
         m_nSprAction = 8;
         if (const int nPlayer = Player[CLIENT_PLAYER_INDEX].m_nIndex)
             if (nPlayer > 0 && nPlayer < MAX_NPC && Npc[nPlayer].m_nTargetIndex == m_nIndex)
-                Npc[nPlayer].m_nTargetIndex = 0;
+                Npc[nPlayer].SetSelectedNpc(0, true);
         ClearStates(false);
         ClearStateTimers();
         break;
@@ -1149,6 +1070,8 @@ bool KNpc::ProcessNpcState()
             std::printf("[ERROR!] ProcessNpcState invalid m_RegionIndex: %d - %s\n", m_RegionIndex, m_szName);
         return false;
     }
+    // 2.
+    CastAura();
     // 3. A confused player staggers about and takes no orders until the confusion ends.
     if (IsLocalPlayer() && IsActive(m_ConfuseState))
     {
@@ -1239,6 +1162,25 @@ void KNpc::ProcessAction()
         if (IsActive(m_ShadowState))
             m_Res.SetTrailFlag(true);
         MoveStep(static_cast<int>(m_fRunSpeed));
+        if (IsLocalPlayer() && Player[CLIENT_PLAYER_INDEX].GetFaction() <= LAST_STEP_FACTION)
+            m_nSkillStep = 0;
+        break;
+    case NPC_ACTION_MAGIC:
+    case NPC_ACTION_ATTACK:
+        OnCastFrame();
+        if (IsLocalPlayer() && Player[CLIENT_PLAYER_INDEX].GetFaction() <= LAST_STEP_FACTION && m_nSkillStep)
+        {
+            std::printf(m_nAction == NPC_ACTION_MAGIC ? "do_magic: %d\n" : "do_attack: %d\n", m_nSkillStep);
+            m_nSkillStep = 0;
+        }
+        break;
+    case NPC_ACTION_SKILL14:
+    case NPC_ACTION_RUSH:
+    case NPC_ACTION_RUNATTACK:
+    case NPC_ACTION_MULTICAST:
+    case NPC_ACTION_JUMPATTACK:
+    case NPC_ACTION_RUNCAST:
+        OnSpecialActionFrame();
         break;
     case NPC_ACTION_JUMP:
         JumpStep(m_nJumpStep);

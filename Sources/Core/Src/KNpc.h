@@ -232,13 +232,6 @@ public:
     void ProcessAction();
     // Skill-list slot 1..79 with a learned skill becomes the active skill; false otherwise.
     bool SetActiveSkill(int nSlot);
-    // The local player's selection: an index outside 1..511 clears it; another NPC gets the
-    // selection ring. With bRemember the NPC's target becomes the index (for every NPC).
-    void SetSelectedNpc(int nIndex, bool bRemember);
-    // Whether the NPC can pay a skill's cost of a kind (0 mana, 1 stamina, 2 life, 3..5 the same
-    // in percent of the maximum, 6 and 7 the second extra value); only the local player pays.
-    // When short, unless bSilent, the player is told; unless bKeepTarget, the selection is cleared.
-    bool CheckCost(int nType, int nCost, bool bKeepTarget, bool bSilent);
     void TurnToNpc(int nNpc);
     // The distance to the last position the server reported; 0 while it is not known or lies in
     // another sub-world.
@@ -257,6 +250,7 @@ public:
     static void StopAutoMove();
     // The head sprite state 0..6; a forced state keeps showing while it is set.
     void SetSpecialState(int nState);
+    int  GetSpecialState() const { return m_nSpecialState; }
     void SetRideHorse(int bOn) { m_bRideHorse = bOn ? 1 : 0; }
     // Counts the NPC off or onto the cell it stands on, while it stands in a region.
     void LeaveCell();
@@ -340,6 +334,34 @@ public:
     void RefreshCastDelays();
     // A one-shot effect sprite (NPC_EFFECT_*) on an instant slot of the appearance.
     void PlayInstantEffect(int nKind, int nSlot);
+
+    // ---- Skills and combat ----
+    // A skill command: the checks and the cost, then the attack, cast or special action.
+    void DoSkill(int nSkillId, int nParam2, int nParam3);
+    // Sets up the action of a skill at (p2, p3): a map point, or -1 and an NPC index.
+    bool DoCastSkill(KSkill* pSkill, int nParam2, int nParam3);
+    // One frame of an attack or a cast: the skill takes effect 60 percent into it.
+    void OnCastFrame();
+    // The local player's wait after the skill, in frames; 0 for none.
+    int  GetCastDelay(int nSkillId, int nLevel) const;
+    // Whether the local player can pay a cost of a type 0..7; when not, the shortage is posted
+    // (unless bSilent) and the selection cleared (unless bKeepTarget). Other NPCs always can.
+    bool CheckCost(int nType, int nCost, bool bKeepTarget, bool bSilent);
+    // The local player's selected NPC with its ring; an index outside 1..511 clears it. With
+    // bRemember it is also the NPC's remembered target.
+    void SetSelectedNpc(int nIndex, bool bRemember);
+    // A learned aura skill, or 0; the server is told.
+    void SetAuraSkill(int nSkillId);
+    // The basic attack of the weapon in the local player's hand; 0 for other NPCs.
+    int  GetWeaponBasicSkill() const;
+    // The local player's entries of the weapon-kind tables for the weapon in hand: physical damage
+    // percent and deadly-strike chance; 0 without one, for other kinds of weapon and other NPCs.
+    int  GetWeaponKindBonus() const;
+    int  GetWeaponKindBonus2() const;
+    // A player stepping on a trap cell runs the trap's script; true when it did.
+    bool CheckTrap(int nX, int nY);
+    // The damage table of a skill (KSkill::DAMAGE_SLOTS records) with this NPC's bonuses.
+    void BuildSkillDamage(int nSkillId, bool bPhysical, const KMagicAttrib* pIn, KMagicAttrib* pOut) const;
 
     // Template and loading. Templates 0..2999 are rows 2.. of the NPC settings table; -1 and -2 are
     // the male and female player characters.
@@ -537,7 +559,6 @@ public:
     int           m_nLastTrap;        // script id of the trap last stepped on
     int           m_nTargetIndex;
     int           m_nTargetObj;       // the world object the player goes to
-    int           m_nSelectedTarget = 0;   // the local player's NPC: the NPC wearing the selection ring
     int           m_nBaseLifeMax;
     int           m_nBaseLifeReplenish;
     int           m_nBaseManaMax;
@@ -609,8 +630,41 @@ public:
 
 private:
     bool IsPlayer() const { return m_nKind == kind_player; }
-    // The current game loop of the NPC's sub-world.
+    // The current game loop and the map id of the NPC's sub-world.
     int  GameLoop() const;
+    int  SubWorldId() const;
+    void FailSkillUse();
+    void StoreCastDelay(const KSkill& skill);
+    void CastActiveSkill();
+    // Every 18 frames an aura casts its child skill, and its append skills theirs.
+    void CastAura();
+    int  WeaponKindEntry(const int* pnMelee, const int* pnRange) const;
+    bool StealsWithMagic(int nSkillId) const;
+    void BuildPhysicalDamage(const KMagicAttrib& in, bool bPhysical, long long c, long long u, long long g,
+                             KMagicAttrib& out) const;
+    void BuildElementDamage(const KMagicAttrib* pIn, bool bPhysical, long long u, long long g,
+                            KMagicAttrib* pOut) const;
+    // The special actions of style-1 skills; the starters answer false when they refuse.
+    int  StrikeFrames() const;
+    KSkill* ChildOfActiveSkill(bool bStyle0Only) const;
+    void CastChildOfActiveSkill(bool bStyle0Only, bool bFirst);
+    void FaceSkillTarget();
+    void EndSpecialAction();
+    // The local player whose active skill went away stands at once.
+    bool LostActiveSkill();
+    bool DoSpecialAction(KSkill* pSkill, int nTargetX, int nTargetY);
+    bool DoSkillAction14();
+    bool DoJumpAttack();
+    bool DoRunAttack(int nTargetX, int nTargetY);
+    // A run toward the target that ends in a strike.
+    bool StartRunningSkill(int nAction, int nFrames, int nTargetX, int nTargetY);
+    bool DoMultiCast(KSkill& skill);
+    void StartMultiCastStep(KSkill& skill);
+    bool DoRush(int nTargetX, int nTargetY);
+    bool DoRunCast(int nTargetX, int nTargetY);
+    void OnSpecialActionFrame();
+    void OnRunningSkillFrame();
+    void FinishRush();
     // Undoes a state and deletes its node.
     void EndState(KStateNode* pState);
     KStateNode* FindState(int nSkillId) const;

@@ -115,11 +115,6 @@ bool Option(int nOption)
     return g_GetDisplayOption(nOption) != 0;
 }
 
-int SubWorldId(int nSubWorld)
-{
-    return nSubWorld >= 0 && nSubWorld < MAX_SUBWORLD ? SubWorld[nSubWorld].m_SubWorldID : -1;
-}
-
 KNpc* LocalPlayerNpc()
 {
     const int nIndex = Player[CLIENT_PLAYER_INDEX].m_nIndex;
@@ -456,7 +451,7 @@ int KNpc::PaintNormalNames(int nHeight, int nFontSize, std::uint32_t uBorderColo
     char szSecond[80];
     g_StrCpyLen(szSecond, m_szAltName, sizeof(szSecond));
     std::uint32_t uSecondColor = kSecondNameColor;
-    if (bNormal && SubWorldId(m_nSubWorldIndex) == kEscortWorld && (m_szAltName[0] || m_szName[0] == ' '))
+    if (bNormal && SubWorldId() == kEscortWorld && (m_szAltName[0] || m_szName[0] == ' '))
     {
         snprintf(szSecond, sizeof(szSecond), kEscort.c_str(), m_nCastSpeed);
         uSecondColor = EscortColor(m_nCastSpeed);
@@ -495,7 +490,7 @@ int KNpc::PaintPlayerNames(int nHeight, int nFontSize, std::uint32_t uBorderColo
     GetMapPos(&x, &y);
     const int nStep = nFontSize + 1;
     const bool bOther = !IsLocalPlayer();
-    const bool bNameless = bOther && SubWorldId(m_nSubWorldIndex) == kNamelessWorld && m_nCurCamp == 4;
+    const bool bNameless = bOther && SubWorldId() == kNamelessWorld && m_nCurCamp == 4;
     const char* pszName = bOther && (Option(COPT_PLAIN_PLAYER_NAMES) || bNameless) ? kCitizen.c_str() : m_szName;
     DrawCentred(pszName, x, y, nHeight, nFontSize, CampColor(m_nCurCamp, true), uBorderColor,
                 m_btDecoration[2] ? kDecorationShift : 0);

@@ -1,18 +1,45 @@
 #include "KOption.h"
 
+#include "CoreGlobals.h"
+#include "KSubWorldSet.h"
+#include "iRepresentShell.h"
+
 KOption g_Option;
 
-KOption::KOption() : m_nSoundVolume(0) {}
+namespace
+{
+const int kFullVolume = 100;
+}
+
+KOption::KOption() : m_nSoundVolume(0), m_nMusicVolume(0), m_nBrightness(0), m_nMusicSlider(kFullVolume) {}
 
 // Not monotonic at 40: the slider's upper part is spread over 80..100.
-void KOption::SetSoundVolume(int nSlider)
+int KOption::VolumeOfSlider(int nSlider)
 {
     if (nSlider <= 3)
-        m_nSoundVolume = 0;
-    else if (nSlider >= 100)
-        m_nSoundVolume = 100;
-    else if (nSlider <= 39)
-        m_nSoundVolume = nSlider + 40;
-    else
-        m_nSoundVolume = (2 * nSlider - 100) / 5 + 80;
+        return 0;
+    if (nSlider >= 100)
+        return kFullVolume;
+    if (nSlider <= 39)
+        return nSlider + 40;
+    return (2 * nSlider - 100) / 5 + 80;
+}
+
+void KOption::SetSoundVolume(int nSlider)
+{
+    m_nSoundVolume = VolumeOfSlider(nSlider);
+}
+
+void KOption::SetMusicVolume(int nSlider)
+{
+    m_nMusicSlider = nSlider;
+    m_nMusicVolume = VolumeOfSlider(nSlider);
+    g_SubWorldSet.m_Music.SetGameVolume(m_nMusicVolume);
+}
+
+void KOption::SetBrightness(int nBrightness)
+{
+    m_nBrightness = nBrightness;
+    if (g_pRepresent)
+        g_pRepresent->SetGamma(nBrightness);
 }

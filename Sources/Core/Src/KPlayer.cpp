@@ -842,6 +842,7 @@ void KPlayer::Release()
     for (int i = 0; i < DISPLAY_OPTIONS; ++i)
         m_nDisplayOption[i] = i < 2 ? 1 : 0;
     m_nSelectedNpc = m_nSelectedObj = 0;
+    m_nSelectedTarget = 0;
     std::memset(m_nDataValue, 0, sizeof(m_nDataValue));
     m_nExtraValue1 = m_nExtraValue2 = 0;
     m_nTitleValue = 0;

@@ -16,6 +16,7 @@
 #include "ShopRecords.h"
 
 class KLuaScript;
+struct KUiPlayerAttribute;
 class KNpc;
 struct ItemPos;
 struct KPlayerSelectAnswer;
@@ -132,6 +133,19 @@ public:
     // Message 126; false when it was not sent.
     bool SendGeneralCommand(int nCommand, int nA, int nB, int nC);
 
+    // The character sheet's skill damage figures: the skill of field UPA_DAMAGE_SKILL_ID (0: the
+    // left skill) at the level of UPA_DAMAGE_SKILL_LEVEL (0: its current level), with the figures
+    // of its companion skill added.
+    void GetSkillDamageInfo(KUiPlayerAttribute* pRecord);
+    // The figures of one skill: nPart 1 is the skill itself, 2 its companion.
+    void CalcSkillDamageInfo(KUiPlayerAttribute* pRecord, int nSkillId, int* pnLevel, int nPart);
+    // The attack rating of the skill of a mouse button (0 left, 1 right); 0 when it uses none.
+    void GetSkillAttackRating(int* pnOut, int nButton);
+    // Spends attribute points (kind 0..3: strength, dexterity, vitality, energy) or skill points;
+    // true when the request was sent.
+    bool ApplyAddBaseAttribute(int nKind, int nCount);
+    bool ApplyAddSkillLevel(int nSkillId, int nCount);
+
     // ---- Items, money, world objects and the mouse over the world (KPlayerItems.cpp, KPlayerMouse.cpp) ----
     // Uses the item at (place, x, y): 1 when the use was sent (message 90); equipment is put on
     // by three move requests instead, and the answer is then 0.
@@ -201,6 +215,8 @@ public:
     int           m_nIndex;         // the player's NPC, 1..511; 0 while it has none
     int           m_RunStatus;      // non-zero: the player runs instead of walking
     int           m_nSelectedNpc;   // the NPC under the mouse, 0 none: its name is drawn larger
+    int           m_nSelectedTarget = 0;   // the NPC with the selection ring, 0 none
+    int           m_nRememberedAura = 0;   // the last aura of the two that the player keeps
     KIndexNode    m_Node;
     KPlayerPK     m_cPK;
     KPlayerTeam   m_cTeam;
@@ -313,3 +329,7 @@ enum
 };
 
 extern KPlayer Player[MAX_PLAYER];
+
+// The skill whose damage the character sheet shows for a skill on a mouse button: some skills
+// show the figures of another one; every other id stands for itself.
+int g_MapDamageSkill(int nSkillId);

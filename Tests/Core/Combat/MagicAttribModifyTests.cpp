@@ -404,7 +404,8 @@ TEST_F(MagicAttribModify, ApplyingAndTakingOffEveryAddingRowRestoresTheNpc)
             {
                 if (kSettingRows.count(nId))
                     continue;
-                const bool bSkillLevels = nId == magic_allskill_v || (nId >= magic_metalskill_v && nId <= magic_earthskill_v);
+                const bool bSkillLevels =
+                    nId == magic_allskill_v || (nId >= magic_metalskill_v && nId <= magic_earthskill_v);
                 std::uniform_int_distribution<int> value(kFlooredRows.count(nId) ? 1 : -500, 500);
                 const int v0 = bSkillLevels ? value(random) % 3 : value(random);
                 const int v2 = nId == magic_allskill_v          ? 10 * static_cast<int>(random() % 4)

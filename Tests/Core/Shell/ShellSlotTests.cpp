@@ -24,6 +24,10 @@
 #include "Item/KItem.h"
 #include "Item/KItemSet.h"
 #include "Protocol/KCoreProtocol.h"
+// Last: they bring the Windows headers, whose text macros would rename the renderer's calls.
+#include "KOption.h"
+#include "KSubWorldSet.h"
+#include "RecordingMusic.h"
 
 namespace
 {
@@ -92,6 +96,17 @@ protected:
     void TearDown() override { new (&Item[kItem]) KItem(); }
     KItem& It() { return Item[kItem]; }
 };
+}
+
+TEST(CoreShell, ANewMusicPlayerTakesTheOptionsMusicVolume)
+{
+    tq::RecordingMusic music;
+    g_Option.SetMusicVolume(40);
+    g_SubWorldSet.m_Music.SetGameVolume(100);
+    g_CoreShell.SetMusic(&music);
+    EXPECT_EQ(g_SubWorldSet.m_Music.GetGameVolume(), 76);
+    g_CoreShell.SetMusic(nullptr);
+    g_Option.SetMusicVolume(100);
 }
 
 TEST(CoreShell, MessageLengthsByTheirFirstByte)

@@ -444,6 +444,15 @@ void KNpcRes::SetInstantSpr(const char* pszFile, int nSlot)
     LoadOwnSprite(instant.Spr, pszFile);
 }
 
+void KNpcRes::ClearInstantSpr(const char* pszFile, int nSlot)
+{
+    if (!pszFile || nSlot < 0 || nSlot >= NPC_INSTANT_SLOTS)
+        return;
+    Instant& instant = m_Instant[nSlot];
+    if (instant.Spr.HasSprite() && strcmp(instant.Spr.m_szName, pszFile) == 0)
+        instant = Instant{};
+}
+
 void KNpcRes::SetSpecialStateSpr(int nState)
 {
     if (nState < 0 || nState >= SPECIAL_STATE_COUNT)

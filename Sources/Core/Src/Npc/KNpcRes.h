@@ -59,6 +59,8 @@ public:
     void SetStatusSpr(int nType, int nSlot);
     // A sprite played once in instant slot 0..2.
     void SetInstantSpr(const char* pszFile, int nSlot);
+    // Empties the slot while it shows that sprite.
+    void ClearInstantSpr(const char* pszFile, int nSlot);
     void SetSpecialStateSpr(int nState);
     void ForceSpecialState(bool bOn);
     bool IsSpecialStateForced() const { return m_bSpecialForced != 0; }

@@ -173,6 +173,11 @@ bool g_SendSit(bool bSit)
     return HasLink() && KClientMessage(c2s_npcsit).U8(bSit ? 1 : 0).Send();
 }
 
+bool g_SendAuraSkill(int nSkillId)
+{
+    return HasLink() && KClientMessage(c2s_auraskill).I32(nSkillId).Send();
+}
+
 bool g_SendObjectAction(int nObjectId, int nRegionId)
 {
     return HasLink() && KClientMessage(c2s_objectaction).I32(nRegionId).I32(nObjectId).Send();

@@ -20,6 +20,7 @@ enum
     c2s_npcwalk = 75,
     c2s_npcrun = 76,
     c2s_npcskill = 77,
+    c2s_auraskill = 105,
     c2s_moveitem = 92,
     c2s_sellitem = 93,
     c2s_buyitem = 94,
@@ -77,6 +78,8 @@ bool g_SendSellItem(int nItemId, int nCount);
 bool g_SendAutoSellItem(int nItemId);
 bool g_SendBuyItem(int nPage, int nGoods, int nCount);
 bool g_SendSit(bool bSit);
+// The aura the player keeps up, 0 for none.
+bool g_SendAuraSkill(int nSkillId);
 bool g_SendObjectAction(int nObjectId, int nRegionId);
 bool g_SendExchangeMoney(int nFrom, int nAmount);
 bool g_SendWithdrawMoney(int nTo, int nAmount);

@@ -50,6 +50,26 @@ public:
         return uCount;
     }
 
+    // A zero-terminated text that starts at uOffset, into a buffer of uOutSize bytes (cut to
+    // uOutSize - 1 bytes, always terminated). The offset just past its zero byte, or 0 when the
+    // message ends before a zero byte does.
+    unsigned ZText(unsigned uOffset, char* pszOut, unsigned uOutSize) const
+    {
+        if (pszOut && uOutSize)
+            std::memset(pszOut, 0, uOutSize);
+        unsigned uEnd = uOffset;
+        while (uEnd < m_uSize && m_pMsg[uEnd])
+            ++uEnd;
+        if (uEnd >= m_uSize)
+            return 0;
+        if (pszOut && uOutSize)
+        {
+            const unsigned uCount = uEnd - uOffset < uOutSize - 1 ? uEnd - uOffset : uOutSize - 1;
+            std::memcpy(pszOut, m_pMsg + uOffset, uCount);
+        }
+        return uEnd + 1;
+    }
+
     // Copies uCount bytes that lie whole inside; false (and nothing copied) otherwise.
     bool Raw(unsigned uOffset, void* pOut, unsigned uCount) const
     {

@@ -5,6 +5,9 @@
 #include "iRepresentShell.h"
 #include "Item/KMagicAttrib.h"
 #include "Skill/ISkill.h"
+#include "Skill/KSkillDesc.h"
+
+#include <cstdint>
 
 // The attributes of one level of a skill, by kind.
 struct KSkillAttribList
@@ -109,6 +112,23 @@ public:
     // The skills whose cast delay nothing shortens: the Attribs 403, 803, 1003, 1010, 1015 and
     // skill 1924.
     bool IsMarkedAttrib() const;
+
+    // The tooltip's parts (KSkillDesc.cpp). The block of this level: at the top, as the next
+    // level (bNextLevel) or as a stage inside another block (bNested, which can skip the damage
+    // table's own lines).
+    void GetLevelText(int nSkillId, KSkillText& text, int bNextLevel, int bNested, int bSkipDamageTable) const;
+    // The Alt view's tree of the skills this one sets off, with their damage and missiles.
+    void GetTreeText(KSkillText& text, int nNpc, int bNoMissileText) const;
+    // "Tổng sát thương" of the missiles at the end of the child chain, when it fits whole.
+    void AppendTotalDamage(char* pszText, int nSize, int nNpc) const;
+    // The per-element damage of the skill's missiles for an NPC; 0 for an NPC not in use.
+    int  CalcDamageRange(int nNpc, std::int64_t* pnMin, std::int64_t* pnMax, KSkillDamageRange* pRange) const;
+    void AppendMissileText(char* pszText, int nSize) const;
+    // A line per state attribute (ids outside 56..82) and per damage slot.
+    void GetStateDesc(KSkillText& text) const;
+    void GetAttribDesc(KSkillText& text) const;
+    void AppendEventStage(KSkillText& text, int nStage) const;
+    void AppendStageBody(KSkillText& text) const;
 
     int m_nLevel;
     unsigned short m_usReqLevel;

@@ -8,15 +8,16 @@
 
 #include "AppShells.h"
 #include "CChatFilter.h"
+#include "ChatWindowHooks.h"
 #include "ClientDiagnostics.h"
 #include "CoreOperations.h"
 #include "FilePath.h"
+#include "HudWindowHooks.h"
 #include "KClientCallback.h"
 #include "KControllerLink.h"
 #include "KInlinePicSink.h"
 #include "KRepresentShell2.h"
 #include "LaunchGlobals.h"
-#include "HudWindowHooks.h"
 #include "LoginScreenHooks.h"
 #include "LoginWindowHooks.h"
 #include "NetConnectAgent.h"
@@ -133,6 +134,7 @@ int KMyApp::GameInit(int nWidth, int nHeight, int nParam)
     // The login screens and the role screens fill the interface's tables before it starts.
     LoginWindowsStart();
     g_RegisterRoleScreens();
+    g_RegisterChatWindows();
     g_RegisterHudWindows();
     g_DiagPrint("UiInit BEGIN");
     const int bUi = UiInit();
@@ -315,6 +317,7 @@ int KMyApp::GameExit()
         m_InlinePicSink.reset();
     }
     UiShutdown();
+    g_ReleaseChatWindows();
 
     g_pAppMusic = nullptr;
     if (g_pCoreShell)

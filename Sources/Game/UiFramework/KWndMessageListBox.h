@@ -83,6 +83,8 @@ public:
     int  GetTotalLines() const { return CountLinesBefore(GetMessageCount()); }
     int  GetLineHeight() const { return m_nFont + 1; }
     int  GetFontSize() const { return m_nFont; }
+    // Half-font units.
+    int  GetWrapWidth() const { return m_nWrapWidth; }
 
     // How far a bottom-aligned box that shows fewer lines than fit moves its text down.
     int  GetTextBottomOffset() const;

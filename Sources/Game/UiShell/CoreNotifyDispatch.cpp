@@ -14,6 +14,7 @@
 #include "LaunchGlobals.h"
 #include "NetConnectAgent.h"
 #include "NetHooks.h"
+#include "UiChatHooks.h"
 #include "UiShell.h"
 #include "UiShellWindows.h"
 #include "WndManager.h"
@@ -79,10 +80,18 @@ void OnNpcShopOpen(intptr_t, intptr_t)
     UiOpenWindow(UIW_SHOP, true);
 }
 
+void OnPlayerBaseInfo(intptr_t, intptr_t)
+{
+    if (g_UiChatHooks.pfnUpdatePlayerChannels)
+        g_UiChatHooks.pfnUpdatePlayerChannels();
+}
+
 void OnEnteredGame(intptr_t, intptr_t)
 {
     g_Login.OnEnterGame();
     g_EnableGameSpaceInput(true);
+    if (g_UiChatHooks.pfnResetChannels)
+        g_UiChatHooks.pfnResetChannels();
     char szAccount[32] = {};
     char szRole[32] = {};
     g_Login.GetAccountAndRole(szAccount, szRole);
@@ -225,6 +234,7 @@ void OnLinkAlive(intptr_t, intptr_t)
 // Ids without an entry (among them 8, 11, 13, 21, 25, 26, 30 and 38, which nothing handles) do
 // nothing; each window adds the rows that reach it.
 const KNotifyHandler kHandlers[] = {
+    {CORENOTIFY_PLAYER_BASE_INFO, &OnPlayerBaseInfo},
     {CORENOTIFY_MOUSE_ITEM, &OnMouseItem},
     {CORENOTIFY_NPC_SHOP, &OnNpcShop},
     {CORENOTIFY_NPC_SHOP_OPEN, &OnNpcShopOpen},

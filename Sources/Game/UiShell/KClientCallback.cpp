@@ -1,14 +1,19 @@
 #include "KClientCallback.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "AppShells.h"
+#include "BlackList.h"
 #include "CoreNotify.h"
 #include "CoreOperations.h"
+#include "GameDataCodes.h"
 #include "KUiNpcRef.h"
 #include "KUiSystemMessage.h"
 #include "Tcvn3Text.h"
+#include "UiChatHooks.h"
 #include "iCoreShell.h"
 
 namespace
@@ -23,6 +28,66 @@ constexpr KTcvn3Text kFriendAdded(u8"Thêm [%s] vào danh sách bằng hữu th�
 constexpr KTcvn3Text kFriendRefused(u8"[%s] từ chối yêu cầu kết bạn");
 constexpr KTcvn3Text kFriendFailed(u8"Thêm [%s] vào danh sách bằng hữu thất bại");
 constexpr KTcvn3Text kFriendRemoved(u8"[%s] cùng Bạn hủy bỏ quan hệ");
+constexpr KTcvn3Text kChannelClosed(u8"Xin thứ lỗi! Tần số này vẫn chưa mở, không thể chuyển tin tức!");
+constexpr KTcvn3Text kNotDelivered(u8"Xin thông cảm, '%s' không ở trong Elmsworn, tin tức không thể gửi đến!");
+
+const int kBattleScoreChannel = -3;
+const int kBattleStatusChannel = -2;
+const int kGameMasterChannel = -1;
+const int kNearbyKind = 5;
+const int kGameMasterKind = 6;
+const int kPlayerNpcKind = 1;
+const int kBubbleMax = 511;
+
+void ShowChatSystemLine(const char* pszText)
+{
+    if (g_UiChatHooks.pfnShowSystemMessage)
+        g_UiChatHooks.pfnShowSystemMessage(pszText, static_cast<int>(std::strlen(pszText)));
+}
+
+int FirstChannelOfKind(int nKind)
+{
+    if (!g_UiChatHooks.pfnIsChannelKind || !g_UiChatHooks.pfnGetChannelId)
+        return -1;
+    // Joined channels never have the id -1, so the first -1 is past the last channel.
+    for (int i = 0; g_UiChatHooks.pfnGetChannelId(i) != -1; ++i)
+        if (g_UiChatHooks.pfnIsChannelKind(i, nKind))
+            return i;
+    return -1;
+}
+
+// The nearby chat over the speaker's head; an item link's name in angle brackets becomes a blank.
+void ShowChatBubble(const char* pszSender, const char* pszText, int nLength, const char* pItemData)
+{
+    KUiNpcRef speaker = {};
+    int nKind = 0;
+    if (!g_pCoreShell || !pszSender || !g_pCoreShell->FindNpcByName(pszSender, &speaker, &nKind) ||
+        nKind != kPlayerNpcKind)
+        return;
+    std::string bubble(pszText, static_cast<size_t>(nLength));
+    int nItem = 0;
+    if (pItemData)
+    {
+        KUiItemLinkData link = {};
+        std::memcpy(link.szLink, pItemData, sizeof link.szLink - 1);
+        nItem = g_pCoreShell->GetGameData(GDC_LINK_ITEM, reinterpret_cast<void*>(1),
+                                          reinterpret_cast<intptr_t>(link.szLink), 0);
+    }
+    if (nItem)
+    {
+        char szName[GDC_ITEM_NAME_SIZE + 1] = "";
+        g_pCoreShell->GetGameData(GDC_ITEM_NAME, szName, nItem, 0);
+        szName[GDC_ITEM_NAME_SIZE] = 0;
+        const std::string tag = ("<" + std::string(szName)).substr(0, 80) + ">";
+        for (size_t at; szName[0] && (at = bubble.find(tag)) != std::string::npos;)
+            bubble.replace(at, tag.size(), " ");
+        bubble.resize(std::min(bubble.size(), static_cast<size_t>(kBubbleMax)));
+        g_pCoreShell->GetGameData(GDC_LINK_ITEM, nullptr, nItem, 0);
+        if (bubble.empty())
+            return;
+    }
+    g_pCoreShell->SetNpcChatBubble(&speaker, bubble.c_str(), static_cast<int>(bubble.size()));
+}
 }
 
 KClientCallback g_ClientCallback;
@@ -52,25 +117,69 @@ void KClientCallback::RaiseSystemMessage(const char* pszFormat, const char* pszN
                  bFriendRecord ? reinterpret_cast<intptr_t>(&friendRecord) : 0);
 }
 
-void KClientCallback::OnChannelMessage(int nChannelId, const char*, const char* pszText, unsigned short uLen,
-                                       const char*, unsigned char, unsigned char bChannelOpen)
+void KClientCallback::OnChannelMessage(int nChannelId, const char* pszSender, const char* pszText,
+                                       unsigned short uLen, const char* pItemData, unsigned char btParam,
+                                       unsigned char bChannelOpen)
 {
-    if (uLen >= CHAT_TEXT_LIMIT || !pszText || !bChannelOpen)
+    if (uLen >= CHAT_TEXT_LIMIT || !pszText)
         return;
-    // A list entry "index;name" for the core; the chat centre shows the rest.
-    if (nChannelId == kListEntryChannel && g_pCoreShell)
-        g_pCoreShell->SceneOperation(SOP_LIST_ENTRY, const_cast<char*>(pszText), 0);
+    if (!bChannelOpen)
+    {
+        ShowChatSystemLine(kChannelClosed.c_str());
+        return;
+    }
+    const KUiChatHooks& chat = g_UiChatHooks;
+    int nIndex = -1;
+    switch (nChannelId)
+    {
+    case kListEntryChannel:
+        if (g_pCoreShell)
+            g_pCoreShell->SceneOperation(SOP_LIST_ENTRY, const_cast<char*>(pszText), 0);
+        break;
+    case kBattleScoreChannel:
+    case kBattleStatusChannel:
+        // Their panels are not part of this client; the line goes to the chat as it stands.
+        break;
+    case kGameMasterChannel:
+        nIndex = FirstChannelOfKind(kGameMasterKind);
+        if (nIndex < 0 || !chat.pfnGetChannelId || (nChannelId = chat.pfnGetChannelId(nIndex)) == -1)
+            return;
+        break;
+    default:
+        nIndex = chat.pfnGetChannelIndex ? chat.pfnGetChannelIndex(nChannelId) : -1;
+        if (nIndex < 0 || g_IsBlackListed(pszSender))
+            return;
+        break;
+    }
+    if (chat.pfnAddChannelMessage)
+        chat.pfnAddChannelMessage(nChannelId, pszSender, pszText, uLen, pItemData, btParam);
+    if (nIndex >= 0 && chat.pfnIsChannelOpen && chat.pfnIsChannelOpen(nIndex) && chat.pfnIsChannelKind &&
+        chat.pfnIsChannelKind(nIndex, kNearbyKind))
+        ShowChatBubble(pszSender, pszText, uLen, pItemData);
 }
 
-void KClientCallback::OnPrivateMessage(const char*, const char*, const char*, unsigned short, const char*,
-                                       unsigned char)
+void KClientCallback::OnPrivateMessage(const char* pszSender, const char* pszReceiver, const char* pszText,
+                                       unsigned short uLen, const char* pItemData, unsigned char bDelivered)
 {
-    // Private messages are shown by the chat centre alone.
+    if (uLen >= CHAT_TEXT_LIMIT || !pszText)
+        return;
+    if (!bDelivered)
+    {
+        char szLine[160];
+        std::snprintf(szLine, sizeof szLine, kNotDelivered.c_str(), pszReceiver ? pszReceiver : "");
+        ShowChatSystemLine(szLine);
+        return;
+    }
+    if (g_IsBlackListed(pszSender))
+        return;
+    if (g_UiChatHooks.pfnShowPrivateMessage)
+        g_UiChatHooks.pfnShowPrivateMessage(pszSender, pszReceiver, pszText, uLen, pItemData);
 }
 
-void KClientCallback::OnPrivateChannel(const char*, int, int)
+void KClientCallback::OnPrivateChannel(const char* pszName, int nChannelId, int nValue)
 {
-    // The chat centre keeps the joined channels.
+    if (g_UiChatHooks.pfnAddJoinedChannel)
+        g_UiChatHooks.pfnAddJoinedChannel(pszName, nChannelId, nValue);
 }
 
 void KClientCallback::OnFriendInvite(const char* pszName)

@@ -19,6 +19,7 @@
 #include "NetHooks.h"
 #include "Random.h"
 #include "PlayerShortcuts.h"
+#include "UiChatHooks.h"
 #include "UiClock.h"
 #include "UiHotKeys.h"
 #include "UiScript.h"
@@ -228,6 +229,8 @@ void EnterGameWorld()
     g_ShowGameSpace(true);
     g_EnableGameSpaceInput(true);
     g_SetUiScriptEnabled(true);
+    if (g_UiChatHooks.pfnResetChannels)
+        g_UiChatHooks.pfnResetChannels();
     g_UiSession.SetStatus(0);
     g_UiSession.LoadUserSettings();
     s_nUiState = UIS_IN_GAME;

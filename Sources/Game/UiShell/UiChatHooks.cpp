@@ -1,0 +1,3 @@
+#include "UiChatHooks.h"
+
+KUiChatHooks g_UiChatHooks = {};

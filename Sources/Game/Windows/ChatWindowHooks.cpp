@@ -1,0 +1,87 @@
+#include "ChatWindowHooks.h"
+
+#include <cstdio>
+
+#include "KUiFaceSelector.h"
+#include "KUiMsgCentrePad.h"
+#include "SysMsgHooks.h"
+#include "UiChatHooks.h"
+#include "UiScriptHooks.h"
+#include "UiShellWindows.h"
+
+namespace
+{
+using Pad = KUiMsgCentrePad;
+
+void RegisterScriptHooks()
+{
+    KUiScriptHooks& h = g_UiScriptHooks;
+    h.pfnGetChatPad = []() -> KWndWindow* { return Pad::GetSelf(); };
+    h.pfnGetChannelCount = &Pad::GetChannelCount;
+    h.pfnGetChannelId = &Pad::GetChannelId;
+    h.pfnGetChannelIndexByName = &Pad::GetChannelIndexByName;
+    h.pfnGetChannelName = [](int nIndex, char* pszName) {
+        const char* pszKind = Pad::GetChannelName(nIndex);
+        std::snprintf(pszName, 64, "%s", pszKind ? pszKind : "");
+    };
+    h.pfnIsChannelKind = [](int nIndex, int nKind) { return Pad::IsChannelKind(nIndex, nKind) ? 1 : 0; };
+    h.pfnSetChannelOpen = [](int nIndex, int bOpen) { Pad::SetChannelOpen(nIndex, bOpen != 0); };
+    h.pfnClearAllMessages = &Pad::ClearAllMessages;
+    h.pfnToggleExpand = &Pad::ToggleExpand;
+    h.pfnShowSomeoneMessage = &Pad::ShowSomeoneMessage;
+    h.pfnSetFontSize = &Pad::SetFontSize;
+    h.pfnGetFontSize = &Pad::GetFontSize;
+    h.pfnSetChannelTextColor = [](const char* pszKind, unsigned uColor, unsigned uBorder) {
+        Pad::SetChannelTextColor(pszKind, uColor, uBorder);
+    };
+    h.pfnGetChannelKindColor = &Pad::GetChannelKindColor;
+    h.pfnSetPlayerTextColor = &Pad::SetPlayerTextColor;
+    h.pfnGetPlayerTextColor = &Pad::GetPlayerTextColor;
+    h.pfnClearAutoReply = &Pad::ClearAutoReply;
+    h.pfnSetAutoReply = &Pad::SetAutoReply;
+    h.pfnGetSavedPosition = &Pad::GetSavedPosition;
+    h.pfnGetSavedSize = &Pad::GetSavedSize;
+    h.pfnConvertEmoteText = &KUiFaceSelector::ConvertEmoteText;
+}
+
+void RegisterChatHooks()
+{
+    KUiChatHooks& h = g_UiChatHooks;
+    h.pfnGetChannelIndex = &Pad::GetChannelIndex;
+    h.pfnGetChannelId = &Pad::GetChannelId;
+    h.pfnIsChannelKind = [](int nIndex, int nKind) { return Pad::IsChannelKind(nIndex, nKind) ? 1 : 0; };
+    h.pfnIsChannelOpen = [](int nIndex) { return Pad::IsChannelOpen(nIndex) ? 1 : 0; };
+    h.pfnAddChannelMessage = &Pad::AddChannelMessage;
+    h.pfnShowPrivateMessage = &Pad::ShowPrivateMessage;
+    h.pfnShowSystemMessage = &Pad::ShowSystemMessage;
+    h.pfnAddJoinedChannel = &Pad::AddJoinedChannel;
+    h.pfnResetChannels = [] {
+        Pad::ClearChannels();
+        Pad::SubscribeAutoChannels();
+    };
+    h.pfnUpdatePlayerChannels = &Pad::UpdatePlayerChannels;
+}
+}
+
+void g_RegisterChatWindows()
+{
+    KUiFaceSelector::LoadFaceList();
+    g_UiShellWindows[UIW_MSG_CENTRE_PAD] = {
+        [] { return Pad::GetIfVisible() ? 1 : 0; },
+        [](int bShow) {
+            if (Pad* pPad = Pad::OpenWindow(); pPad && !bShow)
+                pPad->Hide();
+        },
+        [](int bDestroy) { Pad::CloseWindow(bDestroy != 0); }};
+    // The picker opens only for an owner, from the chat input.
+    g_UiShellWindows[UIW_FACE_SELECTOR] = {[] { return KUiFaceSelector::GetIfVisible() ? 1 : 0; }, nullptr,
+                                           [](int bDestroy) { KUiFaceSelector::CloseWindow(bDestroy != 0); }};
+    g_SysMsgHooks.pfnShowChatSystemText = &Pad::ShowSystemMessage;
+    RegisterScriptHooks();
+    RegisterChatHooks();
+}
+
+void g_ReleaseChatWindows()
+{
+    KUiFaceSelector::ReleaseFaceList();
+}

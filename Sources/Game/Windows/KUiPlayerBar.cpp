@@ -11,6 +11,7 @@
 #include "AppShells.h"
 #include "BlackList.h"
 #include "CChatFilter.h"
+#include "ChatPackets.h"
 #include "CoreOperations.h"
 #include "EncodedText.h"
 #include "GameDataCodes.h"
@@ -82,18 +83,6 @@ void CopyName(char* pszOut, const char* pszName)
     std::snprintf(pszOut, KUiPlayerBar::NAME_SIZE, "%s", pszName ? pszName : "");
 }
 
-void PutU16(unsigned char* p, int nValue)
-{
-    p[0] = static_cast<unsigned char>(nValue);
-    p[1] = static_cast<unsigned char>(nValue >> 8);
-}
-
-void PutU32(unsigned char* p, unsigned uValue)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<unsigned char>(uValue >> (8 * i));
-}
-
 std::string ChannelName(int nIndex)
 {
     char szName[64] = {};
@@ -119,22 +108,6 @@ void SetChannelOpen(int nIndex, bool bOpen)
         g_UiScriptHooks.pfnSetChannelOpen(nIndex, bOpen ? 1 : 0);
 }
 
-// The sender flags of a channel message: the game-master camp, the team captain, the guild master
-// and the guild's fourth answer.
-unsigned char SenderFlags()
-{
-    unsigned char byFlags = 0;
-    if (g_pCoreShell->GetGameData(GDC_PLAYER_CAMP, nullptr, 0, 0) == kGameMasterCamp)
-        byFlags |= 1;
-    if (g_pCoreShell->TeamOperation(1, nullptr, 0) == 0)
-        byFlags |= 2;
-    if (g_pCoreShell->TongOperation(2, nullptr, 0) == 3)
-        byFlags |= 4;
-    if (g_pCoreShell->TongOperation(3, nullptr, 0) != 0)
-        byFlags |= 8;
-    return byFlags;
-}
-
 // The veto line for the add-in windows: the target and the message as script string literals, so
 // that no text can end the line's strings and become script of its own.
 int PassesVeto(const char* pszFunction, const char* pszTarget, const char* pszText, int nLength)
@@ -143,21 +116,6 @@ int PassesVeto(const char* pszFunction, const char* pszTarget, const char* pszTe
                              g_ScriptString(std::string(pszText, static_cast<size_t>(nLength)).c_str()) + ")";
     const std::string cut = line.substr(0, kVetoLineSize - 1);
     return g_UiSession.SendToEventWindows(cut.c_str()) != 0;
-}
-
-// A chat message of protocol 251 of the kind (32 private, 33 channel): its lengths, the fixed -1
-// and the text after the header; the caller fills the fields between.
-std::vector<unsigned char> ChatMessage(int nKind, int nHeader, const void* pText, int nLength)
-{
-    std::vector<unsigned char> message(static_cast<size_t>(nHeader + nLength));
-    unsigned char* p = message.data();
-    p[0] = 251;
-    PutU16(p + 1, nLength + nHeader - 1);
-    p[3] = static_cast<unsigned char>(nKind);
-    PutU16(p + 4, nLength + nHeader - 4);
-    PutU32(p + 6, 0xFFFFFFFFu);
-    std::memcpy(p + nHeader, pText, static_cast<size_t>(nLength));
-    return message;
 }
 
 // The channel button shows an inline picture: its code byte and the 16-bit picture number.
@@ -1079,8 +1037,8 @@ void KUiPlayerBar::SendChannelMessage(int nChannelId, const void* pData, int nLe
 {
     if (!s_pSelf || nChannelId == -1 || !pData || nLength <= 0 || !g_UiScriptHooks.pfnQueueChannelMessage)
         return;
-    if (nLength > CHAT_TEXT_LIMIT)
-        return;
+    // The queue keeps what a message's length byte can carry.
+    nLength = g_ChatTextFit(pData, nLength);
     const int nDelay = g_UiScriptHooks.pfnQueueChannelMessage(nChannelId, static_cast<const char*>(pData), nLength);
     if (nDelay < 0)
         ShowChatSystemText(kQueueFull.c_str());
@@ -1101,33 +1059,17 @@ void KUiPlayerBar::SendQueuedChannelMessages()
     const char* pText = nullptr;
     while (g_UiScriptHooks.pfnGetDueQueuedMessage(&nChannelId, &byFlag, &pText, &nLength))
     {
-        if (pText && nLength > 0 && nLength <= CHAT_TEXT_LIMIT)
-        {
-            std::vector<unsigned char> message = ChatMessage(33, CHANNEL_HEADER, pText, nLength);
-            unsigned char* p = message.data();
-            p[10] = 1;
-            PutU32(p + 11, static_cast<unsigned>(nChannelId));
-            p[15] = byFlag;
-            p[16] = static_cast<unsigned char>(nLength);
-            std::memcpy(p + 17, m_PendingLink.szData, sizeof m_PendingLink.szData - 1);
-            p[529] = SenderFlags();
-            g_pCoreShell->SendPacket(p, static_cast<int>(message.size()));
+        if (pText && nLength > 0 && g_SendChannelChat(nChannelId, byFlag, m_PendingLink.szData, pText, nLength))
             std::memset(&m_PendingLink, 0, sizeof m_PendingLink);
-        }
         g_UiScriptHooks.pfnPopQueuedMessage(nChannelId);
     }
 }
 
 void KUiPlayerBar::SendPrivate(const char* pszName, const void* pData, int nLength)
 {
-    if (!g_pCoreShell || !pszName || !pszName[0] || !pData || nLength <= 0 || nLength > CHAT_TEXT_LIMIT)
+    if (!g_pCoreShell || !pszName || !pszName[0] || !pData || nLength <= 0)
         return;
-    std::vector<unsigned char> message = ChatMessage(32, PRIVATE_HEADER, pData, nLength);
-    unsigned char* p = message.data();
-    std::strncpy(reinterpret_cast<char*>(p + 10), pszName, NAME_SIZE - 1);
-    p[42] = static_cast<unsigned char>(nLength);
-    std::memcpy(p + 43, m_PendingLink.szData, sizeof m_PendingLink.szData - 1);
-    g_pCoreShell->SendPacket(p, static_cast<int>(message.size()));
+    g_SendPrivateChat(pszName, m_PendingLink.szData, pData, nLength);
     std::memset(&m_PendingLink, 0, sizeof m_PendingLink);
 }
 

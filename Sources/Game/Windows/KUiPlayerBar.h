@@ -36,12 +36,8 @@ public:
         NAME_SIZE = 32,
         HISTORY_COUNT = 8,
         HISTORY_SIZE = 512,
-        // The longest line the input sends, after trimming, and the longest encoded chat text a
-        // message's length byte can carry.
+        // The longest line the input sends, after trimming.
         INPUT_LIMIT = 80,
-        CHAT_TEXT_LIMIT = 255,
-        PRIVATE_HEADER = 555,
-        CHANNEL_HEADER = 530,
         COMMAND_INTERVAL_MS = 1000,
     };
 
@@ -73,8 +69,8 @@ public:
     static void SendItemLinkMessage(unsigned uItemId, const char* pszText);
     // Non-zero when the chat filter passes the text and no event window vetoes it.
     static int  FilterOutgoingChat(const char* pszText, int nLength, const char* pszTarget, int nChannelId);
-    // An encoded text queued for a channel or sent to a player at once; a text longer than a
-    // message's length byte can carry is refused.
+    // An encoded text queued for a channel or sent to a player at once; of a text longer than a
+    // message's length byte can carry, what fits goes (never a colour or picture code cut in two).
     static void SendChannelMessage(int nChannelId, const void* pData, int nLength);
     static void SendPrivateMessage(const char* pszName, const void* pData, int nLength);
 

@@ -192,13 +192,12 @@ TEST_F(ChatInput, TheAddinVetoLineCannotBeBrokenOutOf)
 
 TEST_F(ChatInput, TheLengthByteNeverDisagreesWithTheMessage)
 {
-    const std::string text255(255, 'a'), text256(256, 'a');
-    KUiPlayerBar::SendPrivateMessage("Anna", text256.data(), 256);
-    KUiPlayerBar::SendChannelMessage(7, text256.data(), 256);
-    EXPECT_TRUE(Packets().empty());
-    EXPECT_TRUE(chat.queue.empty()) << "refused, never cut inside a colour or picture code";
-    KUiPlayerBar::SendPrivateMessage("Anna", text255.data(), 255);
-    KUiPlayerBar::SendChannelMessage(7, text255.data(), 255);
+    // The script functions may hand over more than a length byte carries: what fits goes.
+    const std::string text(300, 'a');
+    KUiPlayerBar::SendPrivateMessage("Anna", text.data(), 300);
+    KUiPlayerBar::SendChannelMessage(7, text.data(), 300);
+    ASSERT_EQ(1u, chat.queue.size());
+    EXPECT_EQ(255u, chat.queue[0].text.size());
     bar()->Tick();
     const std::vector<std::string> packets = Packets();
     ASSERT_EQ(2u, packets.size());

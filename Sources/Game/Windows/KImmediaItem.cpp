@@ -53,7 +53,7 @@ void KImmediaItem::PaintWindow()
     KUiObject object = {};
     GetBoxObject(&object);
     char szText[16];
-    const int nCount = g_pCoreShell->GetGameData(GDC_SAME_DETAIL_COUNT, nullptr, m_nIndex, 0);
+    const int nCount = g_pCoreShell->GetGameData(GDC_SAME_DETAIL_COUNT, reinterpret_cast<void*>(static_cast<intptr_t>(m_nIndex)), 0, 0);
     if (m_bShowKey && nCount)
     {
         KeyLabel(m_nIndex, false, szText, sizeof szText);

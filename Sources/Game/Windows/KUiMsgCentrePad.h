@@ -148,6 +148,8 @@ public:
     KWndMessageListBox* GetSystemList() { return m_pSysPad->GetList(); }
     KSysMsgCentrePad*   GetSystemPad() { return m_pSysPad; }
     KWndPureTextBtn*    GetTabButton(int nTab) { return &m_TabButtons[nTab]; }
+    KWndButton*         GetHideButton() { return &m_HideButton; }
+    KWndWindow*         GetMoveHandle() { return &m_MoveImg; }
     int  GetCurrentTab() const { return m_nCurrentTab; }
     void SelectTab(int nTab);
     bool IsHidden() const { return m_bHidden; }

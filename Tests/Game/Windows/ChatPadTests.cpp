@@ -8,6 +8,8 @@
 #include "KClientCallback.h"
 #include "CoreOperations.h"
 #include "KWndPureTextBtn.h"
+#include "RecordingUiWindowHooks.h"
+#include "UiMessages.h"
 #include "TeamRecords.h"
 
 namespace
@@ -392,5 +394,116 @@ TEST_F(ChatPad, ServerChatReachesThePadThroughTheClientCallback)
               Lines(pad->GetSystemList()).back());
     g_ClientCallback.OnPrivateMessage("Bob", "Me", "hey", 3, nullptr, 1);
     EXPECT_EQ("Bob:hey", Lines(pad->GetList(1)).back());
+}
+}
+
+namespace
+{
+TEST_F(ChatPad, ChannelInfoForTheMenus)
+{
+    SetPlayer(-1, 0, -1, 4);
+    Joined("GM", 1);
+    Joined("City", 2);
+    Joined("Battle", 3);
+    unsigned short uPic = 0, uWidth = 0;
+    unsigned int uColor = 0, uBk = 0;
+    int nCheck = 0;
+    char szName[64] = "";
+    ASSERT_TRUE(KUiMsgCentrePad::GetChannelInfo(0, &uPic, &uWidth, &uColor, &uBk, szName, sizeof szName, &nCheck));
+    EXPECT_EQ(tq::Tcvn3(u8"Hệ thống"), szName);
+    EXPECT_EQ(-1, nCheck) << "a kind that never closes has no check picture";
+    EXPECT_EQ(0x02FFFF00u, uColor);
+    core.AnswerGameData(GDC_CHAT_ROOM_NAME, tq::FakeCoreShell::GameDataAnswer([](void* pOut, intptr_t, int) {
+        std::strcpy(static_cast<char*>(pOut), "Lan");
+        return 0;
+    }));
+    ASSERT_TRUE(KUiMsgCentrePad::GetChannelInfo(1, &uPic, &uWidth, &uColor, &uBk, szName, sizeof szName, &nCheck));
+    EXPECT_EQ(tq::Tcvn3(u8"Phòng Lan"), szName) << "kind 8 shows the chat room";
+    KUiBattleInfo battle = {};
+    std::strcpy(battle.szEventName, "Siege");
+    battle.nReserved64 = 3;
+    core.AnswerGameData(GDC_BATTLE_INFO, battle);
+    ASSERT_TRUE(KUiMsgCentrePad::GetChannelInfo(2, &uPic, &uWidth, &uColor, &uBk, szName, sizeof szName, &nCheck));
+    EXPECT_STREQ("Siege[3]", szName) << "kind 7 shows the battle";
+    EXPECT_FALSE(KUiMsgCentrePad::GetChannelInfo(3, &uPic, &uWidth, &uColor, &uBk, szName, sizeof szName, &nCheck));
+
+    unsigned int uBorder = 0;
+    EXPECT_STREQ("Team", KUiMsgCentrePad::GetChannelKindColor(0, &uColor, &uBorder));
+    EXPECT_EQ(nullptr, KUiMsgCentrePad::GetChannelKindColor(9, &uColor, &uBorder));
+    EXPECT_EQ(CITY, KUiMsgCentrePad::SetChannelTextColor("City", 0xFF102030, 0xFF405060));
+    KUiMsgCentrePad::GetChannelKindColor(CITY, &uColor, &uBorder);
+    EXPECT_EQ(0x02102030u, uColor);
+    EXPECT_EQ(0x04405060u, uBorder);
+    EXPECT_EQ(-1, KUiMsgCentrePad::SetChannelTextColor("None", 0, 0));
+}
+
+TEST_F(ChatPad, HidingExpandingAndMoving)
+{
+    int x0 = 0, y0 = 0, w0 = 0, h0 = 0;
+    pad->GetPosition(&x0, &y0);
+    pad->GetSize(&w0, &h0);
+    KUiMsgCentrePad::ToggleExpand();
+    int x = 0, y = 0, w = 0, h = 0;
+    pad->GetPosition(&x, &y);
+    pad->GetSize(&w, &h);
+    EXPECT_EQ(20, y) << "from the top limit";
+    EXPECT_EQ(620, h) << "to the bottom limit";
+    KUiMsgCentrePad::GetSavedPosition(&x, &y);
+    KUiMsgCentrePad::GetSavedSize(&w, &h);
+    EXPECT_EQ(std::vector<int>({x0, y0, w0, h0}), std::vector<int>({x, y, w, h})) << "the normal place is kept";
+    KUiMsgCentrePad::ToggleExpand();
+    pad->GetPosition(&x, &y);
+    EXPECT_EQ(y0, y);
+
+    // The drag handle moves the pane up and down only, inside its range.
+    KWndWindow* pMoveImg = pad->GetMoveHandle();
+    pad->WndProc(UIMSG_WND_DRAGGED, reinterpret_cast<std::uintptr_t>(pMoveImg), UiDragStepParam(30, -1000));
+    pad->GetPosition(&x, &y);
+    EXPECT_EQ(x0, x);
+    EXPECT_EQ(20, y);
+    pad->WndProc(UIMSG_WND_DRAGGED, reinterpret_cast<std::uintptr_t>(pMoveImg), UiDragStepParam(0, 2000));
+    pad->GetPosition(&x, &y);
+    EXPECT_EQ(640 - h0, y);
+    char szScheme[128];
+    ASSERT_TRUE(g_UiSession.GetSchemePath(szScheme, sizeof szScheme));
+    KUiMsgCentrePad::RestorePosition(szScheme);
+    pad->GetPosition(&x, &y);
+    EXPECT_EQ(y0, y);
+
+    // Hidden, the pane answers the mouse only over its hide button.
+    pad->WndProc(UIMSG_BUTTON_CLICK, reinterpret_cast<std::uintptr_t>(pad->GetHideButton()), 0);
+    EXPECT_TRUE(pad->IsHidden());
+    EXPECT_FALSE(pad->PtInWindow(x0 + 100, y0 + 50));
+    EXPECT_FALSE(pad->GetList(0)->GetParent()->IsVisible());
+    EXPECT_TRUE(pad->GetHideButton()->IsVisible());
+    pad->WndProc(UIMSG_BUTTON_CLICK, reinterpret_cast<std::uintptr_t>(pad->GetHideButton()), UI_BUTTON_CHECKED);
+    EXPECT_FALSE(pad->IsHidden());
+    EXPECT_TRUE(pad->GetList(0)->GetParent()->IsVisible());
+}
+}
+
+namespace
+{
+TEST_F(ChatPad, AnItemLinkLeavesRoomForItsButton)
+{
+    tq::RecordingUiWindowHooks hooks;
+    Joined("\\S", 200);
+    core.AnswerGameData(GDC_LINK_ITEM,
+                        tq::FakeCoreShell::GameDataAnswer([](void* pOut, intptr_t, int) { return pOut ? 9 : 0; }));
+    core.AnswerGameData(GDC_ITEM_NAME, tq::FakeCoreShell::GameDataAnswer([](void* pOut, intptr_t, int) {
+        std::strcpy(static_cast<char*>(pOut), "Sword");
+        return 0;
+    }));
+    char szLink[CHAT_LINK_FIELD] = "1,2,3";
+    const char szText[] = "look <Sword> here";
+    KUiMsgCentrePad::AddChannelMessage(200, "Anna", szText, int(sizeof szText - 1), szLink, 0);
+    EXPECT_TRUE(Contains(Lines(pad->GetList(0))[0], "Anna:look         here")) << "the name and one byte blanked";
+    const auto buttons = hooks.Calls(tq::UiWindowHook::SetNameButton);
+    ASSERT_FALSE(buttons.empty());
+    EXPECT_EQ("1,2,3", buttons[0].s[0]);
+    bool bReleased = false;
+    for (const tq::RecordedCall& call : core.Calls(tq::CoreShellSlot::GetGameData))
+        bReleased |= call.n[0] == GDC_LINK_ITEM && call.n[1] == 0 && call.n[2] == 9;
+    EXPECT_TRUE(bReleased) << "the temporary item is released";
 }
 }

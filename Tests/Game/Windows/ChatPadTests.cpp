@@ -250,6 +250,11 @@ TEST_F(ChatPad, OtherPlayersKeepOnlyTheTagsAPlayerCanType)
     EXPECT_TRUE(Contains(line, "Anna:")) << "no control byte from the name";
     EXPECT_EQ("Anna:abcdefg", Lines(pad->GetList(0)).back());
 
+    // The client's own system lines keep their line breaks and pictures.
+    Joined("GM", 1);
+    KUiMsgCentrePad::ShowSystemMessage("a<enter>b<pic=300>", 18);
+    EXPECT_TRUE(Contains(Raw(pad->GetSystemList(), -1), tq::Bytes("a\nb\x06\x2C\x01")));
+
     // A line never passes 1023 bytes.
     const std::string flood(1500, 'z');
     KUiMsgCentrePad::AddChannelMessage(200, "Anna", flood.data(), int(flood.size()), nullptr, 0);
@@ -505,5 +510,38 @@ TEST_F(ChatPad, AnItemLinkLeavesRoomForItsButton)
     for (const tq::RecordedCall& call : core.Calls(tq::CoreShellSlot::GetGameData))
         bReleased |= call.n[0] == GDC_LINK_ITEM && call.n[1] == 0 && call.n[2] == 9;
     EXPECT_TRUE(bReleased) << "the temporary item is released";
+}
+}
+
+namespace
+{
+TEST_F(ChatPad, SystemLinesScrollWhileTheirButtonsAreHeld)
+{
+    Joined("GM", 1);
+    for (int i = 0; i < 20; ++i)
+        KUiMsgCentrePad::ShowSystemMessage(("line " + std::to_string(i)).c_str(), i < 10 ? 6 : 7);
+    KSysMsgCentrePad* pSys = pad->GetSystemPad();
+    KWndMessageListBox* pList = pad->GetSystemList();
+    const int nEnd = pList->GetTotalLines() - pList->GetLinesFit();
+    ASSERT_GT(nEnd, 0);
+    EXPECT_EQ(nEnd, pList->GetFirstShowLine()) << "a new system line scrolls to the end";
+    KWndWindow* pUp = pSys->GetFirstChild()->GetNextSibling();
+    for (int i = 0; i < 4; ++i)
+        pSys->WndProc(UIMSG_BUTTON_HOLD, reinterpret_cast<std::uintptr_t>(pUp), 0);
+    EXPECT_EQ(nEnd, pList->GetFirstShowLine());
+    pSys->WndProc(UIMSG_BUTTON_HOLD, reinterpret_cast<std::uintptr_t>(pUp), 0);
+    EXPECT_EQ(nEnd - 1, pList->GetFirstShowLine()) << "one line every fifth message";
+    // The open switch shows and hides the list.
+    KWndButton* pOpen = pSys->GetOpenButton();
+    pSys->WndProc(UIMSG_BUTTON_CLICK, reinterpret_cast<std::uintptr_t>(pOpen), 0);
+    EXPECT_FALSE(pList->IsVisible());
+    pSys->WndProc(UIMSG_BUTTON_CLICK, reinterpret_cast<std::uintptr_t>(pOpen), UI_BUTTON_CHECKED);
+    EXPECT_TRUE(pList->IsVisible());
+    // Hidden and shown again with the pad.
+    KUiMsgCentrePad::CloseWindow(false);
+    EXPECT_FALSE(pSys->IsVisible());
+    EXPECT_EQ(0, pList->GetMessageCount()) << "closing clears the lines";
+    Open();
+    EXPECT_TRUE(pSys->IsVisible());
 }
 }

@@ -1373,7 +1373,7 @@ void KUiMsgCentrePad::OnListRightClick(KWndMessageListBox* pList, std::intptr_t 
     char szName[kNameMax];
     if (!SenderOfLine(pList, pList->HitTestMessage(x, y), szName, sizeof szName) || GetChannelIndexByName(szName) >= 0)
         return;
-    if (GetKeyState(VK_CONTROL) < 0 && g_pCoreShell)
+    if (g_pfnWndKeyState(VK_CONTROL) < 0 && g_pCoreShell)
     {
         KUiNpcRef target = {};
         int nKind = 0;
@@ -1384,7 +1384,7 @@ void KUiMsgCentrePad::OnListRightClick(KWndMessageListBox* pList, std::intptr_t 
         }
         UiGetGameSpace()->ShowPlayerMenu(&target, x, y);
     }
-    else if (GetKeyState(VK_MENU) < 0)
+    else if (g_pfnWndKeyState(VK_MENU) < 0)
     {
         UiGetGameSpace()->ShowEmoteMenu(szName, x, y);
     }
@@ -1393,7 +1393,7 @@ void KUiMsgCentrePad::OnListRightClick(KWndMessageListBox* pList, std::intptr_t 
 void KUiMsgCentrePad::OnListSelect(KWndMessageListBox* pList, int nIndex)
 {
     char szName[kNameMax];
-    if (GetKeyState(VK_CONTROL) >= 0 || !SenderOfLine(pList, nIndex, szName, sizeof szName))
+    if (g_pfnWndKeyState(VK_CONTROL) >= 0 || !SenderOfLine(pList, nIndex, szName, sizeof szName))
         return;
     if (g_UiScriptHooks.pfnSetWhisperTarget)
         g_UiScriptHooks.pfnSetWhisperTarget(GetChannelIndexByName(szName) >= 0 ? 1 : 0, szName, 1);

@@ -7,6 +7,7 @@
 #include "IClientCallback.h"
 #include "KClientCallback.h"
 #include "CoreOperations.h"
+#include "FakeKeyState.h"
 #include "KWndPureTextBtn.h"
 #include "RecordingUiWindowHooks.h"
 #include "UiMessages.h"
@@ -543,5 +544,27 @@ TEST_F(ChatPad, SystemLinesScrollWhileTheirButtonsAreHeld)
     EXPECT_EQ(0, pList->GetMessageCount()) << "closing clears the lines";
     Open();
     EXPECT_TRUE(pSys->IsVisible());
+}
+}
+
+namespace
+{
+TEST_F(ChatPad, CtrlOnALineWhispersToItsSender)
+{
+    tq::FakeKeyState<&g_pfnWndKeyState> keys;
+    Joined("\\S", 200);
+    KUiMsgCentrePad::AddChannelMessage(200, "Anna", "hello", 5, nullptr, 0);
+    KUiMsgCentrePad::AddChannelMessage(200, "Nearby", "x", 1, nullptr, 0);
+    KWndMessageListBox* pList = pad->GetList(0);
+    const auto select = [&](int nLine) {
+        pad->WndProc(UIMSG_LIST_SEL_CHANGE, reinterpret_cast<std::uintptr_t>(pList), nLine);
+    };
+    select(0);
+    EXPECT_TRUE(bar.Calls().empty()) << "without Ctrl a selection is only a selection";
+    keys.Press(VK_CONTROL);
+    select(0);
+    select(1);
+    EXPECT_EQ(std::vector<std::string>({"SetWhisperTarget 0 Anna 1", "SetWhisperTarget 1 Nearby 1"}), bar.Calls())
+        << "a channel's name removes the whisper";
 }
 }

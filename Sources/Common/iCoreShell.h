@@ -17,6 +17,7 @@ struct KUiShopPageEntry;
 const int CORE_SKILL_NAME_SIZE = 64;
 const int CORE_SKILL_DESC_SIZE = 256;
 const int CORE_SKILL_LEVEL_DESC_SIZE = 512;
+const int CORE_SKILL_MAGIC_DESC_SIZE = 256;   // slot 58 appends and keeps the whole text below this
 const int CORE_ACCOUNT_NAME_LEN = 31;   // SetAccountName keeps at most this many characters
 
 class iCoreShell
@@ -65,7 +66,7 @@ public:
     virtual void DrawGameObject(int nGenre, int nIndex, int x, int y, int nWidth, int nHeight,
                                 int nFlags) = 0;                           // 36
     virtual void PaintScene() = 0;                                         // 37
-    virtual int SetClientCallback(IClientCallback* pCallback) = 0;         // 38: null is ignored; 1
+    virtual int SetClientCallback(IClientCallback* pCallback) = 0;         // 38: null clears it; 1
     virtual void ProcessNetMsg(const unsigned char* pMsg) = 0;             // 39
     virtual int SetRepresentShell(iRepresentShell* pRepresent) = 0;        // 40
     virtual void SetMusic(KMusic* pMusic) = 0;                             // 41

@@ -31,6 +31,11 @@ GROUND = [(150, 120, 70), (120, 95, 55)]
 MAN = (106, 74, 42)          # the man's coat (Hero)
 LADY = (138, 58, 90)         # the lady's coat (Mai)
 MERCHANT = (192, 160, 48)    # the merchant's coat (the NPC Ba Lao)
+BAR = (58, 44, 28)           # the player bar's ground
+
+# Places in the client area of the 800 x 600 layouts: the player bar's chat input and the chat pane.
+CHAT_INPUT = (150, 536 + 39 + 8)
+CHAT_PANE = (12, 280, 360, 480)
 
 
 class Failure(Exception):
@@ -51,6 +56,10 @@ class Shot:
     def __init__(self, data, width, height, path):
         self.data, self.width, self.height, self.path = data, width, height, path
 
+    def data_box(self, x0, y0, x1, y1):
+        """The bytes of a rectangle, row after row."""
+        return b"".join(self.data[(y * self.width + x0) * 3:(y * self.width + x1) * 3] for y in range(y0, y1))
+
     def points(self, colours, step=2, box=None):
         x0, y0, x1, y1 = box or (0, 0, self.width, self.height)
         found = []
@@ -63,6 +72,18 @@ class Shot:
                 if any(near(pixel, c) for c in colours):
                     found.append((x, y))
         return found
+
+
+def type_line(display, text):
+    """Types a line into the active window's empty input (what a chat input keeps of the last
+    line, such as a whisper's "/name ", is rubbed out first) and ends it with Enter."""
+    env = dict(os.environ, DISPLAY=display.name)
+    subprocess.run(["xdotool", "key", "End"], env=env, timeout=20, capture_output=True)
+    subprocess.run(["xdotool", "key", "--repeat", "40", "--delay", "10", "BackSpace"], env=env, timeout=30,
+                   capture_output=True)
+    subprocess.run(["xdotool", "type", "--delay", "30", text], env=env, timeout=30, capture_output=True)
+    subprocess.run(["xdotool", "key", "Return"], env=dict(os.environ, DISPLAY=display.name), timeout=20,
+                   capture_output=True)
 
 
 def click(display, point):
@@ -226,16 +247,26 @@ def world_view(own, other):
         left, right = min(p[0] for p in ground), max(p[0] for p in ground)
         top, bottom = min(p[1] for p in ground), max(p[1] for p in ground)
         centre = ((left + right) // 2, (top + bottom) // 2)
+        # The client area's exact corner: the first painted pixels left of and above the ground.
+        lit = lambda x, y: sum(shot.data[(y * shot.width + x) * 3:(y * shot.width + x) * 3 + 3]) > 60
+        area_left = next((x for x in range(0, left + 1) if lit(x, top + 60)), left)
+        area_top = next((y for y in range(0, top + 1) if lit(centre[0], y)), top)
+        left, top = area_left, area_top
         mine = shot.points([own], box=(centre[0] - 60, centre[1] - 100, centre[0] + 60, centre[1] + 60))
         if len(mine) < 40:
             return "no own figure at the centre %s (%d points)" % (str(centre), len(mine))
-        theirs = shot.points([other]) if other else [centre]
+        view = (left, top, left + 800, top + 536)   # above the player bar
+        theirs = shot.points([other], box=view) if other else [centre]
         if len(theirs) < 40 and other:
             return "no other player (%d points)" % len(theirs)
-        npc = shot.points([MERCHANT])
+        npc = shot.points([MERCHANT], box=view)
         if len(npc) < 40:
             return "no NPC (%d points)" % len(npc)
-        return {"centre": centre, "own": centre_of(mine), "other": centre_of(theirs), "npc": centre_of(npc)}
+        bar = shot.points([BAR], box=(left, top + 536, left + 800, top + 600))
+        if len(bar) < 500:
+            return "no player bar (%d points)" % len(bar)
+        return {"centre": centre, "own": centre_of(mine), "other": centre_of(theirs), "npc": centre_of(npc),
+                "area": (area_left, area_top)}
     return check
 
 
@@ -320,7 +351,8 @@ def run(args):
 
         def moved(on_screen, figure, start):
             def check(shot):
-                points = shot.points([figure])
+                area = seen_a["area"]
+                points = shot.points([figure], box=(area[0], area[1], area[0] + 800, area[1] + 536))
                 if len(points) < 40:
                     return "the figure is gone"
                 now = centre_of(points)
@@ -351,6 +383,26 @@ def run(args):
         world.wait_for(r'recv 103 dialog-request .*npc=5000 known=yes', after=before)
         world.wait_for(r'sent 116 script-action dialog npc=5000', after=before)
         log("a click on the NPC asked the server for its dialog")
+
+        # Chat: a private line typed in Hero's chat input reaches Mai's chat pane, and so does a
+        # line on the channel both joined.
+        pane = lambda shot, area: shot.data_box(area[0] + CHAT_PANE[0], area[1] + CHAT_PANE[1],
+                                               area[0] + CHAT_PANE[2], area[1] + CHAT_PANE[3])
+        for line, pattern in (("&City Chao ca lang", r'recv 251 channel-chat channel=\d+ from="Hero" text="Chao ca lang"'),
+                              ("/Mai Xin chao Mai", r'recv 251 private-chat from="Hero" to="Mai" online=1 text="Xin chao Mai"')):
+            before = len(world.read_log())
+            quiet = pane(second.shot(os.path.join(args.out, "demo-world-mai-pane.png")), seen_b["area"])
+            area = seen_a["area"]
+            click(first, (area[0] + CHAT_INPUT[0], area[1] + CHAT_INPUT[1]))
+            type_line(first, line)
+            world.wait_for(pattern, after=before)
+            world.wait_for(r"sent 251 (private|channel)-line .*from=\"Hero\"", after=before)
+
+            def arrived(shot):
+                changed = sum(1 for a, b in zip(pane(shot, seen_b["area"]), quiet) if a != b)
+                return True if changed >= 60 else "Mai's chat pane shows nothing new (%d bytes)" % changed
+            await_shot(second, os.path.join(args.out, "demo-world-mai-chat.png"), arrived)
+            log("Hero's line %r reached Mai's chat pane" % line)
 
         # The servers go away and come back: both clients notice the lost link, and their reconnect
         # windows log them in again by themselves.

@@ -13,8 +13,8 @@
 #include "MessageBuilder.h"
 #include "ProtocolTest.h"
 #include "RecordingClientCallback.h"
-#include "ScenePlaceRestart.h"
 #include "Scene/KScenePlaceC.h"
+#include "ShellWorld.h"
 #include "Skill/KSkillManager.h"
 #include "Tcvn3Text.h"
 
@@ -38,28 +38,20 @@ KPlayer& Me()
 
 // The player in fight mode at the view's centre (5888, 22016), the screen point (400, 300), with
 // four skills learned and 100 mana.
-class ShellSkills : public ProtocolTest
+class ShellSkills : public ShellWorld
 {
 protected:
     void SetUp() override
     {
-        ProtocolTest::SetUp();
-        ASSERT_TRUE(g_ScenePlace.Init());
-        ASSERT_TRUE(g_ScenePlace.OpenPlace(1, 0));
-        g_CoreShell.SetScreenSize(800, 600);
-        g_ScenePlace.SetFocusPosition(5888, 22016, 0);
-        m_nPlayer = PlaceLocal(5888, 22016, 900);
+        ShellWorld::SetUp();
         KNpc& me = Npc[m_nPlayer];
-        me.m_bActionDone = 1;
         me.m_nAction = NPC_ACTION_STAND;
         me.m_nCurCamp = camp_justice;
         me.m_nFightMode = 1;
         me.m_fWalkSpeed = 5;
         me.m_fRunSpeed = 10;
         me.m_nCurManaMax = me.m_nCurMana = 100;
-        Me().m_RunStatus = 0;
         Me().m_nSelectedNpc = 0;
-        Me().m_cTradeState.m_nState = TRADE_STATE_NONE;
         LoadSkills("SkillId\tSkillName\tSkillStyle\tTargetEnemy\tTargetAlly\tTargetOnly\tIsAura\tSkillCostType\tCostValue\tAttackRadius\r\n"
                    "1\tStrike\t0\t1\t0\t1\t0\t0\t0\t300\r\n"
                    "2\tBlast\t0\t0\t0\t0\t0\t0\t10\t300\r\n"
@@ -71,14 +63,11 @@ protected:
     }
     void TearDown() override
     {
-        g_pClientCallback = nullptr;
         Npc[m_nPlayer].m_SkillList.Clear();
         g_OrdinSkillsSetting.Clear();
         g_SkillManager.Init();
-        Me().m_cTradeState.m_nState = TRADE_STATE_NONE;
         Me().m_nSelectedNpc = 0;
-        tq::RestartScenePlace();
-        ProtocolTest::TearDown();
+        ShellWorld::TearDown();
     }
 
     int AddFigure(int x, int y, int kind, int camp)
@@ -102,7 +91,6 @@ protected:
     }
     KNpc& Own() { return Npc[m_nPlayer]; }
 
-    int m_nPlayer = 0;
     tq::RecordingClientCallback m_Callback;
 };
 }

@@ -454,6 +454,11 @@ TEST_F(ChatPad, HidingExpandingAndMoving)
     pad->GetSize(&w, &h);
     EXPECT_EQ(20, y) << "from the top limit";
     EXPECT_EQ(620, h) << "to the bottom limit";
+    int lw = 0, lh = 0, tx = 0, ty = 0;
+    pad->GetList(0)->GetSize(&lw, &lh);
+    EXPECT_EQ(180 + 620 - h0, lh) << "the lists grow with the pane";
+    pad->GetTabButton(0)->GetPosition(&tx, &ty);
+    EXPECT_EQ(184 + 620 - h0, ty) << "the tabs stay at its bottom";
     KUiMsgCentrePad::GetSavedPosition(&x, &y);
     KUiMsgCentrePad::GetSavedSize(&w, &h);
     EXPECT_EQ(std::vector<int>({x0, y0, w0, h0}), std::vector<int>({x, y, w, h})) << "the normal place is kept";

@@ -74,7 +74,7 @@ TEST_F(ChatPad, LayoutKindsAndTabs)
     EXPECT_EQ(15, x);
     EXPECT_EQ(184, y);
     pad->GetTabButton(1)->GetPosition(&x, &y);
-    EXPECT_EQ(57, x);
+    EXPECT_EQ(15 + 56, x);
     char szLabel[32];
     pad->GetTabButton(1)->GetText(szLabel, sizeof szLabel);
     EXPECT_EQ(tq::Tcvn3(u8"Mật"), szLabel);

@@ -31,6 +31,8 @@
 KUiShellWindow g_UiShellWindows[UIW_COUNT] = {};
 KUiMiniMapHooks g_UiMiniMapHooks = {};
 KUiAutoPlayHooks g_UiAutoPlayHooks = {};
+KUiSettingsHooks g_UiSettingsHooks[USO_COUNT] = {};
+KUiPlayerDataHooks g_UiPlayerDataHooks = {};
 int (*g_pfnExecuteUiScript)(const char* pszLine) = nullptr;
 
 namespace

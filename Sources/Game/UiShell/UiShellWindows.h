@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // The game windows the UI shell opens, closes and asks about. The windows' library sits above the
 // shell, so each window fills its hooks when it is built; an empty hook is skipped and a window
 // without a visibility hook counts as hidden. A window's close hook does what the escape key does
@@ -42,6 +44,8 @@ struct KUiShellWindow
 };
 
 extern KUiShellWindow g_UiShellWindows[UIW_COUNT];
+// The automatic play's pick in the visible reward choice (KUiDaTau::ChooseReward); unset, nothing.
+extern void (*g_pfnUiChooseReward)(int nIndex);
 
 // The mini map's mode: -1 no picture, 0 the small map, 5 every map window closed, others a large
 // map.
@@ -64,6 +68,11 @@ struct KUiAutoPlayHooks
 };
 
 extern KUiAutoPlayHooks g_UiAutoPlayHooks;
+
+// A window above the shell takes a core notification that the shell's dispatcher does not handle
+// itself: one handler per id, a later one replacing it, null removing it.
+typedef void (*fnUiCoreNotify)(intptr_t p1, intptr_t p2);
+void g_SetCoreNotifyHandler(unsigned uId, fnUiCoreNotify pfnHandler);
 
 bool UiIsWindowVisible(UI_WINDOW eWindow);
 void UiOpenWindow(UI_WINDOW eWindow, bool bShow);

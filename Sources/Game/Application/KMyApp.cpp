@@ -13,6 +13,7 @@
 #include "CoreOperations.h"
 #include "DialogWindowHooks.h"
 #include "FilePath.h"
+#include "HudWindowHooks.h"
 #include "KClientCallback.h"
 #include "KControllerLink.h"
 #include "KInlinePicSink.h"
@@ -135,6 +136,7 @@ int KMyApp::GameInit(int nWidth, int nHeight, int nParam)
     LoginWindowsStart();
     g_RegisterRoleScreens();
     g_RegisterChatWindows();
+    g_RegisterHudWindows();
     g_RegisterDialogWindows();
     g_DiagPrint("UiInit BEGIN");
     const int bUi = UiInit();
@@ -311,6 +313,9 @@ int KMyApp::GameExit()
     g_GetServerLinkWatch()->bActive = 0;
     g_ControllerLink.ReportLeaving();
 
+    // The core tells the user interface nothing more once it starts to go away.
+    if (g_pCoreShell)
+        g_pCoreShell->SetClientCallback(nullptr);
     if (m_InlinePicSink)
     {
         m_InlinePicSink->Release();

@@ -32,6 +32,8 @@ KUiShellWindow g_UiShellWindows[UIW_COUNT] = {};
 void (*g_pfnUiChooseReward)(int nIndex) = nullptr;
 KUiMiniMapHooks g_UiMiniMapHooks = {};
 KUiAutoPlayHooks g_UiAutoPlayHooks = {};
+KUiSettingsHooks g_UiSettingsHooks[USO_COUNT] = {};
+KUiPlayerDataHooks g_UiPlayerDataHooks = {};
 int (*g_pfnExecuteUiScript)(const char* pszLine) = nullptr;
 
 namespace

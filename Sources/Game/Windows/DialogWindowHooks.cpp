@@ -6,21 +6,11 @@
 #include "KUiMgsPing.h"
 #include "KUiMsgSel.h"
 #include "KUiNotiInfo.h"
+#include "ShellWindowEntry.h"
 #include "UiShellWindows.h"
 
 namespace
 {
-template <class T>
-KUiShellWindow ShellWindow()
-{
-    return {[] { return T::GetIfVisible() ? 1 : 0; },
-            [](int bShow) {
-                if (KWndWindow* pWnd = T::OpenWindow(); pWnd && !bShow)
-                    pWnd->Hide();
-            },
-            [](int bDestroy) { T::CloseWindow(bDestroy != 0); }};
-}
-
 void OnNpcDialog(intptr_t p1, intptr_t p2)
 {
     KUiMsgSel::OpenWindow(reinterpret_cast<const KUiNpcDialogData*>(p1), reinterpret_cast<const KUiNpcPicture*>(p2));

@@ -74,7 +74,7 @@ TEST_F(ChatPad, LayoutKindsAndTabs)
     EXPECT_EQ(15, x);
     EXPECT_EQ(184, y);
     pad->GetTabButton(1)->GetPosition(&x, &y);
-    EXPECT_EQ(57, x);
+    EXPECT_EQ(15 + 56, x);
     char szLabel[32];
     pad->GetTabButton(1)->GetText(szLabel, sizeof szLabel);
     EXPECT_EQ(tq::Tcvn3(u8"Mật"), szLabel);
@@ -454,6 +454,11 @@ TEST_F(ChatPad, HidingExpandingAndMoving)
     pad->GetSize(&w, &h);
     EXPECT_EQ(20, y) << "from the top limit";
     EXPECT_EQ(620, h) << "to the bottom limit";
+    int lw = 0, lh = 0, tx = 0, ty = 0;
+    pad->GetList(0)->GetSize(&lw, &lh);
+    EXPECT_EQ(180 + 620 - h0, lh) << "the lists grow with the pane";
+    pad->GetTabButton(0)->GetPosition(&tx, &ty);
+    EXPECT_EQ(184 + 620 - h0, ty) << "the tabs stay at its bottom";
     KUiMsgCentrePad::GetSavedPosition(&x, &y);
     KUiMsgCentrePad::GetSavedSize(&w, &h);
     EXPECT_EQ(std::vector<int>({x0, y0, w0, h0}), std::vector<int>({x, y, w, h})) << "the normal place is kept";

@@ -1,9 +1,8 @@
 #pragma once
 
-// The dialog and guide windows' tests: the chat windows' fixture (the build's game folder with its
-// first scheme on a 1024 x 768 screen, the recording renderer, a fake core and a UI clock of the
-// test's own) with the dialog windows registered as the program registers them.
-#include "ChatPadFixture.h"
+// The dialog and guide windows' tests (WindowsTest.h) with the dialog windows registered as the
+// program registers them.
+#include "WindowsTest.h"
 
 #include "CoreOperations.h"
 #include "DialogWindowHooks.h"
@@ -11,12 +10,13 @@
 
 namespace tq
 {
-class DialogTest : public ChatPadTest
+class DialogTest : public WindowsTest
 {
 protected:
+    DialogTest() : WindowsTest(500000) {}
     void SetUp() override
     {
-        ChatPadTest::SetUp();
+        WindowsTest::SetUp();
         g_RegisterDialogWindows();
     }
     void TearDown() override
@@ -25,7 +25,7 @@ protected:
             if (g_UiShellWindows[i].pfnClose)
                 g_UiShellWindows[i].pfnClose(1);
         KUiNotiInfo::CloseWindow(true);
-        ChatPadTest::TearDown();
+        WindowsTest::TearDown();
     }
     static void SetScreen(int nWidth, int nHeight)
     {

@@ -1,11 +1,17 @@
 // The character sheet and its combat power.
 #include <climits>
+#include <cstdint>
 
 #include "CoreCombatPower.h"
 #include "GameDataTest.h"
 #include "Item/MagicAttribName.h"
 #include "KTeam.h"
 #include "PlayerSheetRecords.h"
+#include "AutoPlaySettingIds.h"
+#include "OutputCapture.h"
+#include "Skill/KSkill.h"
+#include "Skill/KSkillManager.h"
+#include "WorldTest.h"
 
 namespace
 {
@@ -147,4 +153,71 @@ TEST_F(Sheet, SkillHelpersWithoutSkills)
     EXPECT_EQ(g_GetBaseSkill(nullptr), nullptr);
     EXPECT_EQ(g_GetSkillHitCount(nullptr), 1);
     EXPECT_EQ(g_CalcSkillStateScore(nullptr, &MyNpc()), 0);
+}
+
+namespace
+{
+// The sheet of a player who knows skills of the test's own skills table.
+class SheetSkills : public WorldTest
+{
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        OpenSmallMap();
+        m_nMe = PlacePlayer(5800, 21800);
+        WriteGameFile("\\script\\skill\\d.lua", "function GetSkillLevelData(setting, data, level) return data end\n");
+        OutputCapture quiet(1);
+        LoadSkills("SkillId\tSkillName\tSkillStyle\tBaseSkill\tChildSkillId\tChildSkillNum\tTimePerCast\t"
+                   "LvlSetScript\tLvlSetting1\tLvlData1\r\n"
+                   "30\tBolt\t0\t1\t5\t3\t9\t\\script\\skill\\d.lua\tcolddamage_v\t10,0,20\r\n"
+                   "31\tStill\t0\t1\t5\t3\t0\t\\script\\skill\\d.lua\tcolddamage_v\t10,0,20\r\n");
+    }
+    void TearDown() override
+    {
+        for (int nSlot = 0; nSlot < APS_PK_SKILL_SLOTS; ++nSlot)
+            Player[CLIENT_PLAYER_INDEX].m_cAutoPlay.Setting(APS_PK_SKILL, nSlot, 0, 0);
+        Player[CLIENT_PLAYER_INDEX].m_nLeftSkill = Player[CLIENT_PLAYER_INDEX].m_nRightSkill = 0;
+        g_OrdinSkillsSetting.Clear();
+        g_SkillManager.Init();
+        WorldTest::TearDown();
+    }
+    static KUiPlayerAttribute Fill()
+    {
+        KUiPlayerAttribute sheet = {};
+        g_CoreShell.GetGameData(GDC_PLAYER_ATTRIBUTE, &sheet, 0, 0);
+        return sheet;
+    }
+    int m_nMe = 0;
+};
+}
+
+TEST_F(SheetSkills, TheDamageSkillGivesTheMeanHitAndRaisesTheCombatPower)
+{
+    KNpc& npc = Npc[m_nMe];
+    ASSERT_GT(npc.m_SkillList.Add(30, 1, 0, 0), 0);
+    ASSERT_GT(npc.m_SkillList.Add(31, 1, 0, 0), 0);
+    KSkill* pBolt = g_SkillManager.GetCachedSkill(30, 1);
+    ASSERT_NE(pBolt, nullptr);
+    EXPECT_EQ(g_GetBaseSkill(pBolt), pBolt);
+    EXPECT_EQ(g_GetSkillHitCount(pBolt), 3) << "three missiles of one damage each";
+    std::int64_t nMin = 0, nMax = 0;
+    ASSERT_TRUE(pBolt->CalcDamageRange(m_nMe, &nMin, &nMax, nullptr));
+    ASSERT_GT(nMax, 0);
+
+    const KUiPlayerAttribute none = Fill();
+    const int nWithout = none.an[UPA_COMBAT_POWER];
+    EXPECT_EQ(nWithout, g_CalcCombatPower(&none, &npc, nullptr));
+    Player[CLIENT_PLAYER_INDEX].m_nLeftSkill = 30;
+    const KUiPlayerAttribute sheet = Fill();
+    EXPECT_EQ(sheet.an[UPA_DAMAGE_SKILL_ID], 30);
+    EXPECT_EQ(sheet.an[UPA_MEAN_HIT_DAMAGE], (nMin + nMax) / 2 * 3);
+    EXPECT_GT(sheet.an[UPA_COMBAT_POWER], nWithout) << "the damage rate reaches the offence";
+
+    // The automatic play's attack skills count by their casting time; one without is skipped.
+    Player[CLIENT_PLAYER_INDEX].m_nLeftSkill = 0;
+    ASSERT_EQ(Player[CLIENT_PLAYER_INDEX].m_cAutoPlay.Setting(APS_PK_SKILL, 0, 31, 0), 1);
+    EXPECT_EQ(Fill().an[UPA_COMBAT_POWER], nWithout);
+    ASSERT_EQ(Player[CLIENT_PLAYER_INDEX].m_cAutoPlay.Setting(APS_PK_SKILL, 1, 30, 0), 1);
+    EXPECT_GT(Fill().an[UPA_COMBAT_POWER], nWithout);
 }

@@ -31,6 +31,7 @@
 KUiShellWindow g_UiShellWindows[UIW_COUNT] = {};
 KUiMiniMapHooks g_UiMiniMapHooks = {};
 KUiAutoPlayHooks g_UiAutoPlayHooks = {};
+KUiOptionsHooks g_UiOptionsHooks = {};
 int (*g_pfnExecuteUiScript)(const char* pszLine) = nullptr;
 
 namespace
@@ -207,6 +208,12 @@ void OfferFirstEntryPages()
         UiOpenWindow(UIW_HOAT_DONG, true);
 }
 
+void SyncSharedVolume(bool bForce)
+{
+    if (g_UiOptionsHooks.pfnSyncSharedVolume)
+        g_UiOptionsHooks.pfnSyncSharedVolume(bForce ? 1 : 0);
+}
+
 void EnableGameSpaceInput(int bEnable)
 {
     g_EnableGameSpaceInput(bEnable != 0);
@@ -224,6 +231,8 @@ void EnterGameWorld()
     UiCloseLoginWindows(true);
     for (UI_WINDOW eWindow : kInGameBars)
         UiOpenWindow(eWindow, true);
+    if (g_UiOptionsHooks.pfnApplyExpandSettings)
+        g_UiOptionsHooks.pfnApplyExpandSettings();
     g_ShowGameSpace(true);
     g_EnableGameSpaceInput(true);
     g_SetUiScriptEnabled(true);
@@ -396,6 +405,8 @@ void UiOnServerSwitched()
 
 int UiActivate()
 {
+    // Another client may have changed the shared volumes.
+    SyncSharedVolume(false);
     if (s_nUiState == UIS_STOPPED)
         return 0;
     if (g_bNetLinkLost)
@@ -472,7 +483,10 @@ void UiProcessInput(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lPar
         break;
     case WM_ACTIVATEAPP:
         if (wParam)
+        {
             g_RefreshCursor();
+            SyncSharedVolume(true);
+        }
         break;
     default:
         g_DispatchWindowMessage(uMsg, wParam, lParam);

@@ -65,6 +65,17 @@ struct KUiAutoPlayHooks
 
 extern KUiAutoPlayHooks g_UiAutoPlayHooks;
 
+// The options window's settings that the shell applies without the window: the shared volumes
+// re-read (forced or at most every 200 ms, KUiOptions::SyncSharedVolume) and the extra display
+// settings sent to the core on entering the game (KUiOptions::ApplyExpandSettings).
+struct KUiOptionsHooks
+{
+    void (*pfnSyncSharedVolume)(int bForce);
+    void (*pfnApplyExpandSettings)();
+};
+
+extern KUiOptionsHooks g_UiOptionsHooks;
+
 bool UiIsWindowVisible(UI_WINDOW eWindow);
 void UiOpenWindow(UI_WINDOW eWindow, bool bShow);
 void UiCloseWindow(UI_WINDOW eWindow, bool bDestroy);

@@ -65,7 +65,7 @@ public:
     virtual void DrawGameObject(int nGenre, int nIndex, int x, int y, int nWidth, int nHeight,
                                 int nFlags) = 0;                           // 36
     virtual void PaintScene() = 0;                                         // 37
-    virtual int SetClientCallback(IClientCallback* pCallback) = 0;         // 38: null is ignored; 1
+    virtual int SetClientCallback(IClientCallback* pCallback) = 0;         // 38: null clears it; 1
     virtual void ProcessNetMsg(const unsigned char* pMsg) = 0;             // 39
     virtual int SetRepresentShell(iRepresentShell* pRepresent) = 0;        // 40
     virtual void SetMusic(KMusic* pMusic) = 0;                             // 41

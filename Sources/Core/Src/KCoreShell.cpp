@@ -447,12 +447,6 @@ int KCoreShell::AutoPlaySetting(int nId, intptr_t nValue, int nIndex, int nExtra
     return ClientPlayer().m_cAutoPlay.Setting(nId, nValue, nIndex, nExtra);
 }
 
-// The data queries come with their own work; until then every query answers nothing.
-int KCoreShell::GetGameData(unsigned, void*, intptr_t, int)
-{
-    return 0;
-}
-
 void KCoreShell::DrawGameObject(int nGenre, int nIndex, int x, int y, int nWidth, int nHeight, int nFlags)
 {
     g_DrawGameObject(nGenre, nIndex, x, y, nWidth, nHeight, nFlags);

@@ -26,11 +26,14 @@
 #include "KUiObject.h"
 #include "KUiPlayerBaseInfo.h"
 #include "KWavSound.h"
+#include "MarketGoods.h"
 #include "Protocol/ClientMessages.h"
 #include "Protocol/OperationMessages.h"
 #include "Scene/KScenePlaceC.h"
 #include "Script/ScriptRecords.h"
 #include "Tcvn3Text.h"
+#include "View/KOtherPlayerEquip.h"
+#include "View/KOtherPlayerStall.h"
 #include "iRepresentShell.h"
 
 namespace
@@ -43,6 +46,8 @@ const int kTravelTokenDetail = 4717;
 const int kUiValueCount = 3;
 const int kCraftMaterialCount = 4;
 const int kClearCraftMaterials = 99;
+const int kReadyToTradeState = 2;     // the player NPC's special state while its trade is open
+const int kMarketCommand = 18;
 
 const auto kTooMuchMoney = KTcvn3Text(u8"Số tiền quá lớn, không thể thao tác!");
 const auto kNoSitOnHorse = KTcvn3Text(u8"Lúc cưỡi ngựa không thể thiền tọa");
@@ -237,6 +242,15 @@ bool PlaceOfLocation(const KUiItemLocation& location, ItemPos* pPos)
     }
 }
 
+// The bag's free cell for an item of that size; false, with the message, when the bag has none.
+bool FreeBagCell(const KItem& item, ItemPos* pPos)
+{
+    if (MyItems().SearchPosition(item.m_nWidth, item.m_nHeight, pPos, true) && pPos->nPlace == IP_BAG)
+        return true;
+    g_ShowSystemMessageEx(kBagFull.c_str(), 1, 1, 1);
+    return false;
+}
+
 // Dragging shop goods into the bag buys one unit of them, when they fit and the money does.
 int BuyDraggedGoods(const KUiItemLocation& goods)
 {
@@ -244,11 +258,8 @@ int BuyDraggedGoods(const KUiItemLocation& goods)
     if (!pGoods)
         return 1;
     ItemPos pos = {};
-    if (!MyItems().SearchPosition(pGoods->m_nWidth, pGoods->m_nHeight, &pos, true) || pos.nPlace != IP_BAG)
-    {
-        g_ShowSystemMessageEx(kBagFull.c_str(), 1, 1, 1);
+    if (!FreeBagCell(*pGoods, &pos))
         return 0;
-    }
     const long long nPrice = pGoods->m_nPrice > 0 ? pGoods->m_nPrice : pGoods->m_nCurPrice;
     const KNpc* pNpc = g_ClientPlayerNpc();
     const long long nRate = pNpc ? pNpc->GetPriceLevel() : 0;
@@ -302,7 +313,129 @@ int MoveItem(intptr_t p1, intptr_t p2)
         bTo = bFrom;
     }
     if (bFrom && bTo)
-        g_SendMoveItem(&from, &to);
+        g_ClientPlayer().ApplyMoveItem(&from, &to);
+    return 1;
+}
+
+// Items are used from the quick-use boxes, the bag and the extra bag only.
+int UseItem(intptr_t p1, intptr_t p2)
+{
+    const KUiItemLocation* pItem = Record<KUiItemLocation>(p1);
+    if (!pItem || (pItem->nGenre != UOG_ITEM && pItem->nGenre != UOG_QUICK_ITEM) || !pItem->nId)
+        return 1;
+    const int nPlace = p2 == UOC_QUICKBAR ? IP_QUICKBAR : p2 == UOC_BAG ? IP_BAG : p2 == UOC_EXTRA_BAG ? IP_EXTRABAG : -1;
+    if (nPlace >= 0)
+        g_ClientPlayer().UseItem(pItem->nId, nPlace, pItem->nX, pItem->nY);
+    return 1;
+}
+
+// A reference of the user interface that names an NPC by its slot counts only while the slot
+// still holds that NPC, a player.
+const KNpc* PlayerOfRef(intptr_t p)
+{
+    const KUiNpcRef* pRef = Record<KUiNpcRef>(p);
+    if (!pRef || pRef->nNpcIndex <= 0 || pRef->nNpcIndex >= MAX_NPC)
+        return nullptr;
+    const KNpc& npc = Npc[pRef->nNpcIndex];
+    if (npc.m_nIndex != pRef->nNpcIndex || npc.m_dwServerId != pRef->uNpcId || npc.m_nKind != kind_player)
+        return nullptr;
+    return &npc;
+}
+
+int TargetPlayer(intptr_t p1)
+{
+    KNpc* pOwn = g_ClientPlayerNpc();
+    const KNpc* pTarget = PlayerOfRef(p1);
+    if (pOwn && pTarget && !pOwn->m_bStall)
+        pOwn->SetSelectedNpc(pTarget->m_nIndex, true);
+    return 1;
+}
+
+int ViewStall(intptr_t p1)
+{
+    if (g_ClientPlayer().CheckTrading(false))
+        return 0;
+    if (const KNpc* pOwner = PlayerOfRef(p1))
+        g_OtherPlayerStall.ApplyView(1, static_cast<int>(pOwner->m_dwServerId), 0);
+    return 1;
+}
+
+bool ReadyToTrade()
+{
+    const KNpc* pNpc = g_ClientPlayerNpc();
+    return pNpc && pNpc->GetSpecialState() == kReadyToTradeState;
+}
+
+int OpenOrCloseTrade(intptr_t p1, intptr_t p2)
+{
+    if (p2 && !ReadyToTrade())
+        g_ClientPlayer().ApplyTradeOpen(Text(p1), p2 > INT_MAX ? INT_MAX : static_cast<int>(p2));
+    else
+        g_ClientPlayer().ApplyTradeClose();
+    return 1;
+}
+
+// The two confirmations of a trade: the first once both sides have locked, the second after it.
+int ConfirmTrade(intptr_t p1, bool bFinal)
+{
+    KPlayer& me = g_ClientPlayer();
+    const KPlayerTrade& trade = me.m_cTrade;
+    if (me.CheckTrading(false) && trade.m_nOwnLock == 1 && trade.m_nPartnerLock == 1 &&
+        (trade.m_nOwnDecision != 0) == bFinal)
+        me.TradeDecision(bFinal ? 2 : 1, static_cast<int>(p1));
+    return 1;
+}
+
+int TradeMoney(intptr_t p1, intptr_t p2)
+{
+    // An amount outside the int range is refused as a negative one is.
+    const int nAmount = p1 < 0 || p1 > INT_MAX ? -1 : static_cast<int>(p1);
+    g_ClientPlayer().TradeSetMoney(nAmount, static_cast<int>(p2));
+    return 1;
+}
+
+int NameStall(intptr_t p1)
+{
+    if (ReadyToTrade())
+        g_ClientPlayer().ApplyTradeClose();
+    g_SendStallName(Text(p1));
+    return 1;
+}
+
+// The item must fit into the bag and its listed price into the money carried; the item list then
+// stays locked until the server answers.
+int BuyFromStall(intptr_t p1)
+{
+    KItemList& items = MyItems();
+    if (items.IsLockOperation())
+        return 0;
+    const KUiObject* pObject = Record<KUiObject>(p1);
+    if (!pObject || pObject->nGenre != UOG_STALL_ITEM)
+        return 1;
+    const KItem* pItem = ItemAt(pObject->nId);
+    if (!pItem)
+        return 1;
+    ItemPos pos = {};
+    if (!FreeBagCell(*pItem, &pos))
+        return 0;
+    if (pItem->m_nListedPrice > items.GetEquipmentMoney())
+    {
+        g_ShowSystemMessageEx(kNoMoney.c_str(), 1, 1, 1);
+        return 0;
+    }
+    g_SendStallBuy(g_OtherPlayerStall.GetServerItemId(pObject->nId), g_OtherPlayerStall.GetOwner(), pos.nX, pos.nY);
+    items.LockOperation();
+    return 1;
+}
+
+// The black market: p1 0 buys entry p2 as the server listed it; otherwise p1 is a price for p2.
+int MarketEntry(intptr_t p1, intptr_t p2)
+{
+    const int n2 = static_cast<int>(p2);
+    if (p1)
+        Command(kMarketCommand, n2, -1, static_cast<int>(p1));
+    else if (p2 >= 0 && p2 < UI_MARKET_ENTRY_COUNT && g_MarketGoods[p2].nServerValue)
+        Command(kMarketCommand, g_MarketGoods[p2].nServerValue, n2, g_MarketGoods[p2].nPrice);
     return 1;
 }
 
@@ -439,8 +572,14 @@ int SetOption(intptr_t p1, intptr_t p2)
         if (g_pRepresent)
             g_pRepresent->SetRenderOption(0, nValue != 0);
         break;
+    case COPT_MUSIC_VOLUME:
+        g_Option.SetMusicVolume(nValue);
+        break;
     case COPT_SOUND_VOLUME:
         g_Option.SetSoundVolume(nValue);
+        break;
+    case COPT_BRIGHTNESS:
+        g_Option.SetBrightness(nValue);
         break;
     case COPT_WEATHER:
         g_ScenePlace.EnableWeather(nValue != 0);
@@ -565,8 +704,77 @@ int KCoreShell::OperationRequest(int nOp, intptr_t p1, intptr_t p2, intptr_t p3)
         return 1;
     case COP_DIALOG_ANSWER:
         return DialogAnswer(n2, SELECT_KIND_BOX, SELECT_FROM_BOX);
+    case COP_USE_ITEM:
+        return UseItem(p1, p2);
     case COP_SET_HAND_SKILLS:
         return SetHandSkills(p1, p2);
+    case COP_ADD_SKILL_POINTS:
+        g_ClientPlayer().ApplyAddSkillLevel(n1, n2);
+        return 1;
+    case COP_ADD_ATTRIBUTE_POINTS:
+        if (p2)
+            g_ClientPlayer().ApplyAddBaseAttribute(n1, n2);
+        return 1;
+    case COP_TRADE_MONEY:
+        return TradeMoney(p1, p2);
+    case COP_TRADE_OPEN:
+        return OpenOrCloseTrade(p1, p2);
+    case COP_TRADE_LOCK:
+        if (g_ClientPlayer().CheckTrading(false))
+            g_ClientPlayer().TradeLock();
+        return 1;
+    case COP_TRADE_CONFIRM:
+        return ConfirmTrade(p1, false);
+    case COP_TRADE_CONFIRM_FINAL:
+        return ConfirmTrade(p1, true);
+    case COP_TRADE_CANCEL:
+        if (g_ClientPlayer().CheckTrading(false))
+            g_ClientPlayer().TradeDecision(0, -1);
+        return 1;
+    case COP_DUEL_ANSWER:
+        // The front end passes the acceptance; the reply takes a refusal flag.
+        if (const KUiNpcRef* pNpc = Record<KUiNpcRef>(p1))
+            g_ClientPlayer().m_cPK.ReplyExercise(pNpc->uNpcId, p2 ? 0 : 1);
+        return 1;
+    case COP_SET_PK_MODE:
+        g_ClientPlayer().m_cPK.ApplySetPKMode(n2);
+        return 1;
+    case COP_DECLARE_ENMITY:
+        if (const KUiNpcRef* pNpc = Record<KUiNpcRef>(p1))
+            g_ClientPlayer().m_cPK.ApplyEnmity(pNpc->uNpcId);
+        return 1;
+    case COP_DUEL_REQUEST:
+        if (const KUiNpcRef* pNpc = Record<KUiNpcRef>(p1))
+            g_ClientPlayer().m_cPK.ApplyExercise(pNpc->uNpcId);
+        return 1;
+    case COP_VIEW_EQUIPMENT:
+        if (const KUiNpcRef* pNpc = Record<KUiNpcRef>(p1))
+        {
+            char szName[sizeof(pNpc->szName) + 1] = {};
+            std::memcpy(szName, pNpc->szName, sizeof(pNpc->szName));
+            g_OtherPlayerEquip.ApplyView(static_cast<int>(pNpc->uNpcId), szName);
+        }
+        return 1;
+    case COP_CLEAR_EQUIPMENT_VIEW:
+        g_OtherPlayerEquip.Clear();
+        return 1;
+    case COP_TARGET_PLAYER:
+        return TargetPlayer(p1);
+    case COP_VIEW_STALL:
+        return ViewStall(p1);
+    case COP_PICK_UP_AT_FEET:
+        g_ClientPlayer().PickUpObjectAtFeet();
+        return 1;
+    case COP_STALL_NAME:
+        return NameStall(p1);
+    case COP_CLEAR_STALL_VIEW:
+        g_OtherPlayerStall.Clear();
+        g_SendStallLeave();
+        return 1;
+    case COP_BUY_FROM_STALL:
+        return BuyFromStall(p1);
+    case COP_MARKET_ENTRY:
+        return MarketEntry(p1, p2);
     case COP_PICKER_VALUE:
         if (const KUiObject* pObject = Record<KUiObject>(p1))
             g_NotifyCoreDataChanged(CORENOTIFY_AUTOPLAY_VALUE, p2, pObject->nId);

@@ -299,6 +299,9 @@ int KMyApp::GameExit()
     g_GetServerLinkWatch()->bActive = 0;
     g_ControllerLink.ReportLeaving();
 
+    // The core tells the user interface nothing more once it starts to go away.
+    if (g_pCoreShell)
+        g_pCoreShell->SetClientCallback(nullptr);
     if (m_InlinePicSink)
     {
         m_InlinePicSink->Release();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,15 +12,22 @@
 #include "CoreOperations.h"
 #include "GameDataRecords.h"
 #include "Item/KItem.h"
+#include "Item/KItemSet.h"
 #include "KCoreShell.h"
+#include "KObj.h"
+#include "KOption.h"
 #include "KUiNpcRef.h"
 #include "KUiObject.h"
 #include "KUiPlayerBaseInfo.h"
 #include "KUiSystemMessage.h"
+#include "MarketGoods.h"
+#include "OutputCapture.h"
 #include "ProtocolTest.h"
 #include "RecordingClientCallback.h"
+#include "TestSupport.h"
 #include "TextBytes.h"
 #include "TongRecords.h"
+#include "View/KOtherPlayerStall.h"
 
 namespace
 {
@@ -425,5 +433,256 @@ TEST_F(ShellOperations, GuildAndTeamOperations)
     for (unsigned code : {3u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 13u, 14u, 99u})
         EXPECT_EQ(g_CoreShell.TongOperation(code, nullptr, 0), 0) << code;
     EXPECT_TRUE(Sent().empty());
+}
+}
+
+namespace
+{
+KUiNpcRef RefOf(int index)
+{
+    KUiNpcRef ref{};
+    std::strncpy(ref.szName, Npc[index].m_szName, sizeof(ref.szName) - 1);
+    ref.uNpcId = Npc[index].m_dwServerId;
+    ref.nNpcIndex = index;
+    return ref;
+}
+
+std::string TradeDecision(int code, int value)
+{
+    return tq::MessageBuilder(102).U8(code).U8(value).Bytes();
+}
+
+// The operations that reach the player's attribute, PK, view and market requests.
+TEST_F(ShellOperations, ThePlayersRequestsWithTheirBytes)
+{
+    const int other = AddServerNpc(5900, 22016, 0x66, kind_player);
+    std::strcpy(Npc[other].m_szName, "Lan");
+    Npc[m_nPlayer].m_nFightMode = 1;
+    const KUiNpcRef lan = RefOf(other);
+    tq::Restore<KMarketGoods> keepEntry(g_MarketGoods[2]);
+    g_MarketGoods[2].nServerValue = 77;
+    g_MarketGoods[2].nPrice = 900;
+
+    struct Case
+    {
+        int op;
+        intptr_t p1, p2;
+        std::vector<std::string> bytes;
+    };
+    const std::vector<Case> cases = {
+        {COP_ADD_ATTRIBUTE_POINTS, 1, 5, {tq::MessageBuilder(88).U8(1).I32(5).Bytes()}},
+        {COP_ADD_ATTRIBUTE_POINTS, 1, 0, {}},
+        {COP_SET_PK_MODE, 9, 2, {tq::MessageBuilder(114).U8(2).Bytes()}},
+        {COP_DECLARE_ENMITY, Ptr(&lan), 0, {tq::MessageBuilder(115).I32(0x66).I32(0).I32(0).Bytes()}},
+        {COP_DUEL_REQUEST, Ptr(&lan), 0, {tq::MessageBuilder(133).I32(0x66).Bytes()}},
+        // The front end passes the acceptance: accepting sends the word 1.
+        {COP_DUEL_ANSWER, Ptr(&lan), 1, {tq::MessageBuilder(115).I32(0x66).I32(1).I32(1).Bytes()}},
+        {COP_DUEL_ANSWER, Ptr(&lan), 0, {tq::MessageBuilder(115).I32(0x66).I32(0).I32(1).Bytes()}},
+        {COP_VIEW_EQUIPMENT, Ptr(&lan), 0, {tq::MessageBuilder(116).I32(0x66).Text("Lan", 32).Bytes()}},
+        {COP_VIEW_STALL, Ptr(&lan), 0, {tq::MessageBuilder(121).I32(0x66).Bytes()}},
+        {COP_CLEAR_STALL_VIEW, 0, 0, {tq::MessageBuilder(123).Bytes()}},
+        {COP_STALL_NAME, Ptr("Quan"), 0, {tq::MessageBuilder(120).Text("Quan", 32).Bytes()}},
+        {COP_TRADE_OPEN, Ptr("hi"), 2, {tq::MessageBuilder(98).U16(4).Text("hi", 2).Bytes()}},
+        {COP_TRADE_OPEN, Ptr("hi"), 0, {tq::MessageBuilder(99).Bytes()}},
+        {COP_MARKET_ENTRY, 500, 3, {General(18, 3, -1, 500)}},
+        {COP_MARKET_ENTRY, 0, 2, {General(18, 77, 2, 900)}},
+        {COP_MARKET_ENTRY, 0, 4, {}},
+        {COP_MARKET_ENTRY, 0, 15, {}},
+        {COP_DUEL_ANSWER, 0, 1, {}},
+        {COP_VIEW_EQUIPMENT, 0, 0, {}},
+    };
+    for (const Case& c : cases)
+    {
+        m_Link.ClearSent();
+        EXPECT_EQ(Op(c.op, c.p1, c.p2), 1) << c.op;
+        EXPECT_EQ(Sent(), c.bytes) << c.op << " " << c.p2;
+    }
+
+    // The player NPC that is ready to trade closes that first, and opens no trade.
+    m_Link.ClearSent();
+    Npc[m_nPlayer].SetSpecialState(2);
+    Op(COP_STALL_NAME, Ptr("Quan"));
+    Op(COP_TRADE_OPEN, Ptr("hi"), 2);
+    EXPECT_EQ(Sent(), (std::vector<std::string>{tq::MessageBuilder(99).Bytes(),
+                                                tq::MessageBuilder(120).Text("Quan", 32).Bytes(),
+                                                tq::MessageBuilder(99).Bytes()}));
+    Npc[m_nPlayer].SetSpecialState(0);
+}
+
+TEST_F(ShellOperations, TheTradeStepsWhileTrading)
+{
+    KPlayer& me = Me();
+    tq::AtScopeEnd endTrade([&me] {
+        me.m_cTradeState.m_nState = TRADE_STATE_NONE;
+        me.m_cTrade.Release();
+    });
+    for (int op : {COP_TRADE_LOCK, COP_TRADE_CONFIRM, COP_TRADE_CONFIRM_FINAL, COP_TRADE_CANCEL})
+        EXPECT_EQ(Op(op, 4), 1) << op;
+    EXPECT_EQ(Op(COP_TRADE_MONEY, 0, 1), 1);
+    EXPECT_TRUE(Sent().empty()) << "nothing outside a trade";
+
+    me.m_cTradeState.m_nState = TRADE_STATE_TRADING;
+    me.m_ItemList.SetMoney(1000, 0, 0);
+    Op(COP_TRADE_CONFIRM, 4);
+    Op(COP_TRADE_LOCK);
+    me.m_cTrade.m_nOwnLock = me.m_cTrade.m_nPartnerLock = 1;
+    Op(COP_TRADE_CONFIRM_FINAL, 4);
+    Op(COP_TRADE_CONFIRM, 4);
+    me.m_cTrade.m_nOwnDecision = 1;
+    Op(COP_TRADE_CONFIRM, 4);
+    Op(COP_TRADE_CONFIRM_FINAL, 5);
+    Op(COP_TRADE_CANCEL);
+    EXPECT_EQ(Sent(), (std::vector<std::string>{TradeDecision(2, 0), TradeDecision(1, 4), TradeDecision(3, 5),
+                                                TradeDecision(0, 255)}))
+        << "the first confirmation once both sides locked, the second after it";
+
+    m_Link.ClearSent();
+    me.m_cTrade.m_nOwnLock = 0;
+    Op(COP_TRADE_MONEY, 700, 1);
+#if INTPTR_MAX > INT_MAX
+    Op(COP_TRADE_MONEY, intptr_t(INT_MAX) + 701, 1);
+#endif
+    Op(COP_TRADE_MONEY, -1, 1);
+    EXPECT_EQ(Sent(), std::vector<std::string>{tq::MessageBuilder(101).I32(700).I32(1).Bytes()})
+        << "an amount outside the int range is refused";
+
+    // The own offer stays where it is once its side is locked.
+    m_Link.ClearSent();
+    me.m_cTrade.m_nOwnLock = 1;
+    const KUiItemLocation offer = Location(UOC_TRADE, 1, 1), bag = Location(UOC_BAG, 0, 0);
+    EXPECT_EQ(Op(COP_MOVE_ITEM, Ptr(&offer), Ptr(&bag)), 1);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(Op(COP_VIEW_STALL, 0), 0) << "no stall is looked into while trading";
+}
+
+TEST_F(ShellOperations, APlayerBecomesTheTargetOnlyWhileTheReferenceHolds)
+{
+    const int other = AddServerNpc(5900, 22016, 0x66, kind_player);
+    const int beast = AddServerNpc(5950, 22016, 0x67);
+    KPlayer& me = Me();
+    KUiNpcRef stale = RefOf(other);
+    stale.uNpcId = 0x99;
+    KUiNpcRef beastRef = RefOf(beast);
+    KUiNpcRef outside = RefOf(other);
+    outside.nNpcIndex = MAX_NPC;
+    for (const KUiNpcRef* pRef : {&stale, &beastRef, &outside})
+        EXPECT_EQ(Op(COP_TARGET_PLAYER, Ptr(pRef)), 1);
+    EXPECT_EQ(Op(COP_TARGET_PLAYER, 0), 1);
+    EXPECT_EQ(me.m_nSelectedTarget, 0);
+    const KUiNpcRef ref = RefOf(other);
+    Npc[m_nPlayer].m_bStall = 1;
+    Op(COP_TARGET_PLAYER, Ptr(&ref));
+    EXPECT_EQ(me.m_nSelectedTarget, 0) << "not while keeping a stall";
+    Npc[m_nPlayer].m_bStall = 0;
+    Op(COP_TARGET_PLAYER, Ptr(&ref));
+    EXPECT_EQ(me.m_nSelectedTarget, other);
+    EXPECT_EQ(Npc[m_nPlayer].m_nTargetIndex, other);
+    Npc[m_nPlayer].SetSelectedNpc(0, true);
+    EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(ShellOperations, UsingPickingUpAndTheSkillPoints)
+{
+    KItem& scroll = MakeItem(21, 9);
+    scroll.m_nGenre = item_magicscript;
+    scroll.m_nWidth = scroll.m_nHeight = 1;
+    ASSERT_TRUE(Me().m_ItemList.Add(21, IP_BAG, 2, 1));
+    const KUiItemLocation fromBag = Location(UOC_BAG, 2, 1, 21);
+    const KUiItemLocation fromQuickBar = Location(UOC_QUICKBAR, 0, 0, 21, UOG_QUICK_ITEM);
+    const KUiItemLocation noId = Location(UOC_BAG, 2, 1, 0);
+    const KUiItemLocation skill = Location(UOC_BAG, 2, 1, 21, UOG_SKILL);
+    EXPECT_EQ(Op(COP_USE_ITEM, Ptr(&fromBag), UOC_BAG), 1);
+    EXPECT_EQ(Op(COP_USE_ITEM, Ptr(&fromBag), UOC_TRADE), 1) << "not from another box";
+    EXPECT_EQ(Op(COP_USE_ITEM, Ptr(&noId), UOC_BAG), 1);
+    EXPECT_EQ(Op(COP_USE_ITEM, Ptr(&skill), UOC_BAG), 1);
+    EXPECT_EQ(Op(COP_USE_ITEM, 0, UOC_BAG), 1);
+    EXPECT_EQ(Op(COP_USE_ITEM, Ptr(&fromQuickBar), UOC_QUICKBAR), 1);
+    EXPECT_EQ(Sent(), (std::vector<std::string>{tq::MessageBuilder(90).U8(IP_BAG).U8(2).U8(1).I32(21).Bytes(),
+                                                tq::MessageBuilder(90).U8(IP_QUICKBAR).U8(0).U8(0).I32(21).Bytes()}));
+
+    // Money at the player's feet is picked up.
+    m_Link.ClearSent();
+    const KNpc& npc = Npc[m_nPlayer];
+    KObj& money = Object[5];
+    money.m_nIndex = 5;
+    money.m_nKind = Obj_Kind_Money;
+    money.m_nID = 1234;
+    money.m_nState = 4;
+    money.m_nRegionIdx = npc.m_RegionIndex;
+    money.m_nMapX = npc.m_nCellX;
+    money.m_nMapY = npc.m_nCellY;
+    SubWorld[0].m_Region[npc.m_RegionIndex].AddObj(5);
+    tq::AtScopeEnd removeMoney([&] {
+        SubWorld[0].m_Region[npc.m_RegionIndex].RemoveObj(5);
+        new (&money) KObj();
+    });
+    EXPECT_EQ(Op(COP_PICK_UP_AT_FEET), 1);
+    EXPECT_EQ(Sent().size(), 1u);
+
+    // Skill points go only to a learned skill the points cover.
+    m_Link.ClearSent();
+    tq::Restore<int> keepPoints(Me().m_nSkillPoint);
+    Me().m_nSkillPoint = 3;
+    Npc[m_nPlayer].m_SkillList.Add(20, 1, 0, 0);
+    EXPECT_EQ(Op(COP_ADD_SKILL_POINTS, 20, 2), 1);
+    EXPECT_EQ(Op(COP_ADD_SKILL_POINTS, 20, 4), 1);
+    EXPECT_EQ(Op(COP_ADD_SKILL_POINTS, 21, 1), 1);
+    EXPECT_EQ(Sent(), std::vector<std::string>{tq::MessageBuilder(89).I32(20).I32(2).Bytes()});
+}
+
+TEST_F(ShellOperations, BuyingFromAnotherPlayersStall)
+{
+    {
+        OutputCapture quiet(1);
+        g_ItemSet.Init();
+    }
+    g_OtherPlayerStall.Init();
+    tq::AtScopeEnd clearStall([] { g_OtherPlayerStall.Clear(); });
+    Receive(tq::MessageBuilder(155).I32(300).I32(1).Bytes());
+    Receive(tq::MessageBuilder(156)
+                .U32(1000).U8(0).U8(3).I32(1).I32(2).U8(0).U8(1).U8(0).Zeros(64).U16(0).I32(99)
+                .I32(7001).I32(1500).I32(0).I32(0).U16(1).I32(10).I32(11).I32(12)
+                .Bytes());
+    const int index = g_OtherPlayerStall.GetItem(0);
+    ASSERT_GT(index, 0);
+    Item[index].m_nWidth = Item[index].m_nHeight = 1;
+    Item[index].m_nListedPrice = 600;
+    KUiObject goods{};
+    goods.nGenre = UOG_STALL_ITEM;
+    goods.nId = index;
+    const std::string noMoney = tq::Tcvn3(u8"Bạn không có đủ ngân lượng");
+
+    Me().m_ItemList.SetMoney(599, 5000, 0);
+    EXPECT_EQ(Op(COP_BUY_FROM_STALL, Ptr(&goods)), 0);
+    EXPECT_EQ(SystemTexts(), std::vector<std::string>{noMoney}) << "storage money does not pay";
+    goods.nGenre = UOG_ITEM;
+    EXPECT_EQ(Op(COP_BUY_FROM_STALL, Ptr(&goods)), 1);
+    EXPECT_TRUE(Sent().empty());
+
+    goods.nGenre = UOG_STALL_ITEM;
+    Me().m_ItemList.SetMoney(600, 0, 0);
+    EXPECT_EQ(Op(COP_BUY_FROM_STALL, Ptr(&goods)), 1);
+    EXPECT_EQ(Sent(), std::vector<std::string>{tq::MessageBuilder(122).I32(7001).I32(300).U8(3).U8(0).U8(0).Bytes()});
+    EXPECT_TRUE(Me().m_ItemList.IsLockOperation());
+    EXPECT_EQ(Op(COP_BUY_FROM_STALL, Ptr(&goods)), 0) << "until the server answers";
+    Me().m_ItemList.UnlockOperation();
+
+    Op(COP_CLEAR_STALL_VIEW);
+    EXPECT_EQ(g_OtherPlayerStall.GetItemCount(), 0);
+    EXPECT_EQ(g_OtherPlayerStall.GetOwner(), 0);
+}
+
+TEST_F(ShellOperations, MusicVolumeAndBrightnessOptions)
+{
+    const int nSlider = g_Option.GetMusicSlider(), nBrightness = g_Option.GetBrightness();
+    tq::AtScopeEnd keep([=] {
+        g_Option.SetMusicVolume(nSlider);
+        g_Option.SetBrightness(nBrightness);
+    });
+    EXPECT_EQ(Op(COP_SET_OPTION, COPT_MUSIC_VOLUME, 50), 1);
+    EXPECT_EQ(g_Option.GetMusicSlider(), 50);
+    EXPECT_EQ(g_Option.GetMusicVolume(), KOption::VolumeOfSlider(50));
+    EXPECT_EQ(Op(COP_SET_OPTION, COPT_BRIGHTNESS, 30), 1);
+    EXPECT_EQ(g_Option.GetBrightness(), 30);
 }
 }

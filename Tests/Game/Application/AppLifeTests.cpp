@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -242,6 +243,11 @@ TEST(ApplicationLife, StartsToTheStartScreenRunsTheLoopAndClosesInOrder)
     EXPECT_EQ((std::vector<int>{int(S::SetRepresentShell), int(S::SetNetClient), int(S::SetMusic), int(S::Release)}),
               std::vector<int>(slots.end() - 4, slots.end()));
     EXPECT_EQ(0, core.Calls(S::SetRepresentShell).back().n[0]);
+    // The callback is cleared before the user interface goes, ahead of the core's own setters.
+    ASSERT_EQ(1u, core.Calls(S::SetClientCallback).size());
+    EXPECT_EQ(0, core.Calls(S::SetClientCallback)[0].n[0]);
+    const auto cleared = std::find(slots.begin(), slots.end(), int(S::SetClientCallback));
+    EXPECT_LT(cleared - slots.begin(), std::ptrdiff_t(slots.size()) - 4);
     EXPECT_EQ(nullptr, g_pCoreShell);
     EXPECT_EQ(nullptr, g_pRepresentShell);
     EXPECT_EQ(nullptr, g_pAppMusic);

@@ -612,3 +612,36 @@ int KItem::Abrade(int nPercent, int nChance)
     }
     return m_nCurDurability;
 }
+
+bool KItem::IsExpired() const
+{
+    return m_nExpireTime > 0 && m_nExpireTime < ZNT_GetCurSec();
+}
+
+void KItem::SetLockTime(int nSeconds)
+{
+    if (nSeconds <= 0)
+    {
+        m_sLockState = static_cast<std::int16_t>(nSeconds);
+        m_nUnlockTime = 0;
+        return;
+    }
+    m_sLockState = 1;
+    m_nUnlockTime = ZNT_GetCurSec() + nSeconds;
+}
+
+int KItem::SetStack(int nCount)
+{
+    if (m_nMaxStack <= 1 || nCount < 1)
+    {
+        m_nStackCount = 1;
+        return 0;
+    }
+    if (nCount > m_nMaxStack)
+    {
+        m_nStackCount = m_nMaxStack;
+        return nCount - m_nMaxStack;
+    }
+    m_nStackCount = nCount;
+    return 0;
+}

@@ -101,6 +101,12 @@ public:
     // The first value of the first base attribute of maximum durability; -1 without one.
     int GetMaxDurability() const;
     void SetDurability(int nValue) { m_nCurDurability = nValue; }
+    // True while an expiry time is set and lies in the past.
+    bool IsExpired() const;
+    // Seconds of a timed lock; 0 or less is the lock state itself (-2 locked for ever, 0 free).
+    void SetLockTime(int nSeconds);
+    // The stack count within the maximum; what did not fit (0 when all did).
+    int SetStack(int nCount);
     bool NeedsRepair() const;
     int GetImmediacy() const;
     // Copies in eight magic attributes; an indestructible one makes the item so. 0 for null.

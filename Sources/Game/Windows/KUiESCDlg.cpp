@@ -2,15 +2,13 @@
 
 #include <windows.h>
 
-#include <cstdio>
-
 #include "AppShells.h"
 #include "CoreOperations.h"
 #include "KIniFile.h"
 #include "KLogin.h"
 #include "KUiInit.h"
 #include "KUiOptions.h"
-#include "KUiSession.h"
+#include "SchemeLayout.h"
 #include "UiLayout.h"
 #include "UiMessages.h"
 #include "UiShell.h"
@@ -91,12 +89,8 @@ KUiESCDlg* KUiESCDlg::GetIfVisible()
 
 void KUiESCDlg::LoadLayout()
 {
-    char szScheme[128], szPath[260];
     KIniFile ini;
-    if (!g_UiSession.GetSchemePath(szScheme, sizeof szScheme))
-        return;
-    const int n = std::snprintf(szPath, sizeof szPath, "%s\\%s", szScheme, kLayoutFile);
-    if (n <= 0 || n >= int(sizeof szPath) || !ini.Load(szPath))
+    if (!g_LoadSchemeLayout(ini, kLayoutFile))
         return;
     if (g_IsScreen800x600())
     {

@@ -15,6 +15,7 @@
 #include "KUiSession.h"
 #include "LaunchGlobals.h"
 #include "PopupMenu.h"
+#include "SchemeLayout.h"
 #include "UiHotKeys.h"
 #include "UiLayout.h"
 #include "UiMessages.h"
@@ -177,12 +178,6 @@ int ReadInt(KIniFile* pIni, const char* pszSection, const char* pszKey, int nDef
     return nValue;
 }
 
-bool SchemeFile(const char* pszScheme, const char* pszFile, char* pszPath, int nSize)
-{
-    const int n = std::snprintf(pszPath, std::size_t(nSize), "%s\\%s", pszScheme, pszFile);
-    return n > 0 && n < nSize;
-}
-
 // The texts of a shortcut set's keys "%d_Name" and "%d_File".
 void ShortcutText(int nIndex, const char* pszWhat, char* pszOut, int nSize)
 {
@@ -259,9 +254,7 @@ KUiOptions* KUiOptions::OpenWindow(KWndWindow* pReturnWnd)
     if (!s_pSelf)
     {
         s_pSelf = new KUiOptions;
-        char szScheme[128];
-        if (g_UiSession.GetSchemePath(szScheme, sizeof szScheme))
-            s_pSelf->LoadLayout(szScheme);
+        s_pSelf->LoadLayout(nullptr);
         g_AddTopWindow(s_pSelf, WL_NORMAL);
     }
     s_pSelf->m_pReturnWnd = pReturnWnd;
@@ -325,9 +318,8 @@ int KUiOptions::GetSharedSound()
 
 void KUiOptions::LoadLayout(const char* pszScheme)
 {
-    char szPath[260];
     KIniFile ini;
-    if (!SchemeFile(pszScheme, kLayoutFile, szPath, sizeof szPath) || !ini.Load(szPath))
+    if (!g_LoadSchemeLayout(ini, kLayoutFile, pszScheme))
         return;
     Init(&ini, "Main");
     for (int i = 0; i < OPTIONS_FPS_BUTTONS; ++i)

@@ -61,6 +61,7 @@ public:
 
 private:
     KUiOptions();
+    // Null: the current scheme.
     void LoadLayout(const char* pszScheme);
     void LoadToggleGrid(KIniFile& ini);
     void RefreshToggles();

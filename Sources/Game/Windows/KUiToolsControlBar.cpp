@@ -9,7 +9,7 @@
 #include "GameDataCodes.h"
 #include "KIniFile.h"
 #include "KUiESCDlg.h"
-#include "KUiSession.h"
+#include "SchemeLayout.h"
 #include "PopupMenu.h"
 #include "Tcvn3Text.h"
 #include "UiLayout.h"
@@ -85,13 +85,8 @@ KUiToolsControlBar* KUiToolsControlBar::GetIfVisible()
 
 void KUiToolsControlBar::LoadLayout()
 {
-    char szScheme[128], szPath[260];
     KIniFile ini;
-    if (!g_UiSession.GetSchemePath(szScheme, sizeof szScheme))
-        return;
-    const int n = std::snprintf(szPath, sizeof szPath, "%s\\%s", szScheme,
-                                g_IsScreen800x600() ? "UiToolsControlBar-800.ini" : "UiToolsControlBar.ini");
-    if (n <= 0 || n >= int(sizeof szPath) || !ini.Load(szPath))
+    if (!g_LoadSchemeLayout(ini, g_IsScreen800x600() ? "UiToolsControlBar-800.ini" : "UiToolsControlBar.ini"))
         return;
     Init(&ini, "Main");
     for (int i = 0; i < BTN_COUNT; ++i)

@@ -11,12 +11,13 @@ using tq::CoreShellSlot;
 
 namespace
 {
-// What happens, in order: the core's requests and the shell's windows closing.
+// What happens, in order: the core's requests (but the UI sounds) and the shell's windows closing.
 std::vector<std::string>* s_pEvents = nullptr;
 
 void Log(const std::string& event)
 {
-    if (s_pEvents)
+    if (s_pEvents && event.rfind("op " + std::to_string(COP_PLAY_UI_SOUND) + " ", 0) != 0 &&
+        event != "op " + std::to_string(COP_PLAY_UI_SOUND))
         s_pEvents->push_back(event);
 }
 

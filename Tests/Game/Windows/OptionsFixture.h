@@ -53,6 +53,7 @@ protected:
         GeneratedGameFolder::SetUp();
         // The packages stay open; what the windows write lands in the scratch folder.
         g_SetRootPath(m_Dir.Path().c_str());
+        CreateDirectoryA(File("UserData").c_str(), nullptr);
         m_VolumeKey = SharedVolumeKeyForTest();
         m_VolumeMutex = "Local\\" + m_VolumeKey.substr(m_VolumeKey.rfind('\\') + 1);
         m_pSavedKey = g_pszSharedVolumeKey;

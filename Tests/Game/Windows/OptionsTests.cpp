@@ -2,10 +2,11 @@
 
 #include "ChildTest.h"
 #include "GameDataCodes.h"
+#include "TextBytes.h"
 
 using tq::CoreShellSlot;
 using Option = std::pair<int, int>;
-using Options = std::vector<Option>;
+using OptionList = std::vector<Option>;
 
 namespace
 {
@@ -35,7 +36,7 @@ TEST_F(OptionsWindow, ASharedVolumeAboveAHundredReadsAsAHundredAndAValueOfAnothe
     SetRegistryValue("SoundValue", REG_SZ, "abc", 4);
     core.Clear();
     KUiOptions::SyncSharedVolume(true);
-    EXPECT_EQ((Options{{COPT_MUSIC_VOLUME, 100}, {COPT_SOUND_VOLUME, 40}}), Options());
+    EXPECT_EQ((OptionList{{COPT_MUSIC_VOLUME, 100}, {COPT_SOUND_VOLUME, 40}}), Options());
     EXPECT_EQ(250, RegistryValue("MusicValue")) << "a value above 100 is read, not rewritten";
     EXPECT_EQ(40, RegistryValue("SoundValue")) << "the text became the current sound volume";
 
@@ -55,7 +56,7 @@ TEST_F(OptionsWindow, WithoutForceTheVolumesAreReadAtMostEveryTwoHundredMillisec
     EXPECT_TRUE(Options().empty()) << "too early";
     volumeClock.Advance(1);
     KUiOptions::SyncSharedVolume(false);
-    EXPECT_EQ((Options{{COPT_SOUND_VOLUME, 20}}), Options()) << "only the volume that changed";
+    EXPECT_EQ((OptionList{{COPT_SOUND_VOLUME, 20}}), Options()) << "only the volume that changed";
 }
 
 // Client A of the two-process case: it moves its music bar; the parent is client B.
@@ -66,7 +67,7 @@ TQ_CHILD_TEST_F(OptionsWindow, MovesItsMusicBarToThirty)
     core.Clear();
     pWnd->GetMusicBar()->SetScrollPos(30);
     EXPECT_EQ(30, RegistryValue("MusicValue"));
-    EXPECT_EQ((Options{{COPT_MUSIC_VOLUME, 30}, {COPT_SOUND_VOLUME, 60}}), Options());
+    EXPECT_EQ((OptionList{{COPT_MUSIC_VOLUME, 30}, {COPT_SOUND_VOLUME, 60}}), Options());
 }
 
 TEST_F(OptionsWindow, AVolumeThatAnotherClientChangesReachesThisOneAtItsNextPoll)
@@ -88,7 +89,7 @@ TEST_F(OptionsWindow, AVolumeThatAnotherClientChangesReachesThisOneAtItsNextPoll
     EXPECT_TRUE(Options().empty()) << "the last read was 150 ms ago";
     volumeClock.Advance(50);
     KUiOptions::SyncSharedVolume(false);
-    EXPECT_EQ((Options{{COPT_MUSIC_VOLUME, 30}}), Options());
+    EXPECT_EQ((OptionList{{COPT_MUSIC_VOLUME, 30}}), Options());
     EXPECT_EQ(30, pWnd->GetMusicBar()->GetScrollPos()) << "and the bar follows";
 }
 
@@ -149,7 +150,8 @@ TEST_F(OptionsWindow, WithTheSoftwareRendererTheDirect3DTogglesAreDisabledAndOnl
         EXPECT_TRUE(option.first == COPT_WEATHER || option.first == COPT_MUSIC_VOLUME ||
                     option.first == COPT_SOUND_VOLUME)
             << "option " << option.first;
-    EXPECT_EQ(1u, std::count(Options().begin(), Options().end(), Option(COPT_WEATHER, 1)));
+    const OptionList applied = Options();
+    EXPECT_EQ(1, std::count(applied.begin(), applied.end(), Option(COPT_WEATHER, 1)));
     EXPECT_EQ(0, g_b3DMode) << "no Direct3D renderer, no 3D mode";
 
     KUiOptions* pWnd = KUiOptions::OpenWindow(nullptr);
@@ -169,7 +171,7 @@ TEST_F(OptionsWindow, WithTheSoftwareRendererTheDirect3DTogglesAreDisabledAndOnl
     Click(pWnd, pWnd->GetToggle(3));
     EXPECT_TRUE(Options().empty()) << "a disabled toggle does nothing";
     Click(pWnd, pWnd->GetToggle(1));
-    EXPECT_EQ((Options{{COPT_WEATHER, 0}}), Options());
+    EXPECT_EQ((OptionList{{COPT_WEATHER, 0}}), Options());
     EXPECT_EQ(0, pWnd->GetToggleStatus(1)->GetFrame());
 }
 
@@ -198,7 +200,7 @@ TEST_F(OptionsWindow, TheExtraDisplaySettingsReachTheCoreInTheirOrderAndACheckBo
     Write("UserData\\tester\\UiExpandConfig.ini",
           "[ExpandSetting]\r\nShowTimeState=0\r\nHideNpc=3\r\nShowPlayerBounds=1\r\nHideMiniSkill=1\r\n");
     KUiOptions::ApplyExpandSettings();
-    const Options expected = {{6, 0},  {7, 1},  {8, 0},  {15, 0}, {16, 0}, {9, 0},  {10, 1}, {11, 0},
+    const OptionList expected = {{6, 0},  {7, 1},  {8, 0},  {15, 0}, {16, 0}, {9, 0},  {10, 1}, {11, 0},
                               {12, 0}, {13, 0}, {14, 0}, {18, 0}, {19, 0}, {20, 0}, {21, 0}, {22, 1}};
     EXPECT_EQ(expected, Options());
     EXPECT_EQ((std::vector<std::string>{"destroy"}), buffBar) << "between option 13 and 14";
@@ -213,7 +215,7 @@ TEST_F(OptionsWindow, TheExtraDisplaySettingsReachTheCoreInTheirOrderAndACheckBo
     Click(pWnd, pWnd->GetCheckBox(7));
     pWnd->GetCheckBox(16)->CheckButton(0);
     Click(pWnd, pWnd->GetCheckBox(16));
-    EXPECT_EQ((Options{{COPT_SIMPLE_PLAYERS, 1}}), Options());
+    EXPECT_EQ((OptionList{{COPT_SIMPLE_PLAYERS, 1}}), Options());
     EXPECT_EQ((std::vector<std::string>{"open"}), buffBar);
     const std::string file = "UserData\\tester\\UiExpandConfig.ini";
     EXPECT_EQ(1, ReadIni(file, "ExpandSetting", "HidePlayer"));

@@ -17,6 +17,7 @@ struct KUiShopPageEntry;
 const int CORE_SKILL_NAME_SIZE = 64;
 const int CORE_SKILL_DESC_SIZE = 256;
 const int CORE_SKILL_LEVEL_DESC_SIZE = 512;
+const int CORE_SKILL_MAGIC_DESC_SIZE = 256;   // slot 58 appends and keeps the whole text below this
 const int CORE_ACCOUNT_NAME_LEN = 31;   // SetAccountName keeps at most this many characters
 
 class iCoreShell

@@ -32,6 +32,15 @@ public:
         std::string name;
         int         nId;
         int         nKind;
+        bool        bOpen = false;
+    };
+    // A text in the chat centre's send queue, and whether its time has come.
+    struct Queued
+    {
+        int           nChannelId;
+        unsigned char byFlag;
+        std::string   text;
+        bool          bDue;
     };
 
     std::vector<Channel>       channels;
@@ -48,6 +57,12 @@ public:
     KWndWindow*                toolsBar = nullptr;
     KWndWindow*                chatPad = nullptr;
     int                        fontSize = 12;
+    // The send queue: each queued text gets the next of the delays (0 once they run out, a
+    // negative one refuses it) and is due at once when its delay is 0; the flag byte of every
+    // channel.
+    std::vector<Queued>        queue;
+    std::vector<int>           queueDelays;
+    unsigned char              channelFlag = 0;
 
     RecordingUiScriptHooks() : m_Saved(g_UiScriptHooks)
     {
@@ -109,7 +124,57 @@ public:
             std::snprintf(pszName, 64, "%s", Valid(nIndex) ? Self().channels[nIndex].name.c_str() : "");
         };
         h.pfnIsChannelKind = [](int nIndex, int nKind) { return Valid(nIndex) && Self().channels[nIndex].nKind == nKind ? 1 : 0; };
-        h.pfnSetChannelOpen = [](int nIndex, int bOpen) { Add("SetChannelOpen", nIndex, bOpen); };
+        h.pfnSetChannelOpen = [](int nIndex, int bOpen) {
+            if (Valid(nIndex))
+                Self().channels[nIndex].bOpen = bOpen != 0;
+            Add("SetChannelOpen", nIndex, bOpen);
+        };
+        h.pfnIsChannelOpen = [](int nIndex) { return Valid(nIndex) && Self().channels[nIndex].bOpen ? 1 : 0; };
+        h.pfnQueueChannelMessage = [](int nId, const char* pszText, int nLength) {
+            Add("QueueChannelMessage", nId, std::string(pszText, nLength));
+            int nDelay = 0;
+            if (!Self().queueDelays.empty())
+            {
+                nDelay = Self().queueDelays.front();
+                Self().queueDelays.erase(Self().queueDelays.begin());
+            }
+            if (nDelay >= 0)
+                Self().queue.push_back({nId, Self().channelFlag, std::string(pszText, nLength), nDelay == 0});
+            return nDelay;
+        };
+        h.pfnGetDueQueuedMessage = [](int* pnId, unsigned char* pbyFlag, const char** ppText, int* pnLength) {
+            for (const Queued& q : Self().queue)
+                if (q.bDue)
+                {
+                    *pnId = q.nChannelId;
+                    *pbyFlag = q.byFlag;
+                    *ppText = q.text.data();
+                    *pnLength = static_cast<int>(q.text.size());
+                    return 1;
+                }
+            return 0;
+        };
+        h.pfnPopQueuedMessage = [](int nId) {
+            auto& queue = Self().queue;
+            for (auto it = queue.begin(); it != queue.end(); ++it)
+                if (it->nChannelId == nId && it->bDue)
+                {
+                    queue.erase(it);
+                    return;
+                }
+        };
+        h.pfnResolveChannelAlias = [](char* pszDest, int nSize, const char* pszAlias) {
+            std::snprintf(pszDest, static_cast<size_t>(nSize), "%s", pszAlias);
+        };
+        h.pfnGetChannelInfo = [](int nIndex, unsigned short* pwPicture, unsigned* puColor, unsigned short* pwPicture2) {
+            if (!Valid(nIndex))
+                return 0;
+            *pwPicture = static_cast<unsigned short>(100 + nIndex);
+            *puColor = 0xFF102030u;
+            *pwPicture2 = 0xFFFF;
+            return 1;
+        };
+        h.pfnGetSenderColorInfo = [](const char*, unsigned short*, unsigned*) { return 0; };
         h.pfnClearAllMessages = [] { Add("ClearAllMessages"); };
         h.pfnToggleExpand = [] { Add("ToggleExpand"); };
         h.pfnShowSomeoneMessage = [](const char* pszName, const char* pszText, int nLength) {

@@ -28,6 +28,7 @@
 #include "Protocol/KCoreProtocol.h"
 #include "Scene/KScenePlaceC.h"
 #include "Skill/KSkill.h"
+#include "Skill/KSkillDesc.h"
 #include "Skill/KSkillManager.h"
 #include "iRepresentShell.h"
 
@@ -630,8 +631,15 @@ void KCoreShell::GetSkillLevelDesc(int nSkillId, char* pOut)
 
 // The attribute description of a skill level comes with the skill descriptions; until then
 // nothing is appended.
-void KCoreShell::GetSkillMagicDesc(int, char*, int)
+void KCoreShell::GetSkillMagicDesc(int nSkillId, char* pOut, int nLevel)
 {
+    if (!pOut)
+        return;
+    if (const KSkill* pSkill = SkillAtLevel(nSkillId, nLevel))
+    {
+        KSkillText text(pOut, CORE_SKILL_MAGIC_DESC_SIZE);
+        pSkill->GetAttribDesc(text);
+    }
 }
 
 void KCoreShell::GetSkillIcon(int nSkillId, char* pOut)

@@ -12,6 +12,7 @@
 #include "ClientDiagnostics.h"
 #include "CoreOperations.h"
 #include "FilePath.h"
+#include "HudWindowHooks.h"
 #include "KClientCallback.h"
 #include "KControllerLink.h"
 #include "KInlinePicSink.h"
@@ -124,6 +125,7 @@ int KMyApp::GameInit(int nWidth, int nHeight, int nParam)
     g_RegisterRoleScreens();
     g_RegisterOptionWindows();
     g_RegisterChatWindows();
+    g_RegisterHudWindows();
     g_DiagPrint("UiInit BEGIN");
     const int bUi = UiInit();
     g_DiagPrint("UiInit END result=%d", bUi);

@@ -41,6 +41,14 @@ public:
     void CheckButton(int bChecked);
     int  IsChecked() const { return (m_uBtnFlags & WNDPTB_S_CHECKED) ? 1 : 0; }
     void SizeToText();
+    // The label's colours: normal, under the mouse, pressed or checked.
+    void SetTextColors(unsigned int uColor, unsigned int uOverColor, unsigned int uSelColor)
+    {
+        m_uColor = uColor;
+        m_uOverColor = uOverColor;
+        m_uSelColor = uSelColor;
+    }
+    unsigned int GetTextColor() const { return m_uColor; }
     // The name-button bar's link; a null record removes it.
     void SetLink(const KUiLinkRecord* pLink);
     bool HasLink() const { return m_bHasLink; }

@@ -252,6 +252,17 @@ const KNotifyHandler kHandlers[] = {
     {CORENOTIFY_LINK_ALIVE, &OnLinkAlive},
     {CORENOTIFY_SYSTEM_MESSAGE, &OnSystemMessage},
 };
+
+
+// The handlers the windows above the shell set, by id.
+const unsigned kWindowHandlerIds = 128;
+fnUiCoreNotify s_WindowHandlers[kWindowHandlerIds] = {};
+}
+
+void g_SetCoreNotifyHandler(unsigned uId, fnUiCoreNotify pfnHandler)
+{
+    if (uId < kWindowHandlerIds)
+        s_WindowHandlers[uId] = pfnHandler;
 }
 
 void g_DispatchCoreNotify(unsigned uId, intptr_t p1, intptr_t p2)
@@ -262,4 +273,6 @@ void g_DispatchCoreNotify(unsigned uId, intptr_t p1, intptr_t p2)
             handler.pfnHandler(p1, p2);
             return;
         }
+    if (uId < kWindowHandlerIds && s_WindowHandlers[uId])
+        s_WindowHandlers[uId](p1, p2);
 }

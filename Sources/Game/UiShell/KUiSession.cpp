@@ -13,6 +13,7 @@
 #include "KWndShowAnimate.h"
 #include "UiHotKeys.h"
 #include "UiObjectServices.h"
+#include "UiShellWindows.h"
 #include "WndManager.h"
 #include "iRepresentShell.h"
 
@@ -547,6 +548,9 @@ void KUiSession::LoadUserSettings()
     pConfig->GetString("Main", "Scheme", kDefaultScheme, szScheme, sizeof(szScheme));
     if (szScheme[0] && LoadScheme(szScheme))
         g_LoadShortcutSettings(pConfig);
+    for (const KUiSettingsHooks& hooks : g_UiSettingsHooks)
+        if (hooks.pfnLoad)
+            hooks.pfnLoad(pConfig);
     CloseConfigFile(false);
 }
 
@@ -561,6 +565,9 @@ int KUiSession::SaveUserSettings()
     pConfig->WriteInteger("Main", "Version", kConfigVersion);
     pConfig->WriteString("Main", "Scheme", m_szThemeName);
     g_SaveShortcutSettings(pConfig);
+    for (const KUiSettingsHooks& hooks : g_UiSettingsHooks)
+        if (hooks.pfnSave)
+            hooks.pfnSave(pConfig);
     const int nSaved = CloseConfigFile(true);
     RemoveOldBackups();
     return nSaved;

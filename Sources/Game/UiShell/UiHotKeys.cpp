@@ -518,6 +518,13 @@ int g_RunCommandAlias(const char* pszText)
     return RunGated(szCall);
 }
 
+bool g_IsCommandAlias(const char* pszWord)
+{
+    if (!pszWord || !pszWord[0])
+        return false;
+    return g_GetCommand(g_FindCommandByName(pszWord)) != nullptr || Aliases().count(pszWord) != 0;
+}
+
 int g_ClearUiCommands()
 {
     Store().clear();

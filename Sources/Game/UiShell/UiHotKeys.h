@@ -55,6 +55,8 @@ int  g_RegisterCommandAlias(const char* pszAlias, const char* pszFunction, int n
 int  g_BuildAliasCall(const char* pszText, char* pszOut, int nCapacity);
 // A chat line after its slash: a command of that name, else the alias call; the script result.
 int  g_RunCommandAlias(const char* pszText);
+// Whether the word names a registered alias or command, so that a chat line "/word ..." runs it.
+bool g_IsCommandAlias(const char* pszWord);
 
 // Empties the commands, the aliases and the ten custom chat phrases; 1.
 int  g_ClearUiCommands();

@@ -24,6 +24,8 @@ struct KUiScriptHooks
     // The skill picker binds or uses a shortcut skill slot.
     void (*pfnShortcutSkill)(int nSlot);
     void (*pfnDirectShortcutSkill)(int nSlot);
+    // The skill picker opens for a hand (KUiSkillTree::OpenWindow; 0 the left hand, 1 the right).
+    void (*pfnOpenSkillTree)(int nMode);
 
     // The player bar (KUiPlayerBar). SetWhisperTarget: remove flag, name, focus flag; with 0, ""
     // and 1 the chat input takes the focus.
@@ -73,6 +75,20 @@ struct KUiScriptHooks
     // The normal position and size, also while the centre is expanded.
     void (*pfnGetSavedPosition)(int* px, int* py);
     void (*pfnGetSavedSize)(int* pw, int* ph);
+    // The chat centre's send queue, which the player bar fills and empties: the delay in ms until a
+    // queued text goes out, -1 when the channel is unknown or its queue is full; a message whose
+    // time has come (channel id, the channel's flag byte, the text and its length; the text stays
+    // the centre's until it is popped), 0 when none is due; the channel's first due message removed.
+    int  (*pfnQueueChannelMessage)(int nChannelId, const char* pszText, int nLength);
+    int  (*pfnGetDueQueuedMessage)(int* pnChannelId, unsigned char* pbyFlag, const char** ppText, int* pnLength);
+    void (*pfnPopQueuedMessage)(int nChannelId);
+    // The channel-kind name whose aliases hold the text, else the text itself, into nSize bytes.
+    void (*pfnResolveChannelAlias)(char* pszDest, int nSize, const char* pszAlias);
+    int  (*pfnIsChannelOpen)(int nIndex);
+    // A channel's picture, colour and second picture (0xFFFF for none); 0 for an unknown channel.
+    int  (*pfnGetChannelInfo)(int nIndex, unsigned short* pwPicture, unsigned* puColor, unsigned short* pwPicture2);
+    // The picture and colour of a private-chat partner; 0 when there are none.
+    int  (*pfnGetSenderColorInfo)(const char* pszName, unsigned short* pwPicture, unsigned* puColor);
 
     // The friend list (KUiChatCentre): units by name (-1 none), add-in units only, and their groups
     // and members; a status of 1 is online.

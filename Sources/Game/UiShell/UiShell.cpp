@@ -32,6 +32,8 @@ KUiShellWindow g_UiShellWindows[UIW_COUNT] = {};
 KUiMiniMapHooks g_UiMiniMapHooks = {};
 KUiAutoPlayHooks g_UiAutoPlayHooks = {};
 KUiOptionsHooks g_UiOptionsHooks = {};
+KUiSettingsHooks g_UiSettingsHooks[USO_COUNT] = {};
+KUiPlayerDataHooks g_UiPlayerDataHooks = {};
 int (*g_pfnExecuteUiScript)(const char* pszLine) = nullptr;
 
 namespace

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+
+class KIniFile;
+
 // The game windows the UI shell opens, closes and asks about. The windows' library sits above the
 // shell, so each window fills its hooks when it is built; an empty hook is skipped and a window
 // without a visibility hook counts as hidden. A window's close hook does what the escape key does
@@ -61,6 +65,11 @@ struct KUiAutoPlayHooks
     void (*pfnSetAutoState)(int bOn);
     void (*pfnSetAutoDaTauState)(int bOn);
     void (*pfnCopySettingsFromClient)(int nPage, unsigned long uProcessId);
+    // The other running clients: the player's record written where they read it
+    // (WriteSharedMemory), and a command code with its parameter posted to them
+    // (PostToOtherClients).
+    void (*pfnWriteSharedMemory)();
+    void (*pfnPostToOtherClients)(int nCode, int nParam);
 };
 
 extern KUiAutoPlayHooks g_UiAutoPlayHooks;
@@ -75,6 +84,38 @@ struct KUiOptionsHooks
 };
 
 extern KUiOptionsHooks g_UiOptionsHooks;
+
+// What the player bar hands on every tick: the status window's vital record (KUiPlayerRuntimeInfo,
+// KUiStatus::UpdateRuntimeData) and full attribute record (KUiPlayerAttribute, UpdateAttributes),
+// each only while that window is visible, and the mini map's place record (KUiSceneInfo,
+// KUiMiniMap::UpdatePlaceInfo).
+struct KUiPlayerDataHooks
+{
+    void (*pfnUpdateRuntimeData)(const void* pRuntime);
+    void (*pfnUpdateAttributes)(const void* pAttributes);
+    void (*pfnUpdatePlaceInfo)(const void* pPlace);
+};
+
+extern KUiPlayerDataHooks g_UiPlayerDataHooks;
+
+// The windows' own sections of the character's settings file: the session's load and save hand
+// the open file to each filled entry in this order.
+enum UI_SETTINGS_OWNER
+{
+    USO_PLAYER_BAR, USO_SKILL_TREE, USO_AUTO_PLAY,
+    USO_COUNT
+};
+struct KUiSettingsHooks
+{
+    int (*pfnLoad)(KIniFile* pFile);
+    int (*pfnSave)(KIniFile* pFile);
+};
+extern KUiSettingsHooks g_UiSettingsHooks[USO_COUNT];
+
+// A window above the shell takes a core notification that the shell's dispatcher does not handle
+// itself: one handler per id, a later one replacing it, null removing it.
+typedef void (*fnUiCoreNotify)(intptr_t p1, intptr_t p2);
+void g_SetCoreNotifyHandler(unsigned uId, fnUiCoreNotify pfnHandler);
 
 bool UiIsWindowVisible(UI_WINDOW eWindow);
 void UiOpenWindow(UI_WINDOW eWindow, bool bShow);

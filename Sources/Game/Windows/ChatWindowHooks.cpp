@@ -42,6 +42,28 @@ void RegisterScriptHooks()
     h.pfnGetSavedPosition = &Pad::GetSavedPosition;
     h.pfnGetSavedSize = &Pad::GetSavedSize;
     h.pfnConvertEmoteText = &KUiFaceSelector::ConvertEmoteText;
+    // The player bar's chat input queues its channel lines here and sends them when they are due.
+    h.pfnQueueChannelMessage = [](int nId, const char* pszText, int nLength) {
+        return Pad::QueueChannelMessage(nId, pszText, nLength);
+    };
+    h.pfnGetDueQueuedMessage = [](int* pnId, unsigned char* pbyFlag, const char** ppText, int* pnLength) {
+        const void* pData = nullptr;
+        const int bDue = Pad::GetDueQueuedMessage(pnId, pbyFlag, &pData, pnLength);
+        *ppText = static_cast<const char*>(pData);
+        return bDue;
+    };
+    h.pfnPopQueuedMessage = [](int nId) { Pad::PopQueuedMessage(nId); };
+    h.pfnResolveChannelAlias = &Pad::ResolveChannelAlias;
+    h.pfnIsChannelOpen = [](int nIndex) { return Pad::IsChannelOpen(nIndex) ? 1 : 0; };
+    h.pfnGetChannelInfo = [](int nIndex, unsigned short* pwPicture, unsigned* puColor, unsigned short* pwPicture2) {
+        int nCheckPic = -1;
+        const bool bKnown = Pad::GetChannelInfo(nIndex, pwPicture, nullptr, nullptr, puColor, nullptr, 0, &nCheckPic);
+        *pwPicture2 = nCheckPic < 0 ? 0xFFFF : static_cast<unsigned short>(nCheckPic);
+        return bKnown ? 1 : 0;
+    };
+    h.pfnGetSenderColorInfo = [](const char* pszName, unsigned short* pwPicture, unsigned* puColor) {
+        return Pad::GetSenderColorInfo(pszName, pwPicture, nullptr, nullptr, puColor) ? 1 : 0;
+    };
 }
 
 void RegisterChatHooks()

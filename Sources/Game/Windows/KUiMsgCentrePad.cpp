@@ -257,6 +257,7 @@ KUiMsgCentrePad* KUiMsgCentrePad::OpenWindow()
     }
     KUiMsgCentrePad& pad = *m_pSelf;
     pad.Show();
+    pad.m_pSysPad->Show();
     pad.SetHidden(false);
     pad.m_HideButton.Show();
     pad.m_HideButton.CheckButton(1);
@@ -305,6 +306,7 @@ void KUiMsgCentrePad::CloseWindow(bool bDestroy)
     }
     ClearAllMessages();
     m_pSelf->Hide();
+    m_pSelf->m_pSysPad->Hide();
 }
 
 KUiMsgCentrePad* KUiMsgCentrePad::GetIfVisible()
@@ -971,7 +973,8 @@ int KUiMsgCentrePad::BuildChannelHeader(unsigned char* pLine, const KChatChannel
 }
 
 int KUiMsgCentrePad::AppendText(unsigned char* pLine, int nHeader, const char* pszText, int nLength,
-                                const char* pItemData, KWndMessageListBox* pMeasure, KUiLinkRecord* pLink)
+                                const char* pItemData, KWndMessageListBox* pMeasure, KUiLinkRecord* pLink,
+                                bool bFromPlayer)
 {
     if (nLength < 0 || !pszText)
         nLength = 0;
@@ -984,7 +987,8 @@ int KUiMsgCentrePad::AppendText(unsigned char* pLine, int nHeader, const char* p
     for (unsigned char code : {TEC_COLOR, TEC_BORDER_COLOR, TEC_COLOR_RESTORE, TEC_BORDER_COLOR_RESTORE})
         nLength = TClearSpecialCtrlInEncodedText(pText, nLength, code);
     nLength = TEncodeText(pText, nLength, nullptr);
-    nLength = KeepPlayerTags(pText, nLength);
+    if (bFromPlayer)
+        nLength = KeepPlayerTags(pText, nLength);
     if (pLink)
         *pLink = KUiLinkRecord();
     if (!pItemData || !pItemData[0] || !g_pCoreShell || !pLink)
@@ -1055,7 +1059,7 @@ void KUiMsgCentrePad::AddChannelLine(int nChannel, const char* pszSender, const 
     unsigned char line[kLineRoom + 64];
     KUiLinkRecord link;
     const int nHeader = BuildChannelHeader(line, *pKind, btKind, true, pszSender, pszText, nLength);
-    const int nLine = std::min(AppendText(line, nHeader, pszText, nLength, pItemData, GetList(0), &link),
+    const int nLine = std::min(AppendText(line, nHeader, pszText, nLength, pItemData, GetList(0), &link, true),
                                static_cast<int>(CHAT_LINE_MAX));
     PutLine(GetList(0), line, nLine, 0, &link);
     const int nKind = m_Channels[nChannel].nKind;
@@ -1077,7 +1081,7 @@ void KUiMsgCentrePad::AddSystemLine(const char* pszText, int nLength)
         return;
     unsigned char line[kLineRoom + 64];
     const int nHeader = BuildChannelHeader(line, m_Kinds[m_nDefaultKind], 0, false, nullptr, pszText, nLength);
-    const int nLine = std::min(AppendText(line, nHeader, pszText, nLength, nullptr, nullptr, nullptr),
+    const int nLine = std::min(AppendText(line, nHeader, pszText, nLength, nullptr, nullptr, nullptr, false),
                                static_cast<int>(CHAT_LINE_MAX));
     GetSystemList()->AddOneMessage(reinterpret_cast<const char*>(line), nLine, 0, -1, nullptr);
     m_uLastActivity = g_GetUiTickCount();
@@ -1115,7 +1119,7 @@ void KUiMsgCentrePad::AddPrivateLine(const char* pszName, int nWho, const char* 
     if (nWho == WHO_FRIEND && m_szFriendSound[0])
         UiPlaySound(m_szFriendSound);
     KUiLinkRecord link;
-    const int nLine = std::min(AppendText(line, n, pszText, nLength, pItemData, GetList(0), &link),
+    const int nLine = std::min(AppendText(line, n, pszText, nLength, pItemData, GetList(0), &link, true),
                                static_cast<int>(CHAT_LINE_MAX));
     const unsigned uBg = nWho == WHO_SELF ? m_uSelfBgColor : 0;
     PutLine(GetList(0), line, nLine, uBg, &link);
@@ -1369,7 +1373,7 @@ void KUiMsgCentrePad::OnListRightClick(KWndMessageListBox* pList, std::intptr_t 
     char szName[kNameMax];
     if (!SenderOfLine(pList, pList->HitTestMessage(x, y), szName, sizeof szName) || GetChannelIndexByName(szName) >= 0)
         return;
-    if (GetKeyState(VK_CONTROL) < 0 && g_pCoreShell)
+    if (g_pfnWndKeyState(VK_CONTROL) < 0 && g_pCoreShell)
     {
         KUiNpcRef target = {};
         int nKind = 0;
@@ -1380,7 +1384,7 @@ void KUiMsgCentrePad::OnListRightClick(KWndMessageListBox* pList, std::intptr_t 
         }
         UiGetGameSpace()->ShowPlayerMenu(&target, x, y);
     }
-    else if (GetKeyState(VK_MENU) < 0)
+    else if (g_pfnWndKeyState(VK_MENU) < 0)
     {
         UiGetGameSpace()->ShowEmoteMenu(szName, x, y);
     }
@@ -1389,7 +1393,7 @@ void KUiMsgCentrePad::OnListRightClick(KWndMessageListBox* pList, std::intptr_t 
 void KUiMsgCentrePad::OnListSelect(KWndMessageListBox* pList, int nIndex)
 {
     char szName[kNameMax];
-    if (GetKeyState(VK_CONTROL) >= 0 || !SenderOfLine(pList, nIndex, szName, sizeof szName))
+    if (g_pfnWndKeyState(VK_CONTROL) >= 0 || !SenderOfLine(pList, nIndex, szName, sizeof szName))
         return;
     if (g_UiScriptHooks.pfnSetWhisperTarget)
         g_UiScriptHooks.pfnSetWhisperTarget(GetChannelIndexByName(szName) >= 0 ? 1 : 0, szName, 1);

@@ -148,6 +148,8 @@ public:
     KWndMessageListBox* GetSystemList() { return m_pSysPad->GetList(); }
     KSysMsgCentrePad*   GetSystemPad() { return m_pSysPad; }
     KWndPureTextBtn*    GetTabButton(int nTab) { return &m_TabButtons[nTab]; }
+    KWndButton*         GetHideButton() { return &m_HideButton; }
+    KWndWindow*         GetMoveHandle() { return &m_MoveImg; }
     int  GetCurrentTab() const { return m_nCurrentTab; }
     void SelectTab(int nTab);
     bool IsHidden() const { return m_bHidden; }
@@ -177,8 +179,10 @@ private:
     void RemoveChannel(int nIndex);
     int  BuildChannelHeader(unsigned char* pLine, const KChatChannelKind& kind, unsigned char btKind, bool bPicture,
                             const char* pszSender, const char* pszText, int nLength);
+    // The text cut, cleared of raw colour codes and encoded; a player's keeps only what a player
+    // can type.
     int  AppendText(unsigned char* pLine, int nHeader, const char* pszText, int nLength, const char* pItemData,
-                    KWndMessageListBox* pMeasure, KUiLinkRecord* pLink);
+                    KWndMessageListBox* pMeasure, KUiLinkRecord* pLink, bool bFromPlayer);
     void PutLine(KWndMessageListBox* pList, const unsigned char* pLine, int nLength, unsigned int uBgColor,
                  const KUiLinkRecord* pLink);
     void AddChannelLine(int nChannel, const char* pszSender, const char* pszText, int nLength, const char* pItemData,

@@ -78,6 +78,7 @@ TEST_F(PlayerViewTest, AStallHoldsAtMost84ItemsWithTheirKeptValues)
     EXPECT_EQ(Item[first].m_nPrice, 1500);
     EXPECT_EQ(Item[first].m_nParam, 11);
     EXPECT_EQ(Item[first].m_nFortune, 12);
+    EXPECT_EQ(Item[first].m_nReserved2, 10) << "item value 10, kept as the player's own items keep it";
     EXPECT_EQ(g_OtherPlayerStall.GetItemX(13), 1);
     EXPECT_EQ(g_OtherPlayerStall.GetItemY(13), 1);
     EXPECT_EQ(g_OtherPlayerStall.GetServerItemId(g_OtherPlayerStall.GetItem(83)), 7083);
@@ -166,6 +167,7 @@ TEST_F(PlayerViewTest, EquipmentOfAKnownPlayerFillsTheWhole300ByteRecord)
     EXPECT_EQ(g_OtherPlayerEquip.GetItem(1), 0);
     EXPECT_EQ(Item[locked].m_dwServerId, 900u);
     EXPECT_EQ(Item[locked].m_nParam, 44);
+    EXPECT_EQ(Item[locked].m_nReserved2, 45);
     EXPECT_EQ(Item[locked].m_sLockState, 1);
     EXPECT_EQ(Item[locked].m_nUnlockTime, kNow + 3600) << "locked until an hour after its arrival";
     EXPECT_EQ(Item[free].m_sLockState, 0);

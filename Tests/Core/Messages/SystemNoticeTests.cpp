@@ -8,6 +8,8 @@
 #include "CoreNotify.h"
 #include "Item/KItem.h"
 #include "Item/KItemSet.h"
+#include "KTongData.h"
+#include "TongRecords.h"
 #include "MessagesTest.h"
 
 namespace
@@ -156,6 +158,46 @@ TEST_F(SystemNoticeTest, NoticesThatNotifyOrSpeakInsteadOfShowing)
     EXPECT_NE(bubble.find("Auto:"), std::string::npos) << "the notice speaks over the player's head";
     EXPECT_NE(bubble.find(tq::Tcvn3(u8"Bản đồ quay lại địa điểm cũ không hợp lệ")), std::string::npos);
     EXPECT_EQ(Texts(), (std::vector<std::string>{tq::Tcvn3(u8"Lượt chơi mới được mở, lần này đặt tối đa 50 điểm")}));
+}
+
+TEST_F(SystemNoticeTest, GuildAndTradeNoticesUseThePlayersGuildAndPartner)
+{
+    PlaceNamedLocal("Me");
+    KPlayer& me = Player[CLIENT_PLAYER_INDEX];
+    std::strcpy(me.m_cTrade.m_szPartnerName, "Kim");
+    ASSERT_EQ(me.m_cTong.OnJoined(1, "Sen", "Lan", ""), 1);
+    const KUiTongSettingBlock rules = g_TongData.m_sTongParam;
+    g_TongData.m_sTongParam.nLeaveTm = 86401;   // seconds: a started minute counts whole
+    m_Callback.Clear();
+    Receive(Notice(17, 0));
+    Receive(Notice(59, 0));
+    Receive(Notice(60, 0));
+    Receive(Notice(56, 123456));
+    Receive(Notice(55, 0));
+    g_TongData.m_sTongParam = rules;
+    EXPECT_EQ(Texts(), (std::vector<std::string>{
+                           tq::Tcvn3(u8"[Kim] khoảng trống trong túi không đủ!"),
+                           tq::Tcvn3(u8"Bạn bây giờ đảm nhận chức vị Bang chủ"),
+                           tq::Tcvn3(u8"Bây giờ bạn trở thành thành viên bình thường"),
+                           tq::Tcvn3(u8"Bạn đã rời khỏi bang hội thành công, có thể xin gia nhập bang hội khác sau "
+                                     u8"1441 phút"),
+                           tq::Tcvn3(u8"Bạn bị trục xuất ra khỏi bang"),
+                       }));
+    EXPECT_EQ(me.m_nTongJoinTime, 123456) << "the second before which no guild may be joined";
+    me.m_nTongJoinTime = 0;
+    const auto results = m_Callback.Notices(CORENOTIFY_TONG_RESULT);
+    ASSERT_EQ(results.size(), 3u);
+    for (int i = 0; i < 2; ++i)
+    {
+        const KUiTongResult result = results[i].As<KUiTongResult>(0);
+        EXPECT_STREQ(result.szName, "Sen");
+        EXPECT_EQ(result.nAction, TRA_MASTERSHIP);
+        EXPECT_EQ(result.nNewListType, 0);
+        EXPECT_EQ(results[i].n[2], 1);
+    }
+    EXPECT_STREQ(results[2].As<KUiTongResult>(0).szName, "Me");
+    EXPECT_EQ(results[2].As<KUiTongResult>(0).nAction, TRA_EXPEL);
+    EXPECT_EQ(m_Callback.Notices(CORENOTIFY_PLAYER_BASE_INFO).size(), 2u) << "after 56 and 55";
 }
 
 TEST_F(SystemNoticeTest, NamedNoticesWriteTheirLineAndFillTheName)

@@ -157,6 +157,23 @@ TEST_F(PlayerItems, TheItemBoxTakesItemsByTheBoxKind)
     }
 }
 
+TEST_F(PlayerItems, AutomaticPlayTakesTheFirstUnwornItemOfAKindIntoTheBag)
+{
+    ASSERT_TRUE(AddItem(item_equip, 3, IP_EQUIP, EP_RING1, 0));
+    AddItem(item_quest, 1000, IP_STORE1, 0, 0);
+    ASSERT_TRUE(AddItem(item_quest, 1348, IP_STORE2, 1, 0));
+    AddItem(item_quest, 1348, IP_STORE1, 2, 0);
+    KAutoPlay& autoPlay = Me().m_cAutoPlay;
+    EXPECT_EQ(autoPlay.TakeItemFromStorage(item_quest, 1348), 1);
+    ASSERT_EQ(Sent().size(), 3u);
+    EXPECT_EQ(Sent()[0], Move(IP_STORE1, 2, 0, IP_STORE1, 2, 0)) << "the item list's first, its newest entry";
+    EXPECT_EQ(Sent()[1].substr(0, 2), MessageBuilder(92).U8(IP_BAG).Bytes()) << "into the bag";
+    m_Link.ClearSent();
+    EXPECT_EQ(autoPlay.TakeItemFromStorage(item_quest, 1349), 0);
+    EXPECT_EQ(autoPlay.TakeItemFromStorage(item_equip, 3), 0) << "a worn item is never taken";
+    EXPECT_TRUE(Sent().empty());
+}
+
 TEST_F(PlayerItems, BoxKind17RemembersItsThreeSlots)
 {
     Me().m_nItemBoxKind = 17;

@@ -2,10 +2,14 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <string>
+#include <utility>
 
 #include "CoreKeyState.h"
 #include "FakeKeyState.h"
+#include "Item/MagicAttribName.h"
+#include "KCoreShell.h"
 #include "OutputCapture.h"
 #include "Skill/KSkillDesc.h"
 #include "SkillsTest.h"
@@ -82,6 +86,19 @@ TEST_F(SkillDesc, TheNormalViewListsRequirementsDescriptionLevelAndBothLevelBloc
     const std::string reached = Desc(100, 3, 0);
     EXPECT_NE(reached.find(tq::Tcvn3(u8"\n<color=255,255,255>Đẳng cấp yêu cầu: 10")), std::string::npos);
     EXPECT_EQ(reached.find(tq::Tcvn3(u8"kế tiếp")), std::string::npos) << "no next level unless asked";
+}
+
+TEST_F(SkillDesc, TheTotalDamageCarriesTheNpcsBonusesToTheSkill)
+{
+    tq::FakeKeyState<&g_pfnAsyncKeyState> keys;
+    Npc[m_nPlayer].SetMagicAttribValue(magic_skill_enhance, 50);
+    const std::string text = Desc(100, 3, 0);
+    Npc[m_nPlayer].SetMagicAttribValue(magic_skill_enhance, 0);
+    EXPECT_NE(text.find(tq::Tcvn3(u8"Hỏa sát - nội công: <color=fire>100<color> đến <color=fire>200<color> điểm\n")),
+              std::string::npos)
+        << "the level's own line";
+    EXPECT_NE(text.find(tq::Tcvn3(u8"Tổng sát thương: <color=Yellow>225<color> điểm\n")), std::string::npos)
+        << "150 to 300 with half as much again";
 }
 
 TEST_F(SkillDesc, ASkillNotLearnedShowsZeroOutOfItsMaximumAndOnlyTheFirstLevelAsNext)
@@ -177,5 +194,27 @@ TEST_F(SkillDesc, NothingForANullTextOrAnNpcNotInUseAndNeverPastTheText)
     g_GetSkillDesc(100, 3, szSmall, m_nPlayer, 1, 32);
     EXPECT_EQ(std::strlen(szSmall), 31u);
     EXPECT_EQ(szSmall[33], 'x') << "the text's size is kept";
+}
+
+TEST_F(SkillDesc, TheShellAppendsALevelsAttributeLinesOnlyForSkillsAndLevelsInRange)
+{
+    char szText[CORE_SKILL_MAGIC_DESC_SIZE] = "A\n";
+    g_CoreShell.GetSkillMagicDesc(100, szText, 3);
+    // The level's two attributes in the slots' order, worded by the attribute names (this world
+    // has no wording table); the empty slots give nothing.
+    EXPECT_EQ(std::string(szText), "A\nseriesdamage_p: 70 \nfiredamage_v: 100 \n");
+    const std::string kept = szText;
+    for (const auto& c : {std::pair<int, int>{0, 3}, {2001, 3}, {555, 3}, {100, 0}, {100, 61}})
+        g_CoreShell.GetSkillMagicDesc(c.first, szText, c.second);
+    g_CoreShell.GetSkillMagicDesc(100, nullptr, 3);
+    EXPECT_EQ(std::string(szText), kept);
+
+    char szFull[CORE_SKILL_MAGIC_DESC_SIZE + 8];
+    std::memset(szFull, 'x', sizeof szFull);
+    std::memset(szFull, 'a', 240);
+    szFull[240] = 0;
+    g_CoreShell.GetSkillMagicDesc(100, szFull, 3);
+    EXPECT_EQ(std::strlen(szFull), size_t(CORE_SKILL_MAGIC_DESC_SIZE - 1));
+    EXPECT_EQ(szFull[CORE_SKILL_MAGIC_DESC_SIZE], 'x');
 }
 }

@@ -30,6 +30,7 @@
 #include "UiChatHooks.h"
 #include "UiClock.h"
 #include "UiShellWindows.h"
+#include "WindowScreen.h"
 #include "WndManager.h"
 
 namespace tq
@@ -43,11 +44,7 @@ protected:
         m_pSavedRenderer = g_pRepresentShell;
         g_pRepresentShell = &represent;
         g_pCoreShell = &core;
-        g_nScreenWidth = 1024;
-        g_nScreenHeight = 768;
-        g_SetScreenSize(1024, 768);
-        g_ResetWindowManager();
-        ASSERT_TRUE(g_UiSession.SelectTheme(""));
+        ASSERT_TRUE(UseScreen1024x768());
         g_UpdateUiTickCount();
         m_SavedWindows.assign(g_UiShellWindows, g_UiShellWindows + UIW_COUNT);
         m_SavedChat = g_UiChatHooks;

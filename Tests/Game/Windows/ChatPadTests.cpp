@@ -7,7 +7,10 @@
 #include "IClientCallback.h"
 #include "KClientCallback.h"
 #include "CoreOperations.h"
+#include "FakeKeyState.h"
 #include "KWndPureTextBtn.h"
+#include "RecordingUiWindowHooks.h"
+#include "UiMessages.h"
 #include "TeamRecords.h"
 
 namespace
@@ -71,7 +74,7 @@ TEST_F(ChatPad, LayoutKindsAndTabs)
     EXPECT_EQ(15, x);
     EXPECT_EQ(184, y);
     pad->GetTabButton(1)->GetPosition(&x, &y);
-    EXPECT_EQ(57, x);
+    EXPECT_EQ(15 + 56, x);
     char szLabel[32];
     pad->GetTabButton(1)->GetText(szLabel, sizeof szLabel);
     EXPECT_EQ(tq::Tcvn3(u8"Mật"), szLabel);
@@ -248,6 +251,11 @@ TEST_F(ChatPad, OtherPlayersKeepOnlyTheTagsAPlayerCanType)
     EXPECT_TRUE(Contains(line, "Anna:")) << "no control byte from the name";
     EXPECT_EQ("Anna:abcdefg", Lines(pad->GetList(0)).back());
 
+    // The client's own system lines keep their line breaks and pictures.
+    Joined("GM", 1);
+    KUiMsgCentrePad::ShowSystemMessage("a<enter>b<pic=300>", 18);
+    EXPECT_TRUE(Contains(Raw(pad->GetSystemList(), -1), tq::Bytes("a\nb\x06\x2C\x01")));
+
     // A line never passes 1023 bytes.
     const std::string flood(1500, 'z');
     KUiMsgCentrePad::AddChannelMessage(200, "Anna", flood.data(), int(flood.size()), nullptr, 0);
@@ -392,5 +400,176 @@ TEST_F(ChatPad, ServerChatReachesThePadThroughTheClientCallback)
               Lines(pad->GetSystemList()).back());
     g_ClientCallback.OnPrivateMessage("Bob", "Me", "hey", 3, nullptr, 1);
     EXPECT_EQ("Bob:hey", Lines(pad->GetList(1)).back());
+}
+}
+
+namespace
+{
+TEST_F(ChatPad, ChannelInfoForTheMenus)
+{
+    SetPlayer(-1, 0, -1, 4);
+    Joined("GM", 1);
+    Joined("City", 2);
+    Joined("Battle", 3);
+    unsigned short uPic = 0, uWidth = 0;
+    unsigned int uColor = 0, uBk = 0;
+    int nCheck = 0;
+    char szName[64] = "";
+    ASSERT_TRUE(KUiMsgCentrePad::GetChannelInfo(0, &uPic, &uWidth, &uColor, &uBk, szName, sizeof szName, &nCheck));
+    EXPECT_EQ(tq::Tcvn3(u8"Hệ thống"), szName);
+    EXPECT_EQ(-1, nCheck) << "a kind that never closes has no check picture";
+    EXPECT_EQ(0x02FFFF00u, uColor);
+    core.AnswerGameData(GDC_CHAT_ROOM_NAME, tq::FakeCoreShell::GameDataAnswer([](void* pOut, intptr_t, int) {
+        std::strcpy(static_cast<char*>(pOut), "Lan");
+        return 0;
+    }));
+    ASSERT_TRUE(KUiMsgCentrePad::GetChannelInfo(1, &uPic, &uWidth, &uColor, &uBk, szName, sizeof szName, &nCheck));
+    EXPECT_EQ(tq::Tcvn3(u8"Phòng Lan"), szName) << "kind 8 shows the chat room";
+    KUiBattleInfo battle = {};
+    std::strcpy(battle.szEventName, "Siege");
+    battle.nReserved64 = 3;
+    core.AnswerGameData(GDC_BATTLE_INFO, battle);
+    ASSERT_TRUE(KUiMsgCentrePad::GetChannelInfo(2, &uPic, &uWidth, &uColor, &uBk, szName, sizeof szName, &nCheck));
+    EXPECT_STREQ("Siege[3]", szName) << "kind 7 shows the battle";
+    EXPECT_FALSE(KUiMsgCentrePad::GetChannelInfo(3, &uPic, &uWidth, &uColor, &uBk, szName, sizeof szName, &nCheck));
+
+    unsigned int uBorder = 0;
+    EXPECT_STREQ("Team", KUiMsgCentrePad::GetChannelKindColor(0, &uColor, &uBorder));
+    EXPECT_EQ(nullptr, KUiMsgCentrePad::GetChannelKindColor(9, &uColor, &uBorder));
+    EXPECT_EQ(CITY, KUiMsgCentrePad::SetChannelTextColor("City", 0xFF102030, 0xFF405060));
+    KUiMsgCentrePad::GetChannelKindColor(CITY, &uColor, &uBorder);
+    EXPECT_EQ(0x02102030u, uColor);
+    EXPECT_EQ(0x04405060u, uBorder);
+    EXPECT_EQ(-1, KUiMsgCentrePad::SetChannelTextColor("None", 0, 0));
+}
+
+TEST_F(ChatPad, HidingExpandingAndMoving)
+{
+    int x0 = 0, y0 = 0, w0 = 0, h0 = 0;
+    pad->GetPosition(&x0, &y0);
+    pad->GetSize(&w0, &h0);
+    KUiMsgCentrePad::ToggleExpand();
+    int x = 0, y = 0, w = 0, h = 0;
+    pad->GetPosition(&x, &y);
+    pad->GetSize(&w, &h);
+    EXPECT_EQ(20, y) << "from the top limit";
+    EXPECT_EQ(620, h) << "to the bottom limit";
+    int lw = 0, lh = 0, tx = 0, ty = 0;
+    pad->GetList(0)->GetSize(&lw, &lh);
+    EXPECT_EQ(180 + 620 - h0, lh) << "the lists grow with the pane";
+    pad->GetTabButton(0)->GetPosition(&tx, &ty);
+    EXPECT_EQ(184 + 620 - h0, ty) << "the tabs stay at its bottom";
+    KUiMsgCentrePad::GetSavedPosition(&x, &y);
+    KUiMsgCentrePad::GetSavedSize(&w, &h);
+    EXPECT_EQ(std::vector<int>({x0, y0, w0, h0}), std::vector<int>({x, y, w, h})) << "the normal place is kept";
+    KUiMsgCentrePad::ToggleExpand();
+    pad->GetPosition(&x, &y);
+    EXPECT_EQ(y0, y);
+
+    // The drag handle moves the pane up and down only, inside its range.
+    KWndWindow* pMoveImg = pad->GetMoveHandle();
+    pad->WndProc(UIMSG_WND_DRAGGED, reinterpret_cast<std::uintptr_t>(pMoveImg), UiDragStepParam(30, -1000));
+    pad->GetPosition(&x, &y);
+    EXPECT_EQ(x0, x);
+    EXPECT_EQ(20, y);
+    pad->WndProc(UIMSG_WND_DRAGGED, reinterpret_cast<std::uintptr_t>(pMoveImg), UiDragStepParam(0, 2000));
+    pad->GetPosition(&x, &y);
+    EXPECT_EQ(640 - h0, y);
+    char szScheme[128];
+    ASSERT_TRUE(g_UiSession.GetSchemePath(szScheme, sizeof szScheme));
+    KUiMsgCentrePad::RestorePosition(szScheme);
+    pad->GetPosition(&x, &y);
+    EXPECT_EQ(y0, y);
+
+    // Hidden, the pane answers the mouse only over its hide button.
+    pad->WndProc(UIMSG_BUTTON_CLICK, reinterpret_cast<std::uintptr_t>(pad->GetHideButton()), 0);
+    EXPECT_TRUE(pad->IsHidden());
+    EXPECT_FALSE(pad->PtInWindow(x0 + 100, y0 + 50));
+    EXPECT_FALSE(pad->GetList(0)->GetParent()->IsVisible());
+    EXPECT_TRUE(pad->GetHideButton()->IsVisible());
+    pad->WndProc(UIMSG_BUTTON_CLICK, reinterpret_cast<std::uintptr_t>(pad->GetHideButton()), UI_BUTTON_CHECKED);
+    EXPECT_FALSE(pad->IsHidden());
+    EXPECT_TRUE(pad->GetList(0)->GetParent()->IsVisible());
+}
+}
+
+namespace
+{
+TEST_F(ChatPad, AnItemLinkLeavesRoomForItsButton)
+{
+    tq::RecordingUiWindowHooks hooks;
+    Joined("\\S", 200);
+    core.AnswerGameData(GDC_LINK_ITEM,
+                        tq::FakeCoreShell::GameDataAnswer([](void* pOut, intptr_t, int) { return pOut ? 9 : 0; }));
+    core.AnswerGameData(GDC_ITEM_NAME, tq::FakeCoreShell::GameDataAnswer([](void* pOut, intptr_t, int) {
+        std::strcpy(static_cast<char*>(pOut), "Sword");
+        return 0;
+    }));
+    char szLink[CHAT_LINK_FIELD] = "1,2,3";
+    const char szText[] = "look <Sword> here";
+    KUiMsgCentrePad::AddChannelMessage(200, "Anna", szText, int(sizeof szText - 1), szLink, 0);
+    EXPECT_TRUE(Contains(Lines(pad->GetList(0))[0], "Anna:look         here")) << "the name and one byte blanked";
+    const auto buttons = hooks.Calls(tq::UiWindowHook::SetNameButton);
+    ASSERT_FALSE(buttons.empty());
+    EXPECT_EQ("1,2,3", buttons[0].s[0]);
+    bool bReleased = false;
+    for (const tq::RecordedCall& call : core.Calls(tq::CoreShellSlot::GetGameData))
+        bReleased |= call.n[0] == GDC_LINK_ITEM && call.n[1] == 0 && call.n[2] == 9;
+    EXPECT_TRUE(bReleased) << "the temporary item is released";
+}
+}
+
+namespace
+{
+TEST_F(ChatPad, SystemLinesScrollWhileTheirButtonsAreHeld)
+{
+    Joined("GM", 1);
+    for (int i = 0; i < 20; ++i)
+        KUiMsgCentrePad::ShowSystemMessage(("line " + std::to_string(i)).c_str(), i < 10 ? 6 : 7);
+    KSysMsgCentrePad* pSys = pad->GetSystemPad();
+    KWndMessageListBox* pList = pad->GetSystemList();
+    const int nEnd = pList->GetTotalLines() - pList->GetLinesFit();
+    ASSERT_GT(nEnd, 0);
+    EXPECT_EQ(nEnd, pList->GetFirstShowLine()) << "a new system line scrolls to the end";
+    KWndWindow* pUp = pSys->GetFirstChild()->GetNextSibling();
+    for (int i = 0; i < 4; ++i)
+        pSys->WndProc(UIMSG_BUTTON_HOLD, reinterpret_cast<std::uintptr_t>(pUp), 0);
+    EXPECT_EQ(nEnd, pList->GetFirstShowLine());
+    pSys->WndProc(UIMSG_BUTTON_HOLD, reinterpret_cast<std::uintptr_t>(pUp), 0);
+    EXPECT_EQ(nEnd - 1, pList->GetFirstShowLine()) << "one line every fifth message";
+    // The open switch shows and hides the list.
+    KWndButton* pOpen = pSys->GetOpenButton();
+    pSys->WndProc(UIMSG_BUTTON_CLICK, reinterpret_cast<std::uintptr_t>(pOpen), 0);
+    EXPECT_FALSE(pList->IsVisible());
+    pSys->WndProc(UIMSG_BUTTON_CLICK, reinterpret_cast<std::uintptr_t>(pOpen), UI_BUTTON_CHECKED);
+    EXPECT_TRUE(pList->IsVisible());
+    // Hidden and shown again with the pad.
+    KUiMsgCentrePad::CloseWindow(false);
+    EXPECT_FALSE(pSys->IsVisible());
+    EXPECT_EQ(0, pList->GetMessageCount()) << "closing clears the lines";
+    Open();
+    EXPECT_TRUE(pSys->IsVisible());
+}
+}
+
+namespace
+{
+TEST_F(ChatPad, CtrlOnALineWhispersToItsSender)
+{
+    tq::FakeKeyState<&g_pfnWndKeyState> keys;
+    Joined("\\S", 200);
+    KUiMsgCentrePad::AddChannelMessage(200, "Anna", "hello", 5, nullptr, 0);
+    KUiMsgCentrePad::AddChannelMessage(200, "Nearby", "x", 1, nullptr, 0);
+    KWndMessageListBox* pList = pad->GetList(0);
+    const auto select = [&](int nLine) {
+        pad->WndProc(UIMSG_LIST_SEL_CHANGE, reinterpret_cast<std::uintptr_t>(pList), nLine);
+    };
+    select(0);
+    EXPECT_TRUE(bar.Calls().empty()) << "without Ctrl a selection is only a selection";
+    keys.Press(VK_CONTROL);
+    select(0);
+    select(1);
+    EXPECT_EQ(std::vector<std::string>({"SetWhisperTarget 0 Anna 1", "SetWhisperTarget 1 Nearby 1"}), bar.Calls())
+        << "a channel's name removes the whisper";
 }
 }

@@ -5,9 +5,11 @@
 
 #include "CoreGlobals.h"
 #include "CoreNotify.h"
+#include "Item/KItem.h"
 #include "Item/MagicAttribName.h"
 #include "KNpc.h"
 #include "KPlayer.h"
+#include "KUiObject.h"
 
 namespace
 {
@@ -306,4 +308,23 @@ int KAutoPlay::Slot(int nId, int nSlot) const
 const char* KAutoPlay::PartyName(int nSlot) const
 {
     return nSlot >= 0 && nSlot < APS_PARTY_NAME_SLOTS ? m_szPartyName[nSlot] : "";
+}
+
+int KAutoPlay::TakeItemFromStorage(int nGenre, int nDetail)
+{
+    KPlayer& player = Player[CLIENT_PLAYER_INDEX];
+    const KItemList& list = player.m_ItemList;
+    for (int i = list.m_UsedEntries.GetNext(0); i > 0; i = list.m_UsedEntries.GetNext(i))
+    {
+        const PlayerItem& entry = list.m_aEntries[i];
+        if (entry.nIdx <= 0 || entry.nIdx >= MAX_ITEM || entry.nPlace == IP_EQUIP)
+            continue;
+        const KItem& item = Item[entry.nIdx];
+        if (item.m_nNature == 0 && item.m_nGenre == nGenre && item.m_nDetailType == nDetail)
+        {
+            player.MoveItemToBox(entry.nIdx, -1);
+            return 1;
+        }
+    }
+    return 0;
 }

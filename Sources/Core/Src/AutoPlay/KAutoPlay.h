@@ -127,6 +127,10 @@ public:
 
     void SetPause(bool bPaused);
 
+    // Asks the server to move the local player's first item of nature 0 with this genre and
+    // detail that is not worn into the bag; 1 when it found one.
+    int TakeItemFromStorage(int nGenre, int nDetail);
+
     // What the settings hold. A plain setting, or 0 for the ids that keep none.
     int Value(int nId) const;
     // Slot nSlot of a slot table (17, 19, 20, 22, 23, 27, 70, 73..75, 89..91, 126, 131, 132, 141,

@@ -13,6 +13,7 @@
 #include "KNpcSet.h"
 #include "KPlayer.h"
 #include "KTeam.h"
+#include "KTongData.h"
 #include "Protocol/KCoreProtocol.h"
 #include "Protocol/KProtocolReader.h"
 #include "Tcvn3Text.h"
@@ -36,6 +37,9 @@ enum
     PK_SWITCH_SECONDS = 10,
     CHIENMA_TASK_A = 137,
     CHIENMA_TASK_B = 138,
+    SECONDS_PER_MINUTE = 60,
+    TRAVEL_ITEM_GENRE = 4,        // the travel token notice 104 asks for
+    TRAVEL_ITEM_DETAIL = 1348,
 };
 
 constexpr KTcvn3Text kUnknown(u8"Chưa rõ");
@@ -305,6 +309,21 @@ void NotifyTongResult(const char* pszName, int nAction)
     g_NotifyCoreDataChanged(CORENOTIFY_TONG_RESULT, reinterpret_cast<intptr_t>(&result), 1);
 }
 
+// Notice 56: the player left its guild; the server's second before which it may join another
+// is kept, and the text names the guild rules' waiting time, which they keep in seconds, in
+// whole minutes.
+void ShowGuildLeft(int nValue)
+{
+    Me().m_nTongJoinTime = nValue;
+    constexpr KTcvn3Text kLeft(
+        u8"Bạn đã rời khỏi bang hội thành công, có thể xin gia nhập bang hội khác sau %d phút");
+    const int nSeconds = g_TongData.m_sTongParam.nLeaveTm > 0 ? g_TongData.m_sTongParam.nLeaveTm : 0;
+    char szText[TEXT_SIZE];
+    std::snprintf(szText, sizeof szText, kLeft.c_str(), (nSeconds + SECONDS_PER_MINUTE - 1) / SECONDS_PER_MINUTE);
+    Show(szText);
+    g_NotifyCoreDataChanged(CORENOTIFY_PLAYER_BASE_INFO, 0, 0);
+}
+
 void s2cShowMsg(const unsigned char* pMsg)
 {
     const KProtocolReader msg(pMsg);
@@ -378,12 +397,32 @@ void s2cShowMsg(const unsigned char* pMsg)
             Show(szText);
         }
         break;
+    case 17:
+    {
+        constexpr KTcvn3Text kPartnerBagFull(u8"[%s] khoảng trống trong túi không đủ!");
+        ShowText(kPartnerBagFull.c_str(), Me().m_cTrade.m_szPartnerName);
+        break;
+    }
     case 55:
     {
         constexpr KTcvn3Text kExpelled(u8"Bạn bị trục xuất ra khỏi bang");
         Show(kExpelled.c_str());
         NotifyTongResult(LocalName(), TRA_EXPEL);
         g_NotifyCoreDataChanged(CORENOTIFY_PLAYER_BASE_INFO, 0, 0);
+        break;
+    }
+    case 56:
+        ShowGuildLeft(nValue);
+        break;
+    case 59:
+    case 60:
+    {
+        constexpr KTcvn3Text kMaster(u8"Bạn bây giờ đảm nhận chức vị Bang chủ");
+        constexpr KTcvn3Text kMember(u8"Bây giờ bạn trở thành thành viên bình thường");
+        Show(nNumber == 59 ? kMaster.c_str() : kMember.c_str());
+        char szGuild[NAME_SIZE];
+        Me().m_cTong.GetTongName(szGuild);
+        NotifyTongResult(szGuild, TRA_MASTERSHIP);
         break;
     }
     case 80:
@@ -402,6 +441,7 @@ void s2cShowMsg(const unsigned char* pMsg)
         break;
     case 104:
         SetLocalChatBubble(kNeedTravelItem.c_str(), 45);
+        Me().m_cAutoPlay.TakeItemFromStorage(TRAVEL_ITEM_GENRE, TRAVEL_ITEM_DETAIL);
         break;
     case 105:
         SetLocalChatBubble(kBadReturnMap.c_str(), 40);

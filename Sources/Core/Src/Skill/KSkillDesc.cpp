@@ -92,12 +92,17 @@ KSkill* SkillAt(int nSkillId, int nLevel)
     return g_SkillManager.GetCachedSkill(nSkillId, nLevel);
 }
 
+const KMagicAttrib* DamageOf(const KMagicAttrib* pTable, int nAttrib)
+{
+    for (int i = 0; i < KSkill::DAMAGE_SLOTS; ++i)
+        if (pTable[i].nAttribType == nAttrib)
+            return &pTable[i];
+    return nullptr;
+}
+
 const KMagicAttrib* DamageOf(const KSkill& skill, int nAttrib)
 {
-    for (const KMagicAttrib& attrib : skill.m_DamageAttribs.Attrib)
-        if (attrib.nAttribType == nAttrib)
-            return &attrib;
-    return nullptr;
+    return DamageOf(skill.m_DamageAttribs.Attrib, nAttrib);
 }
 
 // The MagicDesc line of an attribute record of a skill, empty when it has none.
@@ -768,8 +773,17 @@ int KSkill::CalcDamageRange(int nNpc, std::int64_t* pnMin, std::int64_t* pnMax, 
     const KNpc& npc = Npc[nNpc];
     if (nNpc == LocalNpc() && (npc.m_nPlayerIndex != CLIENT_PLAYER_INDEX || npc.m_nCurLifeMax <= 0))
         return 0;
-    // 2. The damage the skill itself gives.
+    // 2. The skill's damage with the NPC's bonuses; a skill without damage keeps its own table.
     const bool bPhysical = IsPhysical() != 0;
+    KMagicAttrib aBuilt[DAMAGE_SLOTS];
+    const KMagicAttrib* pTable = m_DamageAttribs.Attrib;
+    for (int i = 0; i < DAMAGE_SLOTS; ++i)
+        if (m_DamageAttribs.Attrib[i].nAttribType)
+        {
+            npc.BuildSkillDamage(m_nId, bPhysical, m_DamageAttribs.Attrib, aBuilt);
+            pTable = aBuilt;
+            break;
+        }
     auto A = [&npc](int nAttrib) { return std::int64_t(npc.GetMagicAttribValue(nAttrib)); };
     struct KElement
     {
@@ -793,7 +807,7 @@ int KSkill::CalcDamageRange(int nNpc, std::int64_t* pnMin, std::int64_t* pnMax, 
     for (int e = 0; e < KSkillDamageRange::ELEMENTS; ++e)
     {
         const KElement& element = kElements[e];
-        const KMagicAttrib* pAttrib = DamageOf(*this, element.nDamage);
+        const KMagicAttrib* pAttrib = DamageOf(pTable, element.nDamage);
         std::int64_t nBase = 0;
         if (pAttrib)
             nBase = e == KSkillDamageRange::POISON ? pAttrib->nValue[0]
@@ -946,8 +960,11 @@ void KSkill::GetStateDesc(KSkillText& text) const
 
 void KSkill::GetAttribDesc(KSkillText& text) const
 {
+    // The damage table keeps fixed slots; one without an attribute has nothing to describe.
     for (const KMagicAttrib& attrib : m_DamageAttribs.Attrib)
     {
+        if (attrib.nAttribType == 0)
+            continue;
         const char* pszLine = MagicLine(attrib);
         if (pszLine[0])
         {

@@ -64,7 +64,7 @@ int BuildItem(const KProtocolReader& msg, unsigned uEntry)
         item.m_sLockState = static_cast<std::int16_t>(nLock);
         item.m_nUnlockTime = 0;
     }
-    item.m_nServerValue2 = msg.I32(uEntry + 92);
+    item.m_nReserved2 = msg.I32(uEntry + 92);   // item value 10, where the item message 111 keeps it
     return nIndex;
 }
 }

@@ -88,7 +88,7 @@ void KOtherPlayerStall::AddItem(const KProtocolReader& msg)
     item.m_dwServerId = dwServerId;
     const int nCount = msg.U16(104);
     item.m_nStackCount = item.m_nMaxStack < 2 || nCount == 0 ? 1 : (nCount < item.m_nMaxStack ? nCount : item.m_nMaxStack);
-    item.m_nServerValue2 = msg.I32(106);
+    item.m_nReserved2 = msg.I32(106);   // item value 10, where the item message 111 keeps it
     item.m_nParam = msg.I32(110);
     item.m_nFortune = msg.I32(114);
     item.m_nPrice = msg.I32(92);

@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
-// A window that keeps the lines sent to it and answers with a given number.
+// A message-only window of the calling thread for the tests of the UI session's event register: it
+// keeps the lines sent to it by WM_COPYDATA and answers each with a given number.
+//
+//   EventWindow addin(0);   // vetoes every line
+//   g_UiSession.RegisterEvent("Chat", addin.Handle());
 class EventWindow
 {
 public:

@@ -573,3 +573,30 @@ TEST_F(ChatPad, CtrlOnALineWhispersToItsSender)
         << "a channel's name removes the whisper";
 }
 }
+
+namespace
+{
+TEST_F(ChatPad, TheSizeHandleGrowsThePaneByWholeLines)
+{
+    int x0 = 0, y0 = 0, w0 = 0, h0 = 0;
+    pad->GetPosition(&x0, &y0);
+    pad->GetSize(&w0, &h0);
+    KWndWindow* pSize = pad->GetMoveHandle()->GetNextSibling();
+    const auto drag = [&](int dy) {
+        pad->WndProc(UIMSG_WND_DRAGGED, reinterpret_cast<std::uintptr_t>(pSize), UiDragStepParam(0, dy));
+    };
+    // The layout's pane grows upwards (SizeUp): dragging up by two lines of 13 pixels.
+    drag(-20);
+    drag(-6);
+    int x = 0, y = 0, w = 0, h = 0;
+    pad->GetPosition(&x, &y);
+    pad->GetSize(&w, &h);
+    EXPECT_EQ(h0 + 26, h);
+    EXPECT_EQ(y0 - 26, y) << "the top moves, the bottom stays";
+    // Lower than 12 x 13 / 2 pixels is refused.
+    drag(h + 13 * 3);
+    pad->GetSize(&w, &h);
+    EXPECT_EQ(h0 + 26, h);
+    pad->WndProc(UIMSG_WND_DRAGGED, reinterpret_cast<std::uintptr_t>(pSize), 0);
+}
+}

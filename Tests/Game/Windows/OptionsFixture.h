@@ -1,39 +1,21 @@
 #pragma once
 
-// The options window's, escape menu's and tools bar's tests: the build's game folder for layouts
-// and settings, with a scratch folder of the test's own as the root for the files they write
-// (UiCommon.ini, the user's UiExpandConfig.ini and config.ini), a registry key and lock of this
-// process's own for the shared volumes (a child process is told the key in TQ_TEST_VOLUME_KEY),
-// the recording renderer, a fake core and the windows registered as the program registers them.
-// The recording renderer comes before windows.h, whose DrawText macro would rename its operation.
-#include "RecordingRepresentShell.h"
+// The options window's, escape menu's and tools bar's tests (WindowsTest.h), with a scratch folder
+// of the test's own as the root for the files they write (UiCommon.ini, the user's
+// UiExpandConfig.ini and config.ini) while the packages of the build's game folder stay open, a
+// registry key and lock of this process's own for the shared volumes (a child process is told the
+// key in TQ_TEST_VOLUME_KEY) and the windows registered as the program registers them.
+#include "WindowsTest.h"
 
-#include <windows.h>
-
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <string>
-#include <vector>
-
-#include "AppShells.h"
 #include "CoreOperations.h"
-#include "FakeClock.h"
-#include "FakeCoreShell.h"
 #include "FilePath.h"
-#include "GameFolder.h"
 #include "KRenderFpsConfig.h"
 #include "KUiOptions.h"
-#include "KUiSession.h"
-#include "LaunchGlobals.h"
 #include "OptionWindowHooks.h"
 #include "PopupMenu.h"
 #include "TestSupport.h"
-#include "UiClock.h"
 #include "UiMessages.h"
 #include "UiScriptHooks.h"
-#include "UiShellWindows.h"
-#include "WndManager.h"
 
 namespace tq
 {
@@ -45,12 +27,14 @@ inline std::string SharedVolumeKeyForTest()
     return "Software\\TavrenTests\\Audio-" + std::to_string(GetCurrentProcessId());
 }
 
-class OptionsTest : public GeneratedGameFolder
+class OptionsTest : public WindowsTest
 {
 protected:
+    OptionsTest() : WindowsTest(500000) {}
+
     void SetUp() override
     {
-        GeneratedGameFolder::SetUp();
+        WindowsTest::SetUp();
         // The packages stay open; what the windows write lands in the scratch folder.
         g_SetRootPath(m_Dir.Path().c_str());
         CreateDirectoryA(File("UserData").c_str(), nullptr);
@@ -67,18 +51,7 @@ protected:
             return 1;
         };
         g_GetRenderFpsConfig()->SetPath(ConfigPath().c_str());
-        m_pSavedRenderer = g_pRepresentShell;
-        g_pRepresentShell = &represent;
-        g_pCoreShell = &core;
-        g_nScreenWidth = 1024;
-        g_nScreenHeight = 768;
-        g_SetScreenSize(1024, 768);
-        g_ResetWindowManager();
-        g_UiSession.CloseSettingFile();
-        ASSERT_TRUE(g_UiSession.SelectTheme(""));
         g_UiSession.SetUserName("tester");
-        g_UpdateUiTickCount();
-        m_SavedWindows.assign(g_UiShellWindows, g_UiShellWindows + UIW_COUNT);
         m_SavedScriptHooks = g_UiScriptHooks;
         m_SavedOptionHooks = g_UiOptionsHooks;
         g_RegisterOptionWindows();
@@ -89,22 +62,17 @@ protected:
         UiCloseWindow(UIW_ESC_DLG, true);
         UiCloseWindow(UIW_TOOLS_CONTROL_BAR, true);
         g_ClosePopupMenu();
-        g_TickAllWindows();   // deletes what the closes marked
-        g_ResetWindowManager();
         g_UiOptionsHooks = m_SavedOptionHooks;
         g_UiScriptHooks = m_SavedScriptHooks;
-        std::copy(m_SavedWindows.begin(), m_SavedWindows.end(), g_UiShellWindows);
         g_UiSession.CloseAll();
         g_UiSession.CloseSettingFile();
-        g_pCoreShell = nullptr;
-        g_pRepresentShell = m_pSavedRenderer;
         g_GetRenderFpsConfig()->SetPath(nullptr);
         g_pfnRunShortcutScript = m_pfnSavedScript;
         g_pszSharedVolumeKey = m_pSavedKey;
         g_pszSharedVolumeMutex = m_pSavedMutex;
         if (!GetEnvironmentVariableA("TQ_TEST_VOLUME_KEY", nullptr, 0))
             RegDeleteKeyExA(HKEY_CURRENT_USER, m_VolumeKey.c_str(), KEY_WOW64_64KEY, 0);
-        GeneratedGameFolder::TearDown();
+        WindowsTest::TearDown();
     }
 
     std::string ConfigPath() const { return m_Dir.File("config.ini"); }
@@ -172,9 +140,6 @@ protected:
         pWnd->WndProc(UIMSG_BUTTON_CLICK, reinterpret_cast<std::uintptr_t>(pButton), 0);
     }
 
-    RecordingRepresentShell represent;
-    FakeCoreShell core;
-    FakeClock<&g_pfnUiClock> uiClock{500000};
     FakeClock<&g_pfnSharedVolumeClock> volumeClock{100000};
     std::vector<std::string> scripts;
 
@@ -185,8 +150,6 @@ private:
     const char* m_pSavedKey = nullptr;
     const char* m_pSavedMutex = nullptr;
     int (*m_pfnSavedScript)(const char*) = nullptr;
-    iRepresentShell* m_pSavedRenderer = nullptr;
-    std::vector<KUiShellWindow> m_SavedWindows;
     KUiScriptHooks m_SavedScriptHooks = {};
     KUiOptionsHooks m_SavedOptionHooks = {};
 };

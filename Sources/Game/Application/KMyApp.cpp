@@ -11,6 +11,7 @@
 #include "ChatWindowHooks.h"
 #include "ClientDiagnostics.h"
 #include "CoreOperations.h"
+#include "DialogWindowHooks.h"
 #include "FilePath.h"
 #include "HudWindowHooks.h"
 #include "KClientCallback.h"
@@ -126,6 +127,7 @@ int KMyApp::GameInit(int nWidth, int nHeight, int nParam)
     g_RegisterOptionWindows();
     g_RegisterChatWindows();
     g_RegisterHudWindows();
+    g_RegisterDialogWindows();
     g_DiagPrint("UiInit BEGIN");
     const int bUi = UiInit();
     g_DiagPrint("UiInit END result=%d", bUi);

@@ -29,6 +29,7 @@
 #include "iCoreShell.h"
 
 KUiShellWindow g_UiShellWindows[UIW_COUNT] = {};
+void (*g_pfnUiChooseReward)(int nIndex) = nullptr;
 KUiMiniMapHooks g_UiMiniMapHooks = {};
 KUiAutoPlayHooks g_UiAutoPlayHooks = {};
 KUiOptionsHooks g_UiOptionsHooks = {};

@@ -368,22 +368,6 @@ def run(args):
                                  moved(second, MAN, seen_b["other"]))
         log("on Mai's screen Hero went from %s to %s" % (seen_b["other"], hero_now))
 
-        # A click on the NPC, once Hero stands still: he goes up to it and asks the server for its
-        # dialog.
-        last = [None]
-
-        def still(shot):
-            points = shot.points([MERCHANT])
-            now = centre_of(points) if len(points) >= 40 else None
-            steady, last[0] = now is not None and now == last[0], now
-            return now if steady else "the NPC still moves across the screen"
-        _, npc_now = await_shot(first, os.path.join(args.out, "demo-world-hero-stands.png"), still)
-        before = len(world.read_log())
-        click(first, npc_now)
-        world.wait_for(r'recv 103 dialog-request .*npc=5000 known=yes', after=before)
-        world.wait_for(r'sent 116 script-action dialog npc=5000', after=before)
-        log("a click on the NPC asked the server for its dialog")
-
         # Chat: a private line typed in Hero's chat input reaches Mai's chat pane, and so does a
         # line on the channel both joined.
         pane = lambda shot, area: shot.data_box(area[0] + CHAT_PANE[0], area[1] + CHAT_PANE[1],
@@ -403,6 +387,22 @@ def run(args):
                 return True if changed >= 60 else "Mai's chat pane shows nothing new (%d bytes)" % changed
             await_shot(second, os.path.join(args.out, "demo-world-mai-chat.png"), arrived)
             log("Hero's line %r reached Mai's chat pane" % line)
+
+        # A click on the NPC, once Hero stands still: he goes up to it and asks the server for its
+        # dialog.
+        last = [None]
+
+        def still(shot):
+            points = shot.points([MERCHANT])
+            now = centre_of(points) if len(points) >= 40 else None
+            steady, last[0] = now is not None and now == last[0], now
+            return now if steady else "the NPC still moves across the screen"
+        _, npc_now = await_shot(first, os.path.join(args.out, "demo-world-hero-stands.png"), still)
+        before = len(world.read_log())
+        click(first, npc_now)
+        world.wait_for(r'recv 103 dialog-request .*npc=5000 known=yes', after=before)
+        world.wait_for(r'sent 116 script-action dialog npc=5000', after=before)
+        log("a click on the NPC asked the server for its dialog")
 
         # The servers go away and come back: both clients notice the lost link, and their reconnect
         # windows log them in again by themselves.

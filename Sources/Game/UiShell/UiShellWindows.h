@@ -76,6 +76,17 @@ struct KUiAutoPlayHooks
 
 extern KUiAutoPlayHooks g_UiAutoPlayHooks;
 
+// The options window's settings that the shell applies without the window: the shared volumes
+// re-read (forced or at most every 200 ms, KUiOptions::SyncSharedVolume) and the extra display
+// settings sent to the core on entering the game (KUiOptions::ApplyExpandSettings).
+struct KUiOptionsHooks
+{
+    void (*pfnSyncSharedVolume)(int bForce);
+    void (*pfnApplyExpandSettings)();
+};
+
+extern KUiOptionsHooks g_UiOptionsHooks;
+
 // What the player bar hands on every tick: the status window's vital record (KUiPlayerRuntimeInfo,
 // KUiStatus::UpdateRuntimeData) and full attribute record (KUiPlayerAttribute, UpdateAttributes),
 // each only while that window is visible, and the mini map's place record (KUiSceneInfo,

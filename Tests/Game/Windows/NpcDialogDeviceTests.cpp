@@ -40,16 +40,6 @@ protected:
     std::vector<KUiShellWindow> m_SavedWindows;
 };
 
-// The pixels of a colour inside a rectangle of the shot.
-int CountNear(const std::string& shot, int width, int left, int top, int w, int h, int r, int g, int b)
-{
-    int n = 0;
-    for (int y = top; y < top + h; ++y)
-        for (int x = left; x < left + w; ++x)
-            n += tq::Near(tq::At(shot, width, x, y), r, g, b, 12) ? 1 : 0;
-    return n;
-}
-
 // A script asks "Ngươi cần gì?" with two answers of its own numbering; the screenshot stays in
 // the build folder's shots/npc-dialog.bmp.
 TEST_F(NpcDialogDevice, AScriptsDialogShowsItsTexts)
@@ -76,7 +66,7 @@ TEST_F(NpcDialogDevice, AScriptsDialogShowsItsTexts)
     // The panel at 210, 400: its inside, the question in white on it, the answers in their colour
     // below.
     EXPECT_TRUE(tq::Near(tq::At(shown, width, 210 + 300, 400 + 320), 0x1e, 0x18, 0x12));
-    EXPECT_GT(CountNear(shown, width, 210 + 16, 400 + 36, 220, 14, 255, 255, 255), 20) << "the question";
-    EXPECT_GT(CountNear(shown, width, 210 + 16, 400 + 176, 220, 28, 230, 230, 200), 40) << "the two answers";
+    EXPECT_GT(tq::CountNear(shown, width, 226, 436, 446, 450, 255, 255, 255), 20) << "the question";
+    EXPECT_GT(tq::CountNear(shown, width, 226, 576, 446, 604, 230, 230, 200), 40) << "the two answers";
 }
 }

@@ -21,6 +21,7 @@
 #include "KObjSet.h"
 #include "KOption.h"
 #include "KPlayer.h"
+#include "KSubWorld.h"
 #include "KSubWorldSet.h"
 #include "KUiNpcRef.h"
 #include "KUiObject.h"
@@ -30,6 +31,7 @@
 #include "Skill/KSkill.h"
 #include "Skill/KSkillDesc.h"
 #include "Skill/KSkillManager.h"
+#include "Tcvn3Text.h"
 #include "iRepresentShell.h"
 
 KCoreShell g_CoreShell;
@@ -153,6 +155,12 @@ void FillShopEntry(KUiShopPageEntry& entry, int nColumn, const KItem& goods, int
     entry.nWidth = goods.m_nWidth;
     entry.nHeight = goods.m_nHeight;
     entry.nPage = nPage;
+}
+// The player's NPC when it takes orders now: not while trading, nor while it is paused.
+KNpc* CommandableNpc()
+{
+    KNpc* pNpc = PlayerNpc();
+    return pNpc && !IsTrading() && !pNpc->m_bPaused ? pNpc : nullptr;
 }
 }   // namespace
 
@@ -329,19 +337,132 @@ void KCoreShell::ApplyTongInvite(const KUiNpcRef* pNpc)
 
 // ---- Skills, attacks and movement ----
 
-int KCoreShell::CastSkillAtPoint(int, int, int)
+int KCoreShell::CastSkillAtPoint(int x, int y, int nSkillId)
 {
-    return 0;
+    KNpc* pNpc = CommandableNpc();
+    if (!pNpc)
+        return 0;
+    KPlayer& player = ClientPlayer();
+    pNpc->SetActiveSkill(pNpc->m_SkillList.FindSkill(nSkillId));
+    int nMapX = x, nMapY = y;
+    g_ScenePlace.ScreenToMap(&nMapX, &nMapY, 0);
+    const int nActive = pNpc->m_nActiveSkill;
+    if (nActive <= 0)
+    {
+        pNpc->SetSelectedNpc(0, true);
+        return 1;
+    }
+    KSkill* pSkill = SkillAtLevel(nActive, pNpc->m_SkillList.GetCurrentLevel(nActive));
+    if (!pSkill || pSkill->IsAura())
+        return 0;
+
+    // The later search wins. An object target is cast at the object's map point, since the skill
+    // request names either a point or an NPC.
+    int nTarget = 0;
+    bool bObjectTarget = false;
+    if (pSkill->IsTargetAlly())
+    {
+        player.FindSelectNpc(x, y, NPC_RELATION_ALLY);
+        nTarget = IsNpcSlot(player.m_nSelectedNpc) ? player.m_nSelectedNpc : 0;
+    }
+    if (pSkill->IsTargetEnemy())
+    {
+        player.FindSelectNpc(x, y, NPC_RELATION_ENEMY);
+        if (IsNpcSlot(player.m_nSelectedNpc))
+            nTarget = player.m_nSelectedNpc;
+    }
+    if (pSkill->IsTargetObj())
+    {
+        player.FindSelectObject(x, y);
+        const int nObj = player.m_nSelectedObj;
+        if (nObj > 0 && nObj < MAX_OBJECT)
+        {
+            Object[nObj].GetMapPos(&nMapX, &nMapY);
+            nTarget = 0;
+            bObjectTarget = true;
+        }
+    }
+    const auto giveUp = [&]() {
+        pNpc->SetSelectedNpc(0, true);
+        player.m_nSelectedNpc = 0;
+        return 0;
+    };
+    if ((pSkill->IsTargetOnly() && !nTarget && !bObjectTarget) || nTarget == player.m_nIndex)
+        return giveUp();
+    if (!pNpc->m_SkillList.CanCastNow(nActive, SubWorld[pNpc->m_nSubWorldIndex].m_nFrameCounter))
+    {
+        static constexpr auto kCoolingDown = KTcvn3Text(u8" Đang <color=yellow>đợi hồi chiêu<color>");
+        g_ShowSystemMessageEx(kCoolingDown.c_str(), 0, 0, 1);
+        return giveUp();
+    }
+    // The cost check posts its own shortage text.
+    if (!pNpc->CheckCost(pSkill->GetSkillCostType(), pSkill->GetSkillCost(player.m_nIndex), true, false))
+        return giveUp();
+
+    if (!nTarget)
+    {
+        if (pNpc->SetCommand(NPC_CMD_SKILL, nActive, nMapX, nMapY))
+            g_SendSkillCast(nActive, nMapX, nMapY, -1, -1, -1, false);
+    }
+    else
+    {
+        const int nDistance = NpcSet.GetDistance(player.m_nIndex, nTarget);
+        const int nRadius = pSkill->GetAttackRadius();
+        if (pSkill->IsTargetOnly() && nDistance > nRadius)
+        {
+            // Out of reach: the player has to come nearer first.
+            player.m_nSelectedNpc = nTarget;
+            return 0;
+        }
+        if (nDistance <= nRadius && pNpc->SetCommand(NPC_CMD_SKILL, nActive, -1, nTarget))
+            g_SendSkillCast(nActive, -1, static_cast<int>(Npc[nTarget].m_dwServerId), -1, -1, -1, false);
+    }
+    pNpc->SetSelectedNpc(0, true);
+    return 1;
 }
 
-int KCoreShell::AttackNpc(int, int)
+int KCoreShell::AttackNpc(int nNpcIndex, int nSkillId)
 {
-    return 0;
+    KNpc* pNpc = CommandableNpc();
+    const KPlayer& player = ClientPlayer();
+    if (!pNpc || !IsNpcSlot(nNpcIndex) || nNpcIndex == player.m_nIndex)
+        return 0;
+    pNpc->SetActiveSkill(pNpc->m_SkillList.FindSkill(nSkillId));
+    if (NpcSet.GetRelation(player.m_nIndex, nNpcIndex) != NPC_RELATION_ENEMY)
+        return 0;
+    pNpc->SetSelectedNpc(nNpcIndex, true);
+    return 1;
 }
 
-int KCoreShell::SelectNpc(int)
+int KCoreShell::SelectNpc(int nNpcIndex)
 {
-    return 0;
+    KNpc* pNpc = PlayerNpc();
+    const KPlayer& player = ClientPlayer();
+    if (!pNpc || IsTrading() || nNpcIndex == player.m_nIndex)
+        return 0;
+    if (IsNpcSlot(nNpcIndex))
+    {
+        if (NpcSet.GetRelation(player.m_nIndex, nNpcIndex) == NPC_RELATION_ENEMY)
+            return 0;
+        pNpc->SetSelectedNpc(nNpcIndex, true);
+        const KNpc& npc = Npc[nNpcIndex];
+        if (npc.m_nKind == kind_dialoger)
+        {
+            int nX = 0, nY = 0;
+            npc.GetMapPos(&nX, &nY);
+            pNpc->MoveTo(nX, nY, 0);
+        }
+        return 1;
+    }
+    // No NPC: a player on its way to a target stops where it stands.
+    if (pNpc->m_nTargetIndex > 0)
+    {
+        int nX = 0, nY = 0;
+        pNpc->GetMapPos(&nX, &nY);
+        g_SendRunTo(nX, nY, 2);
+        pNpc->SetSelectedNpc(0, true);
+    }
+    return 1;
 }
 
 int KCoreShell::SelectObject(int nObjIndex)

@@ -735,3 +735,22 @@ int KWndEdit::GetToolTipText(char* pBuffer, int nSize)
 {
     return g_ComposeControlTip(m_szTip, m_nTipLen, GetTipNote(), pBuffer, nSize);
 }
+
+void KWndEdit::SetPassword(bool bOn)
+{
+    m_uEditFlags = bOn ? (m_uEditFlags | WNDEDIT_F_PASSWORD) : (m_uEditFlags & ~WNDEDIT_F_PASSWORD);
+    UpdateView();
+}
+
+void KWndEdit::SetMultiLine(bool bOn)
+{
+    m_uEditFlags = bOn ? (m_uEditFlags | WNDEDIT_F_MULTILINE) : (m_uEditFlags & ~WNDEDIT_F_MULTILINE);
+    UpdateView();
+}
+
+void KWndEdit::SetMaxLength(int nMaxLength)
+{
+    m_nMaxLen = nMaxLength < 0 ? 0 : (nMaxLength > m_nBufferSize - 1 ? m_nBufferSize - 1 : nMaxLength);
+    if (m_nTextLen > m_nMaxLen)
+        SetText(m_pText, m_nMaxLen);
+}

@@ -62,6 +62,11 @@ public:
     int  InsertString(const char* pszText, int nLength);
     // The caret's offset from the box's top-left; either pointer may be null.
     void GetCaretPosition(int* px, int* py) const;
+    // The password and multi-line switches, and the longest text (at most the buffer's size - 1;
+    // a longer text is cut).
+    void SetPassword(bool bOn);
+    void SetMultiLine(bool bOn);
+    void SetMaxLength(int nMaxLength);
 
 protected:
     // The sized boxes hand in their buffer of nSize bytes.

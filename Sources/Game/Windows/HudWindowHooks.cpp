@@ -1,6 +1,15 @@
 #include "HudWindowHooks.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "CoreNotify.h"
+#include "CoreNotifyRecords.h"
+#include "EncodedText.h"
+#include "KUiGetString.h"
+#include "KUiInformation.h"
+#include "KUiInformation1.h"
+#include "KUiInformation2.h"
 #include "KUiObject.h"
 #include "KUiPlayerBar.h"
 #include "KUiPlayerControlBar.h"
@@ -86,9 +95,74 @@ void RegisterPlayerBar()
     g_UiWindowHooks.pfnMoveNameButton = &KUiPlayerControlBar::MoveNameButton;
     g_SysMsgHooks.pfnSetWhisperTarget = [](const char* pszName) { KUiPlayerBar::SetWhisperTarget(false, pszName, true); };
 }
+
+template <class T>
+KUiShellWindow BoxWindow()
+{
+    return {[] { return T::Instance().IsVisible() ? 1 : 0; }, nullptr, [](int) { T::Close(); }};
+}
+
+void OnMessageQueue(intptr_t p1, intptr_t p2)
+{
+    if (p1 && p2)
+        KUiInformation2::QueueMessages(reinterpret_cast<const KUiTextRecord*>(p1), static_cast<int>(p2));
+}
+
+void OnMessageRecords(intptr_t p1, intptr_t p2)
+{
+    if (p1 && p2)
+        KUiInformation1::ShowRecords(reinterpret_cast<const KUiTextRecord*>(p1), static_cast<int>(p2 & 0xFFFF),
+                                     static_cast<int>((p2 >> 16) & 0xFFFF));
+}
+
+void OnInfoText(intptr_t, intptr_t p2)
+{
+    const char* pszText = reinterpret_cast<const char*>(p2);
+    if (!pszText)
+        return;
+    char szText[1024];
+    std::snprintf(szText, sizeof szText, "%s", pszText);
+    const int nLength = TEncodeText(reinterpret_cast<unsigned char*>(szText), static_cast<int>(std::strlen(szText)), nullptr);
+    KUiInformation2::Instance().ShowText(szText, nLength, 0);
+}
+
+// The core's text question; "AdminItem" opens the staff's item window instead.
+void OnInputString(intptr_t p1, intptr_t p2)
+{
+    const char* pszTitle = reinterpret_cast<const char*>(p1);
+    if (pszTitle && std::strcmp(pszTitle, "AdminItem") == 0)
+    {
+        UiOpenWindow(UIW_ITEM_ADMIN, true);
+        return;
+    }
+    KUiGetString::OpenWindow(KUiGetString::KIND_CORE_QUESTION, pszTitle, "", nullptr, static_cast<std::uintptr_t>(p2), 0,
+                             0, KUiGetString::TEXT_LIMIT);
+}
+
+void RegisterDialogs()
+{
+    g_UiShellWindows[UIW_INFORMATION] = BoxWindow<KUiInformation>();
+    g_UiShellWindows[UIW_INFORMATION1] = BoxWindow<KUiInformation1>();
+    g_UiShellWindows[UIW_INFORMATION2] = BoxWindow<KUiInformation2>();
+    g_SetCoreNotifyHandler(CORENOTIFY_MESSAGE_QUEUE, &OnMessageQueue);
+    g_SetCoreNotifyHandler(CORENOTIFY_MESSAGE_RECORDS, &OnMessageRecords);
+    g_SetCoreNotifyHandler(CORENOTIFY_INFO_TEXT, &OnInfoText);
+    g_SetCoreNotifyHandler(CORENOTIFY_INPUT_STRING, &OnInputString);
+    g_SysMsgHooks.pfnShowMessageBox = [](const char* pszText, KWndWindow* pRequester, const char* pszButton, int nParam,
+                                         unsigned uAutoCloseMs) {
+        g_ShowMessageBox(pszText, pRequester, pszButton, nullptr, static_cast<std::uintptr_t>(nParam),
+                         static_cast<int>(uAutoCloseMs));
+    };
+    g_SysMsgHooks.pfnShowInfoBox = [](const char* pszText, KWndWindow* pRequester, const char* pszAccept,
+                                      const char* pszRefuse, int nParam, const char* pszPicture, unsigned uAutoCloseMs) {
+        g_ShowInfoBox(pszText, -1, pRequester, pszAccept, pszRefuse, static_cast<std::uintptr_t>(nParam), pszPicture,
+                      static_cast<int>(uAutoCloseMs));
+    };
+}
 }
 
 void g_RegisterHudWindows()
 {
     RegisterPlayerBar();
+    RegisterDialogs();
 }

@@ -74,7 +74,7 @@ TEST_F(ChatPad, LayoutKindsAndTabs)
     EXPECT_EQ(15, x);
     EXPECT_EQ(184, y);
     pad->GetTabButton(1)->GetPosition(&x, &y);
-    EXPECT_EQ(57, x);
+    EXPECT_EQ(15 + 56, x);
     char szLabel[32];
     pad->GetTabButton(1)->GetText(szLabel, sizeof szLabel);
     EXPECT_EQ(tq::Tcvn3(u8"Mật"), szLabel);
@@ -454,6 +454,11 @@ TEST_F(ChatPad, HidingExpandingAndMoving)
     pad->GetSize(&w, &h);
     EXPECT_EQ(20, y) << "from the top limit";
     EXPECT_EQ(620, h) << "to the bottom limit";
+    int lw = 0, lh = 0, tx = 0, ty = 0;
+    pad->GetList(0)->GetSize(&lw, &lh);
+    EXPECT_EQ(180 + 620 - h0, lh) << "the lists grow with the pane";
+    pad->GetTabButton(0)->GetPosition(&tx, &ty);
+    EXPECT_EQ(184 + 620 - h0, ty) << "the tabs stay at its bottom";
     KUiMsgCentrePad::GetSavedPosition(&x, &y);
     KUiMsgCentrePad::GetSavedSize(&w, &h);
     EXPECT_EQ(std::vector<int>({x0, y0, w0, h0}), std::vector<int>({x, y, w, h})) << "the normal place is kept";
@@ -566,5 +571,32 @@ TEST_F(ChatPad, CtrlOnALineWhispersToItsSender)
     select(1);
     EXPECT_EQ(std::vector<std::string>({"SetWhisperTarget 0 Anna 1", "SetWhisperTarget 1 Nearby 1"}), bar.Calls())
         << "a channel's name removes the whisper";
+}
+}
+
+namespace
+{
+TEST_F(ChatPad, TheSizeHandleGrowsThePaneByWholeLines)
+{
+    int x0 = 0, y0 = 0, w0 = 0, h0 = 0;
+    pad->GetPosition(&x0, &y0);
+    pad->GetSize(&w0, &h0);
+    KWndWindow* pSize = pad->GetMoveHandle()->GetNextSibling();
+    const auto drag = [&](int dy) {
+        pad->WndProc(UIMSG_WND_DRAGGED, reinterpret_cast<std::uintptr_t>(pSize), UiDragStepParam(0, dy));
+    };
+    // The layout's pane grows upwards (SizeUp): dragging up by two lines of 13 pixels.
+    drag(-20);
+    drag(-6);
+    int x = 0, y = 0, w = 0, h = 0;
+    pad->GetPosition(&x, &y);
+    pad->GetSize(&w, &h);
+    EXPECT_EQ(h0 + 26, h);
+    EXPECT_EQ(y0 - 26, y) << "the top moves, the bottom stays";
+    // Lower than 12 x 13 / 2 pixels is refused.
+    drag(h + 13 * 3);
+    pad->GetSize(&w, &h);
+    EXPECT_EQ(h0 + 26, h);
+    pad->WndProc(UIMSG_WND_DRAGGED, reinterpret_cast<std::uintptr_t>(pSize), 0);
 }
 }

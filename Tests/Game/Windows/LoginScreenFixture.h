@@ -36,6 +36,7 @@
 #include "UiClock.h"
 #include "UiMessages.h"
 #include "UiShellWindows.h"
+#include "WindowScreen.h"
 #include "WndManager.h"
 
 namespace tq
@@ -73,11 +74,7 @@ protected:
         m_pSavedRenderer = g_pRepresentShell;
         g_pRepresentShell = &represent;
         g_pCoreShell = &core;
-        g_nScreenWidth = 1024;
-        g_nScreenHeight = 768;
-        g_SetScreenSize(1024, 768);
-        g_ResetWindowManager();
-        ASSERT_TRUE(g_UiSession.SelectTheme(""));
+        ASSERT_TRUE(UseScreen1024x768());
         ASSERT_TRUE(g_ChatFilter.Initialize());
         ASSERT_TRUE(g_NetConnectAgent.Initialize());
         g_uGatewayPort = servers.GatewayPort();

@@ -179,14 +179,14 @@ TEST_F(PlayerBar, TheCommandButtonsShareOneSecond)
     core.Clear();
     Click("TrieuTapDongHanh");
     EXPECT_EQ(std::vector<std::string>{"79 27 3 0"}, Operations());
-    Advance(500);
+    Step(500);
     Click("TrieuTapDongHanh");
     Click("CanLagTauClone");
     EXPECT_EQ(1u, Operations().size()) << "both within a second of the first";
-    Advance(500);
+    Step(500);
     Click("CanLagTauClone");
     EXPECT_EQ((std::vector<std::string>{"79 27 3 0", "91 0 0 0"}), Operations());
-    Advance(1000);
+    Step(1000);
     Click("TapTrungClone");
     EXPECT_EQ((std::vector<std::string>{"post 10 0", "write", "post 1 0"}), posted);
     g_UiAutoPlayHooks.pfnWriteSharedMemory = nullptr;

@@ -1,52 +1,30 @@
 // The role window and the message centre's icon row painted by the software renderer on the
 // test's display, as the player sees them.
-#include <windows.h>
+#include "WindowDevice.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "AppShells.h"
 #include "CChatFilter.h"
-#include "GameFolder.h"
 #include "KLogin.h"
-#include "KRepresentShell2.h"
 #include "KUiNpcRef.h"
 #include "KUiSelPlayer.h"
 #include "KUiSysMsgCentre.h"
-#include "KUiSession.h"
-#include "LaunchGlobals.h"
-#include "MainWindow.h"
 #include "NetConnectAgent.h"
 #include "ScriptedServers.h"
-#include "TestSupport.h"
-#include "UiClock.h"
 #include "UiMessages.h"
-#include "WndManager.h"
 
 namespace
 {
 const char kPassword[] = "0cc175b9c0f1b6a831c399e269772661";
 
-class RoleWindowDevice : public tq::GeneratedGameFolder
+class RoleWindowDevice : public tq::WindowDeviceTest
 {
 protected:
     void SetUp() override
     {
-        GeneratedGameFolder::SetUp();
+        WindowDeviceTest::SetUp();
         ASSERT_TRUE(servers.Started());
-        m_pShell = Prax_CreateRepresentShell2();
-        ASSERT_TRUE(m_pShell->Create(1024, 768, false, 0));
-        tq::MainWindow::Pump();
-        ASSERT_TRUE(m_pShell->LoadFont("\\font\\12.asf", 0, 12));
-        g_pRepresentShell = m_pShell;
-        g_nScreenWidth = 1024;
-        g_nScreenHeight = 768;
-        g_SetScreenSize(1024, 768);
-        g_ResetWindowManager();
-        ASSERT_TRUE(g_UiSession.SelectTheme(""));
         ASSERT_TRUE(g_NetConnectAgent.Initialize());
         g_uGatewayPort = servers.GatewayPort();
     }
@@ -54,15 +32,10 @@ protected:
     {
         KUiSelPlayer::CloseWindow();
         KUiSysMsgCentre::CloseWindow();
-        g_TickAllWindows();
-        g_ResetWindowManager();
         g_Login.ReturnToIdle();
         g_NetConnectAgent.Uninitialize();
         g_uGatewayPort = 6622;
-        g_pRepresentShell = nullptr;
-        if (m_pShell)
-            m_pShell->Release();
-        GeneratedGameFolder::TearDown();
+        WindowDeviceTest::TearDown();
     }
     bool LogIn(const std::string& roles)
     {
@@ -78,36 +51,12 @@ protected:
         }
         return g_Login.GetStatus() == LOGIN_STATUS_WAIT_PERMIT;
     }
-    void PaintFrames(int nFrames)
-    {
-        for (int i = 0; i < nFrames; ++i)
-        {
-            g_UpdateUiTickCount();
-            g_TickAllWindows();
-            ASSERT_TRUE(m_pShell->BeginFrame(true, 0));
-            g_PaintAllWindows();
-            m_pShell->EndFrame();
-            tq::MainWindow::Pump();
-            Sleep(20);
-        }
-    }
-
-    tq::MainWindow     window;
     tq::ScriptedServers servers;
-    iRepresentShell*   m_pShell = nullptr;
 };
 
-struct Rgb { int r, g, b; };
-Rgb At(const std::string& shot, int width, int x, int y)
-{
-    const size_t at = (static_cast<size_t>(y) * width + x) * 3;
-    return {static_cast<unsigned char>(shot[at]), static_cast<unsigned char>(shot[at + 1]),
-            static_cast<unsigned char>(shot[at + 2])};
-}
-bool Near(const Rgb& a, int r, int g, int b)
-{
-    return std::abs(a.r - r) <= 8 && std::abs(a.g - g) <= 8 && std::abs(a.b - b) <= 8;
-}
+using tq::At;
+using tq::Rgb;
+using tq::Near;
 
 // Three roles on the panel; the screenshot stays in the build folder's shots/role-window.bmp.
 TEST_F(RoleWindowDevice, ThreeRolesStandOnThePanel)

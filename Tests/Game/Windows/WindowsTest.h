@@ -1,0 +1,96 @@
+#pragma once
+
+// What the tests of the game's windows share: the build's game folder with its first scheme on a
+// 1024 x 768 screen, the recording renderer, a fake core and a UI clock of the test's own; the UI
+// shell's window table and the system message centre's hooks are put back as they were.
+// The recording renderer comes before windows.h, whose DrawText macro would rename its operation.
+#include "RecordingRepresentShell.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "AppShells.h"
+#include "FakeClock.h"
+#include "FakeCoreShell.h"
+#include "GameFolder.h"
+#include "KUiSession.h"
+#include "KWndMessageListBox.h"
+#include "LaunchGlobals.h"
+#include "SysMsgHooks.h"
+#include "UiClock.h"
+#include "UiShellWindows.h"
+#include "WindowScreen.h"
+#include "WndManager.h"
+
+namespace tq
+{
+class WindowsTest : public GeneratedGameFolder
+{
+protected:
+    explicit WindowsTest(unsigned uClockStart) : clock{uClockStart} {}
+
+    void SetUp() override
+    {
+        GeneratedGameFolder::SetUp();
+        m_pSavedRenderer = g_pRepresentShell;
+        g_pRepresentShell = &represent;
+        g_pCoreShell = &core;
+        ASSERT_TRUE(UseScreen1024x768());
+        g_UpdateUiTickCount();
+        m_SavedWindows.assign(g_UiShellWindows, g_UiShellWindows + UIW_COUNT);
+        m_SavedSysMsg = g_SysMsgHooks;
+    }
+    // After the test's own windows are closed: the windows they marked deleted, the tables back.
+    void TearDown() override
+    {
+        g_TickAllWindows();
+        g_ResetWindowManager();
+        std::copy(m_SavedWindows.begin(), m_SavedWindows.end(), g_UiShellWindows);
+        g_SysMsgHooks = m_SavedSysMsg;
+        g_pCoreShell = nullptr;
+        g_pRepresentShell = m_pSavedRenderer;
+        GeneratedGameFolder::TearDown();
+    }
+
+    // The clock moved on and sampled, as one main-loop pass does.
+    void Step(unsigned uMs)
+    {
+        clock.Advance(uMs);
+        g_UpdateUiTickCount();
+    }
+    // The messages the core was asked to send, as byte strings, in order.
+    std::vector<std::string> Packets() const
+    {
+        std::vector<std::string> packets;
+        for (const RecordedCall& call : core.Calls(CoreShellSlot::SendPacket))
+            packets.push_back(call.s[0]);
+        return packets;
+    }
+    // A list's messages, oldest first: their plain text, or with their codes.
+    static std::vector<std::string> Lines(KWndMessageListBox* pList, bool bPlain = true)
+    {
+        std::vector<std::string> lines;
+        for (int i = 0; i < pList->GetMessageCount(); ++i)
+        {
+            char sz[1100];
+            const int n = pList->GetOneMessage(i, sz, sizeof sz, bPlain);
+            lines.push_back(n >= 0 ? std::string(sz, n) : "?");
+        }
+        return lines;
+    }
+
+    RecordingRepresentShell represent;
+    FakeCoreShell core;
+    FakeClock<&g_pfnUiClock> clock;
+
+private:
+    iRepresentShell* m_pSavedRenderer = nullptr;
+    std::vector<KUiShellWindow> m_SavedWindows;
+    KSysMsgHooks m_SavedSysMsg = {};
+};
+}

@@ -33,7 +33,7 @@ enum GAME_DATA_CODE
     GDC_FIGHT_SKILLS = 32,          // out KUiSkillData[]
     GDC_SKILL_NAME_AND_LEVELS = 33, // out skill id, p1 char* name; max level - level
     GDC_ALL_NEARBY_PLAYERS = 34,    // out KUiNpcRef[] or null, p1 capacity
-    GDC_NEARBY_PLAYERS = 35,        // out KUiTeamPlayer[] or null, p1
+    GDC_NEARBY_PLAYERS = 35,        // out KUiTeamPlayer[] or null, p1 the capacity in records
     GDC_LEADERSHIP = 37,            // out KUiLeadershipInfo*
     GDC_CANNOT_EQUIP = 38,          // out item ref, p1 0 or 1: 0 may, 1 may not, 3 expired
     GDC_PK_MODE = 39,
@@ -85,7 +85,7 @@ enum GAME_DATA_CODE
     GDC_THIRTY_SKILL_SET = 88,
     GDC_THREE_SKILL_SET = 89,
     GDC_AUTOPLAY_OPTION_BYTE = 90,
-    GDC_EXPIRING_ITEMS = 92,        // out entries, p1 days
+    GDC_EXPIRING_ITEMS = 92,        // out entries or null, p1 days, p2 the capacity in entries
     GDC_ANY_EXPIRING = 93,          // out (void*)1 or other, p1 days
     GDC_GOLD_SET_PREVIEW = 94,      // out entries[10], p1 int[10], p2 the luck word
     GDC_TASK_61_AND_TOKENS = 95,    // out int[2]

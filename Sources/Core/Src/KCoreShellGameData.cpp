@@ -9,6 +9,7 @@
 
 #include "CoreNotify.h"
 #include "CoreOperations.h"
+#include "CoreQueryHelpers.h"
 #include "CoreSettings.h"
 #include "GameDataCodes.h"
 #include "GameDataQueries.h"
@@ -24,15 +25,20 @@
 #include "KNpcSet.h"
 #include "KPlayer.h"
 #include "KPlayerSet.h"
+#include "KUiNpcRef.h"
 #include "KUiObject.h"
 #include "KUiSkillData.h"
 #include "MarketGoods.h"
 #include "Npc/KStateNode.h"
 #include "Skill/KSkill.h"
+#include "Skill/KSkillDesc.h"
 #include "Skill/KSkillList.h"
 #include "Skill/KSkillManager.h"
 #include "StringFunctions.h"
 #include "Tcvn3Text.h"
+#include "TeamRecords.h"
+#include "View/KOtherPlayerEquip.h"
+#include "View/KOtherPlayerStall.h"
 
 namespace
 {
@@ -137,11 +143,30 @@ int ClampInt(long long n)
 
 // ---- Texts and images (codes 1 to 4) ----
 
+// A skill's tooltip at the level the player uses it (0 while it is not learned); the held and hand
+// skills get the short form.
+void SkillTip(const KObjectRef& ref, char* pszText)
+{
+    if (ref.nId < 1 || ref.nId > SKILL_ID_LIMIT)
+        return;
+    const KSkill* pSkill = CachedSkill(ref.nId, 1);
+    if (!pSkill || pSkill->GetSkillStyle() < 0 || pSkill->GetSkillStyle() > 3)
+        return;
+    const KNpc* pNpc = MyNpc();
+    const int nLevel = pNpc && pNpc->m_SkillList.GetLevel(ref.nId) > 0 ? pNpc->m_SkillList.GetCurrentLevel(ref.nId) : 0;
+    const bool bFull = ref.nGenre != UOG_SKILL_HELD && ref.nGenre != UOG_SKILL_HAND;
+    g_GetSkillDesc(ref.nId, nLevel, pszText, Me().m_nIndex, bFull, GDC_TIP_TEXT_SIZE);
+}
+
 int ObjectText(unsigned uCode, const KObjectRef& ref, char* pszText)
 {
     pszText[0] = 0;
     if (IsSkillGenre(ref.nGenre))
-        return 0;   // the skill tooltips come with the skill descriptions
+    {
+        if (uCode == GDC_OBJECT_TIP)
+            SkillTip(ref, pszText);
+        return 0;
+    }
     const bool bFull = uCode != GDC_OBJECT_TIP;
     if (ref.nGenre == UOG_ITEM && ref.nId >= MARKET_ID_FIRST)
     {
@@ -255,7 +280,8 @@ void FillNpcBaseInfo(KUiNpcBaseInfo& info, intptr_t nNpcId)
         info.nMessengerId = npc.m_nNpcDataValue;
         info.nChatRoomId = Me().m_cChatRoom.m_nRoomId;
         info.nPlayerValueC = Me().m_nDataValue[0];
-        info.nPlayerValueD = Me().m_nSpecialPair[1] ? Me().m_nSpecialPair[0] : 0;
+        const KFlaggedValue pair = {Me().m_nSpecialPair[0], Me().m_nSpecialPair[1]};
+        info.nPlayerValueD = g_GetFlaggedValue(&pair);
     }
     info.uTongId = static_cast<unsigned>(npc.m_nTongId);
     info.nTongValue4 = npc.m_bInTong;
@@ -776,8 +802,9 @@ int SkillListData(unsigned uCode, KUiSkillData* pData, intptr_t p1)
     case GDC_FIGHT_SKILLS:
         return list.GetFightSkillsForUi(pData);
     case GDC_HAND_SKILLS:
-        // The left and right lists come with the weapon's basic attack of the combat actions.
-        return p1 == 0 || p1 == 1 ? 0 : list.GetSkillsByKindForUi(pData, static_cast<int>(p1));
+        return p1 == 0   ? list.GetLeftSkillsForUi(pData)
+               : p1 == 1 ? list.GetRightSkillsForUi(pData)
+                         : list.GetSkillsByKindForUi(pData, static_cast<int>(p1));
     case GDC_EIGHT_SKILL_SET:
         return list.GetEightSkillSetForUi(pData);
     case GDC_THIRTY_SKILL_SET:
@@ -806,9 +833,38 @@ int ItemCount(intptr_t nOut, intptr_t nDetail)
     return 0;
 }
 
-int OtherPlayerItemAt(int)
+int OtherPlayerItemAt(int nPlace)
 {
-    return 0;   // the viewed equipment comes with the views of other players
+    return g_OtherPlayerEquip.GetItem(nPlace);
+}
+
+// The stall of another player: every slot that holds an item, in slot order; the count alone for
+// a null buffer.
+int StallItems(KUiItemLocation* pOut)
+{
+    if (!pOut)
+        return g_OtherPlayerStall.GetItemCount();
+    int nCount = 0;
+    for (int i = 0; i < KOtherPlayerStall::MAX_ITEMS; ++i)
+    {
+        const int nIndex = g_OtherPlayerStall.GetItem(i);
+        if (g_GameDataItem(nIndex))
+            g_FillItemEntry(pOut[nCount++], UOG_STALL_ITEM, nIndex, g_OtherPlayerStall.GetItemX(i),
+                            g_OtherPlayerStall.GetItemY(i));
+    }
+    return nCount;
+}
+
+void SkillStateText(KUiSkillStateText& text)
+{
+    const KSkill* pSkill = CachedSkill(text.nSkillId, text.nLevel);
+    if (!pSkill)
+        return;
+    CopyText(text.szName, sizeof(text.szName), pSkill->GetSkillName());
+    CopyText(text.szText, sizeof(text.szText), pSkill->GetSkillDesc());
+    text.szStateDesc[0] = 0;
+    KSkillText desc(text.szStateDesc, sizeof(text.szStateDesc));
+    pSkill->GetStateDesc(desc);
 }
 
 int MyItemAt(int nPlace)
@@ -953,6 +1009,10 @@ int KCoreShell::GetGameData(unsigned uCode, void* pOut, intptr_t p1, int p2)
         return SkillListData(uCode, static_cast<KUiSkillData*>(pOut), p1);
     case GDC_SKILL_NAME_AND_LEVELS:
         return pszText ? SkillNameAndLevels(reinterpret_cast<intptr_t>(pOut), pszText) : 0;
+    case GDC_ALL_NEARBY_PLAYERS:
+        return NpcSet.GetAllNearbyPlayers(static_cast<KUiNpcRef*>(pOut), static_cast<int>(p1));
+    case GDC_NEARBY_PLAYERS:
+        return NpcSet.GetNearbyPlayers(static_cast<KUiTeamPlayer*>(pOut), static_cast<int>(p1));
     case GDC_LEADERSHIP:
         if (KUiLeadershipInfo* pInfo = static_cast<KUiLeadershipInfo*>(pOut))
         {
@@ -1007,7 +1067,7 @@ int KCoreShell::GetGameData(unsigned uCode, void* pOut, intptr_t p1, int p2)
         CopyText(static_cast<char*>(pOut), GDC_IMAGE_NAME_SIZE, Item[p1].m_szImage);
         return Item[p1].m_szImage[0] ? 1 : 0;
     case GDC_STALL_ITEMS:
-        return 0;   // the stalls of other players come with their views
+        return StallItems(static_cast<KUiItemLocation*>(pOut));
     case GDC_BUILD_SLOTS:
         return pOut && p1 != 1 ? SlotListing(static_cast<KUiObjectEntry*>(pOut), MyItems().m_anBuild, BUILD_SLOTS) : 0;
     case GDC_COMPOUND_SLOTS:
@@ -1045,6 +1105,10 @@ int KCoreShell::GetGameData(unsigned uCode, void* pOut, intptr_t p1, int p2)
     case GDC_TARGET_INFO:
         if (pOut)
             FillTargetInfo(*static_cast<KUiTargetInfo*>(pOut), p1);
+        return 0;
+    case GDC_SKILL_STATE_TEXT:
+        if (pOut)
+            SkillStateText(*static_cast<KUiSkillStateText*>(pOut));
         return 0;
     case GDC_WEAPON_TAG:
         if (pOut)

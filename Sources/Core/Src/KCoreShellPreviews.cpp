@@ -26,9 +26,9 @@ const int REWARD_GROUPS = 8;
 const int REWARD_GROUP_ITEMS = 5;
 const int HORSE_SLOTS = 18;
 const int PAIRED_SLOTS = 16;
-const int SPECIAL_SLOTS = 32;
-const int SPECIAL_ROWS = 4;
-const int SPECIAL_GROUP_ITEMS = 4;
+const int OFFER_SLOTS = 32;
+const int OFFER_ROWS = 4;
+const int OFFER_GROUP_ITEMS = 4;
 const int APPEARANCE_SLOTS = 60;
 const int GOLD_SET_SLOTS = 10;
 const int LOOKUP_SLOTS = 100;
@@ -122,22 +122,22 @@ int MakePreview(int& nSlot, const std::string& text)
 {
     if (nSlot)
         return 0;
-    const KPreviewText spec = ParsePreview(text);
-    if (!spec.nDetail || !spec.nStack)
+    const KPreviewText wanted = ParsePreview(text);
+    if (!wanted.nDetail || !wanted.nStack)
         return 0;
-    const int nIndex = g_AddPreviewItem(NATURE_NORMAL, spec.nGenre, ITEM_NO_SERIES, 0, 0, spec.nDetail, -1, nullptr, 0, 0);
+    const int nIndex = g_AddPreviewItem(NATURE_NORMAL, wanted.nGenre, ITEM_NO_SERIES, 0, 0, wanted.nDetail, -1, nullptr, 0, 0);
     if (!nIndex)
         return 0;
     KItem& item = Item[nIndex];
-    if (spec.nLock == 1)
+    if (wanted.nLock == 1)
         item.SetLockTime(LINK_LOCK_FOREVER);
-    item.m_nPreviewValue = spec.nValue;
-    if (spec.nHours > 0)
+    item.m_nPreviewValue = wanted.nValue;
+    if (wanted.nHours > 0)
     {
-        item.m_nExpireTime = ZNT_GetCurSec() + spec.nHours * HOURS_TO_SECONDS;
-        item.m_nUsageHours = spec.nHours;
+        item.m_nExpireTime = ZNT_GetCurSec() + wanted.nHours * HOURS_TO_SECONDS;
+        item.m_nUsageHours = wanted.nHours;
     }
-    item.SetStack(spec.nStack);
+    item.SetStack(wanted.nStack);
     item.m_nParam = -1;
     nSlot = nIndex;
     return nIndex;
@@ -217,13 +217,13 @@ int HorseCatalogue(KUiObjectEntry* pOut, intptr_t p1)
     return HORSE_SLOTS;
 }
 
-// Code 82: "paired rows # ... @ special rows #", rows of two "|".
+// Code 82: "paired rows # ... @ offer rows #", rows of two "|".
 int PairedPreview(KUiObjectEntry* pOut, intptr_t p1)
 {
     if (!pOut || p1 == 1)
         return 0;
     int* pnPaired = MyItems().m_anPreview5;
-    int* pnSpecial = MyItems().m_anPreview6;
+    int* pnOffers = MyItems().m_anPreview6;
     if (!pnPaired[0])
     {
         const std::vector<std::string> parts = Split(TextOf(p1), '@', 2);
@@ -238,14 +238,14 @@ int PairedPreview(KUiObjectEntry* pOut, intptr_t p1)
         if (parts.size() > 1)
         {
             int nBase = 0;
-            for (const std::string& row : Split(parts[1], '#', SPECIAL_ROWS))
+            for (const std::string& row : Split(parts[1], '#', OFFER_ROWS))
             {
                 const std::vector<std::string> groups = Split(row, '|', 2);
                 for (size_t g = 0; g < groups.size(); ++g)
                 {
-                    const std::vector<std::string> items = Split(groups[g], ';', SPECIAL_GROUP_ITEMS);
+                    const std::vector<std::string> items = Split(groups[g], ';', OFFER_GROUP_ITEMS);
                     for (size_t i = 0; i < items.size(); ++i)
-                        MakePreview(pnSpecial[(nBase + g) * SPECIAL_GROUP_ITEMS + i], items[i]);
+                        MakePreview(pnOffers[(nBase + g) * OFFER_GROUP_ITEMS + i], items[i]);
                 }
                 nBase += 2;
             }
@@ -255,12 +255,12 @@ int PairedPreview(KUiObjectEntry* pOut, intptr_t p1)
     return 0;
 }
 
-int SpecialPreview(KUiObjectEntry* pOut)
+int OfferPreview(KUiObjectEntry* pOut)
 {
     if (!pOut)
         return 0;
-    PreviewEntries(pOut, MyItems().m_anPreview6, SPECIAL_SLOTS);
-    return SPECIAL_SLOTS;
+    PreviewEntries(pOut, MyItems().m_anPreview6, OFFER_SLOTS);
+    return OFFER_SLOTS;
 }
 
 const int kAppearanceTokens[] = {3201, 4537, 1961, 1024, 1021, 1022, 1943, 907,  908,  2907, 3542, 1944,
@@ -370,11 +370,11 @@ int LookupPreview(KUiObjectEntry* pOut, intptr_t p1)
     if (!pOut)
         return 0;
     ClearSix(*pOut);
-    const int* pnSpec = reinterpret_cast<const int*>(p1);
-    if (!pnSpec)
+    const int* pnWanted = reinterpret_cast<const int*>(p1);
+    if (!pnWanted)
         return 0;
-    const int nNature = pnSpec[0], nGenre = pnSpec[1], nLuck = pnSpec[2], nDetail = pnSpec[3];
-    const int nFlags = pnSpec[4], nParam = pnSpec[5], nSeries = pnSpec[6];
+    const int nNature = pnWanted[0], nGenre = pnWanted[1], nLuck = pnWanted[2], nDetail = pnWanted[3];
+    const int nFlags = pnWanted[4], nParam = pnWanted[5], nSeries = pnWanted[6];
     if (nDetail < 0)
         return 0;
     const bool bLocked = (nFlags & LOOKUP_LOCK_BIT) != 0;
@@ -418,10 +418,10 @@ int LookupPreview(KUiObjectEntry* pOut, intptr_t p1)
 // Code 103: genre 0..6, detail type, stack count, lock 0 or 1.
 int SinglePreview(KUiObjectEntry* pOut, intptr_t p1)
 {
-    const int* pnSpec = reinterpret_cast<const int*>(p1);
-    if (!pOut || !pnSpec)
+    const int* pnWanted = reinterpret_cast<const int*>(p1);
+    if (!pOut || !pnWanted)
         return 0;
-    const int nGenre = pnSpec[0], nDetail = pnSpec[1], nStack = pnSpec[2], nLock = pnSpec[3];
+    const int nGenre = pnWanted[0], nDetail = pnWanted[1], nStack = pnWanted[2], nLock = pnWanted[3];
     if (nGenre < 0 || nGenre > item_magicscript || nDetail <= 0 || nStack <= 0 || (nLock != 0 && nLock != 1))
         return 0;
     ClearSix(*pOut);
@@ -570,7 +570,7 @@ int g_QueryPreviewData(unsigned uCode, void* pOut, intptr_t p1, int p2)
     case GDC_PAIRED_PREVIEW:
         return PairedPreview(pEntries, p1);
     case GDC_SPECIAL_PREVIEW:
-        return SpecialPreview(pEntries);
+        return OfferPreview(pEntries);
     case GDC_APPEARANCE_CATALOGUE:
         return AppearanceCatalogue(pEntries, p1);
     case GDC_GOLD_SET_PREVIEW:

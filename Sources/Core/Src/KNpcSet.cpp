@@ -9,6 +9,10 @@
 #include "KIniFile.h"
 #include "KPlayer.h"
 #include "KSubWorld.h"
+#include "KTeam.h"
+#include "KUiNpcRef.h"
+#include "StringFunctions.h"
+#include "TeamRecords.h"
 #include "Scene/KScenePlaceC.h"
 
 KNpcSet NpcSet;
@@ -531,4 +535,63 @@ int g_GetDistanceSquared(int a, int b)
         return -1;
     const std::int64_t nSquare = SquaredNpcDistance(Npc[a], Npc[b]);
     return nSquare > INT_MAX ? INT_MAX : static_cast<int>(nSquare);
+}
+
+int KNpcSet::GetNearbyPlayers(KUiTeamPlayer* pOut, int nCapacity) const
+{
+    const int nLocal = Player[CLIENT_PLAYER_INDEX].m_nIndex;
+    const int nLocalCamp = nLocal > 0 && nLocal < MAX_NPC ? Npc[nLocal].m_nCurCamp : -1;
+    int nCount = 0;
+    for (int i = m_UseIdx.GetNext(0); i > 0 && (!pOut || nCount < nCapacity); i = m_UseIdx.GetNext(i))
+    {
+        const KNpc& npc = Npc[i];
+        if (npc.m_nKind != kind_player || !npc.m_szName[0] || i == nLocal ||
+            g_Team[0].FindMemberNo(static_cast<int>(npc.m_dwServerId)) >= 0 ||
+            (g_Team[0].m_nCaptain > 0 && g_Team[0].m_nCaptain == static_cast<int>(npc.m_dwServerId)) ||
+            (nLocalCamp == 0 && npc.m_nCurCamp != 0))
+            continue;
+        if (pOut)
+        {
+            KUiTeamPlayer& record = pOut[nCount];
+            g_StrCpyLen(record.szName, npc.m_szName, sizeof(record.szName));
+            record.uPlayerId = npc.m_dwServerId;
+            record.nNpcIndex = i;
+            record.nValue40 = npc.m_nLastHit;
+            record.nLevel = npc.m_nLevel;
+            const int nWorld = npc.m_nSubWorldIndex;
+            record.nMapId = nWorld >= 0 && nWorld < MAX_SUBWORLD ? SubWorld[nWorld].m_SubWorldID : -1;
+            record.nNameColour = npc.m_nCurCamp;
+            record.nLife = npc.m_nCurLife;
+            record.nLifeMax = npc.m_nCurLifeMax;
+            record.nMana = npc.m_nCurMana;
+            record.nManaMax = npc.m_nCurManaMax;
+            record.nExp = npc.m_nPlayerValue1;
+            record.nExpNeeded = npc.m_nPlayerValue2;
+        }
+        ++nCount;
+    }
+    return nCount;
+}
+
+int KNpcSet::GetAllNearbyPlayers(KUiNpcRef* pOut, int nCount) const
+{
+    int nFound = 0;
+    for (int i = m_UseIdx.GetNext(0); i > 0; i = m_UseIdx.GetNext(i))
+    {
+        const KNpc& npc = Npc[i];
+        if (npc.m_nKind != kind_player || npc.m_RegionIndex < 0)
+            continue;
+        if (nCount > 0 && pOut)
+        {
+            if (nFound >= nCount)
+                break;
+            KUiNpcRef& ref = pOut[nFound];
+            g_StrCpyLen(ref.szName, npc.m_szName, sizeof(ref.szName));
+            ref.uNpcId = npc.m_dwServerId;
+            ref.nNpcIndex = i;
+            ref.nSpecialState = npc.m_nSpecialState;
+        }
+        ++nFound;
+    }
+    return nFound;
 }

@@ -17,6 +17,9 @@ enum NPC_RELATION
 // Owns the NPC slots 1..511 of the table Npc: hands them out and takes them back, finds NPCs,
 // answers how two NPCs stand to each other and drops those the server stopped reporting. It also
 // keeps the player characters' base frames and speeds and the pending NPC data requests.
+struct KUiNpcRef;
+struct KUiTeamPlayer;
+
 class KNpcSet
 {
 public:
@@ -74,6 +77,13 @@ public:
 
     // The pixel distance of two NPCs, truncated; -1 when they are in different sub-worlds.
     int  GetDistance(int a, int b) const;
+
+    // The other players near the local player who are not in its team (with the local player in
+    // camp 0, only those of camp 0): their number, and with a buffer up to nCapacity records of them.
+    int  GetNearbyPlayers(KUiTeamPlayer* pOut, int nCapacity) const;
+    // Every player standing in a region: with nCount 0 or less their number, else up to nCount
+    // records.
+    int  GetAllNearbyPlayers(KUiNpcRef* pOut, int nCount) const;
 
     void SetShowNameFlag(bool bOn) { SetShowFlag(SHOW_NAME, bOn); }
     bool GetShowNameFlag() const { return (m_nShowFlags & SHOW_NAME) != 0; }

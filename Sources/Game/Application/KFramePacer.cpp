@@ -1,25 +1,6 @@
 #include "KFramePacer.h"
 
-#include <windows.h>
-
-
-namespace
-{
-struct KLimitKey
-{
-    const char* pszKey;
-    int nDefault;
-    int nLow;
-    int nHigh;
-};
-// In the order of the window states.
-const KLimitKey kLimitKeys[WPS_COUNT] = {
-    {"TargetFPS", 60, 9, 144},
-    {"BackgroundFPS", 9, 1, 144},
-    {"MinimizedFPS", 0, 0, 30},
-};
-const char kRenderSection[] = "Render";
-}
+#include "KRenderFpsConfig.h"
 
 unsigned g_LogicFramesDue(unsigned long uElapsedMs)
 {
@@ -40,18 +21,16 @@ int g_WindowPaintState(bool bVisible, bool bMinimised, bool bForeground)
     return bForeground ? WPS_FOREGROUND : WPS_BACKGROUND;
 }
 
+KFrameLimits g_FrameLimitsOf(const KRenderFpsConfig& config)
+{
+    return {{config.nFps[RFK_TARGET], config.nFps[RFK_BACKGROUND], config.nFps[RFK_MINIMIZED]}};
+}
+
 KFrameLimits g_ReadFrameLimits(const char* pszConfigFile)
 {
-    KFrameLimits limits;
-    for (int i = 0; i < WPS_COUNT; ++i)
-    {
-        const KLimitKey& key = kLimitKeys[i];
-        int nValue = key.nDefault;
-        if (pszConfigFile)
-            nValue = int(GetPrivateProfileIntA(kRenderSection, key.pszKey, key.nDefault, pszConfigFile));
-        limits.nPerState[i] = nValue >= key.nLow && nValue <= key.nHigh ? nValue : key.nDefault;
-    }
-    return limits;
+    KRenderFpsConfig config = {};
+    config.SetPath(pszConfigFile);
+    return g_FrameLimitsOf(config);
 }
 
 unsigned KFramePacer::Slot(unsigned long uElapsedMs) const

@@ -33,6 +33,10 @@ struct KFrameLimits
 // 9..144 (60), "BackgroundFPS" 1..144 (9), "MinimizedFPS" 0..30 (0); a value out of range gives the
 // default.
 KFrameLimits g_ReadFrameLimits(const char* pszConfigFile);
+struct KRenderFpsConfig;
+// The limits of the process's frame-limit record, which the options window changes while the
+// loop runs.
+KFrameLimits g_FrameLimitsOf(const KRenderFpsConfig& config);
 
 class KFramePacer
 {

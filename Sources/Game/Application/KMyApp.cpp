@@ -11,17 +11,20 @@
 #include "ChatWindowHooks.h"
 #include "ClientDiagnostics.h"
 #include "CoreOperations.h"
+#include "DialogWindowHooks.h"
 #include "FilePath.h"
 #include "HudWindowHooks.h"
 #include "KClientCallback.h"
 #include "KControllerLink.h"
 #include "KInlinePicSink.h"
+#include "KRenderFpsConfig.h"
 #include "KRepresentShell2.h"
 #include "LaunchGlobals.h"
 #include "LoginScreenHooks.h"
 #include "LoginWindowHooks.h"
 #include "NetConnectAgent.h"
 #include "NetHooks.h"
+#include "OptionWindowHooks.h"
 #include "ScreenShot.h"
 #include "StartupError.h"
 #include "TrayIcon.h"
@@ -53,19 +56,6 @@ bool IsOwnWindowInFront()
     if (hFront)
         GetWindowThreadProcessId(hFront, &uProcess);
     return hFront && uProcess == GetCurrentProcessId();
-}
-
-// The program's own folder with the name appended; false when the path cannot be made.
-bool ProgramFile(const char* pszName, char* pszOut, DWORD uSize)
-{
-    const DWORD uLength = GetModuleFileNameA(nullptr, pszOut, uSize);
-    if (uLength == 0 || uLength >= uSize)
-        return false;
-    char* pSlash = std::strrchr(pszOut, '\\');
-    if (!pSlash || std::size_t(pSlash + 1 - pszOut) + std::strlen(pszName) >= uSize)
-        return false;
-    std::strcpy(pSlash + 1, pszName);
-    return true;
 }
 }
 
@@ -134,8 +124,10 @@ int KMyApp::GameInit(int nWidth, int nHeight, int nParam)
     // The login screens and the role screens fill the interface's tables before it starts.
     LoginWindowsStart();
     g_RegisterRoleScreens();
+    g_RegisterOptionWindows();
     g_RegisterChatWindows();
     g_RegisterHudWindows();
+    g_RegisterDialogWindows();
     g_DiagPrint("UiInit BEGIN");
     const int bUi = UiInit();
     g_DiagPrint("UiInit END result=%d", bUi);
@@ -284,9 +276,9 @@ int KMyApp::GameLoop()
         // A finer system timer makes the short waits of the loop keep their length.
         if (timeBeginPeriod(1) == TIMERR_NOERROR)
             std::atexit([] { timeEndPeriod(1); });
-        char szConfig[MAX_PATH];
-        m_Pacer.SetLimits(g_ReadFrameLimits(ProgramFile("config.ini", szConfig, sizeof szConfig) ? szConfig : nullptr));
     }
+    // Read on every pass: a limit chosen in the options window applies at once.
+    m_Pacer.SetLimits(g_FrameLimitsOf(*g_GetRenderFpsConfig()));
     m_bFirstPass = false;
 
     g_NetConnectAgent.Activate();

@@ -5,6 +5,7 @@ char          g_PasswordMD5[64] = {};
 char          g_RoleName[32] = {};
 unsigned char g_bAutoLogin = 0;
 int           g_b3DMode = 0;
+bool          g_bRepresent3D = false;
 
 int g_nScreenWidth = 0;
 int g_nScreenHeight = 0;

@@ -11,6 +11,9 @@ extern unsigned char g_bAutoLogin;
 // The launcher's renderer flag (the fourth number of the command line), which the options window
 // shows; cleared while the client draws with the 2D renderer.
 extern int g_b3DMode;
+// Whether the renderer in use is a Direct3D one. The client has only the 2D renderer, so it stays
+// false; the options window disables the toggles that only a Direct3D renderer has.
+extern bool g_bRepresent3D;
 
 // The size of the game area in pixels, from the command line: the windows lay themselves out
 // against it and the tips flip at its right edge.

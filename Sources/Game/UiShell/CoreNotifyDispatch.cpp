@@ -161,7 +161,7 @@ void OnReconnect(intptr_t, intptr_t)
     OpenStartScreen();
 }
 
-void OnAutoPlayQuery(intptr_t, intptr_t p2)
+void OnAutoPlayQuery(intptr_t p1, intptr_t p2)
 {
     if (!g_pCoreShell)
         return;
@@ -195,6 +195,10 @@ void OnAutoPlayQuery(intptr_t, intptr_t p2)
     case APQ_NPC_DIALOG_OPEN:
         Answer(UiIsWindowVisible(UIW_MSG_SEL), APA_DIALOG_OPEN);
         break;
+    case APQ_CHOOSE_REWARD:
+        if (UiIsWindowVisible(UIW_DA_TAU) && g_pfnUiChooseReward)
+            g_pfnUiChooseReward(static_cast<int>(p1));
+        break;
     case APQ_REWARD_WINDOW_OPEN:
         Answer(UiIsWindowVisible(UIW_DA_TAU), APA_REWARD_WINDOW_OPEN);
         break;
@@ -214,7 +218,7 @@ void OnAutoPlayQuery(intptr_t, intptr_t p2)
         g_pCoreShell->OperationRequest(COP_TRACKER_1, 1, 0, 0);
         break;
     default:
-        // The reward choice, the quest switch and the bag check box are the windows' own.
+        // The quest switch and the bag check box are the windows' own.
         break;
     }
 }

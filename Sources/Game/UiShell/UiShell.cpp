@@ -29,8 +29,10 @@
 #include "iCoreShell.h"
 
 KUiShellWindow g_UiShellWindows[UIW_COUNT] = {};
+void (*g_pfnUiChooseReward)(int nIndex) = nullptr;
 KUiMiniMapHooks g_UiMiniMapHooks = {};
 KUiAutoPlayHooks g_UiAutoPlayHooks = {};
+KUiOptionsHooks g_UiOptionsHooks = {};
 KUiSettingsHooks g_UiSettingsHooks[USO_COUNT] = {};
 KUiPlayerDataHooks g_UiPlayerDataHooks = {};
 int (*g_pfnExecuteUiScript)(const char* pszLine) = nullptr;
@@ -209,6 +211,12 @@ void OfferFirstEntryPages()
         UiOpenWindow(UIW_HOAT_DONG, true);
 }
 
+void SyncSharedVolume(bool bForce)
+{
+    if (g_UiOptionsHooks.pfnSyncSharedVolume)
+        g_UiOptionsHooks.pfnSyncSharedVolume(bForce ? 1 : 0);
+}
+
 void EnableGameSpaceInput(int bEnable)
 {
     g_EnableGameSpaceInput(bEnable != 0);
@@ -226,6 +234,8 @@ void EnterGameWorld()
     UiCloseLoginWindows(true);
     for (UI_WINDOW eWindow : kInGameBars)
         UiOpenWindow(eWindow, true);
+    if (g_UiOptionsHooks.pfnApplyExpandSettings)
+        g_UiOptionsHooks.pfnApplyExpandSettings();
     g_ShowGameSpace(true);
     g_EnableGameSpaceInput(true);
     g_SetUiScriptEnabled(true);
@@ -398,6 +408,8 @@ void UiOnServerSwitched()
 
 int UiActivate()
 {
+    // Another client may have changed the shared volumes.
+    SyncSharedVolume(false);
     if (s_nUiState == UIS_STOPPED)
         return 0;
     if (g_bNetLinkLost)
@@ -474,7 +486,10 @@ void UiProcessInput(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lPar
         break;
     case WM_ACTIVATEAPP:
         if (wParam)
+        {
             g_RefreshCursor();
+            SyncSharedVolume(true);
+        }
         break;
     default:
         g_DispatchWindowMessage(uMsg, wParam, lParam);

@@ -46,6 +46,8 @@ struct KUiShellWindow
 };
 
 extern KUiShellWindow g_UiShellWindows[UIW_COUNT];
+// The automatic play's pick in the visible reward choice (KUiDaTau::ChooseReward); unset, nothing.
+extern void (*g_pfnUiChooseReward)(int nIndex);
 
 // The mini map's mode: -1 no picture, 0 the small map, 5 every map window closed, others a large
 // map.
@@ -73,6 +75,17 @@ struct KUiAutoPlayHooks
 };
 
 extern KUiAutoPlayHooks g_UiAutoPlayHooks;
+
+// The options window's settings that the shell applies without the window: the shared volumes
+// re-read (forced or at most every 200 ms, KUiOptions::SyncSharedVolume) and the extra display
+// settings sent to the core on entering the game (KUiOptions::ApplyExpandSettings).
+struct KUiOptionsHooks
+{
+    void (*pfnSyncSharedVolume)(int bForce);
+    void (*pfnApplyExpandSettings)();
+};
+
+extern KUiOptionsHooks g_UiOptionsHooks;
 
 // What the player bar hands on every tick: the status window's vital record (KUiPlayerRuntimeInfo,
 // KUiStatus::UpdateRuntimeData) and full attribute record (KUiPlayerAttribute, UpdateAttributes),

@@ -13,6 +13,7 @@
 #include "KUiObject.h"
 #include "KUiPlayerBar.h"
 #include "KUiPlayerControlBar.h"
+#include "ShellWindowEntry.h"
 #include "SysMsgHooks.h"
 #include "UiScriptHooks.h"
 #include "UiShellWindows.h"
@@ -20,17 +21,6 @@
 
 namespace
 {
-template <class T>
-KUiShellWindow ShellWindow()
-{
-    return {[] { return T::GetIfVisible() ? 1 : 0; },
-            [](int bShow) {
-                if (KWndWindow* pWnd = T::OpenWindow(); pWnd && !bShow)
-                    pWnd->Hide();
-            },
-            [](int bDestroy) { T::CloseWindow(bDestroy != 0); }};
-}
-
 void OnShortcut(intptr_t p1, intptr_t p2)
 {
     const KUiGenreId* pObject = reinterpret_cast<const KUiGenreId*>(p1);

@@ -11,6 +11,7 @@
 #include "KMusic.h"
 #include "KUiConnectInfo.h"
 #include "KUiLoginBackGround.h"
+#include "KUiOptions.h"
 #include "LaunchGlobals.h"
 #include "LoginWindowHooks.h"
 #include "UiMessages.h"
@@ -35,6 +36,7 @@ KUiInit::KUiInit() : m_szLoginBg()
 
 KUiInit::~KUiInit()
 {
+    KUiOptions::ForgetReturnWindow(this);
     if (s_pSelf == this)
         s_pSelf = nullptr;
 }
@@ -67,6 +69,7 @@ KUiInit* KUiInit::OpenWindow(bool bPlayTitleMusic, bool bPlaySound)
         s_pSelf->LoadScheme();
         g_AddTopWindow(s_pSelf, WL_TOPMOST);
     }
+    KUiOptions::SyncSharedVolume(true);
     if (bPlaySound)
         UiPlaySoundByIndex(1);
     KUiLoginBackGround::OpenWindow(s_pSelf->m_szLoginBg);
@@ -83,6 +86,7 @@ KUiInit* KUiInit::OpenWindow(bool bPlayTitleMusic, bool bPlaySound)
         }
     }
     s_pSelf->Show();
+    KUiOptions::ApplyOptions(bPlaySound, true);
     return s_pSelf;
 }
 

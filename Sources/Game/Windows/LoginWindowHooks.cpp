@@ -5,6 +5,7 @@
 #include "KUiInit.h"
 #include "KUiLogin.h"
 #include "KUiLoginBackGround.h"
+#include "KUiOptions.h"
 #include "KUiSession.h"
 #include "NetHooks.h"
 #include "UiShell.h"
@@ -34,10 +35,8 @@ void LoginWindowsStart()
     h.pfnLeaveGame = [] { UiLeaveGame(); };
     h.pfnResumeAfterReconnect = &UiResumeAfterReconnect;
     h.pfnCloseRoleSelection = [] { UiCloseWindow(UIW_SEL_PLAYER, false); };
-    h.pfnOpenOptions = [] {
-        UiOpenWindow(UIW_OPTIONS, true);
-        return UiIsWindowVisible(UIW_OPTIONS) ? 1 : 0;
-    };
+    // The start screen comes back when the options window closes.
+    h.pfnOpenOptions = [] { return KUiOptions::OpenWindow(KUiInit::GetIfVisible()) ? 1 : 0; };
 
     // The UI shell's table: its start-up and leaving the game open these.
     g_UiShellWindows[UIW_INIT] = {[] { return KUiInit::GetIfVisible() ? 1 : 0; },

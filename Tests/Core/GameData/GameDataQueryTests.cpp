@@ -6,6 +6,7 @@
 #include "CoreOperations.h"
 #include "GameDataRecords.h"
 #include "GameDataTest.h"
+#include "KNpcSet.h"
 #include "MarketGoods.h"
 #include "PlayerSheetRecords.h"
 #include "TextBytes.h"
@@ -44,6 +45,12 @@ TEST_F(GameData, EveryCodeRefusesMissingPointersAndUnknownCodesAnswerNothing)
                 nExpected = c.nAnswer;
         if (uCode >= GDC_STORE1_ITEMS && uCode <= GDC_STORE6_ITEMS)
             nExpected = 1;
+        if (uCode == GDC_SHOW_NPC_NAMES)
+            nExpected = NpcSet.GetShowNameFlag();
+        if (uCode == GDC_SHOW_LIFE_BARS)
+            nExpected = NpcSet.GetShowLifeFlag();
+        if (uCode == GDC_SHOW_OBJECT_NAMES)
+            nExpected = NpcSet.GetShowObjNameFlag();
         if (uCode == GDC_PLAYER_CAMP)
             nExpected = MyNpc().m_nCurCamp;
         if (uCode == GDC_SHOP_ROW)

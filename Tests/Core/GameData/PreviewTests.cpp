@@ -111,9 +111,9 @@ TEST_F(Previews, ChatLinksLeaveRecordsForTheServersItems)
         ++nMade;
     EXPECT_EQ(nMade, MAX_ITEM - 1 - PREVIEW_ITEM_RESERVE);
     EXPECT_EQ(FreeRecords(), PREVIEW_ITEM_RESERVE);
-    const int spec[4] = {item_quest, 1, 1, 0};
+    const int wanted[4] = {item_quest, 1, 1, 0};
     KUiObjectEntry entry = {};
-    EXPECT_EQ(Query(GDC_SINGLE_PREVIEW, &entry, Ptr(spec)), 0);
+    EXPECT_EQ(Query(GDC_SINGLE_PREVIEW, &entry, Ptr(wanted)), 0);
     EXPECT_GT(g_ItemSet.Add(NATURE_NORMAL, item_quest, 5, 0, 0, 1, -1, nullptr, 0, 0), 0)
         << "the server's items still find records";
 }
@@ -155,7 +155,7 @@ TEST_F(Previews, RewardPreviewsAreBuiltOnceAndKeepTheirSlots)
     EXPECT_EQ(b[6].nId, 0);
 }
 
-TEST_F(Previews, PairedAndSpecialSlots)
+TEST_F(Previews, PairedAndOfferSlots)
 {
     KUiObjectEntry paired[16] = {};
     EXPECT_EQ(Query(GDC_PAIRED_PREVIEW, paired, Ptr("4,1,0,1,1|4,1,0,1,2#4,1,0,1,3@4,1,0,1,4|4,1,0,1,5;4,1,0,1,6#4,1,0,1,7")),
@@ -164,13 +164,13 @@ TEST_F(Previews, PairedAndSpecialSlots)
     EXPECT_EQ(paired[1].nX, 2);
     EXPECT_EQ(paired[2].nX, 3) << "the second row starts at slot 2";
     EXPECT_EQ(paired[3].nGenre, 0);
-    KUiObjectEntry special[32] = {};
-    EXPECT_EQ(Query(GDC_SPECIAL_PREVIEW, special), 32);
-    EXPECT_EQ(special[0].nX, 4);
-    EXPECT_EQ(special[4].nX, 5) << "group 1 of row base 0: slot (0 + 1) * 4";
-    EXPECT_EQ(special[5].nX, 6);
-    EXPECT_EQ(special[8].nX, 7) << "row base 2";
-    EXPECT_EQ(special[8].nY, 8);
+    KUiObjectEntry offers[32] = {};
+    EXPECT_EQ(Query(GDC_SPECIAL_PREVIEW, offers), 32);
+    EXPECT_EQ(offers[0].nX, 4);
+    EXPECT_EQ(offers[4].nX, 5) << "group 1 of row base 0: slot (0 + 1) * 4";
+    EXPECT_EQ(offers[5].nX, 6);
+    EXPECT_EQ(offers[8].nX, 7) << "row base 2";
+    EXPECT_EQ(offers[8].nY, 8);
 }
 
 TEST_F(Previews, CataloguesAreMadeOnce)
@@ -215,16 +215,16 @@ TEST_F(Previews, TheGoldSetIsRebuiltEveryCall)
 
 TEST_F(Previews, LookupAndSinglePreviews)
 {
-    const int spec[7] = {NATURE_NORMAL, item_quest, 0, 1, 1 << 30, 8, ITEM_NO_SERIES};
+    const int wanted[7] = {NATURE_NORMAL, item_quest, 0, 1, 1 << 30, 8, ITEM_NO_SERIES};
     KUiObjectEntry entry = {};
-    const int nItem = Query(GDC_LOOKUP_PREVIEW, &entry, Ptr(spec));
+    const int nItem = Query(GDC_LOOKUP_PREVIEW, &entry, Ptr(wanted));
     ASSERT_GT(nItem, 0);
     EXPECT_EQ(entry.nId, nItem);
     EXPECT_EQ(entry.nWidth, 1);
     EXPECT_EQ(Item[nItem].m_nParam, 8);
     EXPECT_EQ(Item[nItem].m_sLockState, -2);
     const int nFree = FreeRecords();
-    EXPECT_EQ(Query(GDC_LOOKUP_PREVIEW, &entry, Ptr(spec)), nItem) << "the same specification finds the same item";
+    EXPECT_EQ(Query(GDC_LOOKUP_PREVIEW, &entry, Ptr(wanted)), nItem) << "the same request finds the same item";
     EXPECT_EQ(FreeRecords(), nFree);
     const int sizeless[7] = {NATURE_NORMAL, item_quest, 0, 40, 0, 0, ITEM_NO_SERIES};
     EXPECT_EQ(Query(GDC_LOOKUP_PREVIEW, &entry, Ptr(sizeless)), 0) << "an item without size";
@@ -234,15 +234,15 @@ TEST_F(Previews, LookupAndSinglePreviews)
 
     struct Case
     {
-        int spec[4];
+        int wanted[4];
         bool bMade;
     } cases[] = {{{item_quest, 1, 3, 1}, true},  {{7, 1, 1, 0}, false}, {{item_quest, 1, 1, 2}, false},
                  {{item_quest, 0, 1, 0}, false}, {{item_quest, 1, 0, 0}, false}, {{item_quest, 40, 1, 0}, false}};
     for (const Case& c : cases)
     {
         const int nBefore = FreeRecords();
-        const int nSingle = Query(GDC_SINGLE_PREVIEW, &entry, Ptr(c.spec));
-        EXPECT_EQ(nSingle > 0, c.bMade) << c.spec[0] << " " << c.spec[1] << " " << c.spec[3];
+        const int nSingle = Query(GDC_SINGLE_PREVIEW, &entry, Ptr(c.wanted));
+        EXPECT_EQ(nSingle > 0, c.bMade) << c.wanted[0] << " " << c.wanted[1] << " " << c.wanted[3];
         EXPECT_EQ(FreeRecords(), nBefore - (c.bMade ? 1 : 0));
         if (nSingle)
         {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "KFramePacer.h"
+#include "KRenderFpsConfig.h"
 #include "TestSupport.h"
 
 TEST(LogicPace, RunsEighteenFramesASecond)
@@ -70,6 +71,35 @@ TEST(PaintPace, FrameLimitsComeFromTheRenderSectionWithinTheirRanges)
         EXPECT_EQ(c.nHidden, limits.nPerState[WPS_HIDDEN]) << what;
     }
     EXPECT_EQ(60, g_ReadFrameLimits(nullptr).nPerState[WPS_FOREGROUND]);
+}
+
+TEST(PaintPace, TheLoopTakesItsLimitsFromTheProcesssRecordWhichSavesWhatChanged)
+{
+    tq::ScratchDir folder;
+    const std::string config = folder.File("config.ini");
+    tq::WriteWholeFile(config, "[Render]\r\nTargetFPS=30\r\nMinimizedFPS=5\r\n");
+    KRenderFpsConfig* pRecord = g_GetRenderFpsConfig();
+    EXPECT_EQ(pRecord, g_GetRenderFpsConfig()) << "one record for the process";
+    pRecord->SetPath(config.c_str());
+    EXPECT_EQ(30, g_FrameLimitsOf(*pRecord).nPerState[WPS_FOREGROUND]);
+    EXPECT_EQ(9, g_FrameLimitsOf(*pRecord).nPerState[WPS_BACKGROUND]);
+    EXPECT_EQ(5, g_FrameLimitsOf(*pRecord).nPerState[WPS_HIDDEN]);
+
+    // The options window changes the record while the loop runs: the next pass paints at the new rate.
+    KFramePacer pacer;
+    pacer.SetLimits(g_FrameLimitsOf(*pRecord));
+    EXPECT_TRUE(pacer.PaintDue(WPS_FOREGROUND, 1000));
+    pRecord->nFps[RFK_TARGET] = 45;
+    pacer.SetLimits(g_FrameLimitsOf(*pRecord));
+    EXPECT_TRUE(pacer.PaintDue(WPS_FOREGROUND, 1001)) << "a new limit paints at once";
+    EXPECT_EQ(45, pacer.GetLimit());
+    EXPECT_TRUE(pRecord->Save());
+    EXPECT_EQ(45u, GetPrivateProfileIntA("Render", "TargetFPS", 0, config.c_str()));
+    EXPECT_EQ(9u, GetPrivateProfileIntA("Render", "BackgroundFPS", 0, config.c_str()));
+
+    pRecord->SetPath(nullptr);
+    EXPECT_EQ(60, pRecord->nFps[RFK_TARGET]) << "no file, the defaults";
+    EXPECT_FALSE(pRecord->Save()) << "nowhere to save";
 }
 
 TEST(PaintPace, PaintsOncePerSlotAndAtOnceAfterAStateChange)

@@ -149,6 +149,12 @@ void WriteRowRecord(KUiSkillData& record, int nSkillId, int nRow)
 {
     WriteRecord(record, UOG_SKILL_HAND, nSkillId, nRow, 0, 0, 0);
 }
+
+const KNpc* LocalPlayerNpc()
+{
+    const int nIndex = Player[CLIENT_PLAYER_INDEX].m_nIndex;
+    return nIndex > 0 && nIndex < MAX_NPC ? &Npc[nIndex] : nullptr;
+}
 }
 
 bool g_IsSpecialSkill(int nSkillId)
@@ -595,21 +601,50 @@ int KSkillList::GetSkillsByKindForUi(KUiSkillData* pData, int nKind) const
     std::memset(pData, 0, sizeof(KUiSkillData) * nMost);
     int nCount = 0;
     WriteRowRecord(pData[nCount++], kKindListLead, 0);
-    const int nPlayerNpc = Player[CLIENT_PLAYER_INDEX].m_nIndex;
-    const KNpc* pPlayerNpc = nPlayerNpc > 0 && nPlayerNpc < MAX_NPC ? &Npc[nPlayerNpc] : nullptr;
     for (int i = 1; i < MAX_NPCSKILL && nCount < nMost; ++i)
     {
         const KSkillListEntry& entry = m_Skills[i];
-        if (!entry.nSkillId || g_IsSpecialSkill(entry.nSkillId) || entry.btLevel == 0 ||
-            !IsSkillLevel(entry.btCurrentLevel))
-            continue;
-        const KSkill* pSkill = SkillOf(entry);
+        const KSkill* pSkill = PickerSkill(entry);
         if (!pSkill || pSkill->IsBasicSkill() || pSkill->GetLRSkill() == 3)
             continue;
-        // A player born again (the first decoration) takes skills above its level.
-        if (pPlayerNpc && pPlayerNpc->m_nLevel < pSkill->GetReqLevel() && !pPlayerNpc->m_btDecoration[0])
-            continue;
         if (!QualifiesForKind(*pSkill, entry.nSkillId, nKind))
+            continue;
+        WriteRowRecord(pData[nCount], entry.nSkillId, nCount / 8);
+        ++nCount;
+    }
+    return nCount;
+}
+
+KSkill* KSkillList::PickerSkill(const KSkillListEntry& entry) const
+{
+    if (!entry.nSkillId || g_IsSpecialSkill(entry.nSkillId) || entry.btLevel == 0 ||
+        !IsSkillLevel(entry.btCurrentLevel))
+        return nullptr;
+    KSkill* pSkill = SkillOf(entry);
+    // A player born again (the first decoration) takes skills above its level.
+    const KNpc* pPlayerNpc = LocalPlayerNpc();
+    if (pSkill && pPlayerNpc && pPlayerNpc->m_nLevel < pSkill->GetReqLevel() && !pPlayerNpc->m_btDecoration[0])
+        return nullptr;
+    return pSkill;
+}
+
+int KSkillList::GetHandSkillsForUi(KUiSkillData* pData, int nHand) const
+{
+    if (!pData)
+        return 0;
+    const int nMost = 24;
+    std::memset(pData, 0, sizeof(KUiSkillData) * nMost);
+    const KNpc* pPlayerNpc = LocalPlayerNpc();
+    int nCount = 0;
+    WriteRowRecord(pData[nCount++], pPlayerNpc ? pPlayerNpc->GetWeaponBasicSkill() : 0, 0);
+    for (int i = 1; i < MAX_NPCSKILL && nCount < nMost; ++i)
+    {
+        const KSkillListEntry& entry = m_Skills[i];
+        const KSkill* pSkill = PickerSkill(entry);
+        if (!pSkill)
+            continue;
+        const int nLR = pSkill->GetLRSkill();
+        if (!((nLR == 0 && !pSkill->IsBasicSkill()) || nLR == nHand))
             continue;
         WriteRowRecord(pData[nCount], entry.nSkillId, nCount / 8);
         ++nCount;

@@ -93,6 +93,10 @@ public:
     int GetThirtySkillSetForUi(KUiSkillData* pData) const;
     int GetThreeSkillSetForUi(KUiSkillData* pData) const;
     int GetSkillsByKindForUi(KUiSkillData* pData, int nKind) const;
+    // The skills a mouse button may take (at most 24): the weapon's basic attack first, then every
+    // learned skill for either hand or for that hand alone.
+    int GetLeftSkillsForUi(KUiSkillData* pData) const { return GetHandSkillsForUi(pData, 1); }
+    int GetRightSkillsForUi(KUiSkillData* pData) const { return GetHandSkillsForUi(pData, 2); }
 
     // The automatic-play pickers: with n >= 1 the id of the n-th skill that qualifies (0 when
     // fewer do), with n <= 0 how many qualify.
@@ -117,6 +121,10 @@ public:
 
 private:
     KSkill* SkillOf(const KSkillListEntry& entry) const;
+    // The skill of a learned slot that the skill pickers may offer the player; null for none.
+    KSkill* PickerSkill(const KSkillListEntry& entry) const;
+    // nHand: the LRSkill value of the hand, 1 left, 2 right.
+    int GetHandSkillsForUi(KUiSkillData* pData, int nHand) const;
     bool IsOrdinary(const KSkillListEntry& entry) const;
     // A state skill's state on the owner, when the skill is one.
     void CastStateOnOwner(KSkill& skill, int bApply) const;

@@ -1,0 +1,15 @@
+-- The classic shortcut set of the options window: the bindings of the default set with the windows
+-- on the letters.
+AddCommand("Escape", "system", "Open([[system]])")
+AddCommand("C", "status", "Open([[status]])")
+AddCommand("B", "items", "Open([[items]])")
+AddCommand("K", "skills", "Open([[skills]])")
+AddCommand("T", "team", "Open([[team]])")
+AddCommand("F", "friend", "Open([[friend]])")
+AddCommand("Q", "tasknote", "Open([[tasknote]])")
+AddCommand("O", "options", "Open([[options]])")
+AddCommand("Tab", "map", "Open([[map]])")
+AddCommand("Enter", "chat", "Focus([[commandline]])")
+AddCommand("PrintScreen", "screenshot", "PrintScreen()")
+AddCommand("Ctrl + P", "pk", "Switch([[fastpk]])")
+RegisterFunctionAlias("say", "Say", 2)

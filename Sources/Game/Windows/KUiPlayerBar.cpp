@@ -19,6 +19,7 @@
 #include "KIniFile.h"
 #include "KLogin.h"
 #include "KUiChatPhrase.h"
+#include "KUiFaceSelector.h"
 #include "KUiObject.h"
 #include "KUiSceneInfo.h"
 #include "KUiSession.h"
@@ -451,7 +452,7 @@ void KUiPlayerBar::OnButtonClick(KWndWindow* pButton)
             UiOpenWindow(UIW_ESC_DLG, true);
     }
     else if (pButton == &m_Face)
-        UiOpenWindow(UIW_FACE_SELECTOR, true);
+        KUiFaceSelector::OpenWindow(this, 0);
     else if (pButton == &m_UnlockBtn)
         UiOpenWindow(UIW_PLAYER_LOCK, true);
     else if (pButton == &m_MarketOnline)

@@ -28,16 +28,6 @@ protected:
     tq::FakeCoreShell core;
 };
 
-// The pixels of the rectangle near the colour.
-int CountNear(const std::string& shot, int width, int x1, int y1, int x2, int y2, int r, int g, int b)
-{
-    int n = 0;
-    for (int y = y1; y < y2; ++y)
-        for (int x = x1; x < x2; ++x)
-            n += tq::Near(tq::At(shot, width, x, y), r, g, b, 16);
-    return n;
-}
-
 // A nearby line and a line of the game masters in the pane, a notice in the system lines; the
 // screenshot stays in the build folder's shots/chat-pad.bmp.
 TEST_F(ChatPadDevice, LinesShowInTheirColours)
@@ -54,10 +44,10 @@ TEST_F(ChatPadDevice, LinesShowInTheirColours)
     ASSERT_GE(height, 640);
     // The list of the first tab at (15, 428), 326 x 180; the nearby kind's text is white, the
     // game masters' yellow and the names light yellow.
-    EXPECT_GT(CountNear(shown, width, 15, 428, 15 + 326, 428 + 180, 255, 255, 255), 20);
-    EXPECT_GT(CountNear(shown, width, 15, 428, 15 + 326, 428 + 180, 255, 255, 0), 20);
-    EXPECT_GT(CountNear(shown, width, 15, 428, 15 + 326, 428 + 180, 255, 255, 160), 10);
+    EXPECT_GT(tq::CountNear(shown, width, 15, 428, 15 + 326, 428 + 180, 255, 255, 255), 20);
+    EXPECT_GT(tq::CountNear(shown, width, 15, 428, 15 + 326, 428 + 180, 255, 255, 0), 20);
+    EXPECT_GT(tq::CountNear(shown, width, 15, 428, 15 + 326, 428 + 180, 255, 255, 160), 10);
     // The system lines at (620 + 14, 540), in the game masters' yellow.
-    EXPECT_GT(CountNear(shown, width, 634, 540, 634 + 270, 640, 255, 255, 0), 10);
+    EXPECT_GT(tq::CountNear(shown, width, 634, 540, 634 + 270, 640, 255, 255, 0), 10);
 }
 }

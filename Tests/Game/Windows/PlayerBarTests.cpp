@@ -6,6 +6,7 @@
 #include "GameDataCodes.h"
 #include "GameDataRecords.h"
 #include "KIniFile.h"
+#include "KUiFaceSelector.h"
 #include "KUiObject.h"
 #include "KUiPlayerBar.h"
 #include "KUiPlayerControlBar.h"
@@ -311,6 +312,21 @@ TEST_F(PlayerBar, TheActivityButtonBlinksUntilItIsFirstClicked)
     core.Clear();
     bar()->Tick();
     EXPECT_TRUE(core.Log().All().empty());
+}
+
+TEST_F(PlayerBar, TheEmotePickerTypesItsChoiceIntoTheInput)
+{
+    Click("Face");
+    EXPECT_NE(nullptr, KUiFaceSelector::GetIfVisible());
+    KFaceEntry face = {};
+    std::snprintf(face.szText, sizeof face.szText, "%s", "/smile");
+    bar()->GetInput()->SetText("hi ", -1);
+    bar()->WndProc(UIMSG_REQUEST_RESULT, 0, reinterpret_cast<std::intptr_t>(&face));
+    char szText[64] = {};
+    bar()->GetInput()->GetText(szText, sizeof szText, false);
+    EXPECT_STREQ("hi /smile", szText);
+    EXPECT_EQ(bar()->GetInput(), g_GetFocusWindow());
+    KUiFaceSelector::CloseWindow(true);
 }
 
 TEST(ImmediaItem, KeyLabels)

@@ -88,4 +88,14 @@ inline bool Near(const Rgb& a, int r, int g, int b, int nTolerance = 8)
 {
     return std::abs(a.r - r) <= nTolerance && std::abs(a.g - g) <= nTolerance && std::abs(a.b - b) <= nTolerance;
 }
+
+// The pixels of the rectangle near the colour.
+inline int CountNear(const std::string& shot, int width, int x1, int y1, int x2, int y2, int r, int g, int b)
+{
+    int n = 0;
+    for (int y = y1; y < y2; ++y)
+        for (int x = x1; x < x2; ++x)
+            n += Near(At(shot, width, x, y), r, g, b, 16);
+    return n;
+}
 }

@@ -6,65 +6,13 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "ControlledProgram.h"
+
 namespace tq
 {
 namespace
 {
 const unsigned kStartMs = 10000;
-
-std::string ProgramPath()
-{
-    // Wine runs a program of the build machine given by its path on the Z: drive.
-    std::string path = TQ_DEMO_SERVERS;
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
-
-bool StartProgram(unsigned short controlPort)
-{
-    std::string command = ProgramPath() + " --gateway-port 0 --game-port 0 --control 127.0.0.1:" +
-                          std::to_string(controlPort);
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return false;
-    // A program of the build machine comes without a process handle, and the rest of the record
-    // is not to be trusted then: a stray thread handle would close a handle of this process. The
-    // program ends with its control link.
-    if (process.hProcess)
-    {
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    }
-    return true;
-}
-
-SOCKET AcceptControl()
-{
-    SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int size = sizeof address;
-    SOCKET control = INVALID_SOCKET;
-    if (listener != INVALID_SOCKET && bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        listen(listener, 1) == 0 && getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) == 0 &&
-        StartProgram(ntohs(address.sin_port)))
-    {
-        fd_set ready;
-        FD_ZERO(&ready);
-        FD_SET(listener, &ready);
-        timeval timeout = {kStartMs / 1000, 0};
-        if (select(0, &ready, nullptr, nullptr, &timeout) == 1)
-            control = accept(listener, nullptr, nullptr);
-    }
-    if (listener != INVALID_SOCKET)
-        closesocket(listener);
-    return control;
-}
 
 unsigned short PortOf(const std::string& line)
 {
@@ -76,7 +24,7 @@ ScriptedServers::ScriptedServers()
 {
     WSADATA data;
     WSAStartup(MAKEWORD(2, 2), &data);
-    m_control = AcceptControl();
+    m_control = StartControlledProgram(WindowsPath(TQ_DEMO_SERVERS) + " --gateway-port 0 --game-port 0", kStartMs);
     if (m_control == INVALID_SOCKET)
         return;
     m_reader = std::thread(&ScriptedServers::ReadLines, this);
@@ -100,30 +48,12 @@ ScriptedServers::~ScriptedServers()
 
 void ScriptedServers::ReadLines()
 {
-    std::string pending;
-    char buffer[4096];
-    for (;;)
-    {
-        const int count = recv(m_control, buffer, sizeof buffer, 0);
-        if (count <= 0)
-            break;
-        pending.append(buffer, count);
-        size_t end;
-        std::lock_guard<std::mutex> hold(m_lock);
-        while ((end = pending.find('\n')) != std::string::npos)
-        {
-            const std::string line = pending.substr(0, end);
-            pending.erase(0, end + 1);
-            if (line == "ok" || line.compare(0, 6, "error ") == 0)
-                m_answers.push_back(line);
-            else
-                m_log.push_back(line);
-        }
-        m_changed.notify_all();
-    }
-    std::lock_guard<std::mutex> hold(m_lock);
-    m_ended = true;
-    m_changed.notify_all();
+    ReadControlLines(m_control, m_lock, m_changed, m_ended, [this](const std::string& line) {
+        if (line == "ok" || line.compare(0, 6, "error ") == 0)
+            m_answers.push_back(line);
+        else
+            m_log.push_back(line);
+    });
 }
 
 std::string ScriptedServers::Run(const std::string& lines)

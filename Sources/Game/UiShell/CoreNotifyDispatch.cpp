@@ -153,10 +153,12 @@ void OnGemBox(intptr_t, intptr_t)
     UiOpenWindow(UIW_TREMBLE_ITEM, true);
 }
 
+// A kick: the login is kept for the automatic login that follows at the start screen.
 void OnReconnect(intptr_t, intptr_t)
 {
     if (!g_pCoreShell)
         return;
+    g_Login.SaveReconnectInfo();
     UiLeaveGame();
     OpenStartScreen();
 }

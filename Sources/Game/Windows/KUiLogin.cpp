@@ -34,6 +34,20 @@ const auto kNoServers = KTcvn3Text(u8"Không tìm thấy thông tin máy chủ")
 const auto kChooseServer = KTcvn3Text(u8"VUi lòng chọn máy chủ");
 const auto kNoSavedPassword = KTcvn3Text(u8"Không tìm thấy thông tin mật khẩu. Hãy đăng nhập thủ công");
 const auto kCloseButton = KTcvn3Text(u8"Đóng (ESC)");
+const auto kLoadingConfig = KTcvn3Text(u8"Đang tải cấu hình...");
+const auto kConfigNotStarted = KTcvn3Text(u8"Không thể tải cấu hình.");
+const auto kRegistered = KTcvn3Text(u8"Đăng ký thành công. Kiểm tra email để lấy mật khẩu");
+const auto kMailedPassword = KTcvn3Text(u8"Sau khi đăng ký thành công, mật khẩu sẽ được gửi qua email đăng ký");
+const auto kEightAccounts = KTcvn3Text(u8"Lưu ý: mỗi email chỉ đăng ký được 8 tài khoản");
+const auto kWrongMailDomain = KTcvn3Text(u8"Chỉ hỗ trợ email của tên miền đã cấu hình");
+const auto kBadAccount = KTcvn3Text(u8"Tài khoản không được chứa ký tự đặc biệt");
+const auto kBadPassword = KTcvn3Text(u8"Mật khẩu không được chứa ký tự đặc biệt");
+const auto kPasswordsDiffer = KTcvn3Text(u8"2 mật khẩu không giống nhau");
+const auto kSubmitting = KTcvn3Text(u8"Đang xử lý...");
+const auto kSubmitNotStarted = KTcvn3Text(u8"Không thể gửi thông tin đăng ký");
+const char kLoginImage[] = "\\spr\\pxkw\\dialog\\login.spr";
+const char kRegisterImage[] = "\\spr\\pxkw\\dialog\\registration-2.spr";
+const char kMailedRegisterImage[] = "\\spr\\pxkw\\dialog\\registration-1.spr";
 const char kPreviewFile[] = "\\UserData\\LoginCardPreview.ini";
 const char kDefaultCardIcon[] = "\\spr\\pxkw\\dialog\\saved-account-default.spr";
 const int kMaxServers = 32767;
@@ -104,6 +118,31 @@ bool IsAccountCharacter(char c)
 {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
 }
+
+bool IsPasswordCharacter(char c)
+{
+    return IsAccountCharacter(c) || (c >= 'A' && c <= 'Z');
+}
+
+bool IsMailNameCharacter(char c)
+{
+    return IsPasswordCharacter(c) || std::strchr("._%+-", c) != nullptr;
+}
+
+// A whole text of 6 to 31 characters of the class.
+bool IsWordOf(const char* pszText, bool (*pfnIsOf)(char))
+{
+    const size_t n = std::strlen(pszText);
+    return n >= 6 && n <= 31 && std::all_of(pszText, pszText + n, pfnIsOf);
+}
+
+// A mail name, an at sign and the domain, the domain's letters in any case.
+bool IsMailOfDomain(const char* pszEmail, const char* pszDomain)
+{
+    const char* pAt = std::strchr(pszEmail, '@');
+    return pAt && pAt > pszEmail && std::all_of(pszEmail, pAt, IsMailNameCharacter) && pszDomain[0] &&
+           _stricmp(pAt + 1, pszDomain) == 0;
+}
 }
 
 KUiLogin::AccountCard::AccountCard() : m_Record()
@@ -167,9 +206,13 @@ void KUiLogin::LoginButton::PaintWindow()
 }
 
 KUiLogin::KUiLogin()
-    : m_nSelectedServer(-1), m_bPreview(false), m_nPreviewPage(0), m_nColumns(2), m_szRegisterUrl(), m_szLoginBg()
+    : m_nSelectedServer(-1), m_bPreview(false), m_nPreviewPage(0), m_nColumns(2), m_bRegisterMode(false),
+      m_nRegPasswordMode(0), m_pRegRequest(nullptr), m_szRegisterUrl(), m_szMailDomain(), m_szLoginBg()
 {
-    for (KWndWindow* pChild : {static_cast<KWndWindow*>(&m_RegStatus), static_cast<KWndWindow*>(&m_ServerName),
+    for (KWndWindow* pChild : {static_cast<KWndWindow*>(&m_RegEmail), static_cast<KWndWindow*>(&m_RegAccount),
+                               static_cast<KWndWindow*>(&m_RegPass), static_cast<KWndWindow*>(&m_RegRepeat),
+                               static_cast<KWndWindow*>(&m_RegSubmit), static_cast<KWndWindow*>(&m_RegBack),
+                               static_cast<KWndWindow*>(&m_RegStatus), static_cast<KWndWindow*>(&m_ServerName),
                                static_cast<KWndWindow*>(&m_ServerPopup), static_cast<KWndWindow*>(&m_AccountPopup),
                                static_cast<KWndWindow*>(&m_Account), static_cast<KWndWindow*>(&m_Password),
                                static_cast<KWndWindow*>(&m_Login), static_cast<KWndWindow*>(&m_Register),
@@ -186,6 +229,7 @@ KUiLogin::KUiLogin()
 
 KUiLogin::~KUiLogin()
 {
+    g_ReleaseRegistrationRequest(m_pRegRequest);
     if (s_pSelf == this)
         s_pSelf = nullptr;
 }
@@ -240,7 +284,14 @@ void KUiLogin::LoadScheme()
         ini.WriteInteger2("Main", "EndPos", (screenWidth - width) / 2, (screenHeight - height) / 2);
         Init(&ini, "Main");
         ini.GetString("Main", "RegisterUrl", "", m_szRegisterUrl, sizeof m_szRegisterUrl);
+        ini.GetString("Main", "RegisterMailDomain", "", m_szMailDomain, sizeof m_szMailDomain);
         ini.GetString("Main", "LoginBg", "", m_szLoginBg, sizeof m_szLoginBg);
+        m_RegEmail.Init(&ini, "RegEmail");
+        m_RegAccount.Init(&ini, "RegAccount");
+        m_RegPass.Init(&ini, "RegPass");
+        m_RegRepeat.Init(&ini, "RegRepeat");
+        m_RegSubmit.Init(&ini, "RegSubmit");
+        m_RegBack.Init(&ini, "RegBack");
         m_RegStatus.Init(&ini, "RegStatus");
         m_ServerName.Init(&ini, "ServerName");
         m_ServerPopup.Init(&ini, "ServerPopup");
@@ -260,7 +311,7 @@ void KUiLogin::LoadScheme()
             m_Forget[i].Init(&ini, "ForgetCard");
         }
     }
-    m_RegStatus.Hide();
+    ShowRegistrationControls(false);
     m_Text.Hide();
     m_Invisible.Hide();
     m_Remember.Hide();
@@ -550,14 +601,231 @@ void KUiLogin::ClickForget(int i)
     LayoutCards();
 }
 
+void KUiLogin::ShowRegistrationControls(bool bShow)
+{
+    for (KWndWindow* pControl : {static_cast<KWndWindow*>(&m_RegEmail), static_cast<KWndWindow*>(&m_RegAccount),
+                                 static_cast<KWndWindow*>(&m_RegPass), static_cast<KWndWindow*>(&m_RegRepeat),
+                                 static_cast<KWndWindow*>(&m_RegSubmit), static_cast<KWndWindow*>(&m_RegBack),
+                                 static_cast<KWndWindow*>(&m_RegStatus)})
+        bShow ? pControl->Show() : pControl->Hide();
+}
+
+void KUiLogin::EnableRegistrationForm(bool bEnable)
+{
+    for (KWndWindow* pControl : {static_cast<KWndWindow*>(&m_RegEmail), static_cast<KWndWindow*>(&m_RegAccount),
+                                 static_cast<KWndWindow*>(&m_RegPass), static_cast<KWndWindow*>(&m_RegRepeat),
+                                 static_cast<KWndWindow*>(&m_ServerPopup)})
+        pControl->Enable(bEnable);
+}
+
+void KUiLogin::SetRegisterAddress(const char* pszUrl)
+{
+    std::snprintf(m_szRegisterUrl, sizeof m_szRegisterUrl, "%s", pszUrl ? pszUrl : "");
+}
+
+void KUiLogin::SetRegistrationTexts(const char* pszEmail, const char* pszAccount, const char* pszPassword,
+                                    const char* pszRepeat)
+{
+    m_RegEmail.SetText(pszEmail, -1);
+    m_RegAccount.SetText(pszAccount, -1);
+    m_RegPass.SetText(pszPassword, -1);
+    m_RegRepeat.SetText(pszRepeat, -1);
+}
+
+void KUiLogin::SetRegisterMode(bool bOn)
+{
+    // A request in flight keeps the form until its answer is in.
+    if (m_pRegRequest)
+        return;
+    m_bRegisterMode = bOn;
+    m_ServerName.SetPosition(bOn ? 141 : 138, bOn ? 39 : 57);
+    m_ServerPopup.SetPosition(bOn ? 312 : 291, bOn ? 38 : 56);
+    for (KWndWindow* pControl : {static_cast<KWndWindow*>(&m_Account), static_cast<KWndWindow*>(&m_Password),
+                                 static_cast<KWndWindow*>(&m_Login), static_cast<KWndWindow*>(&m_Register),
+                                 static_cast<KWndWindow*>(&m_RememberPassword), static_cast<KWndWindow*>(&m_AccountPopup)})
+        bOn ? pControl->Hide() : pControl->Show();
+    ShowRegistrationControls(bOn);
+    SetImage(IMAGE_TYPE_SPRITE, bOn ? kRegisterImage : kLoginImage, false);
+    m_RegPass.ClearText(true);
+    m_RegRepeat.ClearText(true);
+    m_Password.ClearText(true);
+    m_RegAccount.ClearText(true);
+    if (!bOn)
+    {
+        LayoutCards();
+        g_SetFocusWindow(&m_Account);
+        return;
+    }
+    for (int i = 0; i < LOGIN_SAVED_SLOTS; ++i)
+    {
+        m_Cards[i].Hide();
+        m_Forget[i].Hide();
+    }
+    m_PreviewPage.Hide();
+    m_nRegPasswordMode = 0;
+    m_pRegRequest = g_StartRegistrationRequest(m_szRegisterUrl, nullptr, nullptr, nullptr);
+    m_RegSubmit.Enable(0);
+    m_RegBack.Enable(m_pRegRequest == nullptr);
+    m_RegStatus.SetText(m_pRegRequest ? kLoadingConfig.c_str() : kConfigNotStarted.c_str(), -1);
+    g_SetFocusWindow(&m_RegEmail);
+}
+
+void KUiLogin::PollRegistration()
+{
+    int mode = m_nRegPasswordMode;
+    bool success = false;
+    char message[256] = {};
+    if (!g_PollRegistrationResult(m_pRegRequest, &mode, &success, message, sizeof message))
+        return;
+    m_nRegPasswordMode = mode;
+    EnableRegistrationForm(true);
+    if (success)
+    {
+        FinishRegistration();
+        return;
+    }
+    const char* pszText = message;
+    if (!message[0])
+    {
+        if (mode == 1)
+        {
+            SetImage(IMAGE_TYPE_SPRITE, kMailedRegisterImage, false);
+            m_RegPass.Hide();
+            m_RegRepeat.Hide();
+        }
+        pszText = mode == 1 ? kMailedPassword.c_str() : kEightAccounts.c_str();
+    }
+    m_RegSubmit.Enable(mode != 0);
+    m_RegBack.Enable(1);
+    m_RegStatus.SetText(pszText, -1);
+}
+
+void KUiLogin::FinishRegistration()
+{
+    char account[32] = {}, password[32] = {};
+    m_RegAccount.GetText(account, sizeof account, true);
+    m_RegPass.GetText(password, sizeof password, false);
+    const int mode = m_nRegPasswordMode;
+    SetRegisterMode(false);
+    m_Account.SetText(account, -1);
+    if (mode == 2)
+        m_Password.SetText(password, -1);
+    else
+        m_Password.ClearText(true);
+    SecureZeroMemory(account, sizeof account);
+    SecureZeroMemory(password, sizeof password);
+    if (mode == 2)
+    {
+        OnLogin();
+        return;
+    }
+    g_SetFocusWindow(&m_Password);
+    ShowMessage(kRegistered.c_str());
+}
+
+const char* KUiLogin::CheckRegistration(const char* pszEmail, const char* pszAccount, const char* pszPassword,
+                                        const char* pszRepeat) const
+{
+    if (!IsMailOfDomain(pszEmail, m_szMailDomain))
+        return kWrongMailDomain.c_str();
+    if (!IsWordOf(pszAccount, IsAccountCharacter))
+        return kBadAccount.c_str();
+    if (m_nRegPasswordMode == 2)
+    {
+        if (!IsWordOf(pszPassword, IsPasswordCharacter))
+            return kBadPassword.c_str();
+        if (std::strcmp(pszPassword, pszRepeat) != 0)
+            return kPasswordsDiffer.c_str();
+    }
+    return nullptr;
+}
+
+void KUiLogin::SubmitRegistration()
+{
+    if (m_pRegRequest || !m_nRegPasswordMode)
+        return;
+    if (m_nSelectedServer < 0)
+    {
+        ShowServerPopup();
+        return;
+    }
+    char email[513] = {}, account[32] = {}, password[32] = {}, repeat[32] = {};
+    m_RegEmail.GetText(email, sizeof email, true);
+    email[254] = 0;
+    m_RegAccount.GetText(account, sizeof account, true);
+    m_RegPass.GetText(password, sizeof password, false);
+    m_RegRepeat.GetText(repeat, sizeof repeat, false);
+    const char* pszFailed = CheckRegistration(email, account, password, repeat);
+    if (!pszFailed)
+        m_pRegRequest = g_StartRegistrationRequest(m_szRegisterUrl, email, account, m_nRegPasswordMode == 2 ? password : nullptr);
+    SecureZeroMemory(password, sizeof password);
+    SecureZeroMemory(repeat, sizeof repeat);
+    if (m_pRegRequest)
+    {
+        g_SetFocusWindow(nullptr);
+        EnableRegistrationForm(false);
+        m_RegBack.Enable(0);
+        m_RegSubmit.Enable(0);
+    }
+    m_RegStatus.SetText(pszFailed ? pszFailed : m_pRegRequest ? kSubmitting.c_str() : kSubmitNotStarted.c_str(), -1);
+}
+
 void KUiLogin::PaintWindow()
 {
+    if (m_bRegisterMode && m_pRegRequest)
+        PollRegistration();
     KWndShowAnimate::PaintWindow();
+}
+
+// Tab and Shift+Tab among the registration edits; the mailed-password form has only the first two,
+// and there both keys move forward.
+void KUiLogin::MoveRegistrationFocus(const KWndWindow* pFrom, bool bBack)
+{
+    KWndWindow* const order[] = {&m_RegEmail, &m_RegAccount, &m_RegPass, &m_RegRepeat};
+    const int count = m_nRegPasswordMode == 1 ? 2 : 4;
+    if (m_nRegPasswordMode == 1)
+        bBack = false;
+    int at = 0;
+    while (at < count && order[at] != pFrom)
+        ++at;
+    at = at >= count ? 0 : (at + (bBack ? count - 1 : 1)) % count;
+    g_SetFocusWindow(order[at]);
+}
+
+// The keys of the registration form; 1 when one was taken.
+int KUiLogin::RegistrationKey(unsigned uMsg, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    const bool special = uMsg == UIMSG_EDIT_SPECIAL_KEY;
+    const unsigned key = static_cast<unsigned>(special ? lParam : static_cast<std::intptr_t>(wParam));
+    if (!special && uMsg != WM_KEYDOWN)
+        return 0;
+    if (key == VK_ESCAPE)
+    {
+        SetRegisterMode(false);
+        return 1;
+    }
+    if (key == VK_RETURN)
+    {
+        SubmitRegistration();
+        return 1;
+    }
+    if (key == VK_TAB)
+    {
+        MoveRegistrationFocus(special ? reinterpret_cast<const KWndWindow*>(wParam) : nullptr,
+                              (g_pfnWndKeyState(VK_SHIFT) & 0x8000) != 0);
+        return 1;
+    }
+    return 0;
 }
 
 int KUiLogin::WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lParam)
 {
     const auto is = [wParam](const KWndWindow& w) { return wParam == reinterpret_cast<std::uintptr_t>(&w); };
+    // The login form's keys do not reach the registration form.
+    if (m_bRegisterMode && (uMsg == WM_KEYDOWN || uMsg == UIMSG_EDIT_SPECIAL_KEY))
+        return RegistrationKey(uMsg, wParam, lParam) || uMsg == UIMSG_EDIT_SPECIAL_KEY
+                   ? 1
+                   : KWndShowAnimate::WndProc(uMsg, wParam, lParam);
     if ((uMsg == WM_KEYDOWN && wParam == VK_ESCAPE) || (uMsg == UIMSG_EDIT_SPECIAL_KEY && lParam == VK_ESCAPE))
     {
         CloseWindow(false);
@@ -571,6 +839,12 @@ int KUiLogin::WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lP
     case UIMSG_BUTTON_CLICK:
         if (is(m_Login))
             OnLogin();
+        else if (is(m_Register))
+            SetRegisterMode(true);
+        else if (is(m_RegSubmit))
+            SubmitRegistration();
+        else if (is(m_RegBack))
+            SetRegisterMode(false);
         else if (is(m_ServerPopup))
             ShowServerPopup();
         else if (is(m_AccountPopup))
@@ -628,9 +902,11 @@ int KUiLogin::WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lP
         {
             int x = 0, y = 0;
             g_GetCursorPos(&x, &y);
-            if (m_ServerPopup.PtInWindow(x, y))
+            if (m_Register.PtInWindow(x, y))
+                SetRegisterMode(true);
+            else if (m_ServerPopup.PtInWindow(x, y))
                 ShowServerPopup();
-            else if (!m_Register.PtInWindow(x, y))
+            else
                 OnLogin();
             return 1;
         }

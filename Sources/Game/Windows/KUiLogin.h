@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "KLogin.h"
+#include "RegistrationClient.h"
 #include "KWndButton.h"
 #include "KWndEdit.h"
 #include "KWndLabeledButton.h"
@@ -75,6 +76,18 @@ public:
     void SetPasswordText(const char* pszPassword) { m_Password.SetText(pszPassword, -1); }
     int  GetServerNameText(char* pszText, int nSize) const { return m_ServerName.GetText(pszText, nSize); }
 
+    // The registration form in place of the login form; its opening asks the service which
+    // password mode it uses.
+    void SetRegisterMode(bool bOn);
+    void SubmitRegistration();
+    bool IsRegisterMode() const { return m_bRegisterMode; }
+    bool IsRegistrationPending() const { return m_pRegRequest != nullptr; }
+    int  GetRegPasswordMode() const { return m_nRegPasswordMode; }
+    int  GetRegStatusText(char* pszText, int nSize) const { return m_RegStatus.GetText(pszText, nSize); }
+    // The service's address in place of the layout's, for the tests' own service.
+    void SetRegisterAddress(const char* pszUrl);
+    void SetRegistrationTexts(const char* pszEmail, const char* pszAccount, const char* pszPassword, const char* pszRepeat);
+
 private:
     KUiLogin();
     void LoadScheme();
@@ -85,7 +98,22 @@ private:
     void Centre();
     void ShowMessage(const char* pszText);
     void StartConnectDialog(int nText, int nWait);
+    void ShowRegistrationControls(bool bShow);
+    void EnableRegistrationForm(bool bEnable);
+    void PollRegistration();
+    void MoveRegistrationFocus(const KWndWindow* pFrom, bool bBack);
+    int  RegistrationKey(unsigned uMsg, std::uintptr_t wParam, std::intptr_t lParam);
+    void FinishRegistration();
+    // The registration form's checks; null when the texts pass.
+    const char* CheckRegistration(const char* pszEmail, const char* pszAccount, const char* pszPassword,
+                                  const char* pszRepeat) const;
 
+    KWndEdit512  m_RegEmail;
+    KWndEdit32   m_RegAccount;
+    KWndEdit32   m_RegPass;
+    KWndEdit32   m_RegRepeat;
+    LoginButton  m_RegSubmit;
+    LoginButton  m_RegBack;
     KWndText256  m_RegStatus;
     KWndText80   m_ServerName;
     KWndButton   m_ServerPopup;
@@ -107,7 +135,11 @@ private:
     bool         m_bPreview;
     int          m_nPreviewPage;
     int          m_nColumns;
+    bool         m_bRegisterMode;
+    int          m_nRegPasswordMode;   // 0 unknown, 1 the service mails it, 2 the user chooses it
+    KRegistrationRequest* m_pRegRequest;
     char         m_szRegisterUrl[256];
+    char         m_szMailDomain[64];
     char         m_szLoginBg[32];
 };
 

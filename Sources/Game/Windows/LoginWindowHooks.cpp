@@ -1,11 +1,13 @@
 #include "LoginWindowHooks.h"
 
+#include "CoreNotify.h"
 #include "KReconnectWnd.h"
 #include "KUiConnectInfo.h"
 #include "KUiInit.h"
 #include "KUiLogin.h"
 #include "KUiLoginBackGround.h"
 #include "KUiOptions.h"
+#include "KUiProgressBarLoading.h"
 #include "KUiSession.h"
 #include "NetHooks.h"
 #include "UiShell.h"
@@ -56,4 +58,5 @@ void LoginWindowsStart()
     g_UiShellWindows[UIW_RECONNECT] = {[] { return KReconnectWnd::IsOpen() ? 1 : 0; },
                                        [](int) { KReconnectWnd::OpenWindow(12); },
                                        [](int) { KReconnectWnd::CloseWindow(false); }};
+    g_SetCoreNotifyHandler(CORENOTIFY_LOADING, [](intptr_t p1, intptr_t) { KUiProgressBarLoading::OpenWindow(static_cast<int>(p1)); });
 }

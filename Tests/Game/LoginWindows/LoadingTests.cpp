@@ -1,6 +1,11 @@
 #include "LoginWindowsFixture.h"
 
+#include <cstring>
+
+#include "CoreNotify.h"
 #include "CoreOperations.h"
+#include "KClientCallback.h"
+#include "UiShellWindows.h"
 #include "KUiProgressBarLoading.h"
 #include "UiMessages.h"
 
@@ -35,6 +40,21 @@ TEST_F(LoadingTest, TheRunEndsWhenTheStepsReachTheEffectsFramesAndTellsTheCore)
         Tick(20);
     EXPECT_EQ(nullptr, KUiProgressBarLoading::GetIfVisible());
     EXPECT_EQ(1, LoadingFinished(m_Core));
+}
+
+TEST_F(LoadingTest, TheCoresLoadingNotificationOpensTheWindowInItsMode)
+{
+    KUiShellWindow windows[UIW_COUNT];
+    std::memcpy(windows, g_UiShellWindows, sizeof windows);
+    LoginWindowsStart();
+    g_DispatchCoreNotify(CORENOTIFY_LOADING, 1, 0);
+    EXPECT_NE(nullptr, KUiProgressBarLoading::GetIfVisible());
+    KUiProgressBarLoading::CloseWindow();
+    g_DispatchCoreNotify(CORENOTIFY_LOADING, 2, 0);
+    Tick(20);
+    EXPECT_EQ(nullptr, KUiProgressBarLoading::GetIfVisible()) << "mode 2 closes at once";
+    g_SetCoreNotifyHandler(CORENOTIFY_LOADING, nullptr);
+    std::memcpy(g_UiShellWindows, windows, sizeof windows);
 }
 
 TEST_F(LoadingTest, Mode2ClosesAtOnceWithoutTellingTheCore)

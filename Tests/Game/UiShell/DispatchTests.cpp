@@ -1,3 +1,4 @@
+#include <cstring>
 #include <set>
 
 #include "AutoPlayQuery.h"
@@ -165,9 +166,19 @@ TEST_F(ShellTest, ReturnToLoginClosesTheWorldOpensTheStartScreenAndStops)
     UiStart();
     UiStartGame();
     TakeHooks();
+    char account[sizeof g_AccountName], password[sizeof g_PasswordMD5], role[sizeof g_RoleName];
+    std::memcpy(account, g_AccountName, sizeof account);
+    std::memcpy(password, g_PasswordMD5, sizeof password);
+    std::memcpy(role, g_RoleName, sizeof role);
+    g_bAutoLogin = 0;
     g_DispatchCoreNotify(CORENOTIFY_RECONNECT, 0, 0);
     EXPECT_EQ(Open(UIW_INIT, 1), TakeHooks().back());
     EXPECT_EQ(UIS_FRONT_SCREENS, UiGetState()) << "a kick leaves the game to the start screen";
+    EXPECT_EQ(1, g_bAutoLogin) << "the login is kept for the automatic login";
+    g_bAutoLogin = 0;
+    std::memcpy(g_AccountName, account, sizeof account);
+    std::memcpy(g_PasswordMD5, password, sizeof password);
+    std::memcpy(g_RoleName, role, sizeof role);
 }
 
 TEST_F(ShellTest, EnteringTheGameNamesTheAccountToTheCore)

@@ -58,6 +58,15 @@ public:
                 indexes.push_back(draw.nIndex);
         return indexes;
     }
+    // The indexes of one kind drawn in one pass, in order.
+    std::vector<int> Indexes(int nFlags, int nKind) const
+    {
+        std::vector<int> indexes;
+        for (const Draw& draw : m_Draws)
+            if (draw.nFlags == nFlags && draw.nKind == nKind)
+                indexes.push_back(draw.nIndex);
+        return indexes;
+    }
     void Clear() { m_Draws.clear(); }
 
 private:

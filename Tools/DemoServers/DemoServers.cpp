@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,6 +58,13 @@ Script lines ('#' starts a comment; "quoted text" is one word, with \xNN escapes
       new-role=refuse   new roles are refused; new-role=silent: not answered
   role ACCOUNT NAME [sex=N] [series=N] [faction=N] [level=N]
       one more role of the account, in list order (faction 255: none)
+  map ID [x=X] [y=Y] [step=N]
+      the map (sub-world id) players enter and its entry point; each further player enters
+      N map pixels east of the one before (default map 1 at 52096, 206144, step 96)
+  npc TEMPLATE X Y NAME [kind=N] [camp=N] [series=N] [level=N] [wander=R] [dialog=TEXT]
+      an NPC of the game server (server ids from 5000 in line order); wander=R walks it to a
+      point within R map pixels of its home every 2.5 s; dialog="question|answer|answer" is the
+      dialog its click opens, answered to the server
   gateway send HEX | game send HEX
       one frame with these payload bytes to the latest gateway or game connection
   gateway close | game close
@@ -63,6 +72,11 @@ Script lines ('#' starts a comment; "quoted text" is one word, with \xNN escapes
   game change [A.B.C.D PORT]
       message 53 to the latest game connection, with a new ticket, naming the given server or
       this game server
+
+The game server takes a client with a ticket of a permit: it sends the map, the player's own NPC,
+player data, place and looks, an empty skill list, the NPCs and the other players, and "entering
+finished"; it shows each player's walks to the others, answers dialog requests of NPCs with a
+dialog, joins channels, relays channel and private chat lines, and pings every client every 5 s.
 
 Log lines, one per event: "listening gateway|game 127.0.0.1 PORT", "KIND N connected", "KIND N
 closed", "KIND N recv ID <what> <fields>" for every message received and "KIND N sent ID <what>
@@ -72,6 +86,12 @@ says whether it matched.
 )";
 
 volatile sig_atomic_t g_stop = 0;
+
+std::uint64_t NowMs()
+{
+    using namespace std::chrono;
+    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
 
 struct Connection
 {
@@ -200,6 +220,10 @@ std::string Program::Execute(const std::string& line)
         return m_world.AddAccount(words);
     if (words[0] == "role")
         return m_world.AddRole(words);
+    if (words[0] == "map")
+        return m_world.SetEntry(words);
+    if (words[0] == "npc")
+        return m_world.AddNpc(words);
     if (words[0] == "gateway" || words[0] == "game")
         return ConnectionCommand(words);
     return "unknown line '" + words[0] + "'";
@@ -316,6 +340,8 @@ void Program::Close(Connection& connection)
         return;
     close(connection.fd);
     connection.fd = -1;
+    if (connection.link.kind == "game")
+        m_game.Closed(connection.link);
     Log(connection.link.kind + " " + std::to_string(connection.link.id) + " closed");
 }
 
@@ -382,7 +408,9 @@ int Program::Run(int argc, char** argv)
         const size_t first = waits.size();
         for (const auto& connection : m_connections)
             waits.push_back({connection->fd, POLLIN, 0});
-        if (poll(waits.data(), waits.size(), 1000) < 0)
+        const int ready = poll(waits.data(), waits.size(), 100);
+        m_game.Tick(NowMs());
+        if (ready < 0)
             continue;
         if (waits[0].revents & POLLIN)
             Accept(m_gatewayListener, "gateway");

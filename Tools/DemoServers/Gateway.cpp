@@ -227,7 +227,7 @@ void Gateway::Permit(Link& link, const Account& account, const std::string& role
     // A role the account does not have gets no entry.
     const unsigned granted = known ? account.permitGranted : 0;
     const unsigned port = account.permitPort >= 0 ? static_cast<unsigned>(account.permitPort) : m_gamePort;
-    const std::string ticket = m_world.NewTicket();
+    const std::string ticket = m_world.NewTicket(account.name, named);
     Bytes reply;
     PutU8(reply, kPermitId);
     reply += ticket;

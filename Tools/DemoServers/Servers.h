@@ -2,8 +2,11 @@
 
 // The two servers' handling of what one connection sends. A link is one accepted connection; the
 // servers answer through it and report every message, received or sent, as one log line.
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "Wire.h"
 #include "World.h"
@@ -49,11 +52,54 @@ class GameServer
 public:
     GameServer(World& world, EventSink log) : m_world(world), m_log(std::move(log)) {}
     void Receive(Link& link, const Bytes& message);
+    // The link ended: its player leaves the others' view.
+    void Closed(Link& link);
+    // The world's clock, in milliseconds: NPCs wander, links are pinged.
+    void Tick(std::uint64_t nowMs);
     // Message 53 to the link: the new server's address and port with a new ticket.
     void ServerChange(Link& link, const unsigned char address[4], unsigned port);
 
 private:
+    struct Player
+    {
+        Link* link = nullptr;
+        std::uint32_t serverId = 0;
+        std::string account;
+        Role role;
+        int x = 0, y = 0;
+        bool entered = false;              // the client answered "entering finished"
+        std::vector<std::uint32_t> channels;   // channels it receives
+    };
+
+    void Identification(Link& link, const Bytes& message);
+    void Enter(Player& player);
+    void Walk(Player& player, const Bytes& message, bool run);
+    void DialogRequest(Player& player, const Bytes& message);
+    void Answer(Player& player, const Bytes& message);
+    void Channel(Player& player, const Bytes& message);
+    void Chat(Player& player, const Bytes& message);
+    void PingAnswer(Player& player, const Bytes& message);
+
+    void Send(Player& player, const Bytes& message, const std::string& what);
+    void SendOthers(const Player& from, const Bytes& message, const std::string& what);
+    Player* FindPlayer(const Link& link);
+    Player* FindPlayer(const std::string& role);
+
+    Bytes EnterSubWorld() const;
+    Bytes SyncPlayerNpc(const Player& player) const;
+    Bytes PlayerData(const Player& player) const;
+    Bytes PlaceLocal(const Player& player) const;
+    Bytes Appearance(const Player& player) const;
+    static Bytes SyncNpc(const WorldNpc& npc);
+    static Bytes Move(unsigned id, std::uint32_t serverId, int x, int y);
+
     World& m_world;
     EventSink m_log;
+    std::vector<Player> m_players;
+    std::uint32_t m_nextPlayerId = 1000;
+    std::uint64_t m_nextWander = 0, m_nextPing = 0;
+    std::uint32_t m_pingValue = 0;
+    std::uint32_t m_wanderSeed = 0x1234567;
+    std::map<std::string, std::uint32_t> m_channelIds;
 };
 }

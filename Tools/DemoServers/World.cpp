@@ -119,7 +119,7 @@ Account* World::Find(const std::string& name)
     return found == m_accounts.end() ? nullptr : &found->second;
 }
 
-std::string World::NewTicket()
+std::string World::NewTicket(const std::string& account, const std::string& role)
 {
     if (m_tickets.empty())
         m_ticketSeed ^= static_cast<std::uint32_t>(std::time(nullptr));
@@ -132,19 +132,80 @@ std::string World::NewTicket()
         m_ticketSeed ^= m_ticketSeed << 5;
         ticket.push_back(static_cast<char>(m_ticketSeed & 0xFF));
     }
-    m_tickets[ticket] = false;
+    Ticket& entry = m_tickets[ticket];
+    entry.account = account;
+    entry.role = role;
     return ticket;
 }
 
-std::string World::TakeTicket(const std::string& ticket)
+std::string World::TakeTicket(const std::string& ticket, std::string* account, std::string* role)
 {
     auto found = m_tickets.find(ticket);
     if (found == m_tickets.end())
         return "no";
-    if (found->second)
+    if (account)
+        *account = found->second.account;
+    if (role)
+        *role = found->second.role;
+    if (found->second.used)
         return "used";
-    found->second = true;
+    found->second.used = true;
     return "yes";
+}
+
+const Role* World::FindRole(const std::string& account, const std::string& role)
+{
+    const Account* owner = Find(account);
+    if (!owner)
+        return nullptr;
+    for (const Role& r : owner->roles)
+        if (r.name == role)
+            return &r;
+    return nullptr;
+}
+
+std::string World::SetEntry(const std::vector<std::string>& words)
+{
+    std::map<std::string, std::string> options;
+    unsigned long x = 0, y = 0, step = 0;
+    if (words.size() < 2 || !ParseOptions(words, 2, options))
+        return "map ID [x=X] [y=Y] [step=N]";
+    if (!Number(options, "x", x) || !Number(options, "y", y) || !Number(options, "step", step))
+        return "a number is expected";
+    entry.map = std::atoi(words[1].c_str());
+    if (options.count("x"))
+        entry.x = static_cast<int>(x);
+    if (options.count("y"))
+        entry.y = static_cast<int>(y);
+    if (options.count("step"))
+        entry.step = static_cast<int>(step);
+    return "";
+}
+
+std::string World::AddNpc(const std::vector<std::string>& words)
+{
+    std::map<std::string, std::string> options;
+    if (words.size() < 5 || !ParseOptions(words, 5, options))
+        return "npc TEMPLATE X Y NAME [kind=N] [camp=N] [series=N] [level=N] [wander=R] [dialog=TEXT]";
+    unsigned long kind = 0, camp = 0, series = 0, level = 1, wander = 0;
+    if (!Number(options, "kind", kind) || !Number(options, "camp", camp) || !Number(options, "series", series) ||
+        !Number(options, "level", level) || !Number(options, "wander", wander))
+        return "a number is expected";
+    WorldNpc npc;
+    // Server ids of NPCs start at 5000; players get theirs from 1000.
+    npc.serverId = 5000 + static_cast<std::uint32_t>(npcs.size());
+    npc.templateId = std::atoi(words[1].c_str());
+    npc.homeX = npc.x = std::atoi(words[2].c_str());
+    npc.homeY = npc.y = std::atoi(words[3].c_str());
+    npc.name = words[4];
+    npc.kind = static_cast<unsigned>(kind);
+    npc.camp = static_cast<unsigned>(camp);
+    npc.series = static_cast<unsigned>(series);
+    npc.level = static_cast<unsigned>(level);
+    npc.wander = static_cast<int>(wander);
+    npc.dialog = options["dialog"];
+    npcs.push_back(npc);
+    return "";
 }
 
 std::string AppearanceBytes(size_t role, size_t size)

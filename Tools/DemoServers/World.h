@@ -18,6 +18,31 @@ struct Role
     unsigned level = 1;
 };
 
+// A world NPC of the game server: it stands, wanders about its home, or talks when clicked.
+struct WorldNpc
+{
+    std::uint32_t serverId = 0;
+    int templateId = 0;
+    unsigned kind = 0;               // 0 fighting, 3 talks
+    unsigned camp = 0;
+    unsigned series = 0;
+    unsigned level = 1;
+    int homeX = 0, homeY = 0;
+    int x = 0, y = 0;
+    int wander = 0;                  // radius in map pixels; 0: stands
+    std::string name;
+    std::string dialog;              // "question|answer|answer"; empty: no dialog
+};
+
+// Where players enter: the map (sub-world id) and its first point; each further player of the
+// world enters a step to the east of the one before.
+struct EntryPoint
+{
+    int map = 1;
+    int x = 52096, y = 206144;
+    int step = 96;
+};
+
 struct Account
 {
     std::string name;
@@ -50,15 +75,29 @@ public:
     // "account ..." and "role ..." lines; an empty text on success, else what is wrong.
     std::string AddAccount(const std::vector<std::string>& words);
     std::string AddRole(const std::vector<std::string>& words);
+    // "map ..." and "npc ..." lines.
+    std::string SetEntry(const std::vector<std::string>& words);
+    std::string AddNpc(const std::vector<std::string>& words);
     Account* Find(const std::string& name);
+    const Role* FindRole(const std::string& account, const std::string& role);
 
-    std::string NewTicket();
-    // "yes" for a ticket handed out and not used before (it is used now), "used", or "no".
-    std::string TakeTicket(const std::string& ticket);
+    // A ticket for the account's role (a permit or a server change names them).
+    std::string NewTicket(const std::string& account = "", const std::string& role = "");
+    // "yes" for a ticket handed out and not used before (it is used now), "used", or "no"; the
+    // account and role it was handed out for.
+    std::string TakeTicket(const std::string& ticket, std::string* account = nullptr, std::string* role = nullptr);
+
+    EntryPoint entry;
+    std::vector<WorldNpc> npcs;
 
 private:
+    struct Ticket
+    {
+        bool used = false;
+        std::string account, role;
+    };
     std::map<std::string, Account> m_accounts;
-    std::map<std::string, bool> m_tickets;   // ticket -> used
+    std::map<std::string, Ticket> m_tickets;
     std::uint32_t m_ticketSeed = 0x2545F491;
 };
 

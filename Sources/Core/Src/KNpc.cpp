@@ -1046,6 +1046,7 @@ void KNpc::Activate()
     int nX, nY;
     GetMapPos(&nX, &nY);
     m_Res.UpdateScenePos(nX, nY, m_nHeight, IsLocalPlayer());
+    m_Res.PlaceInScene(m_nIndex, IsLocalPlayer());
     // 14.-16.
     if (m_nKind == kind_notimeout4 || m_nKind == kind_notimeout5)
         m_dwLastUpdate = static_cast<std::uint32_t>(SubWorld[m_nSubWorldIndex].m_nFrameCounter);

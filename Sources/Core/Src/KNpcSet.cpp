@@ -195,6 +195,7 @@ void KNpcSet::Remove(int nIndex)
         return;
     KNpc& npc = Npc[nIndex];
     const int nSubWorld = npc.m_nSubWorldIndex;
+    npc.m_Res.RemoveFromScene();
     LeaveRegion(npc);
     npc.DeleteAllStates();
     npc.m_SkillList.Clear();

@@ -216,7 +216,7 @@ TEST_F(MisslePaint, AFlyingMissileTakesItsPlaceInTheSceneAndLeavesItWhenRemoved)
     {
         tq::RecordingGameObjects objects;
         g_ScenePlace.Paint();
-        EXPECT_EQ(objects.Indexes(LAYER_SORTED), (std::vector<int>{n}));
+        EXPECT_EQ(objects.Indexes(LAYER_SORTED, 7), (std::vector<int>{n})) << "beside its caster, drawn too";
     }
     MissleSet.Remove(n);
     EXPECT_EQ(Missle[n].m_pSceneEntry, nullptr);

@@ -9,11 +9,13 @@
 #include "CorePicture.h"
 #include "CoreSoundCache.h"
 #include "KOption.h"
+#include "KUiObject.h"
 #include "KSubWorldSet.h"
 #include "KWavSound.h"
 #include "Npc/KNpcResList.h"
 #include "Npc/KStateEffectTable.h"
 #include "PreviewRecords.h"
+#include "Scene/KSceneObjTree.h"
 #include "Scene/KScenePlaceC.h"
 #include "StateHeadSprites.h"
 #include "StringFunctions.h"
@@ -482,6 +484,17 @@ void KNpcRes::UpdateScenePos(int x, int y, int z, bool bFocus)
     m_nZpos = z;
     if (bFocus)
         g_ScenePlace.SetFocusPosition(x, y, z);
+}
+
+void KNpcRes::PlaceInScene(int nNpcIndex, bool bLocalPlayer)
+{
+    const unsigned uLayers = LAYER_SORTED | LAYER_OVER | (bLocalPlayer ? LAYER_LIGHT : 0);
+    g_ScenePlace.MoveObject(UOG_NPC, nNpcIndex, m_nXpos, m_nYpos, m_nZpos, &m_pSceneEntry, static_cast<int>(uLayers));
+}
+
+void KNpcRes::RemoveFromScene()
+{
+    g_ScenePlace.RemoveObject(&m_pSceneEntry);
 }
 
 bool KNpcRes::IsFullBodyArmor() const

@@ -8,6 +8,7 @@
 
 class KCacheNode;
 class KNpcResList;
+struct KSceneTreeEntry;
 class KStateEffectTable;
 class KWavSound;
 struct KUiAvatarPaint;
@@ -72,6 +73,11 @@ public:
 
     // The NPC's map position; the local player's figure moves the view's focus with it.
     void UpdateScenePos(int x, int y, int z, bool bFocus);
+    // Moves the NPC's entry in the scene's drawing order to the recorded position (body and head
+    // layers; the local player's carries its light), and takes it out again.
+    void PlaceInScene(int nNpcIndex, bool bLocalPlayer);
+    void RemoveFromScene();
+    const KSceneTreeEntry* SceneEntry() const { return m_pSceneEntry; }
 
     // Draws the figure for the direction 0..63 and frame f of an action of c frames (c below 1:
     // every sprite runs by time).
@@ -147,6 +153,7 @@ private:
     void FadeTrail();
 
     int m_nXpos, m_nYpos, m_nZpos;  // the NPC's map position and height
+    KSceneTreeEntry* m_pSceneEntry = nullptr;   // the NPC's place in the scene's drawing order
     int m_nAction;                 // the NPC's sprite action
     int m_nActionIndex;            // the resource action: the column in the node's tables
     int m_bNormal;

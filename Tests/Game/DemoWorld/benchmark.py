@@ -1,0 +1,158 @@
+#!/usr/bin/env python3
+"""Figures of the client in the demo world, measured from outside: the seconds from the process's
+start to its first frame of the world (timed screenshots), and for 30 seconds in the world the
+time between two paints and the processor time a paint costs, from the client's diagnostics log
+(a line every 5 s with its loop passes and paints) and the process's processor time. The start
+screen, measured the same way in the same run, is the baseline of the ratio lines.
+
+Frames are not capped low for it: the client runs from a copy of the game folder with config.ini
+asking for 144 paints a second.
+
+Usage: benchmark.py --game-exe PATH --game-dir DIR --servers PATH --world FILE --out DIR
+"""
+import glob
+import os
+import re
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import end_to_end as e2e  # noqa: E402
+
+SECONDS = 30
+WINDOW_S = 5
+TICKS_PER_S = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / TICKS_PER_S
+
+
+def percentile(values, fraction):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(fraction * len(ordered)))]
+
+
+class Client:
+    """One Game.exe from the benchmark's folder, with the diagnostics log on."""
+
+    def __init__(self, world, display, words):
+        self.world = world
+        folder = world.args.game_dir
+        env = dict(os.environ, DISPLAY=display.name, WINEDEBUG="-all", TQ_CLIENT_DIAG="1")
+        env.update(world.args.wine_env)
+        self.temp = os.path.join(world.args.wine_env.get("WINEPREFIX", os.path.expanduser("~/.wine")),
+                                 "drive_c", "users", os.environ.get("USER", "root"), "Temp")
+        self.started = time.time()
+        self.process = world.start(["wine", os.path.join(folder, "Game.exe")] + words, cwd=folder, env=env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.log = None
+
+    def diag_lines(self):
+        if not self.log:
+            path = os.path.join(self.temp, "TQ-client-*.log")
+            newest = [p for p in glob.glob(path) if os.path.getmtime(p) >= self.started - 1]
+            if not newest:
+                return []
+            self.log = max(newest, key=os.path.getmtime)
+        with open(self.log, encoding="latin-1") as f:
+            return f.read().splitlines()
+
+    def counters(self):
+        """(loop passes, paints) of the last status line, and how many status lines there are."""
+        lines = [l for l in self.diag_lines() if "GameLoop totalLoops=" in l]
+        if not lines:
+            return None, 0
+        match = re.search(r"totalLoops=(\d+) totalPaints=(\d+)", lines[-1])
+        return (int(match.group(1)), int(match.group(2))), len(lines)
+
+    def windows(self, seconds):
+        """Paint intervals and processor milliseconds per paint, one figure per 5-s status line."""
+        intervals, costs = [], []
+        last, count = self.counters()
+        deadline = time.time() + seconds + 2 * WINDOW_S
+        cpu = cpu_seconds(self.process.pid)
+        while len(intervals) < seconds // WINDOW_S and time.time() < deadline:
+            time.sleep(0.2)
+            now, number = self.counters()
+            if number == count or now is None:
+                continue
+            cpu_now = cpu_seconds(self.process.pid)
+            paints = now[1] - last[1] if last is not None else 0
+            if paints > 0:
+                intervals.append(WINDOW_S * 1000.0 / paints)
+                costs.append((cpu_now - cpu) * 1000.0 / paints)
+            last, count, cpu = now, number, cpu_now
+        if not intervals:
+            raise e2e.Failure("the diagnostics log shows no paints (%s)" % self.log)
+        return intervals, costs
+
+    def stop(self, display):
+        e2e.close(display)
+        self.process.wait(timeout=e2e.WAIT_S)
+
+
+def main():
+    parser = e2e.argparse.ArgumentParser()
+    for name in ("--game-exe", "--game-dir", "--servers", "--world", "--out"):
+        parser.add_argument(name, required=True)
+    args = e2e.prepare(parser)
+    e2e.own_game_folder(args, "game", "[Render]\r\nTargetFPS=144\r\nBackgroundFPS=144\r\n")
+    with e2e.TurnAtTheGateway():
+        world = e2e.World(args)
+        try:
+            world.start_servers()
+            display = e2e.Display(world)
+
+            # The baseline: the start screen, without a login.
+            client = Client(world, display, ["1", "2", "3", "0", "800", "600", "0"])
+            deadline = time.time() + e2e.WAIT_S
+            while not any("GameLoop entered" in l for l in client.diag_lines()):
+                if time.time() > deadline:
+                    raise e2e.Failure("the client never reached its main loop")
+                time.sleep(0.05)
+            to_start = time.time() - client.started
+            start_intervals, start_costs = client.windows(SECONDS // 2)
+            client.stop(display)
+
+            # The world: logged in at once; the first screenshot that shows it.
+            client = Client(world, display, ["demo", "demo", "Hero", "0", "800", "600", "0"])
+            check = e2e.world_view(e2e.MAN, None)
+            deadline = time.time() + e2e.WAIT_S
+            while True:
+                shot = display.shot(os.path.join(args.out, "benchmark-world.png"))
+                if isinstance(check(shot), dict):
+                    break
+                if time.time() > deadline:
+                    raise e2e.Failure("the world never showed (%s)" % check(shot))
+            to_world = time.time() - client.started
+            intervals, costs = client.windows(SECONDS)
+            client.stop(display)
+        finally:
+            world.stop()
+
+    print("seconds from the process's start to its main loop: %.2f" % to_start)
+    print("seconds from the process's start to the first frame of the world: %.2f" % to_world)
+    print("world, ms between paints over %d s: median %.1f, 99th percentile %.1f" %
+          (SECONDS, percentile(intervals, 0.5), percentile(intervals, 0.99)))
+    print("world, processor ms of all its threads per paint (paint and logic together): median %.2f, 99th percentile %.2f" %
+          (percentile(costs, 0.5), percentile(costs, 0.99)))
+    print("start screen, ms between paints: median %.1f; processor ms per paint: median %.2f" %
+          (percentile(start_intervals, 0.5), percentile(start_costs, 0.5)))
+    print("ratio seconds to the world / seconds to the start screen: %.2f" % (to_world / to_start))
+    print("ratio world ms between paints / start screen ms between paints: %.2f" %
+          (percentile(intervals, 0.5) / percentile(start_intervals, 0.5)))
+    print("ratio world processor ms per paint / start screen processor ms per paint: %.2f" %
+          (percentile(costs, 0.5) / max(percentile(start_costs, 0.5), 0.001)))
+    return 0
+
+
+if __name__ == "__main__":
+    try:
+        sys.exit(main())
+    except e2e.Failure as failure:
+        e2e.log("FAIL: %s" % failure)
+        sys.exit(1)

@@ -1,0 +1,475 @@
+#!/usr/bin/env python3
+"""The client against the demo world, end to end: two Game.exe log in through the gateway, pick
+their roles and enter the map; their screens show the world; a click makes one walk, the server
+and the other client see it.
+
+Each client runs on an X display of its own (Xvfb started here) in the Wine prefix of the test's
+device slot, from a copy of the build's game folder. The demo servers listen on the gateway's fixed port 6622, so runs of this test on
+one machine take turns through a lock file. Every process started here is stopped at the end,
+also when the test fails or is stopped.
+
+Usage: end_to_end.py --game-exe PATH --game-dir DIR --servers PATH --world FILE --out DIR
+"""
+import argparse
+import fcntl
+import glob
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+GATEWAY_PORT = 6622
+WINDOW_TITLE = "Sarnoth"
+LOCK_FILE = "/tmp/tq-demo-world-6622.lock"
+WAIT_S = 90
+
+# Colours of the generated sprites (Tools/GameData), as the 16-bit canvas shows them.
+GROUND = [(150, 120, 70), (120, 95, 55)]
+MAN = (106, 74, 42)          # the man's coat (Hero)
+LADY = (138, 58, 90)         # the lady's coat (Mai)
+MERCHANT = (192, 160, 48)    # the merchant's coat (the NPC Ba Lao)
+BAR = (58, 44, 28)           # the player bar's ground
+
+# Places in the client area of the 800 x 600 layouts: the player bar's chat input and the chat pane.
+CHAT_INPUT = (150, 536 + 39 + 8)
+CHAT_PANE = (12, 280, 360, 480)
+
+
+class Failure(Exception):
+    pass
+
+
+def log(text):
+    print(time.strftime("[%H:%M:%S] ") + text, flush=True)
+
+
+def near(pixel, colour, tolerance=14):
+    return all(abs(p - c) <= tolerance for p, c in zip(pixel, colour))
+
+
+class Shot:
+    """A screenshot of one display as RGB rows; found colours as sampled points."""
+
+    def __init__(self, data, width, height, path):
+        self.data, self.width, self.height, self.path = data, width, height, path
+
+    def data_box(self, x0, y0, x1, y1):
+        """The bytes of a rectangle, row after row."""
+        return b"".join(self.data[(y * self.width + x0) * 3:(y * self.width + x1) * 3] for y in range(y0, y1))
+
+    def points(self, colours, step=2, box=None):
+        x0, y0, x1, y1 = box or (0, 0, self.width, self.height)
+        found = []
+        data, width = self.data, self.width
+        for y in range(y0, y1, step):
+            row = y * width * 3
+            for x in range(x0, x1, step):
+                i = row + x * 3
+                pixel = (data[i], data[i + 1], data[i + 2])
+                if any(near(pixel, c) for c in colours):
+                    found.append((x, y))
+        return found
+
+
+def type_line(display, text):
+    """Types a line into the active window's empty input (what a chat input keeps of the last
+    line, such as a whisper's "/name ", is rubbed out first) and ends it with Enter."""
+    env = dict(os.environ, DISPLAY=display.name)
+    subprocess.run(["xdotool", "key", "End"], env=env, timeout=20, capture_output=True)
+    subprocess.run(["xdotool", "key", "--repeat", "40", "--delay", "10", "BackSpace"], env=env, timeout=30,
+                   capture_output=True)
+    subprocess.run(["xdotool", "type", "--delay", "30", text], env=env, timeout=30, capture_output=True)
+    subprocess.run(["xdotool", "key", "Return"], env=dict(os.environ, DISPLAY=display.name), timeout=20,
+                   capture_output=True)
+
+
+def click(display, point):
+    subprocess.run(["xdotool", "mousemove", str(point[0]), str(point[1]), "click", "1"],
+                   env=dict(os.environ, DISPLAY=display.name), timeout=20, capture_output=True)
+
+
+def close(display):
+    """Alt+F4 on the client's window, which fills the display from near its top-left corner:
+    Windows' default turns it into WM_CLOSE. A click first makes it the active window (all the
+    clients share one desktop, whose keys go to the window last clicked); the point lies beside
+    the start screen's buttons and is a walk in the world."""
+    subprocess.run(["xdotool", "mousemove", "600", "500", "click", "1", "key", "alt+F4"],
+                   env=dict(os.environ, DISPLAY=display.name), timeout=20, capture_output=True)
+
+
+def centre_of(points):
+    return (sum(p[0] for p in points) // len(points), sum(p[1] for p in points) // len(points))
+
+
+class Display:
+    def __init__(self, world):
+        read, write = os.pipe()
+        self.process = world.start(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24",
+                                    "-nolisten", "tcp", "-ac"], pass_fds=(write,),
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = b""
+        deadline = time.time() + 20
+        while not number.endswith(b"\n") and time.time() < deadline:
+            chunk = os.read(read, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read)
+        if not number.strip():
+            raise Failure("Xvfb did not start")
+        self.name = ":" + number.decode().strip()
+
+    def shot(self, path):
+        raw = subprocess.run(["import", "-display", self.name, "-window", "root", "-depth", "8", "rgb:-"],
+                             capture_output=True, timeout=30).stdout
+        subprocess.run(["convert", "-size", "1024x768", "-depth", "8", "rgb:-", path], input=raw, timeout=30)
+        if len(raw) != 1024 * 768 * 3:
+            raise Failure("no screenshot of " + self.name)
+        return Shot(raw, 1024, 768, path)
+
+
+class World:
+    def __init__(self, args):
+        self.args = args
+        self.processes = []
+        self.log_lines = []
+        self.log_file = os.path.join(args.out, "demo-world-servers.log")
+
+    def start(self, command, **kwargs):
+        process = subprocess.Popen(command, stdin=subprocess.DEVNULL, start_new_session=True, **kwargs)
+        self.processes.append(process)
+        return process
+
+    def stop(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                try:
+                    os.killpg(process.pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+        for process in reversed(self.processes):
+            try:
+                process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                os.killpg(process.pid, signal.SIGKILL)
+                process.wait()
+        self.processes = []
+
+    # The servers' log, read as it grows.
+    def start_servers(self, keep_log=False):
+        """Starts the servers; the number of log lines before their start."""
+        if not keep_log and os.path.exists(self.log_file):
+            os.remove(self.log_file)
+        before = len(self.read_log()) if keep_log else 0
+        self.servers = self.start([self.args.servers, "--script", self.args.world, "--gateway-port",
+                                   str(GATEWAY_PORT), "--game-port", "0", "--log", self.log_file],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        self.wait_for(r"listening game", 20, after=before)
+        return before
+
+    def kill_servers(self):
+        self.servers.kill()
+        self.servers.wait()
+        self.servers = None
+
+    def read_log(self):
+        if self.servers and self.servers.poll() is not None:
+            error = self.servers.stderr.read().decode(errors="replace")
+            raise Failure("the demo servers ended: " + error.strip())
+        try:
+            with open(self.log_file, encoding="latin-1") as f:
+                self.log_lines = f.read().splitlines()
+        except FileNotFoundError:
+            self.log_lines = []
+        return self.log_lines
+
+    def wait_for(self, pattern, timeout=WAIT_S, after=0):
+        """The first log line from line `after` on that matches; waits for it."""
+        deadline = time.time() + timeout
+        while True:
+            lines = self.read_log()
+            for number in range(after, len(lines)):
+                if re.search(pattern, lines[number]):
+                    return number, lines[number]
+            if time.time() > deadline:
+                raise Failure("the servers never logged /%s/ (log: %s)" % (pattern, self.log_file))
+            time.sleep(0.2)
+
+    def start_client(self, display, account, role, words=None):
+        env = dict(os.environ, DISPLAY=display.name, WINEDEBUG="-all")
+        env.update(self.args.wine_env)
+        words = words or [account, "demo", role, "0", "800", "600", "0"]
+        log("client %s (%s) on %s" % (account, role, display.name))
+        return self.start(["wine", self.args.game_exe] + words, cwd=self.args.game_dir, env=env,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def await_shot(display, name, check, timeout=WAIT_S):
+    """Screenshots until check(shot) gives a result other than None; fails with its last reason."""
+    deadline = time.time() + timeout
+    reason = "no screenshot"
+    while time.time() < deadline:
+        shot = display.shot(name)
+        result = check(shot)
+        if isinstance(result, str):
+            reason = result
+        elif result is not None:
+            return shot, result
+        time.sleep(0.3)
+    raise Failure("%s: %s (see %s)" % (os.path.basename(name), reason, name))
+
+
+def window_origin(display, timeout=WAIT_S):
+    """The root position of the client's window (its X window is its client area)."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        out = subprocess.run(["xdotool", "search", "--name", WINDOW_TITLE, "getwindowgeometry"],
+                             env=dict(os.environ, DISPLAY=display.name), capture_output=True, text=True,
+                             timeout=20).stdout
+        match = re.search(r"Position: (-?\d+),(-?\d+)", out)
+        if match:
+            return int(match.group(1)), int(match.group(2))
+        time.sleep(0.2)
+    raise Failure("no client window on " + display.name)
+
+
+def world_view(own, other):
+    """The screen of a client in the world: ground, its own figure at the centre of the view, the
+    other player's figure and the NPC. The figures' centres, or the reason it is not so yet."""
+    def check(shot):
+        ground = shot.points(GROUND, step=8)
+        if len(ground) < 2000:
+            return "no ground (%d ground points)" % len(ground)
+        left, right = min(p[0] for p in ground), max(p[0] for p in ground)
+        top, bottom = min(p[1] for p in ground), max(p[1] for p in ground)
+        centre = ((left + right) // 2, (top + bottom) // 2)
+        # The client area's exact corner: the first painted pixels left of and above the ground.
+        lit = lambda x, y: sum(shot.data[(y * shot.width + x) * 3:(y * shot.width + x) * 3 + 3]) > 60
+        area_left = next((x for x in range(0, left + 1) if lit(x, top + 60)), left)
+        area_top = next((y for y in range(0, top + 1) if lit(centre[0], y)), top)
+        left, top = area_left, area_top
+        mine = shot.points([own], box=(centre[0] - 60, centre[1] - 100, centre[0] + 60, centre[1] + 60))
+        if len(mine) < 40:
+            return "no own figure at the centre %s (%d points)" % (str(centre), len(mine))
+        view = (left, top, left + 800, top + 536)   # above the player bar
+        theirs = shot.points([other], box=view) if other else [centre]
+        if len(theirs) < 40 and other:
+            return "no other player (%d points)" % len(theirs)
+        npc = shot.points([MERCHANT], box=view)
+        if len(npc) < 40:
+            return "no NPC (%d points)" % len(npc)
+        bar = shot.points([BAR], box=(left, top + 536, left + 800, top + 600))
+        if len(bar) < 500:
+            return "no player bar (%d points)" % len(bar)
+        return {"centre": centre, "own": centre_of(mine), "other": centre_of(theirs), "npc": centre_of(npc),
+                "area": (area_left, area_top)}
+    return check
+
+
+def prepare(parser):
+    """The arguments as absolute paths, with the Wine prefix of the test's device slot
+    (Tools/wine-run's rule) or the caller's."""
+    args = parser.parse_args()
+    for name in ("game_exe", "game_dir", "servers", "world", "out"):
+        setattr(args, name, os.path.abspath(getattr(args, name)))
+    os.makedirs(args.out, exist_ok=True)
+    args.wine_env = {}
+    slots = os.environ.get("TQ_SLOTS_DIR")
+    for i in range(int(os.environ.get("CTEST_RESOURCE_GROUP_COUNT", "0"))):
+        kind = os.environ["CTEST_RESOURCE_GROUP_%d" % i]
+        slot = os.environ["CTEST_RESOURCE_GROUP_%d_%s" % (i, kind.upper())].split(",")[0][len("id:"):]
+        with open(os.path.join(slots, slot + ".env")) as f:
+            args.wine_env["WINEPREFIX"] = re.search(r"WINEPREFIX=(\S+)", f.read()).group(1)
+    if "WINEPREFIX" not in args.wine_env and os.environ.get("WINEPREFIX"):
+        args.wine_env["WINEPREFIX"] = os.environ["WINEPREFIX"]
+    # A stopped test still stops what it started.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+    return args
+
+
+def own_game_folder(args, name, config=""):
+    """A copy of the game folder with Game.exe and its libraries beside, in the output folder: the
+    clients write their user files there, not into the build's game folder that other tests read.
+    `config` is the config.ini beside the program. Points args.game_exe and args.game_dir at it."""
+    folder = os.path.join(args.out, name)
+    shutil.rmtree(folder, ignore_errors=True)
+    shutil.copytree(args.game_dir, folder)
+    programs = os.path.dirname(args.game_exe)
+    for program in ["Game.exe"] + [os.path.basename(p) for p in glob.glob(os.path.join(programs, "*.dll"))]:
+        shutil.copy(os.path.join(programs, program), folder)
+    if config:
+        with open(os.path.join(folder, "config.ini"), "w") as f:
+            f.write(config)
+    args.game_exe, args.game_dir = os.path.join(folder, "Game.exe"), folder
+
+
+class TurnAtTheGateway:
+    """Holds the machine's gateway port for one run: the demo worlds of other runs wait."""
+
+    def __enter__(self):
+        self.lock = open(LOCK_FILE, "w")
+        log("waiting for the gateway's port")
+        fcntl.flock(self.lock, fcntl.LOCK_EX)
+        return self
+
+    def __exit__(self, *_):
+        self.lock.close()
+
+
+def run(args):
+    """The whole road; True when it failed."""
+    world = World(args)
+    failed = False
+    try:
+        world.start_servers()
+        first, second = Display(world), Display(world)
+        clients = [(world.start_client(first, "demo", "Hero"), "Hero"),
+                   (world.start_client(second, "demo2", "Mai"), "Mai")]
+        for role in ("Hero", "Mai"):
+            world.wait_for(r'recv 67 entered .*role="%s"' % role)
+            log("%s entered the map" % role)
+
+        shot_a, seen_a = await_shot(first, os.path.join(args.out, "demo-world-hero.png"), world_view(MAN, LADY))
+        log("Hero's screen: %s" % seen_a)
+        shot_b, seen_b = await_shot(second, os.path.join(args.out, "demo-world-mai.png"), world_view(LADY, MAN))
+        log("Mai's screen: %s" % seen_b)
+
+        # A click north-east of Hero's figure, on open ground away from the chat pane in the
+        # bottom-left corner: the server receives the walk or run.
+        own = seen_a["own"]
+        before = len(world.read_log())
+        target = (own[0] + 160, own[1] - 40)
+        click(first, target)
+        _, line = world.wait_for(r'recv 7[56] (walk|run) .*role="Hero"', after=before)
+        log("the server saw: " + line)
+        x, y = int(re.search(r" x=(-?\d+)", line).group(1)), int(re.search(r" y=(-?\d+)", line).group(1))
+        world.wait_for(r"sent 8[45] npc-(walk|run) id=\d+ x=%d y=%d" % (x, y), after=before)
+
+        def moved(on_screen, figure, start):
+            def check(shot):
+                area = seen_a["area"]
+                points = shot.points([figure], box=(area[0], area[1], area[0] + 800, area[1] + 536))
+                if len(points) < 40:
+                    return "the figure is gone"
+                now = centre_of(points)
+                if abs(now[0] - start[0]) + abs(now[1] - start[1]) < 24:
+                    return "the figure has not moved from %s" % str(start)
+                return now
+            return check
+        # Hero's own view follows him: the NPC moves across his screen; on Mai's screen Hero moves.
+        _, npc_now = await_shot(first, os.path.join(args.out, "demo-world-hero-walked.png"),
+                                moved(first, MERCHANT, seen_a["npc"]))
+        log("on Hero's screen the NPC went from %s to %s" % (seen_a["npc"], npc_now))
+        _, hero_now = await_shot(second, os.path.join(args.out, "demo-world-mai-saw-walk.png"),
+                                 moved(second, MAN, seen_b["other"]))
+        log("on Mai's screen Hero went from %s to %s" % (seen_b["other"], hero_now))
+
+        # Chat: a private line typed in Hero's chat input reaches Mai's chat pane, and so does a
+        # line on the channel both joined.
+        pane = lambda shot, area: shot.data_box(area[0] + CHAT_PANE[0], area[1] + CHAT_PANE[1],
+                                               area[0] + CHAT_PANE[2], area[1] + CHAT_PANE[3])
+        for line, pattern in (("&City Chao ca lang", r'recv 251 channel-chat channel=\d+ from="Hero" text="Chao ca lang"'),
+                              ("/Mai Xin chao Mai", r'recv 251 private-chat from="Hero" to="Mai" online=1 text="Xin chao Mai"')):
+            before = len(world.read_log())
+            quiet = pane(second.shot(os.path.join(args.out, "demo-world-mai-pane.png")), seen_b["area"])
+            area = seen_a["area"]
+            click(first, (area[0] + CHAT_INPUT[0], area[1] + CHAT_INPUT[1]))
+            type_line(first, line)
+            world.wait_for(pattern, after=before)
+            world.wait_for(r"sent 251 (private|channel)-line .*from=\"Hero\"", after=before)
+
+            def arrived(shot):
+                changed = sum(1 for a, b in zip(pane(shot, seen_b["area"]), quiet) if a != b)
+                return True if changed >= 60 else "Mai's chat pane shows nothing new (%d bytes)" % changed
+            await_shot(second, os.path.join(args.out, "demo-world-mai-chat.png"), arrived)
+            log("Hero's line %r reached Mai's chat pane" % line)
+
+        # A click on the NPC, once Hero stands still: he goes up to it and asks the server for its
+        # dialog.
+        last = [None]
+
+        def still(shot):
+            points = shot.points([MERCHANT])
+            now = centre_of(points) if len(points) >= 40 else None
+            steady, last[0] = now is not None and now == last[0], now
+            return now if steady else "the NPC still moves across the screen"
+        _, npc_now = await_shot(first, os.path.join(args.out, "demo-world-hero-stands.png"), still)
+        before = len(world.read_log())
+        click(first, npc_now)
+        world.wait_for(r'recv 103 dialog-request .*npc=5000 known=yes', after=before)
+        world.wait_for(r'sent 116 script-action dialog npc=5000', after=before)
+        log("a click on the NPC asked the server for its dialog")
+
+        # The servers go away and come back: both clients notice the lost link, and their reconnect
+        # windows log them in again by themselves.
+        world.kill_servers()
+        log("the servers were killed")
+        before = world.start_servers(keep_log=True)
+        for role in ("Hero", "Mai"):
+            world.wait_for(r'recv 67 entered .*role="%s"' % role, after=before)
+            log("%s is back in the map" % role)
+        await_shot(first, os.path.join(args.out, "demo-world-hero-back.png"), world_view(MAN, LADY))
+
+        # Alt+F4 (WM_SYSCOMMAND, whose default is WM_CLOSE) ends both clients in the game with code
+        # 0; the server sees their links close.
+        before = len(world.read_log())
+        for display in (first, second):
+            close(display)
+        for client, role in clients:
+            try:
+                code = client.wait(timeout=WAIT_S)
+            except subprocess.TimeoutExpired:
+                raise Failure("%s's client did not end on WM_CLOSE" % role)
+            if code != 0:
+                raise Failure("%s's client ended with code %d" % (role, code))
+        for role in ("Hero", "Mai"):
+            world.wait_for(r'left role="%s"' % role, after=before, timeout=20)
+        log("both clients ended with code 0 and left the world")
+
+        # A client at the start screen ends with code 0 by its exit button (the layout's ExitGame,
+        # 20 + 160 wide and 180 + 30 high in the column at 130, 115 of the client area).
+        client = world.start_client(first, "1", "3", words=["1", "2", "3", "0", "800", "600", "0"])
+        area = window_origin(first)
+        await_shot(first, os.path.join(args.out, "demo-world-start-screen.png"),
+                   lambda shot: True if client.poll() is None else "the client ended")
+        # The window may show before the start screen takes clicks: the click is repeated.
+        deadline = time.time() + WAIT_S
+        while client.poll() is None:
+            if time.time() > deadline:
+                raise Failure("the start screen's exit did not end the client")
+            click(first, (area[0] + 130 + 20 + 80, area[1] + 115 + 180 + 15))
+            try:
+                client.wait(timeout=2)
+            except subprocess.TimeoutExpired:
+                pass
+        code = client.returncode
+        if code != 0:
+            raise Failure("the start screen's exit ended the client with code %d" % code)
+        log("the start screen's exit ended the client with code 0")
+        log("PASS")
+    except Failure as failure:
+        failed = True
+        log("FAIL: %s" % failure)
+    finally:
+        world.stop()
+    return failed
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    for name in ("--game-exe", "--game-dir", "--servers", "--world", "--out"):
+        parser.add_argument(name, required=True)
+    args = prepare(parser)
+    own_game_folder(args, "game")
+    failed = False
+    with TurnAtTheGateway():
+        failed = run(args)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

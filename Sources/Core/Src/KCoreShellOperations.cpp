@@ -704,6 +704,12 @@ int KCoreShell::OperationRequest(int nOp, intptr_t p1, intptr_t p2, intptr_t p3)
         return 1;
     case COP_DIALOG_ANSWER:
         return DialogAnswer(n2, SELECT_KIND_BOX, SELECT_FROM_BOX);
+    case COP_DIALOG_CHOICE:
+        // Only the dialog on screen takes a choice, and only once; the record's kind word is 1.
+        if (!g_ClientPlayer().m_bDialogWaiting)
+            return 0;
+        g_ClientPlayer().m_bDialogWaiting = 0;
+        return DialogAnswer(n2, 1, SELECT_FROM_DIALOG);
     case COP_USE_ITEM:
         return UseItem(p1, p2);
     case COP_SET_HAND_SKILLS:

@@ -174,7 +174,7 @@ void Notify(unsigned uId, const void* p1, intptr_t p2)
 
 KPlayer::KPlayer()
     : m_nIndex(0), m_RunStatus(0), m_nSelectedNpc(0), m_nDisplayOption{}, m_nPlayerIndex(0), m_dwID(0),
-      m_nDialogNpc(0), m_szSpeakerName{}, m_szAnswerFunc{}, m_nAnswerCount(0), m_dwDialogScriptId(0),
+      m_nDialogNpc(0), m_szSpeakerName{}, m_szAnswerFunc{}, m_nAnswerCount(0), m_bDialogWaiting(0), m_dwDialogScriptId(0),
       m_dwBoxScriptId(0)
 {
     g_ResetShopState(&m_BuyInfo);
@@ -553,6 +553,7 @@ void KPlayer::ShowDialog(const KScriptActionData& action)
         answer->nValue = -1;
     }
     s_bDialogRemote = action.btRemote;
+    m_bDialogWaiting = 1;
     Notify(CORENOTIFY_NPC_DIALOG, dialog, 0);
 }
 
@@ -1420,6 +1421,7 @@ void KPlayer::SyncFromServer(const unsigned char* pMsg, unsigned uSize)
     m_nSpecialPair[0] = m_nSpecialPair[1] = 0;
     std::memset(m_szAnswerFunc, 0, sizeof(m_szAnswerFunc));
     m_nAnswerCount = 0;
+    m_bDialogWaiting = 0;
     std::memset(npc.m_szChat, 0, sizeof(npc.m_szChat));
     npc.m_nChatLen = 0;
     npc.m_dwChatTime = 0;

@@ -231,6 +231,7 @@ public:
     char          m_szSpeakerName[SPEAKER_NAME_SIZE];   // replaces the NPC's name when set
     char          m_szAnswerFunc[MAX_ANSWER][ANSWER_NAME_SIZE];
     int           m_nAnswerCount;
+    int           m_bDialogWaiting;                 // a dialog handed to the UI waits for its choice
     std::uint32_t m_dwDialogScriptId;               // the script of the local dialog
     std::uint32_t m_dwBoxScriptId;                  // the script of the local message boxes
     // What the item list reads of the player.

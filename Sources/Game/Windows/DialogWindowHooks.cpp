@@ -3,9 +3,12 @@
 #include "CoreNotify.h"
 #include "CoreNotifyRecords.h"
 #include "KUiDaTau.h"
+#include "KUiHelper.h"
+#include "KUiHelper2.h"
 #include "KUiMgsPing.h"
 #include "KUiMsgSel.h"
 #include "KUiNotiInfo.h"
+#include "KUiSelMap.h"
 #include "ShellWindowEntry.h"
 #include "UiShellWindows.h"
 
@@ -61,10 +64,20 @@ void RegisterNotices()
     g_SetCoreNotifyHandler(CORENOTIFY_NOTICE, &OnNotice);
     g_UiShellWindows[UIW_MGS_PING] = ShellWindow<KUiMgsPing>();
 }
+
+void RegisterGuides()
+{
+    g_UiShellWindows[UIW_HELPER] = {[] { return KUiHelper::GetIfVisible() ? 1 : 0; },
+                                    [](int bShow) { KUiHelper::OpenWindow(bShow != 0); },
+                                    [](int bDestroy) { KUiHelper::CloseWindow(bDestroy != 0); }};
+    g_UiShellWindows[UIW_HELPER2] = ShellWindow<KUiHelper2>();
+    g_UiShellWindows[UIW_SEL_MAP] = ShellWindow<KUiSelMap>();
+}
 }
 
 void g_RegisterDialogWindows()
 {
     RegisterNpcDialog();
     RegisterNotices();
+    RegisterGuides();
 }

@@ -13,6 +13,7 @@
 #include "KUiObject.h"
 #include "KUiPlayerBar.h"
 #include "KUiPlayerControlBar.h"
+#include "LoginWindowHooks.h"
 #include "ShellWindowEntry.h"
 #include "SysMsgHooks.h"
 #include "UiScriptHooks.h"
@@ -148,6 +149,12 @@ void RegisterDialogs()
         g_ShowInfoBox(pszText, -1, pRequester, pszAccept, pszRefuse, static_cast<std::uintptr_t>(nParam), pszPicture,
                       static_cast<int>(uAutoCloseMs));
     };
+    // The login window's messages and the reconnect countdown: one button, no auto-close.
+    g_LoginWindowHooks.pfnShowInformation = [](const char* pszText, int nLength, const char* pszButton,
+                                               KWndWindow* pRequester) {
+        KUiInformation::Instance().Show(pszText, pszButton, nullptr, pRequester, 0, nLength, 0);
+    };
+    g_LoginWindowHooks.pfnCloseInformation = [] { KUiInformation::Close(); };
 }
 }
 

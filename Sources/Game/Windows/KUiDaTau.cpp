@@ -13,6 +13,7 @@
 #include "UiMessages.h"
 #include "UiShellWindows.h"
 #include "UiSound.h"
+#include "WindowInstance.h"
 #include "WndManager.h"
 #include "iCoreShell.h"
 
@@ -75,7 +76,7 @@ void KUiDaTau::CloseWindow()
 
 KUiDaTau* KUiDaTau::GetIfVisible()
 {
-    return s_pSelf && s_pSelf->IsVisible() ? s_pSelf : nullptr;
+    return g_VisibleInstance(s_pSelf);
 }
 
 void KUiDaTau::ChooseReward(int nIndex)

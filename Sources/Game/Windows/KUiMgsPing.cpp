@@ -9,6 +9,7 @@
 #include "KUiPlayerBaseInfo.h"
 #include "KUiSession.h"
 #include "UiMessages.h"
+#include "WindowInstance.h"
 #include "WndManager.h"
 #include "iCoreShell.h"
 
@@ -75,7 +76,7 @@ void KUiMgsPing::CloseWindow(bool)
 
 KUiMgsPing* KUiMgsPing::GetIfVisible()
 {
-    return s_pSelf && s_pSelf->IsVisible() ? s_pSelf : nullptr;
+    return g_VisibleInstance(s_pSelf);
 }
 
 void KUiMgsPing::Initialize()

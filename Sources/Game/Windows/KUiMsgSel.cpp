@@ -12,6 +12,7 @@
 #include "RoleScreens.h"
 #include "UiMessages.h"
 #include "UiSound.h"
+#include "WindowInstance.h"
 #include "WndManager.h"
 #include "iCoreShell.h"
 
@@ -92,7 +93,7 @@ void KUiMsgSel::CloseWindow(bool bDestroy)
 
 KUiMsgSel* KUiMsgSel::GetIfVisible()
 {
-    return s_pSelf && s_pSelf->IsVisible() ? s_pSelf : nullptr;
+    return g_VisibleInstance(s_pSelf);
 }
 
 void KUiMsgSel::Initialize()

@@ -7,6 +7,7 @@
 #include "KIniFile.h"
 #include "RoleScreens.h"
 #include "UiLayout.h"
+#include "WindowInstance.h"
 #include "WndManager.h"
 
 namespace
@@ -56,19 +57,12 @@ KUiNotiInfo* KUiNotiInfo::OpenWindow(const char* pszText, bool bPinned)
 
 void KUiNotiInfo::CloseWindow(bool bDestroy)
 {
-    if (!s_pSelf)
-        return;
-    s_pSelf->Hide();
-    if (bDestroy)
-    {
-        s_pSelf->Destroy();
-        s_pSelf = nullptr;
-    }
+    g_CloseInstance(s_pSelf, bDestroy);
 }
 
 KUiNotiInfo* KUiNotiInfo::GetIfVisible()
 {
-    return s_pSelf && s_pSelf->IsVisible() ? s_pSelf : nullptr;
+    return g_VisibleInstance(s_pSelf);
 }
 
 void KUiNotiInfo::HidePinned()

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "CoreNotify.h"
+#include "CoreOperations.h"
+#include "KCoreShell.h"
 #include "CoreNotifyRecords.h"
 #include "KSubWorldSet.h"
 #include "KUiSystemMessage.h"
@@ -160,6 +162,15 @@ TEST_F(ScriptActions, RemoteDialogsAndBoxesAreAnsweredByTheServer)
     action.szData[0] = 'x';
     m_Player.OnScriptAction(&action);
     EXPECT_TRUE(Notes(CORENOTIFY_SYSTEM_MESSAGE).empty()) << "a script's own action with the remote flag";
+}
+
+TEST_F(ScriptActions, TheDialogOnScreenTakesOneChoiceFromTheShell)
+{
+    Deliver(Show(SCRIPT_ACTION_DIALOG, 2, "Q|A|B", 0, 0, 0, 0, 1));
+    m_Link.ClearSent();
+    EXPECT_EQ(1, g_CoreShell.OperationRequest(COP_DIALOG_CHOICE, 0, 1, 0));
+    EXPECT_EQ(0, g_CoreShell.OperationRequest(COP_DIALOG_CHOICE, 0, 0, 0)) << "answered already";
+    EXPECT_EQ(m_Link.Sent(), (std::vector<std::string>{tq::MessageBuilder(96).I32(1).I32(1).Bytes()}));
 }
 
 TEST_F(ScriptActions, QuestNotesAndSystemMessages)

@@ -332,6 +332,7 @@ def run(args):
         for role in ("Hero", "Mai"):
             world.wait_for(r'recv 67 entered .*role="%s"' % role)
             log("%s entered the map" % role)
+        args.entered = True
 
         shot_a, seen_a = await_shot(first, os.path.join(args.out, "demo-world-hero.png"), world_view(MAN, LADY))
         log("Hero's screen: %s" % seen_a)
@@ -467,7 +468,13 @@ def main():
     own_game_folder(args, "game")
     failed = False
     with TurnAtTheGateway():
+        args.entered = False
         failed = run(args)
+        # A Wine client on a loaded machine has been seen to never reach the gateway at its first
+        # start; the whole world starts once more then, and the first failure stays in the log.
+        if failed and not args.entered:
+            log("the clients did not both enter the map: starting the world once more")
+            failed = run(args)
     return 1 if failed else 0
 
 

@@ -188,7 +188,11 @@ TEST_F(Registration, ARedirectionIsNotFollowed)
     const Outcome outcome = Finish(Configuration());
     EXPECT_EQ(outcome.nMode, 0);
     EXPECT_EQ(outcome.Message, kConfigFailed);
-    EXPECT_EQ(m_Service.RequestCount(), m_nRequestsBefore + 1);
+    // The stand-in reports each request on its own line, which may come after the answer.
+    tq::RegistrationService::Request first, again;
+    ASSERT_TRUE(m_Service.NextRequest(first));
+    EXPECT_EQ(first.Path, "/api/mobile/registration-config");
+    EXPECT_FALSE(m_Service.NextRequest(again, 500)) << "asked again at " << again.Path;
 }
 
 TEST(RegistrationCertificate, AServiceWhoseCertificateIsNotTrustedIsNeverAsked)

@@ -8,6 +8,7 @@
 #include "KUiInformation.h"
 #include "KUiInformation1.h"
 #include "KUiInformation2.h"
+#include "LoginWindowHooks.h"
 #include "RecordingWindow.h"
 #include "UiClipboard.h"
 
@@ -105,6 +106,31 @@ TEST_F(Dialogs, TheMessageBoxAnswersItsRequester)
         EXPECT_EQ(c.answer[0] ? nullptr : &requester, box.GetRequester()) << "forgotten once told";
         KUiInformation::Close();
     }
+}
+
+TEST_F(Dialogs, TheLoginScreensMessagesGoToTheMessageBox)
+{
+    // The reconnect countdown and the login window show their texts through the login hooks.
+    KUiInformation& box = KUiInformation::Instance();
+    ASSERT_NE(nullptr, g_LoginWindowHooks.pfnShowInformation);
+    ASSERT_NE(nullptr, g_LoginWindowHooks.pfnCloseInformation);
+    g_LoginWindowHooks.pfnShowInformation("Again in 5 s", 5, "Retry", &requester);
+    ASSERT_TRUE(box.IsVisible());
+    EXPECT_TRUE(box.GetButton(0).IsVisible());
+    EXPECT_FALSE(box.GetButton(1).IsVisible());
+    Step(600000);
+    box.Tick();
+    EXPECT_TRUE(box.IsVisible()) << "no auto-close";
+    Click(box, box.GetButton(0));
+    EXPECT_EQ(std::vector<std::string>{"0 0"}, Answers());
+    EXPECT_FALSE(box.IsVisible());
+
+    log.clear();
+    g_LoginWindowHooks.pfnShowInformation("Wrong password", -1, "Close", nullptr);
+    ASSERT_TRUE(box.IsVisible());
+    g_LoginWindowHooks.pfnCloseInformation();
+    EXPECT_FALSE(box.IsVisible());
+    EXPECT_TRUE(Answers().empty());
 }
 
 TEST_F(Dialogs, TheTextIsCentredInBothBoxes)

@@ -13,6 +13,7 @@
 #include "KClientCallback.h"
 #include "KLogin.h"
 #include "KUiPlayerBar.h"
+#include "LoginWindowHooks.h"
 #include "LoginAccess.h"
 #include "RecordingUiScriptHooks.h"
 #include "TestSupport.h"
@@ -35,6 +36,7 @@ protected:
         ASSERT_TRUE(g_ChatFilter.Initialize());
         KLoginTestAccess::SetStatus(g_Login, LOGIN_STATUS_IN_GAME);
         m_SavedWindowHooks = g_UiWindowHooks;
+        m_SavedLoginHooks = g_LoginWindowHooks;
         s_pSystemTexts = &systemTexts;
         g_RegisterHudWindows();
         g_SysMsgHooks.pfnShowChatSystemText = [](const char* psz, int n) {
@@ -48,6 +50,7 @@ protected:
         UiCloseWindow(UIW_PLAYER_CONTROL_BAR, true);
         g_DropHeldObject();
         g_UiWindowHooks = m_SavedWindowHooks;
+        g_LoginWindowHooks = m_SavedLoginHooks;
         g_UiSettingsHooks[USO_PLAYER_BAR] = {};
         KLoginTestAccess::SetStatus(g_Login, 0);
         g_ChatFilter.Uninitialize();
@@ -81,6 +84,7 @@ protected:
 
 private:
     KUiWindowHooks m_SavedWindowHooks = {};
+    KLoginWindowHooks m_SavedLoginHooks = {};
     static inline std::vector<std::string>* s_pSystemTexts = nullptr;
 };
 }

@@ -140,19 +140,29 @@ struct KFill
     __m128i colours;
 };
 
-// 16 pixels of 16 indices: put(d, index) with the colours one by one, or, when the indices are all
-// one, a fill, whose colour is made again only when the index changes.
-template <class Pixel, class Colour, class Put>
-inline void PutStep(Pixel* d, const uint8_t* index, Colour colour, Put put, KFill& fill)
+template <class Pixel>
+inline void FillStep(Pixel* d, const KFill& fill)
 {
     constexpr int kLanes = 16 / sizeof(Pixel);
-    const __m128i indices = _mm_loadu_si128(reinterpret_cast<const __m128i*>(index));
-    if (!AllEqual(indices))
-        return put(d, index);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(indices, fill.indices)) != 0xFFFF)
-        fill = {indices, Broadcast(colour(index[0]))};
     for (int j = 0; j < 16; j += kLanes)
         StoreLanes(d + j, fill.colours, KLanes<kLanes>());
+}
+
+// 16 pixels of 16 indices: put(d, index) with the colours one by one, or, when the indices are all
+// one, a fill, whose colour is made again only when the index changes. True for a fill.
+template <class Pixel, class Colour, class Put>
+inline bool PutStep(Pixel* d, const uint8_t* index, Colour colour, Put put, KFill& fill)
+{
+    const __m128i indices = _mm_loadu_si128(reinterpret_cast<const __m128i*>(index));
+    if (!AllEqual(indices))
+    {
+        put(d, index);
+        return false;
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(indices, fill.indices)) != 0xFFFF)
+        fill = {indices, Broadcast(colour(index[0]))};
+    FillStep(d, fill);
+    return true;
 }
 
 // The colours of n indices in steps of 16, the last step overlapping the one before it where n is
@@ -164,8 +174,18 @@ inline void PutIndexed(Pixel* d, const uint8_t* index, int n, Colour colour, Put
     if (n < 16)
         return small(d, index, n);
     KFill fill = {_mm_set1_epi8(static_cast<char>(index[0])), Broadcast(colour(index[0]))};
-    for (int i = 0; i + 16 <= n; i += 16)
-        PutStep(d + i, index + i, colour, put, fill);
+    for (int i = 0; i + 16 <= n;)
+    {
+        const bool filled = PutStep(d + i, index + i, colour, put, fill);
+        i += 16;
+        // Along a run of one index each further step is one comparison and the stores.
+        if (filled)
+            for (; i + 16 <= n &&
+                   _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(index + i)),
+                                                    fill.indices)) == 0xFFFF;
+                 i += 16)
+                FillStep(d + i, fill);
+    }
     if (n % 16)
         PutStep(d + n - 16, index + n - 16, colour, put, fill);
 }

@@ -141,6 +141,8 @@ class World:
         self.clients = []
         self.log_lines = []
         self.log_file = os.path.join(args.out, "demo-world-servers.log")
+        for path in glob.glob(os.path.join(args.out, "client-*.log")):
+            os.remove(path)
 
     def start(self, command, **kwargs):
         process = subprocess.Popen(command, stdin=subprocess.DEVNULL, start_new_session=True, **kwargs)
@@ -232,7 +234,11 @@ class World:
                             stdout=output, stderr=subprocess.STDOUT)
         output.close()
         client.account, client.role, client.wine_log, client.started = account, role, output.name, time.time()
-        client.described = False
+        client.name, client.described = name, False
+        # The line of its diagnostics log that names it; the launcher's placeholder words "1 2 3"
+        # leave account and role empty.
+        placeholders = [w[:1] for w in words[:3]] == ["1", "2", "3"]
+        client.launch = "Launch account=%s role=%s " % (("", "") if placeholders else (words[0], words[2]))
         self.clients.append(client)
         return client
 
@@ -240,14 +246,13 @@ class World:
         """The client's diagnostics log: the newest of the prefix's logs since its start whose
         launch line names its account and role."""
         prefix = self.args.wine_env.get("WINEPREFIX", os.path.expanduser("~/.wine"))
-        launch = "Launch account=%s role=%s " % (client.account, client.role)
         found = []
         for path in glob.glob(os.path.join(prefix, "drive_c", "users", "*", "Temp", "TQ-client-*.log")):
             try:
                 if os.path.getmtime(path) < client.started - 1:
                     continue
                 with open(path, encoding="latin-1") as f:
-                    if launch in f.read(4096):
+                    if client.launch in f.read(4096):
                         found.append(path)
             except OSError:
                 pass
@@ -260,7 +265,13 @@ class World:
         state = "still running" if client.poll() is None else "ended with code %d" % client.returncode
         text = ["%s's client (%s, started %.1f s ago): %s" % (client.role, client.account,
                                                             time.time() - client.started, state)]
-        for title, path in (("diagnostics log", self.diagnostics_log(client)), ("Wine output", client.wine_log)):
+        diagnostics = self.diagnostics_log(client)
+        if diagnostics:
+            # Kept beside the screenshots: the slot's prefix is made anew by the next test run.
+            kept = os.path.join(self.args.out, "client-%s.diag.log" % client.name)
+            shutil.copy(diagnostics, kept)
+            diagnostics = kept
+        for title, path in (("diagnostics log", diagnostics), ("Wine output", client.wine_log)):
             if not path:
                 text.append("  no %s" % title)
                 continue

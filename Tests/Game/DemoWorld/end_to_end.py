@@ -317,9 +317,19 @@ def await_shot(display, name, check, timeout=WAIT_S):
 def windows_named(display, title, command=()):
     """xdotool's lines for the windows of a display whose title holds `title` (with `command`
     chained, e.g. "getwindowgeometry"); empty while there is none."""
-    return subprocess.run(["xdotool", "search", "--name", title] + list(command),
-                          env=dict(os.environ, DISPLAY=display.name), capture_output=True, text=True,
-                          timeout=20).stdout
+    env = dict(os.environ, DISPLAY=display.name)
+    try:
+        return subprocess.run(["xdotool", "search", "--name", title] + list(command), env=env,
+                              capture_output=True, text=True, timeout=20).stdout
+    except subprocess.TimeoutExpired:
+        # Whether the X server itself stopped answering (a grab that was never let go) or only
+        # the search hung.
+        try:
+            answered = subprocess.run(["xdpyinfo"], env=env, capture_output=True, timeout=5).returncode == 0
+        except subprocess.TimeoutExpired:
+            answered = False
+        raise Failure("xdotool's search for %r on %s hung for 20 s; the display %s" %
+                      (title, display.name, "still answers xdpyinfo" if answered else "answers nobody"))
 
 
 def window_origin(display, timeout=WAIT_S):

@@ -4,6 +4,7 @@
 
 #include "DrawFont.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -28,18 +29,57 @@ const uint8_t kWeight = 0x1F;
 std::vector<uint8_t> s_Pixels;
 const size_t kSpare = 32;
 
+// The pixels after the glyph's end are table[0].
+inline const uint8_t* Ended(uint8_t* out, uint8_t* end, const uint8_t (&table)[8])
+{
+    if (out < end)
+        memset(out, table[0], static_cast<size_t>(end - out));
+    return s_Pixels.data();
+}
+
+// The 16 bytes of each of the table's 8 entries.
+inline void TableLanes(const uint8_t (&table)[8], __m128i (&lanes)[8])
+{
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(table));
+    const __m128i pairs = _mm_unpacklo_epi8(bytes, bytes);
+    const __m128i low   = _mm_unpacklo_epi16(pairs, pairs);
+    const __m128i high  = _mm_unpackhi_epi16(pairs, pairs);
+    lanes[0] = _mm_shuffle_epi32(low, 0x00);
+    lanes[1] = _mm_shuffle_epi32(low, 0x55);
+    lanes[2] = _mm_shuffle_epi32(low, 0xAA);
+    lanes[3] = _mm_shuffle_epi32(low, 0xFF);
+    lanes[4] = _mm_shuffle_epi32(high, 0x00);
+    lanes[5] = _mm_shuffle_epi32(high, 0x55);
+    lanes[6] = _mm_shuffle_epi32(high, 0xAA);
+    lanes[7] = _mm_shuffle_epi32(high, 0xFF);
+}
+
 const uint8_t* DecodeGlyph(const KDrawNode& node, int rows, const uint8_t (&table)[8])
 {
     const unsigned char* glyph  = static_cast<const unsigned char*>(node.m_pBitmap);
     const size_t         needed = static_cast<size_t>(node.m_nWidth) * static_cast<size_t>(rows);
+    const size_t         total  = static_cast<size_t>(node.m_nWidth) * static_cast<size_t>(node.m_nHeight);
     if (s_Pixels.size() < needed + kSpare)
         s_Pixels.resize(needed + kSpare);
     __m128i lanes[8];
-    for (int level = 0; level < 8; ++level)
-        lanes[level] = _mm_set1_epi8(static_cast<char>(table[level]));
-    uint8_t*       out  = s_Pixels.data();
-    uint8_t* const end  = out + needed;
-    size_t         left = static_cast<size_t>(node.m_nWidth) * static_cast<size_t>(node.m_nHeight);
+    TableLanes(table, lanes);
+    uint8_t* const start = s_Pixels.data();
+    uint8_t* const end   = start + needed;
+    uint8_t*       out   = start;
+    // While more than 30 pixels are left every count fits, so there only a count of 0 ends the glyph.
+    const size_t   longest = 31;
+    uint8_t* const sure    = total >= longest ? start + std::min(needed, total - longest + 1) : start;
+    while (out < sure)
+    {
+        const unsigned byte  = *glyph++;
+        const unsigned count = byte & 31;
+        if (count == 0)
+            return Ended(out, end, table);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), lanes[byte >> 5]);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), lanes[byte >> 5]);
+        out += count;
+    }
+    size_t left = total - static_cast<size_t>(out - start);
     while (out < end)
     {
         const unsigned byte  = *glyph++;
@@ -52,9 +92,7 @@ const uint8_t* DecodeGlyph(const KDrawNode& node, int rows, const uint8_t (&tabl
         out += count;
         left -= count;
     }
-    if (out < end)
-        memset(out, table[0], static_cast<size_t>(end - out));
-    return s_Pixels.data();
+    return Ended(out, end, table);
 }
 
 // shade(destination, pixel bytes, n) for each visible row of the glyph.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -228,6 +229,30 @@ TEST(Glyphs, SolidAndBorderedForms)
         EXPECT_EQ(bordered.At(0, 0), inner);
         EXPECT_EQ(bordered.At(1, 0), inner);
         EXPECT_EQ(bordered.At(2, 0), outer);
+    }
+}
+
+TEST(Glyphs, ACountBeyondThePixelsLeftEndsTheGlyph)
+{
+    // 8 x 8 pixels: runs of level 7 up to `left` pixels before the end, then a run one pixel too long
+    // and runs that must not be read.
+    for (int left = 1; left <= 30; ++left)
+    {
+        SCOPED_TRACE(testing::Message() << "pixels left " << left);
+        std::vector<unsigned char> glyph;
+        for (int covered = 0; covered < 64 - left;)
+        {
+            const int count = std::min(31, 64 - left - covered);
+            glyph.push_back(static_cast<unsigned char>(0xE0 | count));
+            covered += count;
+        }
+        glyph.push_back(static_cast<unsigned char>(0xE0 | (left + 1)));
+        glyph.insert(glyph.end(), 3, 0xFF);
+        MemorySurface surface(k565, 8, 8, 0);
+        surface.Draw(KDrawNode(0, 0, 8, 8, glyph.data(), nullptr, 0x001F),
+                     [](const KDrawTarget& t, const KDrawNode& n, const KClipper& k) { g_DrawFontWithBorder(t, n, k, 0); });
+        for (int i = 0; i < 64; ++i)
+            EXPECT_EQ(surface.At(i % 8, i / 8), i < 64 - left ? 0x1Fu : 0u) << i;
     }
 }
 

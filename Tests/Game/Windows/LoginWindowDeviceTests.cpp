@@ -50,17 +50,13 @@ TEST_F(LoginWindowDevice, TheFormStandsCentredWithItsCardsBelow)
 {
     KUiLogin* pLogin = KUiLogin::OpenWindow();
     ASSERT_NE(pLogin, nullptr);
-    // The window slides into its place.
-    int left = -1, top = -1, width = 0, height = 0;
-    for (int i = 0, x = 0, y = 0; i < 200; ++i)
-    {
+    // The window slides into its place, a step every 50 ms of the UI clock: two frames in one
+    // step see it stand still halfway.
+    for (int i = 0; i < 200 && pLogin->IsSliding(); ++i)
         PaintFrames(1);
-        pLogin->GetAbsolutePos(&x, &y);
-        if (x == left && y == top)
-            break;
-        left = x;
-        top = y;
-    }
+    ASSERT_FALSE(pLogin->IsSliding());
+    int left = -1, top = -1, width = 0, height = 0;
+    pLogin->GetAbsolutePos(&left, &top);
     pLogin->GetSize(&width, &height);
     ASSERT_EQ(2, pLogin->GetVisibleCards());
     ASSERT_EQ(360, width);

@@ -50,10 +50,9 @@ TEST_F(LoginWindowDevice, TheFormStandsCentredWithItsCardsBelow)
 {
     KUiLogin* pLogin = KUiLogin::OpenWindow();
     ASSERT_NE(pLogin, nullptr);
-    // The window slides into its place, a step every 50 ms of the UI clock: two frames in one
-    // step see it stand still halfway.
-    for (int i = 0; i < 200 && pLogin->IsSliding(); ++i)
-        PaintFrames(1);
+    // It stands centred at once, without a slide (a slide would move it a step every 50 ms of
+    // the UI clock).
+    PaintFrames(1);
     ASSERT_FALSE(pLogin->IsSliding());
     int left = -1, top = -1, width = 0, height = 0;
     pLogin->GetAbsolutePos(&left, &top);

@@ -10,6 +10,8 @@
 
 #include "PixelBlend.h"
 #include "PixelLanes.h"
+#include "PixelLanes512.h"
+#include "ProcessorLevel.h"
 
 namespace
 {
@@ -196,16 +198,31 @@ void g_DrawBitmap(const KDrawTarget& target, const KDrawNode& node, const KClipp
     const uint16_t* palette = static_cast<const uint16_t*>(node.m_pPalette);
     if (!palette)
         return;
-    if (target.nBitCount != 32)
+    const bool sixteen = target.nBitCount != 32;
+    if (g_ProcessorLevel() >= KProcessorLevel::Avx512)
+    {
+        Lanes512::KPlanes planes;
+        Lanes512::Start(planes, palette, sixteen ? Lanes512::KSource::Colours16 : Lanes512::KSource::Wide565);
+        if (sixteen)
+            ForEachTopDownRow<uint16_t, uint8_t>(target, node, clip, [&](uint16_t* d, const uint8_t* s, int n) {
+                Lanes512::Put16(d, s, n, planes);
+            });
+        else
+            ForEachTopDownRow<uint32_t, uint8_t>(target, node, clip, [&](uint32_t* d, const uint8_t* s, int n) {
+                Lanes512::Put32(d, s, n, planes);
+            });
+        return;
+    }
+    if (sixteen)
     {
         ForEachTopDownRow<uint16_t, uint8_t>(target, node, clip, [palette](uint16_t* d, const uint8_t* s, int n) {
             PutIndexed16(d, s, n, palette);
         });
         return;
     }
-    uint32_t table[256];
-    Widen565Row(table, palette, 256);
+    KPaletteTable table([palette](int i) { return Widen565(palette[i]); });
     ForEachTopDownRow<uint32_t, uint8_t>(target, node, clip, [&table](uint32_t* d, const uint8_t* s, int n) {
+        table.Cover(s, n);
         PutIndexed32(d, s, n, [&table](uint8_t i) { return table[i]; });
     });
 }

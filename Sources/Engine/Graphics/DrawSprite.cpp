@@ -9,12 +9,32 @@
 #include "KRunCursor.h"
 #include "PixelBlend.h"
 #include "PixelLanes.h"
+#include "PixelLanes512.h"
+#include "ProcessorLevel.h"
 
 namespace
 {
 // Below this many visible pixels a 32-bit sprite reads its palette's bytes per pixel instead of
 // making the call's table of 32-bit colours first.
 const int kTableArea = 512;
+
+// Pieces of at least this many pixels go to the wide spans where the processor offers them; shorter
+// ones cost less than the call.
+const int kWideSpan = 16;
+
+// The wide spans of one call: their palette planes, made as the pieces ask for entries.
+struct KWide
+{
+    bool              on;
+    Lanes512::KPlanes planes;
+
+    KWide(const void* palette, Lanes512::KSource source) : on(g_ProcessorLevel() >= KProcessorLevel::Avx512)
+    {
+        if (on)
+            Lanes512::Start(planes, palette, source);
+    }
+    bool Takes(int n) const { return on && n >= kWideSpan; }
+};
 
 void DrawSprite16(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip, int mode, int g)
 {
@@ -25,18 +45,26 @@ void DrawSprite16(const KDrawTarget& target, const KDrawNode& node, const KClipp
     KMask16<5> mix;
     KMask16<2> quarter;
     const bool lanes = Mask16For(M, mix) && Mask16For(M, quarter);
+    KWide wide(palette, Lanes512::KSource::Colours16);
+    const auto put = [&](uint16_t* d, const unsigned char* index, int n) {
+        if (wide.Takes(n))
+            return Lanes512::Put16(d, index, n, wide.planes);
+        PutIndexed16(d, index, n, palette);
+    };
     switch (mode)
     {
     case SPRITE_PLAIN:
         WalkSpriteRuns<uint16_t>(target, node, clip, g, [&](uint16_t* d, const unsigned char* index, int n, uint32_t) {
-            PutIndexed16(d, index, n, palette);
+            put(d, index, n);
         });
         break;
     case SPRITE_ALPHA:
         WalkSpriteRuns<uint16_t>(target, node, clip, g, [&](uint16_t* d, const unsigned char* index, int n, uint32_t a) {
             if (a == 255)
-                return PutIndexed16(d, index, n, palette);
+                return put(d, index, n);
             const uint32_t L  = a >> 3;
+            if (lanes && wide.Takes(n))
+                return Lanes512::Mix16(d, index, n, wide.planes, L, M);
             const __m128i  wd = _mm_set1_epi16(static_cast<short>(32 - L));
             const __m128i  ws = _mm_set1_epi16(static_cast<short>(L));
             ForEachLanes(
@@ -53,7 +81,9 @@ void DrawSprite16(const KDrawTarget& target, const KDrawNode& node, const KClipp
         const __m128i one   = _mm_set1_epi16(1);
         WalkSpriteRuns<uint16_t>(target, node, clip, g, [&](uint16_t* d, const unsigned char* index, int n, uint32_t a) {
             if (a >= 200)
-                return PutIndexed16(d, index, n, palette);
+                return put(d, index, n);
+            if (lanes && wide.Takes(n))
+                return Lanes512::Quarter16(d, index, n, wide.planes, M);
             ForEachLanes(
                 d, n, lanes,
                 [&](__m128i dv, int i, auto width) {
@@ -69,13 +99,15 @@ void DrawSprite16(const KDrawTarget& target, const KDrawNode& node, const KClipp
         if (amount >= 32)
         {
             WalkSpriteRuns<uint16_t>(target, node, clip, g, [&](uint16_t* d, const unsigned char* index, int n,
-                                                                 uint32_t) { PutIndexed16(d, index, n, palette); });
+                                                                 uint32_t) { put(d, index, n); });
             break;
         }
         const KSide16 tint = Side16(_mm_set1_epi16(static_cast<short>(colour)),
                                     _mm_set1_epi16(static_cast<short>(32 - amount)), mix);
         const __m128i ws = _mm_set1_epi16(static_cast<short>(amount));
         WalkSpriteRuns<uint16_t>(target, node, clip, g, [&](uint16_t* d, const unsigned char* index, int n, uint32_t) {
+            if (lanes && wide.Takes(n))
+                return Lanes512::Tint16(d, index, n, wide.planes, colour, amount, M);
             ForEachLanes(
                 d, n, lanes,
                 [&](__m128i, int i, auto width) {
@@ -96,25 +128,43 @@ void DrawSprite16(const KDrawTarget& target, const KDrawNode& node, const KClipp
     }
 }
 
-// On 32 bits the palette holds three bytes per index and 16-bit colours are 565; colour(index)
-// gives the palette's 32-bit pixels.
-template <class Colour>
+// The palette's bytes read for each pixel, in calls of few pixels.
+struct KPaletteBytes
+{
+    const unsigned char* palette;
+    void Cover(const uint8_t*, int) {}
+    uint32_t operator[](uint8_t i) const { return Pixel32(palette + 3 * i); }
+};
+
+// On 32 bits the palette holds three bytes per index and 16-bit colours are 565; colours[index]
+// gives the palette's 32-bit pixels once colours.Cover(indices, n) has seen the indices.
+template <class Colours>
 void DrawSprite32(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip, int mode, int g,
-                  Colour colour)
+                  Colours& colours, KWide& wide)
 {
     const uint32_t tint   = Widen565(static_cast<uint16_t>(node.m_nColor));
     const uint32_t amount = static_cast<uint32_t>(node.m_nAlpha);
+    const auto colour = [&colours](uint8_t i) { return colours[i]; };
+    const auto put = [&](uint32_t* d, const unsigned char* index, int n) {
+        if (wide.Takes(n))
+            return Lanes512::Put32(d, index, n, wide.planes);
+        colours.Cover(index, n);
+        PutIndexed32(d, index, n, colour);
+    };
     switch (mode)
     {
     case SPRITE_PLAIN:
         WalkSpriteRuns<uint32_t>(target, node, clip, g, [&](uint32_t* d, const unsigned char* index, int n, uint32_t) {
-            PutIndexed32(d, index, n, colour);
+            put(d, index, n);
         });
         break;
     case SPRITE_ALPHA:
         WalkSpriteRuns<uint32_t>(target, node, clip, g, [&](uint32_t* d, const unsigned char* index, int n, uint32_t a) {
             if (a >= 255)
-                return PutIndexed32(d, index, n, colour);
+                return put(d, index, n);
+            if (wide.Takes(n))
+                return Lanes512::Sprite32(d, index, n, wide.planes, a);
+            colours.Cover(index, n);
             const __m128i wd = _mm_set1_epi16(static_cast<short>(255 - a));
             const __m128i ws = _mm_set1_epi16(static_cast<short>(a));
             ForEachLanes(
@@ -131,7 +181,10 @@ void DrawSprite32(const KDrawTarget& target, const KDrawNode& node, const KClipp
         const __m128i one   = _mm_set1_epi16(1);
         WalkSpriteRuns<uint32_t>(target, node, clip, g, [&](uint32_t* d, const unsigned char* index, int n, uint32_t a) {
             if (a >= 200)
-                return PutIndexed32(d, index, n, colour);
+                return put(d, index, n);
+            if (wide.Takes(n))
+                return Lanes512::Quarter32(d, index, n, wide.planes);
+            colours.Cover(index, n);
             ForEachLanes(
                 d, n, true,
                 [&](__m128i dv, int i, auto width) {
@@ -146,13 +199,16 @@ void DrawSprite32(const KDrawTarget& target, const KDrawNode& node, const KClipp
         if (amount >= 32)
         {
             WalkSpriteRuns<uint32_t>(target, node, clip, g, [&](uint32_t* d, const unsigned char* index, int n,
-                                                                 uint32_t) { PutIndexed32(d, index, n, colour); });
+                                                                 uint32_t) { put(d, index, n); });
             break;
         }
         const __m128i tints = _mm_set1_epi32(static_cast<int>(tint));
         const __m128i wd    = _mm_set1_epi16(static_cast<short>(32 - amount));
         const __m128i ws    = _mm_set1_epi16(static_cast<short>(amount));
         WalkSpriteRuns<uint32_t>(target, node, clip, g, [&](uint32_t* d, const unsigned char* index, int n, uint32_t) {
+            if (wide.Takes(n))
+                return Lanes512::Tint32(d, index, n, wide.planes, tint, amount);
+            colours.Cover(index, n);
             ForEachLanes(
                 d, n, true,
                 [&](__m128i, int i, auto width) {
@@ -182,9 +238,12 @@ void g_DrawSprite(const KDrawTarget& target, const KDrawNode& node, const KClipp
     if (target.nBitCount != 32)
         return DrawSprite16(target, node, clip, mode, g);
     const unsigned char* palette = static_cast<const unsigned char*>(node.m_pPalette);
-    if (static_cast<long long>(clip.nWidth) * clip.nHeight < kTableArea)
-        return DrawSprite32(target, node, clip, mode, g, [palette](uint8_t i) { return Pixel32(palette + 3 * i); });
-    uint32_t table[256];
-    PaletteTable32(palette, table);
-    DrawSprite32(target, node, clip, mode, g, [&table](uint8_t i) { return table[i]; });
+    KWide wide(palette, Lanes512::KSource::Rgb24);
+    if (wide.on || static_cast<long long>(clip.nWidth) * clip.nHeight < kTableArea)
+    {
+        KPaletteBytes bytes{palette};
+        return DrawSprite32(target, node, clip, mode, g, bytes, wide);
+    }
+    KPaletteTable table([palette](int i) { return Pixel32(palette + 3 * i); });
+    DrawSprite32(target, node, clip, mode, g, table, wide);
 }

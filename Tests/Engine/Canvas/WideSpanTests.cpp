@@ -13,21 +13,43 @@
 #include "FencedBuffer.h"
 #include "MemorySurface.h"
 #include "PixelBlend.h"
+#include "ProcessorLevel.h"
 
 // The routines draw whole spans several pixels at a time; these checks draw random frames, glyphs
 // and pictures wide enough for every step and tail, at places cut by each canvas edge, and compare
-// every canvas pixel with what the one-pixel blends give. All inputs end at a page nothing may touch.
+// every canvas pixel with what the one-pixel blends give, at each vector level this processor
+// offers. All inputs end at a page nothing may touch, palettes included: a palette has only the
+// entries its picture uses.
 namespace
 {
 const PixelFormat* const kFormats[] = {&k565, &k555, &k32};
-const int kCanvasWidth  = 61;
+const int kCanvasWidth  = 161;
 const int kCanvasHeight = 23;
 
-// Places of a frame of about 40 x 20 on the 61 x 23 canvas: inside, and cut on each side.
+// Places of a frame of about 40 to 140 x 20 on the 161 x 23 canvas: inside, and cut on each side.
 const struct
 {
     int x, y;
 } kPlaces[] = {{3, 2}, {-13, 1}, {30, -7}, {35, 9}, {-5, -4}, {0, 0}};
+
+// Runs body() with the routines held at each level this processor offers, then lets them go again.
+void AtEachLevel(const std::function<void()>& body)
+{
+    struct Release
+    {
+        ~Release() { g_CapProcessorLevel(KProcessorLevel::Avx512); }
+    } release;
+    for (KProcessorLevel level : {KProcessorLevel::Sse2, KProcessorLevel::Avx2, KProcessorLevel::Avx512})
+    {
+        if (level > g_DetectedProcessorLevel())
+            break;
+        g_CapProcessorLevel(level);
+        SCOPED_TRACE(testing::Message() << "level " << static_cast<int>(level));
+        body();
+        if (testing::Test::HasFatalFailure())
+            return;
+    }
+}
 
 class Random
 {
@@ -85,26 +107,38 @@ void ExpectEveryPixel(MemorySurface& surface, const KDrawNode& node,
     EXPECT_TRUE(surface.Untouched());
 }
 
-// A palette of 256 random colours in both forms the canvas takes.
+// A palette of random colours in both forms the canvas takes, each in a buffer of its own size.
 struct RandomPalette
 {
+    int                        colours;
     std::vector<uint16_t>      colours16;
     std::vector<unsigned char> colours24;
+    std::unique_ptr<FencedBuffer> fenced16, fenced24;
 
-    RandomPalette(const PixelFormat& format, Random& random)
+    RandomPalette(const PixelFormat& format, Random& random, int count = 256) : colours(count)
     {
-        for (int i = 0; i < 256; ++i)
+        for (int i = 0; i < count; ++i)
         {
             const int red = random.Below(256), green = random.Below(256), blue = random.Below(256);
             colours16.push_back(format.rgb(red, green, blue));
             colours24.insert(colours24.end(), {uint8_t(red), uint8_t(green), uint8_t(blue)});
         }
+        fenced16.reset(new FencedBuffer(2 * colours16.size()));
+        memcpy(fenced16->Data(), colours16.data(), 2 * colours16.size());
+        fenced24 = Fenced(colours24);
     }
+    const uint16_t* Data16() const { return reinterpret_cast<const uint16_t*>(fenced16->Data()); }
     const void* For(const PixelFormat& format) const
     {
-        return format.bits == 32 ? static_cast<const void*>(colours24.data()) : colours16.data();
+        return format.bits == 32 ? static_cast<const void*>(fenced24->Data()) : Data16();
     }
 };
+
+// Palettes of every size, full ones the most common.
+int PaletteSize(Random& random)
+{
+    return random.Below(3) == 0 ? 256 : 1 + random.Below(random.Below(2) ? 255 : 12);
+}
 
 // Runs over width x height pixels: long and short ones, alphas around every threshold; with `early`
 // the runs end with a count of 0 before the frame is covered.
@@ -114,7 +148,7 @@ struct Frame
     std::vector<int>           index;   // per frame pixel, -1 where no run draws
     std::vector<int>           alpha;
 
-    Frame(int width, int height, bool early, Random& random)
+    Frame(int width, int height, bool early, int colours, Random& random)
         : index(static_cast<size_t>(width) * height, -1), alpha(index.size(), 0)
     {
         static const int kAlphas[] = {255, 255, 0, 128, 7, 199, 200, 254, 1, 64};
@@ -128,13 +162,13 @@ struct Frame
             const int a       = kAlphas[random.Below(10)];
             // A third of the runs repeat one index, some of them but for one pixel.
             const int kind    = random.Below(6);
-            const int first   = random.Below(256);
+            const int first   = random.Below(colours);
             const int odd     = kind == 1 ? random.Below(count) : -1;
             runs.push_back(static_cast<unsigned char>(count));
             runs.push_back(static_cast<unsigned char>(a));
             for (int i = 0; i < count; ++i)
             {
-                const int k = kind < 2 && i != odd ? first : random.Below(256);
+                const int k = kind < 2 && i != odd ? first : random.Below(colours);
                 if (a)
                 {
                     runs.push_back(static_cast<unsigned char>(k));
@@ -210,43 +244,45 @@ struct Glyph
 
 TEST(WideSpans, SpriteModesGiveThePixelsOfTheOnePixelBlends)
 {
-    const struct
-    {
-        int mode, overall, amount;
-    } cases[] = {
-        {SPRITE_PLAIN, 255, 0},      {SPRITE_ALPHA, 255, 0},     {SPRITE_ALPHA, 128, 0},
-        {SPRITE_ALPHA, 253, 0},      {SPRITE_3LEVEL, 255, 0},    {SPRITE_3LEVEL, 100, 0},
-        {SPRITE_MIXCOLOR, 255, 0},   {SPRITE_MIXCOLOR, 255, 13}, {SPRITE_MIXCOLOR, 255, 32},
-        {SPRITE_WITHCOLOR, 255, 20}, {SPRITE_WITHCOLOR, 255, 40},
-    };
-    Random random(21);
-    for (const PixelFormat* format : kFormats)
-        for (const auto& c : cases)
-            for (const auto& at : kPlaces)
-            {
-                SCOPED_TRACE(testing::Message() << format->name << " mode " << c.mode << " overall " << c.overall
-                                                << " amount " << c.amount << " at " << at.x << "," << at.y);
-                const int width = 37 + random.Below(8), height = 14 + random.Below(8);
-                const RandomPalette palette(*format, random);
-                const Frame frame(width, height, random.Below(4) == 0, random);
-                const auto runs = Fenced(frame.runs);
-                const int colour = random.Below(65536);
-                const auto surface = NoisySurface(*format, random);
-                const KDrawNode node(at.x, at.y, width, height, runs->Data(), palette.For(*format), colour, c.amount);
-                ExpectEveryPixel(
-                    *surface, node,
-                    [&](const KDrawTarget& t, const KDrawNode& n, const KClipper& k) {
-                        g_DrawSprite(t, n, k, c.mode, c.overall);
-                    },
-                    [&](int fx, int fy, uint32_t d, uint32_t& out) {
-                        const size_t i = static_cast<size_t>(fy) * width + fx;
-                        if (frame.index[i] < 0)
-                            return false;
-                        out = SpritePixel(*format, palette, d, frame.index[i], frame.alpha[i], c.mode, c.overall,
-                                          colour, c.amount);
-                        return true;
-                    });
-            }
+    AtEachLevel([] {
+        const struct
+        {
+            int mode, overall, amount;
+        } cases[] = {
+            {SPRITE_PLAIN, 255, 0},      {SPRITE_ALPHA, 255, 0},     {SPRITE_ALPHA, 128, 0},
+            {SPRITE_ALPHA, 253, 0},      {SPRITE_3LEVEL, 255, 0},    {SPRITE_3LEVEL, 100, 0},
+            {SPRITE_MIXCOLOR, 255, 0},   {SPRITE_MIXCOLOR, 255, 13}, {SPRITE_MIXCOLOR, 255, 32},
+            {SPRITE_WITHCOLOR, 255, 20}, {SPRITE_WITHCOLOR, 255, 40},
+        };
+        Random random(21);
+        for (const PixelFormat* format : kFormats)
+            for (const auto& c : cases)
+                for (const auto& at : kPlaces)
+                {
+                    SCOPED_TRACE(testing::Message() << format->name << " mode " << c.mode << " overall " << c.overall
+                                                    << " amount " << c.amount << " at " << at.x << "," << at.y);
+                    const int width = 37 + random.Below(104), height = 14 + random.Below(8);
+                    const RandomPalette palette(*format, random, PaletteSize(random));
+                    const Frame frame(width, height, random.Below(4) == 0, palette.colours, random);
+                    const auto runs = Fenced(frame.runs);
+                    const int colour = random.Below(65536);
+                    const auto surface = NoisySurface(*format, random);
+                    const KDrawNode node(at.x, at.y, width, height, runs->Data(), palette.For(*format), colour, c.amount);
+                    ExpectEveryPixel(
+                        *surface, node,
+                        [&](const KDrawTarget& t, const KDrawNode& n, const KClipper& k) {
+                            g_DrawSprite(t, n, k, c.mode, c.overall);
+                        },
+                        [&](int fx, int fy, uint32_t d, uint32_t& out) {
+                            const size_t i = static_cast<size_t>(fy) * width + fx;
+                            if (frame.index[i] < 0)
+                                return false;
+                            out = SpritePixel(*format, palette, d, frame.index[i], frame.alpha[i], c.mode, c.overall,
+                                              colour, c.amount);
+                            return true;
+                        });
+                }
+    });
 }
 
 TEST(WideSpans, GlyphFormsGiveThePixelsOfTheOnePixelBlends)
@@ -297,122 +333,126 @@ TEST(WideSpans, GlyphFormsGiveThePixelsOfTheOnePixelBlends)
 
 TEST(WideSpans, RectangleShadesGiveThePixelsOfTheOnePixelBlends)
 {
-    const int alphas[] = {255, 254, 253, 200, 128, 9, 8, 7, 0};
-    const int levels[] = {0, 1, 16, 31, 32};
-    Random random(5);
-    for (const PixelFormat* format : kFormats)
-        for (const auto& at : kPlaces)
-        {
-            SCOPED_TRACE(testing::Message() << format->name << " at " << at.x << "," << at.y);
-            const int width = 30 + random.Below(20), height = 10 + random.Below(10);
-            const int rgb = static_cast<int>(random.Next() & 0xFFFFFF);
-            const uint32_t M = format->blendMask;
-            for (int alpha : alphas)
+    AtEachLevel([] {
+        const int alphas[] = {255, 254, 253, 200, 128, 9, 8, 7, 0};
+        const int levels[] = {0, 1, 16, 31, 32};
+        Random random(5);
+        for (const PixelFormat* format : kFormats)
+            for (const auto& at : kPlaces)
             {
-                SCOPED_TRACE(alpha);
-                const auto surface = NoisySurface(*format, random);
-                const uint16_t k = TopRed16(format->rgb((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
-                const KDrawNode node(at.x, at.y, width, height, nullptr, nullptr, rgb, alpha);
-                ExpectEveryPixel(*surface, node, g_ClearAlpha, [&](int, int, uint32_t d, uint32_t& out) {
-                    if (format->bits == 32)
-                        out = alpha < 254 ? Blend32(d, rgb | 0xFF000000, alpha) : rgb | 0xFF000000;
-                    else if (alpha / 8 == 0)
-                        return false;
-                    else
-                        out = Mix16(d, k, alpha / 8 + 1, M);
-                    return true;
-                });
+                SCOPED_TRACE(testing::Message() << format->name << " at " << at.x << "," << at.y);
+                const int width = 30 + random.Below(110), height = 10 + random.Below(10);
+                const int rgb = static_cast<int>(random.Next() & 0xFFFFFF);
+                const uint32_t M = format->blendMask;
+                for (int alpha : alphas)
+                {
+                    SCOPED_TRACE(alpha);
+                    const auto surface = NoisySurface(*format, random);
+                    const uint16_t k = TopRed16(format->rgb((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
+                    const KDrawNode node(at.x, at.y, width, height, nullptr, nullptr, rgb, alpha);
+                    ExpectEveryPixel(*surface, node, g_ClearAlpha, [&](int, int, uint32_t d, uint32_t& out) {
+                        if (format->bits == 32)
+                            out = alpha < 254 ? Blend32(d, rgb | 0xFF000000, alpha) : rgb | 0xFF000000;
+                        else if (alpha / 8 == 0)
+                            return false;
+                        else
+                            out = Mix16(d, k, alpha / 8 + 1, M);
+                        return true;
+                    });
+                }
+                for (int level : levels)
+                {
+                    SCOPED_TRACE(level);
+                    const auto surface = NoisySurface(*format, random);
+                    ExpectEveryPixel(*surface, KDrawNode(at.x, at.y, width, height, nullptr, nullptr, 0, level), g_DrawFade,
+                                     [&](int, int, uint32_t d, uint32_t& out) {
+                                         if (level > 31)
+                                             return false;
+                                         out = format->bits == 32 ? Fade32(d, level) : Fade16(d, level, M);
+                                         return true;
+                                     });
+                }
             }
-            for (int level : levels)
-            {
-                SCOPED_TRACE(level);
-                const auto surface = NoisySurface(*format, random);
-                ExpectEveryPixel(*surface, KDrawNode(at.x, at.y, width, height, nullptr, nullptr, 0, level), g_DrawFade,
-                                 [&](int, int, uint32_t d, uint32_t& out) {
-                                     if (level > 31)
-                                         return false;
-                                     out = format->bits == 32 ? Fade32(d, level) : Fade16(d, level, M);
-                                     return true;
-                                 });
-            }
-        }
+    });
 }
 
 TEST(WideSpans, PicturesGiveThePixelsOfTheOnePixelBlends)
 {
-    const int overalls[] = {255, 200, 1, 300};
-    Random random(3);
-    for (const PixelFormat* format : kFormats)
-        for (const auto& at : kPlaces)
-        {
-            SCOPED_TRACE(testing::Message() << format->name << " at " << at.x << "," << at.y);
-            const int width = 30 + random.Below(20), height = 10 + random.Below(10);
-            const size_t pixels = static_cast<size_t>(width) * height;
-            std::vector<unsigned char> alphaBytes(4 * pixels), indexBytes(pixels), bytes16(2 * pixels);
-            for (unsigned char& b : alphaBytes)
-                b = static_cast<unsigned char>(random.Below(256));
-            for (size_t i = 0; i < pixels; ++i)   // source alphas of 0 and 255 are common
-                if (random.Below(3) == 0)
-                    alphaBytes[4 * i + 3] = random.Below(2) ? 255 : 0;
-            for (unsigned char& b : indexBytes)
-                b = static_cast<unsigned char>(random.Below(256));
-            for (unsigned char& b : bytes16)
-                b = static_cast<unsigned char>(random.Below(256));
-            const auto alphaImage = Fenced(alphaBytes), indices = Fenced(indexBytes), sixteen = Fenced(bytes16);
-            const auto source32 = [&](int fx, int fy) {
-                uint32_t p;
-                memcpy(&p, alphaImage->Data() + 4 * (static_cast<size_t>(fy) * width + fx), sizeof(p));
-                return p;
-            };
-            const uint32_t M = format->blendMask;
-            const RandomPalette palette(k565, random);
-            for (int copy : {0, 1})
-                for (int A : overalls)
-                {
-                    SCOPED_TRACE(testing::Message() << "copy " << copy << " overall " << A);
-                    const auto surface = NoisySurface(*format, random);
-                    ExpectEveryPixel(
-                        *surface, KDrawNode(at.x, at.y, width, height, alphaImage->Data(), nullptr, 0, A),
-                        [&](const KDrawTarget& t, const KDrawNode& n, const KClipper& k) {
-                            g_DrawAlphaRecImage(t, n, k, copy);
-                        },
-                        [&](int fx, int fy, uint32_t d, uint32_t& out) {
-                            const uint32_t p = source32(fx, fy), sa = p >> 24;
-                            if (format->bits == 32)
-                            {
-                                const uint32_t l = A * sa / 255;
+    AtEachLevel([] {
+        const int overalls[] = {255, 200, 1, 300};
+        Random random(3);
+        for (const PixelFormat* format : kFormats)
+            for (const auto& at : kPlaces)
+            {
+                SCOPED_TRACE(testing::Message() << format->name << " at " << at.x << "," << at.y);
+                const int width = 30 + random.Below(110), height = 10 + random.Below(10);
+                const size_t pixels = static_cast<size_t>(width) * height;
+                std::vector<unsigned char> alphaBytes(4 * pixels), indexBytes(pixels), bytes16(2 * pixels);
+                for (unsigned char& b : alphaBytes)
+                    b = static_cast<unsigned char>(random.Below(256));
+                for (size_t i = 0; i < pixels; ++i)   // source alphas of 0 and 255 are common
+                    if (random.Below(3) == 0)
+                        alphaBytes[4 * i + 3] = random.Below(2) ? 255 : 0;
+                const RandomPalette palette(k565, random, PaletteSize(random));
+                for (unsigned char& b : indexBytes)
+                    b = static_cast<unsigned char>(random.Below(palette.colours));
+                for (unsigned char& b : bytes16)
+                    b = static_cast<unsigned char>(random.Below(256));
+                const auto alphaImage = Fenced(alphaBytes), indices = Fenced(indexBytes), sixteen = Fenced(bytes16);
+                const auto source32 = [&](int fx, int fy) {
+                    uint32_t p;
+                    memcpy(&p, alphaImage->Data() + 4 * (static_cast<size_t>(fy) * width + fx), sizeof(p));
+                    return p;
+                };
+                const uint32_t M = format->blendMask;
+                for (int copy : {0, 1})
+                    for (int A : overalls)
+                    {
+                        SCOPED_TRACE(testing::Message() << "copy " << copy << " overall " << A);
+                        const auto surface = NoisySurface(*format, random);
+                        ExpectEveryPixel(
+                            *surface, KDrawNode(at.x, at.y, width, height, alphaImage->Data(), nullptr, 0, A),
+                            [&](const KDrawTarget& t, const KDrawNode& n, const KClipper& k) {
+                                g_DrawAlphaRecImage(t, n, k, copy);
+                            },
+                            [&](int fx, int fy, uint32_t d, uint32_t& out) {
+                                const uint32_t p = source32(fx, fy), sa = p >> 24;
+                                if (format->bits == 32)
+                                {
+                                    const uint32_t l = A * sa / 255;
+                                    if (copy)
+                                        out = p;
+                                    else if (sa == 0)
+                                        return false;
+                                    else
+                                        out = l > 254 ? p : Blend32(d, p, l);
+                                    return true;
+                                }
+                                const uint32_t level = sa * A;
                                 if (copy)
-                                    out = p;
-                                else if (sa == 0)
+                                    out = static_cast<uint16_t>(p);
+                                else if (level < 256)
                                     return false;
                                 else
-                                    out = l > 254 ? p : Blend32(d, p, l);
+                                    out = level < 65280 ? Mix16(d, static_cast<uint16_t>(p), level >> 11, M)
+                                                        : static_cast<uint16_t>(p);
                                 return true;
-                            }
-                            const uint32_t level = sa * A;
-                            if (copy)
-                                out = static_cast<uint16_t>(p);
-                            else if (level < 256)
-                                return false;
-                            else
-                                out = level < 65280 ? Mix16(d, static_cast<uint16_t>(p), level >> 11, M)
-                                                    : static_cast<uint16_t>(p);
-                            return true;
-                        });
-                }
-            const auto surface = NoisySurface(*format, random);
-            ExpectEveryPixel(*surface, KDrawNode(at.x, at.y, width, height, indices->Data(), palette.colours16.data()),
-                             g_DrawBitmap, [&](int fx, int fy, uint32_t, uint32_t& out) {
-                                 const uint16_t k = palette.colours16[indices->Data()[fy * width + fx]];
-                                 out = format->bits == 32 ? Widen565(k) : k;
-                                 return true;
-                             });
-            ExpectEveryPixel(*surface, KDrawNode(at.x, at.y, width, height, sixteen->Data()), g_DrawBitmap16,
-                             [&](int fx, int fy, uint32_t, uint32_t& out) {
-                                 uint16_t k;
-                                 memcpy(&k, sixteen->Data() + 2 * (static_cast<size_t>(fy) * width + fx), sizeof(k));
-                                 out = format->bits == 32 ? Widen565(k) : k;
-                                 return true;
-                             });
-        }
+                            });
+                    }
+                const auto surface = NoisySurface(*format, random);
+                ExpectEveryPixel(*surface, KDrawNode(at.x, at.y, width, height, indices->Data(), palette.Data16()),
+                                 g_DrawBitmap, [&](int fx, int fy, uint32_t, uint32_t& out) {
+                                     const uint16_t k = palette.colours16[indices->Data()[fy * width + fx]];
+                                     out = format->bits == 32 ? Widen565(k) : k;
+                                     return true;
+                                 });
+                ExpectEveryPixel(*surface, KDrawNode(at.x, at.y, width, height, sixteen->Data()), g_DrawBitmap16,
+                                 [&](int fx, int fy, uint32_t, uint32_t& out) {
+                                     uint16_t k;
+                                     memcpy(&k, sixteen->Data() + 2 * (static_cast<size_t>(fy) * width + fx), sizeof(k));
+                                     out = format->bits == 32 ? Widen565(k) : k;
+                                     return true;
+                                 });
+            }
+    });
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "DrawBitmap.h"
@@ -14,6 +15,7 @@
 #include "DrawRect.h"
 #include "DrawSprite.h"
 #include "KDirectDraw.h"
+#include "ProcessorLevel.h"
 #include "SpeedSlices.h"
 
 // Figures only: how many pixels a second the main routines draw into a 1024 x 768 canvas of each
@@ -116,9 +118,28 @@ TEST(CanvasSpeed, PixelsPerSecondBesideAMemoryCopy)
     const long long all = static_cast<long long>(kWidth) * kHeight;
     const KClipper whole = {0, 0, kWidth, kHeight, 0, 0, 0};
 
-    printf("%-7s %-26s %12s %12s\n", "format", "routine", "Mpixel/s", "memcpy");
-    for (const Format& format : formats)
+    // The widest level this processor offers gives the ratio lines; SSE2, the floor, is shown after it.
+    const char* const levelNames[] = {"sse2", "avx2", "avx512"};
+    struct Pass
     {
+        KProcessorLevel level;
+        const Format*   format;
+    };
+    std::vector<Pass> passes;
+    for (KProcessorLevel level : {g_DetectedProcessorLevel(), KProcessorLevel::Sse2})
+        if (passes.empty() || level != passes[0].level)
+            for (const Format& format : formats)
+                passes.push_back({level, &format});
+    for (const Pass& pass : passes)
+    {
+        const Format& format = *pass.format;
+        g_CapProcessorLevel(pass.level);
+        const bool widest = pass.level == passes[0].level;
+        const std::string name =
+            std::string(format.name) + (widest ? "" : std::string(" ") + levelNames[int(pass.level)]);
+        if (&format == formats)
+            printf("level %s\n%-7s %-26s %12s %12s\n", levelNames[int(pass.level)], "format", "routine", "Mpixel/s",
+                   "memcpy");
         const int pitch = kWidth * format.bits / 8;
         std::vector<unsigned char> canvas(static_cast<size_t>(pitch) * kHeight), copy(canvas.size());
         const KDrawTarget target = {canvas.data(), pitch, format.bits, format.mask, {0, 0, kWidth, kHeight}};
@@ -167,8 +188,9 @@ TEST(CanvasSpeed, PixelsPerSecondBesideAMemoryCopy)
         {
             const Best best = Alternate(all, row.pass, all, memoryCopy);
             printf("%-7s %-26s %12.1f %12.1f\n", format.name, row.name, best.routine / 1e6, best.copy / 1e6);
-            printf("ratio %s %s / memcpy: %.2f\n", row.name, format.name, best.copy / best.routine);
+            printf("ratio %s %s / memcpy: %.2f\n", row.name, name.c_str(), best.copy / best.routine);
         }
     }
+    g_CapProcessorLevel(KProcessorLevel::Avx512);
     fflush(stdout);
 }

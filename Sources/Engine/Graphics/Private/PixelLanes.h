@@ -140,19 +140,29 @@ struct KFill
     __m128i colours;
 };
 
-// 16 pixels of 16 indices: put(d, index) with the colours one by one, or, when the indices are all
-// one, a fill, whose colour is made again only when the index changes.
-template <class Pixel, class Colour, class Put>
-inline void PutStep(Pixel* d, const uint8_t* index, Colour colour, Put put, KFill& fill)
+template <class Pixel>
+inline void FillStep(Pixel* d, const KFill& fill)
 {
     constexpr int kLanes = 16 / sizeof(Pixel);
-    const __m128i indices = _mm_loadu_si128(reinterpret_cast<const __m128i*>(index));
-    if (!AllEqual(indices))
-        return put(d, index);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(indices, fill.indices)) != 0xFFFF)
-        fill = {indices, Broadcast(colour(index[0]))};
     for (int j = 0; j < 16; j += kLanes)
         StoreLanes(d + j, fill.colours, KLanes<kLanes>());
+}
+
+// 16 pixels of 16 indices: put(d, index) with the colours one by one, or, when the indices are all
+// one, a fill, whose colour is made again only when the index changes. True for a fill.
+template <class Pixel, class Colour, class Put>
+inline bool PutStep(Pixel* d, const uint8_t* index, Colour colour, Put put, KFill& fill)
+{
+    const __m128i indices = _mm_loadu_si128(reinterpret_cast<const __m128i*>(index));
+    if (!AllEqual(indices))
+    {
+        put(d, index);
+        return false;
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(indices, fill.indices)) != 0xFFFF)
+        fill = {indices, Broadcast(colour(index[0]))};
+    FillStep(d, fill);
+    return true;
 }
 
 // The colours of n indices in steps of 16, the last step overlapping the one before it where n is
@@ -164,8 +174,18 @@ inline void PutIndexed(Pixel* d, const uint8_t* index, int n, Colour colour, Put
     if (n < 16)
         return small(d, index, n);
     KFill fill = {_mm_set1_epi8(static_cast<char>(index[0])), Broadcast(colour(index[0]))};
-    for (int i = 0; i + 16 <= n; i += 16)
-        PutStep(d + i, index + i, colour, put, fill);
+    for (int i = 0; i + 16 <= n;)
+    {
+        const bool filled = PutStep(d + i, index + i, colour, put, fill);
+        i += 16;
+        // Along a run of one index each further step is one comparison and the stores.
+        if (filled)
+            for (; i + 16 <= n &&
+                   _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(index + i)),
+                                                    fill.indices)) == 0xFFFF;
+                 i += 16)
+                FillStep(d + i, fill);
+    }
     if (n % 16)
         PutStep(d + n - 16, index + n - 16, colour, put, fill);
 }
@@ -207,19 +227,51 @@ inline void PutIndexed32(uint32_t* d, const uint8_t* index, int n, Colour colour
         d, index, n, colour, [&each](uint32_t* to, const uint8_t* from) { each(to, from, 16); }, each);
 }
 
-// The 32-bit pixels of a palette of three bytes (red, green, blue) per index. Entry i is read as the
-// four bytes ending with its blue byte (all inside the palette), which byte-swapped are X, red,
-// green, blue.
-inline void PaletteTable32(const unsigned char* palette, uint32_t* table)
+// The highest of n indices.
+inline int HighestIndex(const uint8_t* index, int n)
 {
-    table[0] = Pixel32(palette);
-    for (int i = 1; i < 256; ++i)
+    if (n < 16)
     {
-        uint32_t bytes;
-        memcpy(&bytes, palette + 3 * i - 1, sizeof(bytes));
-        table[i] = __builtin_bswap32(bytes) | 0xFF000000;
+        int top = 0;
+        for (int i = 0; i < n; ++i)
+            top = index[i] > top ? index[i] : top;
+        return top;
     }
+    __m128i top = _mm_loadu_si128(reinterpret_cast<const __m128i*>(index + n - 16));
+    for (int i = 0; i + 16 < n; i += 16)
+        top = _mm_max_epu8(top, _mm_loadu_si128(reinterpret_cast<const __m128i*>(index + i)));
+    top = _mm_max_epu8(top, _mm_srli_si128(top, 8));
+    top = _mm_max_epu8(top, _mm_srli_si128(top, 4));
+    top = _mm_max_epu8(top, _mm_srli_si128(top, 2));
+    top = _mm_max_epu8(top, _mm_srli_si128(top, 1));
+    return _mm_cvtsi128_si32(top) & 0xFF;
 }
+
+// A palette's 32-bit pixels, pixel(i) for entry i, made up to the highest index the spans have
+// brought so far: a palette has only as many entries as its pictures use, and nothing past them is
+// read.
+template <class Pixel>
+class KPaletteTable
+{
+public:
+    explicit KPaletteTable(Pixel pixel) : m_pixel(pixel), m_nKnown(0) {}
+
+    // The entries of the n indices, before they are looked up.
+    void Cover(const uint8_t* index, int n)
+    {
+        if (m_nKnown == 256 || n <= 0)
+            return;
+        const int count = HighestIndex(index, n) + 1;
+        for (; m_nKnown < count; ++m_nKnown)
+            m_table[m_nKnown] = m_pixel(m_nKnown);
+    }
+    uint32_t operator[](uint8_t i) const { return m_table[i]; }
+
+private:
+    Pixel    m_pixel;
+    int      m_nKnown;
+    uint32_t m_table[256];
+};
 
 // 16-bit pixels: per channel (d x wd + s x ws) >> K with wd + ws at most 2^K (K of 5 or 2), as the
 // spread form computes it. Red and green are shifted down by K, blue stays, so each channel's

@@ -1,0 +1,400 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include <immintrin.h>
+
+#include "PixelBlend.h"
+
+// The spans of PixelLanes.h with AVX-512 (F, BW, VL, VBMI), giving the same pixels: 64 palette
+// indices per step turned into colours by byte permutes, 32 16-bit or 16 32-bit pixels per register,
+// tails through masked loads and stores that touch nothing past a span. The drawing routines call
+// these only where g_ProcessorLevel() offers AVX-512; everything here is private to the file that
+// includes it (the code is built for that level only, so nothing of it may be shared).
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512bw,avx512vl,avx512vbmi")
+// This compiler's wide intrinsics start some results from a deliberately undefined register and warn
+// about it wherever they are inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+namespace
+{
+namespace Lanes512
+{
+// Where a palette's colours come from.
+enum class KSource
+{
+    Colours16,   // 16-bit colours, looked up as they are
+    Rgb24,       // three bytes per entry (red, green, blue), looked up as 32-bit pixels
+    Wide565      // 565 colours, looked up as 32-bit pixels widened
+};
+
+// A palette as byte planes: the low and high bytes of 16-bit colours, or the blue, green and red
+// bytes of 32-bit pixels. A palette has only as many entries as its pictures use, so the planes are
+// filled up to the highest index a span has brought so far and nothing past it is ever read.
+struct KPlanes
+{
+    const void* palette;
+    KSource     source;
+    int         known;   // entries [0, known) are in the planes
+    uint8_t     plane[3][256];
+};
+
+inline void Start(KPlanes& p, const void* palette, KSource source)
+{
+    p.palette = palette;
+    p.source  = source;
+    p.known   = 0;
+    memset(p.plane, 0, sizeof(p.plane));
+}
+
+inline __mmask32 First32(int n)
+{
+    return n >= 32 ? ~__mmask32(0) : (__mmask32(1) << n) - 1;
+}
+
+inline __mmask16 First16(int n)
+{
+    return static_cast<__mmask16>(n >= 16 ? 0xFFFF : (1u << n) - 1);
+}
+
+// Entries [p.known, count) into the planes.
+inline __attribute__((noinline)) void Fill(KPlanes& p, int count)
+{
+    if (p.source == KSource::Rgb24)
+    {
+        const uint8_t* rgb = static_cast<const uint8_t*>(p.palette);
+        for (int i = p.known; i < count; ++i)
+        {
+            p.plane[2][i] = rgb[3 * i];
+            p.plane[1][i] = rgb[3 * i + 1];
+            p.plane[0][i] = rgb[3 * i + 2];
+        }
+        p.known = count;
+        return;
+    }
+    const uint16_t* colours = static_cast<const uint16_t*>(p.palette);
+    for (int i = p.known; i < count; ++i)
+    {
+        const uint32_t c = colours[i];
+        if (p.source == KSource::Colours16)
+        {
+            p.plane[0][i] = static_cast<uint8_t>(c);
+            p.plane[1][i] = static_cast<uint8_t>(c >> 8);
+        }
+        else
+        {
+            p.plane[0][i] = static_cast<uint8_t>((c & 0x1F) << 3);
+            p.plane[1][i] = static_cast<uint8_t>((c >> 3) & 0xFC);
+            p.plane[2][i] = static_cast<uint8_t>((c >> 8) & 0xF8);
+        }
+    }
+    p.known = count;
+}
+
+// The planes of one palette in registers, 64 entries each.
+struct KTables
+{
+    __m512i t[3][4];
+};
+
+__attribute__((always_inline)) inline void Load(const KPlanes& p, KTables& tables, int planes)
+{
+    for (int k = 0; k < planes; ++k)
+        for (int r = 0; r < 4; ++r)
+            tables.t[k][r] = _mm512_loadu_si512(p.plane[k] + 64 * r);
+}
+
+// Makes sure the planes hold every index; true when they had to grow.
+__attribute__((always_inline)) inline bool Cover(KPlanes& p, __m512i indices)
+{
+    if (p.known >= 256)
+        return false;
+    const __mmask64 above = _mm512_cmpge_epu8_mask(indices, _mm512_set1_epi8(static_cast<char>(p.known)));
+    if (_kortestz_mask64_u8(above, above))
+        return false;
+    __m512i m = _mm512_max_epu8(indices, _mm512_shuffle_i64x2(indices, indices, 0x4E));
+    m = _mm512_max_epu8(m, _mm512_shuffle_i64x2(m, m, 0xB1));
+    m = _mm512_max_epu8(m, _mm512_bsrli_epi128(m, 8));
+    m = _mm512_max_epu8(m, _mm512_bsrli_epi128(m, 4));
+    m = _mm512_max_epu8(m, _mm512_bsrli_epi128(m, 2));
+    m = _mm512_max_epu8(m, _mm512_bsrli_epi128(m, 1));
+    Fill(p, (_mm_cvtsi128_si32(_mm512_castsi512_si128(m)) & 0xFF) + 1);
+    return true;
+}
+
+// The first n (below 64) indices of a span; the lanes after them repeat the first, so that they ask
+// for no entry the span does not.
+__attribute__((always_inline)) inline __m512i LoadIndices(const uint8_t* index, int n)
+{
+    const __m256i first = _mm256_set1_epi8(static_cast<char>(index[0]));
+    const __m256i low   = _mm256_mask_loadu_epi8(first, First32(n), index);
+    const __m256i high  = _mm256_mask_loadu_epi8(first, First32(n > 32 ? n - 32 : 0), index + 32);
+    return _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
+}
+
+// True when all 64 indices are the same.
+__attribute__((always_inline)) inline bool AllOne(__m512i indices)
+{
+    const __mmask64 same = _mm512_cmpeq_epi8_mask(indices, _mm512_broadcastb_epi8(_mm512_castsi512_si128(indices)));
+    return _kortestc_mask64_u8(same, same);
+}
+
+// One plane's bytes for 64 indices: bit 6 picks the register of a pair, bit 7 the pair.
+__attribute__((always_inline)) inline __m512i Look(const __m512i (&t)[4], __m512i indices, __mmask64 top)
+{
+    return _mm512_mask_blend_epi8(top, _mm512_permutex2var_epi8(t[0], indices, t[1]),
+                                  _mm512_permutex2var_epi8(t[2], indices, t[3]));
+}
+
+// Byte orders, made once: the indices are put in an order in which the in-lane unpacks below give
+// the pixels in their own order.
+struct KOrders
+{
+    uint8_t words[64];    // 16-bit colours: byte 16k + 8m + t takes index 32m + 8k + t
+    uint8_t dwords[64];   // 32-bit pixels: byte 16k + 4m + t takes index 16m + 4k + t
+    KOrders()
+    {
+        for (int k = 0; k < 4; ++k)
+            for (int m = 0; m < 4; ++m)
+                for (int t = 0; t < 8; ++t)
+                {
+                    if (m < 2)
+                        words[16 * k + 8 * m + t] = static_cast<uint8_t>(32 * m + 8 * k + t);
+                    if (t < 4)
+                        dwords[16 * k + 4 * m + t] = static_cast<uint8_t>(16 * m + 4 * k + t);
+                }
+    }
+};
+
+inline const KOrders& Orders()
+{
+    static const KOrders s_Orders;
+    return s_Orders;
+}
+
+// The colours of up to 64 indices (the valid lanes) as two registers of 32 16-bit pixels.
+__attribute__((always_inline)) inline void Colours(const KTables& tables, __m512i order, __m512i indices,
+                                                   __m512i (&out)[2])
+{
+    const __m512i   w   = _mm512_permutexvar_epi8(order, indices);
+    const __mmask64 top = _mm512_movepi8_mask(w);
+    const __m512i   low = Look(tables.t[0], w, top), high = Look(tables.t[1], w, top);
+    out[0] = _mm512_unpacklo_epi8(low, high);
+    out[1] = _mm512_unpackhi_epi8(low, high);
+}
+
+// The same as four registers of 16 32-bit pixels, 0xFF in the top byte.
+__attribute__((always_inline)) inline void Colours(const KTables& tables, __m512i order, __m512i indices,
+                                                   __m512i (&out)[4])
+{
+    const __m512i   w     = _mm512_permutexvar_epi8(order, indices);
+    const __mmask64 top   = _mm512_movepi8_mask(w);
+    const __m512i   blue  = Look(tables.t[0], w, top), green = Look(tables.t[1], w, top);
+    const __m512i   red   = Look(tables.t[2], w, top);
+    const __m512i   ones  = _mm512_set1_epi8(-1);
+    const __m512i   bgLow = _mm512_unpacklo_epi8(blue, green), bgHigh = _mm512_unpackhi_epi8(blue, green);
+    const __m512i   raLow = _mm512_unpacklo_epi8(red, ones), raHigh = _mm512_unpackhi_epi8(red, ones);
+    out[0] = _mm512_unpacklo_epi16(bgLow, raLow);
+    out[1] = _mm512_unpackhi_epi16(bgLow, raLow);
+    out[2] = _mm512_unpacklo_epi16(bgHigh, raHigh);
+    out[3] = _mm512_unpackhi_epi16(bgHigh, raHigh);
+}
+
+// The colour of entry i in every lane, read from the palette itself.
+__attribute__((always_inline)) inline __m512i Broadcast(const KPlanes& p, uint8_t i, const uint16_t*)
+{
+    return _mm512_set1_epi16(static_cast<short>(static_cast<const uint16_t*>(p.palette)[i]));
+}
+
+__attribute__((always_inline)) inline __m512i Broadcast(const KPlanes& p, uint8_t i, const uint32_t*)
+{
+    if (p.source == KSource::Rgb24)
+        return _mm512_set1_epi32(static_cast<int>(Pixel32(static_cast<const uint8_t*>(p.palette) + 3 * i)));
+    return _mm512_set1_epi32(static_cast<int>(Widen565(static_cast<const uint16_t*>(p.palette)[i])));
+}
+
+// The first n pixels of a register's worth.
+__attribute__((always_inline)) inline __m512i LoadPart(const uint16_t* d, int n)
+{
+    return _mm512_maskz_loadu_epi16(First32(n), d);
+}
+
+__attribute__((always_inline)) inline __m512i LoadPart(const uint32_t* d, int n)
+{
+    return _mm512_maskz_loadu_epi32(First16(n), d);
+}
+
+__attribute__((always_inline)) inline void StorePart(uint16_t* d, __m512i v, int n)
+{
+    _mm512_mask_storeu_epi16(d, First32(n), v);
+}
+
+__attribute__((always_inline)) inline void StorePart(uint32_t* d, __m512i v, int n)
+{
+    _mm512_mask_storeu_epi32(d, First16(n), v);
+}
+
+// shade(destination lanes, colours) over the n pixels of a span, 64 indices per step; the
+// destination is read only when the shade needs it (kReads). The planes grow as the indices ask; 64
+// equal indices take their colour from the palette without them.
+template <bool kReads, class Pixel, class Shade>
+__attribute__((always_inline)) inline void Indexed(Pixel* d, const uint8_t* index, int n, KPlanes& p, Shade shade)
+{
+    constexpr int kPlanes    = sizeof(Pixel) == 2 ? 2 : 3;
+    constexpr int kLanes     = 64 / sizeof(Pixel);
+    constexpr int kRegisters = 64 / kLanes;
+    KTables tables;
+    Load(p, tables, kPlanes);
+    const __m512i order = _mm512_loadu_si512(sizeof(Pixel) == 2 ? Orders().words : Orders().dwords);
+    for (int i = 0; i < n; i += 64)
+    {
+        const int     left    = n - i;
+        const __m512i indices = left >= 64 ? _mm512_loadu_si512(index + i) : LoadIndices(index + i, left);
+        __m512i colours[kRegisters];
+        if (AllOne(indices))
+            for (__m512i& c : colours)
+                c = Broadcast(p, index[i], d);
+        else
+        {
+            if (Cover(p, indices))
+                Load(p, tables, kPlanes);
+            Colours(tables, order, indices, colours);
+        }
+        for (int h = 0; h < kRegisters; ++h)
+        {
+            const int rest = left - kLanes * h;
+            if (rest <= 0)
+                break;
+            Pixel* to = d + i + kLanes * h;
+            if (rest >= kLanes)
+                _mm512_storeu_si512(to, shade(kReads ? _mm512_loadu_si512(to) : colours[h], colours[h]));
+            else
+                StorePart(to, shade(kReads ? LoadPart(to, rest) : colours[h], colours[h]), rest);
+        }
+    }
+}
+
+// The 16-bit blends of PixelLanes.h (KMask16, Side16, Join16) on 32 pixels.
+struct KMask
+{
+    __m512i red, green, blue, redUp, greenUp;
+};
+
+template <int K>
+__attribute__((always_inline)) inline KMask Mask16(uint32_t M)
+{
+    const int red   = static_cast<int>(M & 0xFFE0);
+    const int green = static_cast<int>(M >> 16);
+    return {_mm512_set1_epi16(static_cast<short>(red >> K)), _mm512_set1_epi16(static_cast<short>(green >> K)),
+            _mm512_set1_epi16(0x1F), _mm512_set1_epi16(static_cast<short>(red)),
+            _mm512_set1_epi16(static_cast<short>(green))};
+}
+
+struct KSide
+{
+    __m512i red, green, blue;
+};
+
+template <int K>
+__attribute__((always_inline)) inline KSide Side16(__m512i p, __m512i weight, const KMask& m)
+{
+    const __m512i down = _mm512_srli_epi16(p, K);
+    return {_mm512_mullo_epi16(_mm512_and_si512(down, m.red), weight),
+            _mm512_mullo_epi16(_mm512_and_si512(down, m.green), weight),
+            _mm512_mullo_epi16(_mm512_and_si512(p, m.blue), weight)};
+}
+
+template <int K>
+__attribute__((always_inline)) inline __m512i Join16(const KSide& a, const KSide& b, const KMask& m)
+{
+    const __m512i red   = _mm512_and_si512(_mm512_add_epi16(a.red, b.red), m.redUp);
+    const __m512i green = _mm512_and_si512(_mm512_add_epi16(a.green, b.green), m.greenUp);
+    const __m512i blue  = _mm512_srli_epi16(_mm512_add_epi16(a.blue, b.blue), K);
+    return _mm512_or_si512(_mm512_or_si512(red, green), blue);
+}
+
+// 32-bit pixels: per channel (d x wd + s x ws) >> K in 16-bit lanes, 0xFF in the top byte.
+template <int K>
+__attribute__((always_inline)) inline __m512i Mix32(__m512i d, __m512i s, __m512i wd, __m512i ws)
+{
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i low  = _mm512_add_epi16(_mm512_mullo_epi16(_mm512_unpacklo_epi8(d, zero), wd),
+                                          _mm512_mullo_epi16(_mm512_unpacklo_epi8(s, zero), ws));
+    const __m512i high = _mm512_add_epi16(_mm512_mullo_epi16(_mm512_unpackhi_epi8(d, zero), wd),
+                                          _mm512_mullo_epi16(_mm512_unpackhi_epi8(s, zero), ws));
+    return _mm512_or_si512(_mm512_packus_epi16(_mm512_srli_epi16(low, K), _mm512_srli_epi16(high, K)),
+                           _mm512_set1_epi32(static_cast<int>(0xFF000000)));
+}
+
+// The spans the routines call. The 16-bit blends take 565's or 555's blend mask only.
+inline void Put16(uint16_t* d, const uint8_t* index, int n, KPlanes& p)
+{
+    Indexed<false>(d, index, n, p, [&](__m512i, __m512i s) { return s; });
+}
+
+// mix16(d, s, L), L below 32.
+inline void Mix16(uint16_t* d, const uint8_t* index, int n, KPlanes& p, uint32_t L, uint32_t M)
+{
+    const KMask   mask = Mask16<5>(M);
+    const __m512i wd = _mm512_set1_epi16(static_cast<short>(32 - L)), ws = _mm512_set1_epi16(static_cast<short>(L));
+    Indexed<true>(d, index, n, p, [&](__m512i dv, __m512i s) {
+        return Join16<5>(Side16<5>(dv, wd, mask), Side16<5>(s, ws, mask), mask);
+    });
+}
+
+// A quarter of the sprite over three quarters of the canvas.
+inline void Quarter16(uint16_t* d, const uint8_t* index, int n, KPlanes& p, uint32_t M)
+{
+    const KMask   mask  = Mask16<2>(M);
+    const __m512i three = _mm512_set1_epi16(3), one = _mm512_set1_epi16(1);
+    Indexed<true>(d, index, n, p, [&](__m512i dv, __m512i s) {
+        return Join16<2>(Side16<2>(dv, three, mask), Side16<2>(s, one, mask), mask);
+    });
+}
+
+// mix16(colour, s, amount), amount below 32.
+inline void Tint16(uint16_t* d, const uint8_t* index, int n, KPlanes& p, uint32_t colour, uint32_t amount, uint32_t M)
+{
+    const KMask   mask = Mask16<5>(M);
+    const KSide   tint = Side16<5>(_mm512_set1_epi16(static_cast<short>(colour)),
+                                 _mm512_set1_epi16(static_cast<short>(32 - amount)), mask);
+    const __m512i ws   = _mm512_set1_epi16(static_cast<short>(amount));
+    Indexed<false>(d, index, n, p,
+                     [&](__m512i, __m512i s) { return Join16<5>(tint, Side16<5>(s, ws, mask), mask); });
+}
+
+inline void Put32(uint32_t* d, const uint8_t* index, int n, KPlanes& p)
+{
+    Indexed<false>(d, index, n, p, [&](__m512i, __m512i s) { return s; });
+}
+
+// sprite32(d, s, a), a below 255.
+inline void Sprite32(uint32_t* d, const uint8_t* index, int n, KPlanes& p, uint32_t a)
+{
+    const __m512i wd = _mm512_set1_epi16(static_cast<short>(255 - a)), ws = _mm512_set1_epi16(static_cast<short>(a));
+    Indexed<true>(d, index, n, p, [&](__m512i dv, __m512i s) { return Mix32<8>(dv, s, wd, ws); });
+}
+
+inline void Quarter32(uint32_t* d, const uint8_t* index, int n, KPlanes& p)
+{
+    const __m512i three = _mm512_set1_epi16(3), one = _mm512_set1_epi16(1);
+    Indexed<true>(d, index, n, p, [&](__m512i dv, __m512i s) { return Mix32<2>(dv, s, three, one); });
+}
+
+// mix32(tint, s, amount), amount below 32.
+inline void Tint32(uint32_t* d, const uint8_t* index, int n, KPlanes& p, uint32_t tint, uint32_t amount)
+{
+    const __m512i tints = _mm512_set1_epi32(static_cast<int>(tint));
+    const __m512i wd = _mm512_set1_epi16(static_cast<short>(32 - amount));
+    const __m512i ws = _mm512_set1_epi16(static_cast<short>(amount));
+    Indexed<false>(d, index, n, p, [&](__m512i, __m512i s) { return Mix32<5>(tints, s, wd, ws); });
+}
+}
+}
+
+#pragma GCC diagnostic pop
+#pragma GCC pop_options

@@ -187,9 +187,26 @@ tq_start_slots() {
                 rm -rf "$own" && cp -a "$WINEPREFIX/${own#"$prefix"/}" "$own" || return 1
             done
             printf 'export DISPLAY=%s WINEPREFIX=%s\n' "$tq_xvfb_display" "$prefix" >"$slots/$id.env"
-            # Its server stays for the run; its first program (slow) starts now, beside the others.
-            (export DISPLAY=$tq_xvfb_display WINEPREFIX=$prefix; wineserver -p >/dev/null 2>&1
-             wine cmd.exe /c exit >/dev/null 2>&1) &
+            # Its server stays for the run, and so does its desktop: Wine's desktop process ends
+            # soon after a prefix's last program, and the next program with a window starts it
+            # again; a program that starts while it comes up can get no display driver and no
+            # window, and the desktop process keeps that test's output open. A console program
+            # that waits on a pipe for the whole run keeps it (its output, and so the desktop's,
+            # goes nowhere), and a window of Notepad shows when the desktop has its driver.
+            DISPLAY=$tq_xvfb_display WINEPREFIX=$prefix wineserver -p >/dev/null 2>&1
+            mkfifo "$slots/$id.keep"
+            sleep infinity >"$slots/$id.keep" &
+            tq_pids+=($!)
+            (export DISPLAY=$tq_xvfb_display WINEPREFIX=$prefix; exec wine cmd.exe <"$slots/$id.keep" >/dev/null 2>&1) &
+            tq_pids+=($!)
+            (export DISPLAY=$tq_xvfb_display WINEPREFIX=$prefix
+             setsid wine notepad.exe >/dev/null 2>&1 &
+             notepad=$!
+             for ((n = 0; n < 600; n++)); do
+                 timeout 10 xdotool search --name Notepad >/dev/null 2>&1 && break
+                 sleep 0.1
+             done
+             kill -- -$notepad; wait $notepad) &
             warming+=($!)
             tq_slot_prefixes+=("$prefix")
             if [ "$kind" = 24 ]; then entries24+=("{\"id\": \"$id\", \"slots\": 1}"); else entries16+=("{\"id\": \"$id\", \"slots\": 1}"); fi

@@ -165,8 +165,8 @@ class World:
         for path in glob.glob(os.path.join(args.out, "client-*.log")):
             os.remove(path)
 
-    def start(self, command, **kwargs):
-        process = subprocess.Popen(command, stdin=subprocess.DEVNULL, start_new_session=True, **kwargs)
+    def start(self, command, stdin=subprocess.DEVNULL, **kwargs):
+        process = subprocess.Popen(command, stdin=stdin, start_new_session=True, **kwargs)
         self.processes.append(process)
         return process
 
@@ -186,20 +186,27 @@ class World:
         self.processes = []
 
     def keep_desktop(self):
-        """Brings the Wine prefix's desktop up and keeps it for the run, through a program with a
-        window (Notepad, on a display of its own). Wine's desktop process goes away soon after
-        the prefix's last program ends; of two programs that start it again at once, the second can
-        find the desktop before it has a display driver, and gets no window ("no driver could be
-        loaded ... The explorer process failed to start."): Game.exe then ends at once."""
+        """Brings the Wine prefix's desktop up and keeps it for the run. Wine's desktop process
+        goes away soon after the prefix's last program ends; of two programs that start it again
+        at once, the second can find the desktop before it has a display driver, and gets no window
+        ("no driver could be loaded ... The explorer process failed to start."): Game.exe then
+        ends at once. A console program that waits on its input for the whole run keeps the
+        desktop; a window of Notepad (on a display of its own, closed again, so that no window
+        but the clients' can become the active one) shows when it has its driver."""
         display = Display(self)
         env = dict(os.environ, DISPLAY=display.name, WINEDEBUG="-all")
         env.update(self.args.wine_env)
-        self.start(["wine", "notepad.exe"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.start(["wine", "cmd.exe"], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, env=env)
+        notepad = self.start(["wine", "notepad.exe"], env=env, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL)
         deadline = time.time() + WAIT_S
         while not windows_named(display, "Notepad"):
             if time.time() > deadline:
                 raise Failure("the Wine desktop did not come up (Notepad showed no window on %s)" % display.name)
             time.sleep(0.2)
+        os.killpg(notepad.pid, signal.SIGTERM)
+        notepad.wait()
 
     # The servers' log, read as it grows.
     def start_servers(self, keep_log=False):
@@ -588,15 +595,21 @@ def run(args):
         await_shot(first, os.path.join(args.out, "demo-world-hero-left.png"), start_screen)
         log("the escape menu's exit brought Hero to the start screen and closed his link")
 
+        # Keys go to the desktop's active window, whichever display they are typed on, and a
+        # click makes its window the active one only once that client has taken the click: Hero
+        # leaves first, so that Mai's Alt+F4 cannot reach his window, and the click and Alt+F4 are
+        # repeated until Mai's client takes them.
         before = len(world.read_log())
-        close(second)
         deadline = time.time() + WAIT_S
-        while clients[0][0].poll() is None and time.time() < deadline:
-            click(first, (area[0] + START_EXIT[0], area[1] + START_EXIT[1]))
-            try:
-                clients[0][0].wait(timeout=2)
-            except subprocess.TimeoutExpired:
-                pass
+        for (client, _), display, action in (
+                (clients[0], first, lambda: click(first, (area[0] + START_EXIT[0], area[1] + START_EXIT[1]))),
+                (clients[1], second, lambda: close(second))):
+            while client.poll() is None and time.time() < deadline:
+                action()
+                try:
+                    client.wait(timeout=3)
+                except subprocess.TimeoutExpired:
+                    pass
         for client, role in clients:
             try:
                 code = client.wait(timeout=max(1, deadline - time.time()))

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "ColourFunctions.h"
+#include "GlyphLanes512.h"
 #include "PixelBlend.h"
 #include "PixelLanes.h"
+#include "ProcessorLevel.h"
 
 namespace
 {
@@ -25,9 +27,10 @@ const uint8_t kWeight = 0x1F;
 // One byte per glyph pixel for the rows down to the last visible one: the glyph's levels through a
 // table of 8 bytes, and table[0] for the pixels after the glyph's end. Kept between calls (main
 // thread only). Each glyph byte stores its byte over 32 pixels and moves on by its count, so a run
-// costs two stores whatever its length; the buffer has room for the last ones.
+// costs two stores whatever its length; the buffer has room for the last ones, and for the wide
+// decoder's steps of up to 256 pixels.
 std::vector<uint8_t> s_Pixels;
-const size_t kSpare = 32;
+const size_t kSpare = 256;
 
 // The pixels after the glyph's end are table[0].
 inline const uint8_t* Ended(uint8_t* out, uint8_t* end, const uint8_t (&table)[8])
@@ -109,6 +112,32 @@ void ForEachGlyphRow(const KDrawTarget& target, const KDrawNode& node, const KCl
               pixels + static_cast<size_t>(row) * node.m_nWidth + clip.nLeft, clip.nWidth);
 }
 
+// The visible rows for the wide forms, decoded by the wide decoder; false when nothing is visible.
+bool WideGlyphRows(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip, const uint8_t (&table)[8],
+                   KGlyphRows& rows)
+{
+    if (!node.m_pBitmap || node.m_nWidth <= 0 || node.m_nHeight <= 0 || clip.nWidth <= 0 || clip.nHeight <= 0)
+        return false;
+    const size_t width  = static_cast<size_t>(node.m_nWidth);
+    const size_t needed = width * static_cast<size_t>(clip.nTop + clip.nHeight);
+    if (s_Pixels.size() < needed + kSpare)
+        s_Pixels.resize(needed + kSpare);
+    GlyphLanes512::DecodeGlyph(static_cast<const unsigned char*>(node.m_pBitmap),
+                               width * static_cast<size_t>(node.m_nHeight), needed, table, s_Pixels.data());
+    rows = {target.Row<unsigned char>(node.m_nY + clip.nTop) + (node.m_nX + clip.nLeft) * (target.nBitCount / 8),
+            target.nPitch,
+            s_Pixels.data() + static_cast<size_t>(clip.nTop) * width + clip.nLeft,
+            static_cast<ptrdiff_t>(width),
+            clip.nWidth,
+            clip.nHeight};
+    return true;
+}
+
+bool Wide()
+{
+    return g_ProcessorLevel() == KProcessorLevel::Avx512;
+}
+
 // The glyph pixel bytes of the next lanes, widened to 16 bits (8 bytes are read: the buffer has room).
 inline __m128i Bytes16(const uint8_t* bytes)
 {
@@ -182,10 +211,29 @@ void DrawMixedGlyph(const KDrawTarget& target, const KDrawNode& node, const KCli
     uint8_t table[8] = {kClear};
     for (int level = 1; level < 8; ++level)
         table[level] = static_cast<uint8_t>(weight(level));
+    const bool wide = Wide();
+    KGlyphRows rows;
     if (target.nBitCount == 32)
-        return MixGlyph32(target, node, clip, table);
+    {
+        if (!wide)
+            return MixGlyph32(target, node, clip, table);
+        if (WideGlyphRows(target, node, clip, table, rows))
+            GlyphLanes512::MixRows32(rows, Widen565(static_cast<uint16_t>(node.m_nColor)));
+        return;
+    }
     KMask16<5> mask;
     const bool lanes = Mask16For(target.uBlendMask, mask);
+    if (wide && lanes)
+    {
+        if (!WideGlyphRows(target, node, clip, table, rows))
+            return;
+        const uint16_t k = static_cast<uint16_t>(node.m_nColor);
+        if (target.uBlendMask == KBLEND_MASK_565)
+            GlyphLanes512::MixRows16<11>(rows, k);
+        else
+            GlyphLanes512::MixRows16<10>(rows, k);
+        return;
+    }
     if (lanes && target.uBlendMask == KBLEND_MASK_565)
     {
         table[0] = 0;
@@ -199,6 +247,18 @@ void DrawMixedGlyph(const KDrawTarget& target, const KDrawNode& node, const KCli
 template <class Pixel>
 void DrawBorderGlyph(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip, Pixel inner, Pixel outer)
 {
+    if (Wide())
+    {
+        const uint8_t table[8] = {kClear, 1, 1, 1, 1, 1, 1, 2};
+        KGlyphRows    rows;
+        if (!WideGlyphRows(target, node, clip, table, rows))
+            return;
+        if constexpr (sizeof(Pixel) == 4)
+            GlyphLanes512::BorderRows32(rows, inner, outer);
+        else
+            GlyphLanes512::BorderRows16(rows, inner, outer);
+        return;
+    }
     const uint8_t table[8] = {0, 1, 1, 1, 1, 1, 1, 2};
     const Pixel   colours[3] = {0, outer, inner};
     ForEachGlyphRow<Pixel>(target, node, clip, table, [&](Pixel* d, const uint8_t* bytes, int n) {

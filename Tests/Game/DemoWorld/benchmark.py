@@ -104,6 +104,7 @@ def main():
     with e2e.TurnAtTheGateway():
         world = e2e.World(args)
         try:
+            world.keep_desktop()
             world.start_servers()
             display = e2e.Display(world)
 

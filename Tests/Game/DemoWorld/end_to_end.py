@@ -5,8 +5,10 @@ and the other client see it.
 
 Each client runs on an X display of its own (Xvfb started here) in the Wine prefix of the test's
 device slot, from a copy of the build's game folder. The demo servers listen on the gateway's fixed port 6622, so runs of this test on
-one machine take turns through a lock file. Every process started here is stopped at the end,
-also when the test fails or is stopped.
+one machine take turns through a lock file. The prefix's desktop is kept up for the whole run
+(`World.keep_desktop`). Each client keeps its diagnostics log and Wine's output; a client that
+never enters the map is reported with their last lines. Every process started here is stopped at
+the end, also when the test fails or is stopped.
 
 Usage: end_to_end.py --game-exe PATH --game-dir DIR --servers PATH --world FILE --out DIR
 """
@@ -136,6 +138,7 @@ class World:
     def __init__(self, args):
         self.args = args
         self.processes = []
+        self.clients = []
         self.log_lines = []
         self.log_file = os.path.join(args.out, "demo-world-servers.log")
 
@@ -158,6 +161,22 @@ class World:
                 os.killpg(process.pid, signal.SIGKILL)
                 process.wait()
         self.processes = []
+
+    def keep_desktop(self):
+        """Brings the Wine prefix's desktop up and keeps it for the run, through a program with a
+        window (Notepad, on a display of its own). Wine's desktop process goes away soon after
+        the prefix's last program ends; of two programs that start it again at once, the second can
+        find the desktop before it has a display driver, and gets no window ("no driver could be
+        loaded ... The explorer process failed to start."): Game.exe then ends at once."""
+        display = Display(self)
+        env = dict(os.environ, DISPLAY=display.name, WINEDEBUG="-all")
+        env.update(self.args.wine_env)
+        self.start(["wine", "notepad.exe"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.time() + WAIT_S
+        while not windows_named(display, "Notepad"):
+            if time.time() > deadline:
+                raise Failure("the Wine desktop did not come up (Notepad showed no window on %s)" % display.name)
+            time.sleep(0.2)
 
     # The servers' log, read as it grows.
     def start_servers(self, keep_log=False):
@@ -200,12 +219,73 @@ class World:
             time.sleep(0.2)
 
     def start_client(self, display, account, role, words=None):
-        env = dict(os.environ, DISPLAY=display.name, WINEDEBUG="-all")
+        """Starts a Game.exe with its diagnostics log on (TQ_CLIENT_DIAG, in the prefix's Temp folder)
+        and Wine's own errors kept in a file of the output folder, so that a client that never gets
+        anywhere can say why (`describe_client`)."""
+        env = dict(os.environ, DISPLAY=display.name, WINEDEBUG="fixme-all", TQ_CLIENT_DIAG="1")
         env.update(self.args.wine_env)
         words = words or [account, "demo", role, "0", "800", "600", "0"]
+        name = "%s-%d" % (role, len(self.clients) + 1)
+        output = open(os.path.join(self.args.out, "client-%s.wine.log" % name), "w")
         log("client %s (%s) on %s" % (account, role, display.name))
-        return self.start(["wine", self.args.game_exe] + words, cwd=self.args.game_dir, env=env,
-                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        client = self.start(["wine", self.args.game_exe] + words, cwd=self.args.game_dir, env=env,
+                            stdout=output, stderr=subprocess.STDOUT)
+        output.close()
+        client.account, client.role, client.wine_log, client.started = account, role, output.name, time.time()
+        client.described = False
+        self.clients.append(client)
+        return client
+
+    def diagnostics_log(self, client):
+        """The client's diagnostics log: the newest of the prefix's logs since its start whose
+        launch line names its account and role."""
+        prefix = self.args.wine_env.get("WINEPREFIX", os.path.expanduser("~/.wine"))
+        launch = "Launch account=%s role=%s " % (client.account, client.role)
+        found = []
+        for path in glob.glob(os.path.join(prefix, "drive_c", "users", "*", "Temp", "TQ-client-*.log")):
+            try:
+                if os.path.getmtime(path) < client.started - 1:
+                    continue
+                with open(path, encoding="latin-1") as f:
+                    if launch in f.read(4096):
+                        found.append(path)
+            except OSError:
+                pass
+        return max(found, key=os.path.getmtime) if found else None
+
+    def describe_client(self, client, lines=25):
+        """What a client that did not get there left behind: its state, the tail of its diagnostics
+        log and of Wine's output."""
+        client.described = True
+        state = "still running" if client.poll() is None else "ended with code %d" % client.returncode
+        text = ["%s's client (%s, started %.1f s ago): %s" % (client.role, client.account,
+                                                            time.time() - client.started, state)]
+        for title, path in (("diagnostics log", self.diagnostics_log(client)), ("Wine output", client.wine_log)):
+            if not path:
+                text.append("  no %s" % title)
+                continue
+            with open(path, encoding="latin-1") as f:
+                tail = f.read().splitlines()[-lines:]
+            text.append("  %s %s, last %d lines:" % (title, path, len(tail)))
+            text.extend("    " + line for line in tail)
+        return "\n".join(text)
+
+    def wait_entered(self, client, after=0):
+        """Waits for the server's line that the client's role entered the map; fails at once when
+        the client ends before."""
+        pattern = r'recv 67 entered .*role="%s"' % client.role
+        deadline = time.time() + WAIT_S
+        while True:
+            lines = self.read_log()
+            if any(re.search(pattern, line) for line in lines[after:]):
+                return
+            if client.poll() is not None:
+                raise Failure("%s's client ended with code %d before it entered the map\n%s"
+                              % (client.role, client.returncode, self.describe_client(client)))
+            if time.time() > deadline:
+                raise Failure("the servers never logged /%s/ (log: %s)\n%s"
+                              % (pattern, self.log_file, self.describe_client(client)))
+            time.sleep(0.2)
 
 
 def await_shot(display, name, check, timeout=WAIT_S):
@@ -223,14 +303,19 @@ def await_shot(display, name, check, timeout=WAIT_S):
     raise Failure("%s: %s (see %s)" % (os.path.basename(name), reason, name))
 
 
+def windows_named(display, title, command=()):
+    """xdotool's lines for the windows of a display whose title holds `title` (with `command`
+    chained, e.g. "getwindowgeometry"); empty while there is none."""
+    return subprocess.run(["xdotool", "search", "--name", title] + list(command),
+                          env=dict(os.environ, DISPLAY=display.name), capture_output=True, text=True,
+                          timeout=20).stdout
+
+
 def window_origin(display, timeout=WAIT_S):
     """The root position of the client's window (its X window is its client area)."""
     deadline = time.time() + timeout
     while time.time() < deadline:
-        out = subprocess.run(["xdotool", "search", "--name", WINDOW_TITLE, "getwindowgeometry"],
-                             env=dict(os.environ, DISPLAY=display.name), capture_output=True, text=True,
-                             timeout=20).stdout
-        match = re.search(r"Position: (-?\d+),(-?\d+)", out)
+        match = re.search(r"Position: (-?\d+),(-?\d+)", windows_named(display, WINDOW_TITLE, ["getwindowgeometry"]))
         if match:
             return int(match.group(1)), int(match.group(2))
         time.sleep(0.2)
@@ -325,14 +410,14 @@ def run(args):
     world = World(args)
     failed = False
     try:
+        world.keep_desktop()
         world.start_servers()
         first, second = Display(world), Display(world)
         clients = [(world.start_client(first, "demo", "Hero"), "Hero"),
                    (world.start_client(second, "demo2", "Mai"), "Mai")]
-        for role in ("Hero", "Mai"):
-            world.wait_for(r'recv 67 entered .*role="%s"' % role)
+        for client, role in clients:
+            world.wait_entered(client)
             log("%s entered the map" % role)
-        args.entered = True
 
         shot_a, seen_a = await_shot(first, os.path.join(args.out, "demo-world-hero.png"), world_view(MAN, LADY))
         log("Hero's screen: %s" % seen_a)
@@ -410,8 +495,8 @@ def run(args):
         world.kill_servers()
         log("the servers were killed")
         before = world.start_servers(keep_log=True)
-        for role in ("Hero", "Mai"):
-            world.wait_for(r'recv 67 entered .*role="%s"' % role, after=before)
+        for client, role in clients:
+            world.wait_entered(client, after=before)
             log("%s is back in the map" % role)
         await_shot(first, os.path.join(args.out, "demo-world-hero-back.png"), world_view(MAN, LADY))
 
@@ -452,9 +537,12 @@ def run(args):
             raise Failure("the start screen's exit ended the client with code %d" % code)
         log("the start screen's exit ended the client with code 0")
         log("PASS")
-    except Failure as failure:
+    except (Failure, subprocess.TimeoutExpired) as failure:
         failed = True
         log("FAIL: %s" % failure)
+        for client in world.clients:
+            if client.poll() is None and not client.described:
+                log(world.describe_client(client, lines=10))
     finally:
         world.stop()
     return failed
@@ -468,13 +556,7 @@ def main():
     own_game_folder(args, "game")
     failed = False
     with TurnAtTheGateway():
-        args.entered = False
         failed = run(args)
-        # A Wine client on a loaded machine has been seen to never reach the gateway at its first
-        # start; the whole world starts once more then, and the first failure stays in the log.
-        if failed and not args.entered:
-            log("the clients did not both enter the map: starting the world once more")
-            failed = run(args)
     return 1 if failed else 0
 
 

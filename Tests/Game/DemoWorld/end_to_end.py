@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The client against the demo world, end to end: two Game.exe log in through the gateway, pick
 their roles and enter the map; their screens show the world; a click makes one walk, the server
-and the other client see it.
+and the other client see it; chat lines go from one to the other; a click on the NPC opens its
+dialog, whose answer reaches the server; both come back after the servers restart; the escape
+menu's exit leads back to the start screen, whose exit ends the client.
 
 Each client runs on an X display of its own (Xvfb started here) in the Wine prefix of the test's
 device slot, from a copy of the build's game folder. The demo servers listen on the gateway's fixed port 6622, so runs of this test on
@@ -34,10 +36,24 @@ MAN = (106, 74, 42)          # the man's coat (Hero)
 LADY = (138, 58, 90)         # the lady's coat (Mai)
 MERCHANT = (192, 160, 48)    # the merchant's coat (the NPC Ba Lao)
 BAR = (58, 44, 28)           # the player bar's ground
+PANEL = (30, 24, 18)         # the NPC dialog's panel
+BUTTON = (58, 74, 122)       # the buttons of the start screen and the escape menu
+EXIT_BUTTON = (122, 42, 42)  # their exit buttons
 
 # Places in the client area of the 800 x 600 layouts: the player bar's chat input and the chat pane.
 CHAT_INPUT = (150, 536 + 39 + 8)
 CHAT_PANE = (12, 280, 360, 480)
+# The NPC dialog's panel (UiMsgSelPic.ini) inside its border, and its list of answers, a line
+# of the 12-pixel font each.
+DIALOG_PANEL = (262, 266, 762, 584)
+ANSWERS = (272, 436)
+ANSWER_LINE = 13
+# The escape menu (UiESCDlg.ini, moved to 300, 280 on this screen) and the centre of its exit;
+# the start screen's column of buttons (UiInit.ini) and the centre of its exit.
+ESCAPE_MENU = (300, 280, 500, 580)
+ESCAPE_EXIT = (300 + 20 + 80, 280 + 230 + 20)
+START_BUTTONS = (130, 115, 330, 375)
+START_EXIT = (130 + 20 + 80, 115 + 180 + 15)
 
 
 class Failure(Exception):
@@ -85,6 +101,11 @@ def type_line(display, text):
                    capture_output=True)
     subprocess.run(["xdotool", "type", "--delay", "30", text], env=env, timeout=30, capture_output=True)
     subprocess.run(["xdotool", "key", "Return"], env=dict(os.environ, DISPLAY=display.name), timeout=20,
+                   capture_output=True)
+
+
+def press(display, key):
+    subprocess.run(["xdotool", "key", key], env=dict(os.environ, DISPLAY=display.name), timeout=20,
                    capture_output=True)
 
 
@@ -490,6 +511,23 @@ def run(args):
         world.wait_for(r'sent 116 script-action dialog npc=5000', after=before)
         log("a click on the NPC asked the server for its dialog")
 
+        # The dialog window shows the question and its answers; a click on the second answer
+        # ("Tam biet") sends it to the server as answer 1 and closes the window.
+        area = seen_a["area"]
+        panel_box = (area[0] + DIALOG_PANEL[0], area[1] + DIALOG_PANEL[1],
+                     area[0] + DIALOG_PANEL[2], area[1] + DIALOG_PANEL[3])
+        # About 10000 points of the panel show it; the figures' shadows alone make some 700.
+        panel = lambda shot: len(shot.points([PANEL], step=4, box=panel_box))
+        await_shot(first, os.path.join(args.out, "demo-world-hero-dialog.png"),
+                   lambda shot: True if panel(shot) >= 6000 else "no dialog window (%d points)" % panel(shot))
+        log("the NPC's dialog is on Hero's screen")
+        before = len(world.read_log())
+        click(first, (area[0] + ANSWERS[0] + 30, area[1] + ANSWERS[1] + ANSWER_LINE + ANSWER_LINE // 2))
+        world.wait_for(r'recv 96 answer size=9 number=1 kind=1', after=before)
+        await_shot(first, os.path.join(args.out, "demo-world-hero-answered.png"),
+                   lambda shot: True if panel(shot) < 2000 else "the dialog window is still shown (%d points)" % panel(shot))
+        log("the answer reached the server and the dialog window closed")
+
         # The servers go away and come back: both clients notice the lost link, and their reconnect
         # windows log them in again by themselves.
         world.kill_servers()
@@ -500,24 +538,55 @@ def run(args):
             log("%s is back in the map" % role)
         await_shot(first, os.path.join(args.out, "demo-world-hero-back.png"), world_view(MAN, LADY))
 
-        # Alt+F4 (WM_SYSCOMMAND, whose default is WM_CLOSE) ends both clients in the game with code
-        # 0; the server sees their links close.
+        # Hero leaves the world by the escape menu's exit: his screen shows the start screen and the
+        # server sees his link close; the start screen's exit then ends his client with code 0.
+        # Alt+F4 (WM_SYSCOMMAND, whose default is WM_CLOSE) ends Mai's client in the game with code 0.
+        area = seen_a["area"]
+        box = lambda rect: (area[0] + rect[0], area[1] + rect[1], area[0] + rect[2], area[1] + rect[3])
+
+        def escape_menu(shot):
+            buttons = len(shot.points([BUTTON], step=4, box=box(ESCAPE_MENU)))
+            exits = len(shot.points([EXIT_BUTTON], step=4, box=box(ESCAPE_MENU)))
+            return True if buttons >= 400 and exits >= 100 else "no escape menu (%d, %d points)" % (buttons, exits)
+        press(first, "Escape")
+        await_shot(first, os.path.join(args.out, "demo-world-hero-escape.png"), escape_menu)
+        log("Escape opened the escape menu")
         before = len(world.read_log())
-        for display in (first, second):
-            close(display)
+        click(first, (area[0] + ESCAPE_EXIT[0], area[1] + ESCAPE_EXIT[1]))
+        _, line = world.wait_for(r'left role="Hero"', after=before)
+        link = re.search(r"game (\d+) left", line).group(1)
+        world.wait_for(r"game %s closed" % link, after=before, timeout=20)
+
+        def start_screen(shot):
+            ground = len(shot.points(GROUND, step=8))
+            buttons = len(shot.points([BUTTON], step=4, box=box(START_BUTTONS)))
+            exits = len(shot.points([EXIT_BUTTON], step=4, box=box(START_BUTTONS)))
+            if ground > 100:
+                return "the world is still shown (%d ground points)" % ground
+            return True if buttons >= 400 and exits >= 100 else "no start screen (%d, %d points)" % (buttons, exits)
+        await_shot(first, os.path.join(args.out, "demo-world-hero-left.png"), start_screen)
+        log("the escape menu's exit brought Hero to the start screen and closed his link")
+
+        before = len(world.read_log())
+        close(second)
+        deadline = time.time() + WAIT_S
+        while clients[0][0].poll() is None and time.time() < deadline:
+            click(first, (area[0] + START_EXIT[0], area[1] + START_EXIT[1]))
+            try:
+                clients[0][0].wait(timeout=2)
+            except subprocess.TimeoutExpired:
+                pass
         for client, role in clients:
             try:
-                code = client.wait(timeout=WAIT_S)
+                code = client.wait(timeout=max(1, deadline - time.time()))
             except subprocess.TimeoutExpired:
-                raise Failure("%s's client did not end on WM_CLOSE" % role)
+                raise Failure("%s's client did not end" % role)
             if code != 0:
                 raise Failure("%s's client ended with code %d" % (role, code))
-        for role in ("Hero", "Mai"):
-            world.wait_for(r'left role="%s"' % role, after=before, timeout=20)
-        log("both clients ended with code 0 and left the world")
+        world.wait_for(r'left role="Mai"', after=before, timeout=20)
+        log("the start screen's exit ended Hero's client and WM_CLOSE Mai's, both with code 0")
 
-        # A client at the start screen ends with code 0 by its exit button (the layout's ExitGame,
-        # 20 + 160 wide and 180 + 30 high in the column at 130, 115 of the client area).
+        # A client that cannot log in stays at the start screen and ends with code 0 by its exit button.
         client = world.start_client(first, "1", "3", words=["1", "2", "3", "0", "800", "600", "0"])
         area = window_origin(first)
         await_shot(first, os.path.join(args.out, "demo-world-start-screen.png"),
@@ -527,7 +596,7 @@ def run(args):
         while client.poll() is None:
             if time.time() > deadline:
                 raise Failure("the start screen's exit did not end the client")
-            click(first, (area[0] + 130 + 20 + 80, area[1] + 115 + 180 + 15))
+            click(first, (area[0] + START_EXIT[0], area[1] + START_EXIT[1]))
             try:
                 client.wait(timeout=2)
             except subprocess.TimeoutExpired:

@@ -34,6 +34,9 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR pszCommandLine, int)
         g_LoadClientVersion(szProgram);
     const int nStartDelay = g_ReadLaunchCommandLine(pszCommandLine);
     g_WipeLaunchPassword(pszCommandLine);
+    // Which client a log belongs to when several run side by side; never the password.
+    g_DiagPrint("Launch account=%.31s role=%.31s autoLogin=%d delay=%d", g_AccountName, g_RoleName, g_bAutoLogin,
+                nStartDelay);
     if (nStartDelay)
         Sleep(kStartDelayMs);
 

@@ -280,6 +280,10 @@ void KUiLogin::LoadScheme()
         ini.GetInteger("Main", "Width", LOGIN_WINDOW_WIDTH, &width);
         ini.GetInteger("Main", "Height", LOGIN_WINDOW_HEIGHT, &height);
         g_GetScreenSize(&screenWidth, &screenHeight);
+        // The window stands centred: its place too, or it would slide from the centre to the
+        // layout's corner.
+        ini.WriteInteger("Main", "Left", (screenWidth - width) / 2);
+        ini.WriteInteger("Main", "Top", (screenHeight - height) / 2);
         ini.WriteInteger2("Main", "StartPos", (screenWidth - width) / 2, (screenHeight - height) / 2);
         ini.WriteInteger2("Main", "EndPos", (screenWidth - width) / 2, (screenHeight - height) / 2);
         Init(&ini, "Main");
@@ -325,6 +329,9 @@ void KUiLogin::Show()
 {
     LayoutCards();
     KWndShowAnimate::Show();
+    // Showing puts the window at its layout place, centred for the layout's height; the saved
+    // logins' cards make it taller.
+    Centre();
     if (g_LoginWindowHooks.pfnSetLoginBackground)
         g_LoginWindowHooks.pfnSetLoginBackground(m_szLoginBg);
     if (m_Servers.empty())

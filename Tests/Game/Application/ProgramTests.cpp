@@ -99,6 +99,9 @@ TEST(GameProgram, StartsOnTheGameFolderToTheStartScreenAndClosesOnWmClose)
     EXPECT_EQ(0u, uExitCode);
     EXPECT_EQ(0u, log.find("[TQ ")) << log;
     EXPECT_NE(std::string::npos, log.find("] START architecture=")) << log;
-    for (const char* pszLine : {"] UiStart END result=1", "] MyApp.Run END", "] Error_Box END"})
+    // The launch line tells the logs of clients that run side by side apart; the placeholder words
+    // leave no account and no automatic login.
+    for (const char* pszLine : {"] Launch account= role= autoLogin=0 delay=0", "] UiStart END result=1",
+                                "] MyApp.Run END", "] Error_Box END"})
         EXPECT_NE(std::string::npos, log.find(pszLine)) << pszLine << "\n" << log;
 }

@@ -25,10 +25,19 @@ WINDOW_S = 5
 TICKS_PER_S = os.sysconf("SC_CLK_TCK")
 
 
-def cpu_seconds(pid):
-    with open("/proc/%d/stat" % pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / TICKS_PER_S
+def cpu_seconds(session):
+    """The processor seconds of the processes of a session: a 64-bit program runs in a process of
+    its own beside the "start.exe" that Wine starts first, a 32-bit one in Wine's first process."""
+    total = 0
+    for stat in glob.glob("/proc/[0-9]*/stat"):
+        try:
+            with open(stat) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        if int(fields[3]) == session:
+            total += int(fields[11]) + int(fields[12])
+    return total / TICKS_PER_S
 
 
 def percentile(values, fraction):
@@ -104,6 +113,7 @@ def main():
     with e2e.TurnAtTheGateway():
         world = e2e.World(args)
         try:
+            world.keep_desktop()
             world.start_servers()
             display = e2e.Display(world)
 

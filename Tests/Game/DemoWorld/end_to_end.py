@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """The client against the demo world, end to end: two Game.exe log in through the gateway, pick
 their roles and enter the map; their screens show the world; a click makes one walk, the server
-and the other client see it.
+and the other client see it; chat lines go from one to the other; a click on the NPC opens its
+dialog, whose answer reaches the server; both come back after the servers restart; the escape
+menu's exit leads back to the start screen, whose exit ends the client.
 
 Each client runs on an X display of its own (Xvfb started here) in the Wine prefix of the test's
 device slot, from a copy of the build's game folder. The demo servers listen on the gateway's fixed port 6622, so runs of this test on
-one machine take turns through a lock file. Every process started here is stopped at the end,
-also when the test fails or is stopped.
+one machine take turns through a lock file. The prefix's desktop is kept up for the whole run
+(`World.keep_desktop`). Each client keeps its diagnostics log and Wine's output; a client that
+never enters the map is reported with their last lines. Every process started here is stopped at
+the end, also when the test fails or is stopped.
 
 Usage: end_to_end.py --game-exe PATH --game-dir DIR --servers PATH --world FILE --out DIR
 """
@@ -32,10 +36,24 @@ MAN = (106, 74, 42)          # the man's coat (Hero)
 LADY = (138, 58, 90)         # the lady's coat (Mai)
 MERCHANT = (192, 160, 48)    # the merchant's coat (the NPC Ba Lao)
 BAR = (58, 44, 28)           # the player bar's ground
+PANEL = (30, 24, 18)         # the NPC dialog's panel
+BUTTON = (58, 74, 122)       # the buttons of the start screen and the escape menu
+EXIT_BUTTON = (122, 42, 42)  # their exit buttons
 
 # Places in the client area of the 800 x 600 layouts: the player bar's chat input and the chat pane.
 CHAT_INPUT = (150, 536 + 39 + 8)
 CHAT_PANE = (12, 280, 360, 480)
+# The NPC dialog's panel (UiMsgSelPic.ini) inside its border, and its list of answers, a line
+# of the 12-pixel font each.
+DIALOG_PANEL = (262, 266, 762, 584)
+ANSWERS = (272, 436)
+ANSWER_LINE = 13
+# The escape menu (UiESCDlg.ini, moved to 300, 280 on this screen) and the centre of its exit;
+# the start screen's column of buttons (UiInit.ini) and the centre of its exit.
+ESCAPE_MENU = (300, 280, 500, 580)
+ESCAPE_EXIT = (300 + 20 + 80, 280 + 230 + 20)
+START_BUTTONS = (130, 115, 330, 375)
+START_EXIT = (130 + 20 + 80, 115 + 180 + 15)
 
 
 class Failure(Exception):
@@ -83,6 +101,11 @@ def type_line(display, text):
                    capture_output=True)
     subprocess.run(["xdotool", "type", "--delay", "30", text], env=env, timeout=30, capture_output=True)
     subprocess.run(["xdotool", "key", "Return"], env=dict(os.environ, DISPLAY=display.name), timeout=20,
+                   capture_output=True)
+
+
+def press(display, key):
+    subprocess.run(["xdotool", "key", key], env=dict(os.environ, DISPLAY=display.name), timeout=20,
                    capture_output=True)
 
 
@@ -136,6 +159,7 @@ class World:
     def __init__(self, args):
         self.args = args
         self.processes = []
+        self.clients = []
         self.log_lines = []
         self.log_file = os.path.join(args.out, "demo-world-servers.log")
 
@@ -158,6 +182,22 @@ class World:
                 os.killpg(process.pid, signal.SIGKILL)
                 process.wait()
         self.processes = []
+
+    def keep_desktop(self):
+        """Brings the Wine prefix's desktop up and keeps it for the run, through a program with a
+        window (Notepad, on a display of its own). Wine's desktop process goes away soon after
+        the prefix's last program ends; of two programs that start it again at once, the second can
+        find the desktop before it has a display driver, and gets no window ("no driver could be
+        loaded ... The explorer process failed to start."): Game.exe then ends at once."""
+        display = Display(self)
+        env = dict(os.environ, DISPLAY=display.name, WINEDEBUG="-all")
+        env.update(self.args.wine_env)
+        self.start(["wine", "notepad.exe"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.time() + WAIT_S
+        while not windows_named(display, "Notepad"):
+            if time.time() > deadline:
+                raise Failure("the Wine desktop did not come up (Notepad showed no window on %s)" % display.name)
+            time.sleep(0.2)
 
     # The servers' log, read as it grows.
     def start_servers(self, keep_log=False):
@@ -200,12 +240,73 @@ class World:
             time.sleep(0.2)
 
     def start_client(self, display, account, role, words=None):
-        env = dict(os.environ, DISPLAY=display.name, WINEDEBUG="-all")
+        """Starts a Game.exe with its diagnostics log on (TQ_CLIENT_DIAG, in the prefix's Temp folder)
+        and Wine's own errors kept in a file of the output folder, so that a client that never gets
+        anywhere can say why (`describe_client`)."""
+        env = dict(os.environ, DISPLAY=display.name, WINEDEBUG="fixme-all", TQ_CLIENT_DIAG="1")
         env.update(self.args.wine_env)
         words = words or [account, "demo", role, "0", "800", "600", "0"]
+        name = "%s-%d" % (role, len(self.clients) + 1)
+        output = open(os.path.join(self.args.out, "client-%s.wine.log" % name), "w")
         log("client %s (%s) on %s" % (account, role, display.name))
-        return self.start(["wine", self.args.game_exe] + words, cwd=self.args.game_dir, env=env,
-                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        client = self.start(["wine", self.args.game_exe] + words, cwd=self.args.game_dir, env=env,
+                            stdout=output, stderr=subprocess.STDOUT)
+        output.close()
+        client.account, client.role, client.wine_log, client.started = account, role, output.name, time.time()
+        client.described = False
+        self.clients.append(client)
+        return client
+
+    def diagnostics_log(self, client):
+        """The client's diagnostics log: the newest of the prefix's logs since its start whose
+        launch line names its account and role."""
+        prefix = self.args.wine_env.get("WINEPREFIX", os.path.expanduser("~/.wine"))
+        launch = "Launch account=%s role=%s " % (client.account, client.role)
+        found = []
+        for path in glob.glob(os.path.join(prefix, "drive_c", "users", "*", "Temp", "TQ-client-*.log")):
+            try:
+                if os.path.getmtime(path) < client.started - 1:
+                    continue
+                with open(path, encoding="latin-1") as f:
+                    if launch in f.read(4096):
+                        found.append(path)
+            except OSError:
+                pass
+        return max(found, key=os.path.getmtime) if found else None
+
+    def describe_client(self, client, lines=25):
+        """What a client that did not get there left behind: its state, the tail of its diagnostics
+        log and of Wine's output."""
+        client.described = True
+        state = "still running" if client.poll() is None else "ended with code %d" % client.returncode
+        text = ["%s's client (%s, started %.1f s ago): %s" % (client.role, client.account,
+                                                            time.time() - client.started, state)]
+        for title, path in (("diagnostics log", self.diagnostics_log(client)), ("Wine output", client.wine_log)):
+            if not path:
+                text.append("  no %s" % title)
+                continue
+            with open(path, encoding="latin-1") as f:
+                tail = f.read().splitlines()[-lines:]
+            text.append("  %s %s, last %d lines:" % (title, path, len(tail)))
+            text.extend("    " + line for line in tail)
+        return "\n".join(text)
+
+    def wait_entered(self, client, after=0):
+        """Waits for the server's line that the client's role entered the map; fails at once when
+        the client ends before."""
+        pattern = r'recv 67 entered .*role="%s"' % client.role
+        deadline = time.time() + WAIT_S
+        while True:
+            lines = self.read_log()
+            if any(re.search(pattern, line) for line in lines[after:]):
+                return
+            if client.poll() is not None:
+                raise Failure("%s's client ended with code %d before it entered the map\n%s"
+                              % (client.role, client.returncode, self.describe_client(client)))
+            if time.time() > deadline:
+                raise Failure("the servers never logged /%s/ (log: %s)\n%s"
+                              % (pattern, self.log_file, self.describe_client(client)))
+            time.sleep(0.2)
 
 
 def await_shot(display, name, check, timeout=WAIT_S):
@@ -223,14 +324,19 @@ def await_shot(display, name, check, timeout=WAIT_S):
     raise Failure("%s: %s (see %s)" % (os.path.basename(name), reason, name))
 
 
+def windows_named(display, title, command=()):
+    """xdotool's lines for the windows of a display whose title holds `title` (with `command`
+    chained, e.g. "getwindowgeometry"); empty while there is none."""
+    return subprocess.run(["xdotool", "search", "--name", title] + list(command),
+                          env=dict(os.environ, DISPLAY=display.name), capture_output=True, text=True,
+                          timeout=20).stdout
+
+
 def window_origin(display, timeout=WAIT_S):
     """The root position of the client's window (its X window is its client area)."""
     deadline = time.time() + timeout
     while time.time() < deadline:
-        out = subprocess.run(["xdotool", "search", "--name", WINDOW_TITLE, "getwindowgeometry"],
-                             env=dict(os.environ, DISPLAY=display.name), capture_output=True, text=True,
-                             timeout=20).stdout
-        match = re.search(r"Position: (-?\d+),(-?\d+)", out)
+        match = re.search(r"Position: (-?\d+),(-?\d+)", windows_named(display, WINDOW_TITLE, ["getwindowgeometry"]))
         if match:
             return int(match.group(1)), int(match.group(2))
         time.sleep(0.2)
@@ -325,14 +431,14 @@ def run(args):
     world = World(args)
     failed = False
     try:
+        world.keep_desktop()
         world.start_servers()
         first, second = Display(world), Display(world)
         clients = [(world.start_client(first, "demo", "Hero"), "Hero"),
                    (world.start_client(second, "demo2", "Mai"), "Mai")]
-        for role in ("Hero", "Mai"):
-            world.wait_for(r'recv 67 entered .*role="%s"' % role)
+        for client, role in clients:
+            world.wait_entered(client)
             log("%s entered the map" % role)
-        args.entered = True
 
         shot_a, seen_a = await_shot(first, os.path.join(args.out, "demo-world-hero.png"), world_view(MAN, LADY))
         log("Hero's screen: %s" % seen_a)
@@ -405,34 +511,82 @@ def run(args):
         world.wait_for(r'sent 116 script-action dialog npc=5000', after=before)
         log("a click on the NPC asked the server for its dialog")
 
+        # The dialog window shows the question and its answers; a click on the second answer
+        # ("Tam biet") sends it to the server as answer 1 and closes the window.
+        area = seen_a["area"]
+        panel_box = (area[0] + DIALOG_PANEL[0], area[1] + DIALOG_PANEL[1],
+                     area[0] + DIALOG_PANEL[2], area[1] + DIALOG_PANEL[3])
+        # About 10000 points of the panel show it; the figures' shadows alone make some 700.
+        panel = lambda shot: len(shot.points([PANEL], step=4, box=panel_box))
+        await_shot(first, os.path.join(args.out, "demo-world-hero-dialog.png"),
+                   lambda shot: True if panel(shot) >= 6000 else "no dialog window (%d points)" % panel(shot))
+        log("the NPC's dialog is on Hero's screen")
+        before = len(world.read_log())
+        click(first, (area[0] + ANSWERS[0] + 30, area[1] + ANSWERS[1] + ANSWER_LINE + ANSWER_LINE // 2))
+        world.wait_for(r'recv 96 answer size=9 number=1 kind=1', after=before)
+        await_shot(first, os.path.join(args.out, "demo-world-hero-answered.png"),
+                   lambda shot: True if panel(shot) < 2000 else "the dialog window is still shown (%d points)" % panel(shot))
+        log("the answer reached the server and the dialog window closed")
+
         # The servers go away and come back: both clients notice the lost link, and their reconnect
         # windows log them in again by themselves.
         world.kill_servers()
         log("the servers were killed")
         before = world.start_servers(keep_log=True)
-        for role in ("Hero", "Mai"):
-            world.wait_for(r'recv 67 entered .*role="%s"' % role, after=before)
+        for client, role in clients:
+            world.wait_entered(client, after=before)
             log("%s is back in the map" % role)
         await_shot(first, os.path.join(args.out, "demo-world-hero-back.png"), world_view(MAN, LADY))
 
-        # Alt+F4 (WM_SYSCOMMAND, whose default is WM_CLOSE) ends both clients in the game with code
-        # 0; the server sees their links close.
+        # Hero leaves the world by the escape menu's exit: his screen shows the start screen and the
+        # server sees his link close; the start screen's exit then ends his client with code 0.
+        # Alt+F4 (WM_SYSCOMMAND, whose default is WM_CLOSE) ends Mai's client in the game with code 0.
+        area = seen_a["area"]
+        box = lambda rect: (area[0] + rect[0], area[1] + rect[1], area[0] + rect[2], area[1] + rect[3])
+
+        def escape_menu(shot):
+            buttons = len(shot.points([BUTTON], step=4, box=box(ESCAPE_MENU)))
+            exits = len(shot.points([EXIT_BUTTON], step=4, box=box(ESCAPE_MENU)))
+            return True if buttons >= 400 and exits >= 100 else "no escape menu (%d, %d points)" % (buttons, exits)
+        press(first, "Escape")
+        await_shot(first, os.path.join(args.out, "demo-world-hero-escape.png"), escape_menu)
+        log("Escape opened the escape menu")
         before = len(world.read_log())
-        for display in (first, second):
-            close(display)
+        click(first, (area[0] + ESCAPE_EXIT[0], area[1] + ESCAPE_EXIT[1]))
+        _, line = world.wait_for(r'left role="Hero"', after=before)
+        link = re.search(r"game (\d+) left", line).group(1)
+        world.wait_for(r"game %s closed" % link, after=before, timeout=20)
+
+        def start_screen(shot):
+            ground = len(shot.points(GROUND, step=8))
+            buttons = len(shot.points([BUTTON], step=4, box=box(START_BUTTONS)))
+            exits = len(shot.points([EXIT_BUTTON], step=4, box=box(START_BUTTONS)))
+            if ground > 100:
+                return "the world is still shown (%d ground points)" % ground
+            return True if buttons >= 400 and exits >= 100 else "no start screen (%d, %d points)" % (buttons, exits)
+        await_shot(first, os.path.join(args.out, "demo-world-hero-left.png"), start_screen)
+        log("the escape menu's exit brought Hero to the start screen and closed his link")
+
+        before = len(world.read_log())
+        close(second)
+        deadline = time.time() + WAIT_S
+        while clients[0][0].poll() is None and time.time() < deadline:
+            click(first, (area[0] + START_EXIT[0], area[1] + START_EXIT[1]))
+            try:
+                clients[0][0].wait(timeout=2)
+            except subprocess.TimeoutExpired:
+                pass
         for client, role in clients:
             try:
-                code = client.wait(timeout=WAIT_S)
+                code = client.wait(timeout=max(1, deadline - time.time()))
             except subprocess.TimeoutExpired:
-                raise Failure("%s's client did not end on WM_CLOSE" % role)
+                raise Failure("%s's client did not end" % role)
             if code != 0:
                 raise Failure("%s's client ended with code %d" % (role, code))
-        for role in ("Hero", "Mai"):
-            world.wait_for(r'left role="%s"' % role, after=before, timeout=20)
-        log("both clients ended with code 0 and left the world")
+        world.wait_for(r'left role="Mai"', after=before, timeout=20)
+        log("the start screen's exit ended Hero's client and WM_CLOSE Mai's, both with code 0")
 
-        # A client at the start screen ends with code 0 by its exit button (the layout's ExitGame,
-        # 20 + 160 wide and 180 + 30 high in the column at 130, 115 of the client area).
+        # A client that cannot log in stays at the start screen and ends with code 0 by its exit button.
         client = world.start_client(first, "1", "3", words=["1", "2", "3", "0", "800", "600", "0"])
         area = window_origin(first)
         await_shot(first, os.path.join(args.out, "demo-world-start-screen.png"),
@@ -442,7 +596,7 @@ def run(args):
         while client.poll() is None:
             if time.time() > deadline:
                 raise Failure("the start screen's exit did not end the client")
-            click(first, (area[0] + 130 + 20 + 80, area[1] + 115 + 180 + 15))
+            click(first, (area[0] + START_EXIT[0], area[1] + START_EXIT[1]))
             try:
                 client.wait(timeout=2)
             except subprocess.TimeoutExpired:
@@ -452,9 +606,12 @@ def run(args):
             raise Failure("the start screen's exit ended the client with code %d" % code)
         log("the start screen's exit ended the client with code 0")
         log("PASS")
-    except Failure as failure:
+    except (Failure, subprocess.TimeoutExpired) as failure:
         failed = True
         log("FAIL: %s" % failure)
+        for client in world.clients:
+            if client.poll() is None and not client.described:
+                log(world.describe_client(client, lines=10))
     finally:
         world.stop()
     return failed
@@ -468,13 +625,7 @@ def main():
     own_game_folder(args, "game")
     failed = False
     with TurnAtTheGateway():
-        args.entered = False
         failed = run(args)
-        # A Wine client on a loaded machine has been seen to never reach the gateway at its first
-        # start; the whole world starts once more then, and the first failure stays in the log.
-        if failed and not args.entered:
-            log("the clients did not both enter the map: starting the world once more")
-            failed = run(args)
     return 1 if failed else 0
 
 

@@ -50,17 +50,12 @@ TEST_F(LoginWindowDevice, TheFormStandsCentredWithItsCardsBelow)
 {
     KUiLogin* pLogin = KUiLogin::OpenWindow();
     ASSERT_NE(pLogin, nullptr);
-    // The window slides into its place.
+    // It stands centred at once, without a slide (a slide would move it a step every 50 ms of
+    // the UI clock).
+    PaintFrames(1);
+    ASSERT_FALSE(pLogin->IsSliding());
     int left = -1, top = -1, width = 0, height = 0;
-    for (int i = 0, x = 0, y = 0; i < 200; ++i)
-    {
-        PaintFrames(1);
-        pLogin->GetAbsolutePos(&x, &y);
-        if (x == left && y == top)
-            break;
-        left = x;
-        top = y;
-    }
+    pLogin->GetAbsolutePos(&left, &top);
     pLogin->GetSize(&width, &height);
     ASSERT_EQ(2, pLogin->GetVisibleCards());
     ASSERT_EQ(360, width);

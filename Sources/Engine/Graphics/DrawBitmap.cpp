@@ -84,6 +84,13 @@ void AlphaImage32(const KDrawTarget& target, const KDrawNode& node, const KClipp
         });
         return;
     }
+    if (g_ProcessorLevel() >= KProcessorLevel::Avx512)
+    {
+        ForEachTopDownRow<uint32_t, uint32_t>(target, node, clip, [&](uint32_t* d, const uint32_t* s, int n) {
+            Lanes512::AlphaImage32(d, s, n, static_cast<uint32_t>(A));
+        });
+        return;
+    }
     const __m128i overall = _mm_set1_epi16(static_cast<short>(A));
     const __m128i full    = _mm_set1_epi16(255);
     ForEachTopDownRow<uint32_t, uint32_t>(target, node, clip, [&](uint32_t* d, const uint32_t* s, int n) {
@@ -165,6 +172,13 @@ void AlphaImage16(const KDrawTarget& target, const KDrawNode& node, const KClipp
     KMask16<5> mask;
     // Up to 255 the overall alpha times a source alpha fits a 16-bit lane and stays below 65280.
     const bool    lanes   = Mask16For(M, mask) && A <= 255;
+    if (lanes && g_ProcessorLevel() >= KProcessorLevel::Avx512)
+    {
+        ForEachTopDownRow<uint16_t, uint32_t>(target, node, clip, [&](uint16_t* d, const uint32_t* s, int n) {
+            Lanes512::AlphaImage16(d, s, n, static_cast<uint32_t>(A), M);
+        });
+        return;
+    }
     const __m128i overall = _mm_set1_epi16(static_cast<short>(A));
     const __m128i full    = _mm_set1_epi16(32);
     ForEachTopDownRow<uint16_t, uint32_t>(target, node, clip, [&](uint16_t* d, const uint32_t* s, int n) {

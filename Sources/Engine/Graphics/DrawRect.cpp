@@ -9,6 +9,8 @@
 #include "ColourFunctions.h"
 #include "PixelBlend.h"
 #include "PixelLanes.h"
+#include "PixelLanes512.h"
+#include "ProcessorLevel.h"
 
 namespace
 {
@@ -34,6 +36,9 @@ void g_ClearAlpha(const KDrawTarget& target, const KDrawNode& node, const KClipp
         const uint32_t c = static_cast<uint32_t>(node.m_nColor) | 0xFF000000;
         if (a >= 254)
             return ForEachRow<uint32_t>(target, clip, [&](uint32_t* d, int n, int) { Fill32(d, n, c); });
+        if (g_ProcessorLevel() >= KProcessorLevel::Avx512)
+            return ForEachRow<uint32_t>(target, clip,
+                                        [&](uint32_t* d, int n, int) { Lanes512::ClearAlpha32(d, n, c, a); });
         // The colour's share of each channel, (c x a), is the same for every pixel.
         const __m128i share = _mm_mullo_epi16(Low32(_mm_set1_epi32(static_cast<int>(c))),
                                               _mm_set1_epi16(static_cast<short>(a)));
@@ -59,6 +64,9 @@ void g_ClearAlpha(const KDrawTarget& target, const KDrawNode& node, const KClipp
         return ForEachRow<uint16_t>(target, clip, [&](uint16_t* d, int n, int) { Fill16(d, n, k); });
     KMask16<5> mask;
     const bool    lanes  = Mask16For(M, mask);
+    if (lanes && g_ProcessorLevel() >= KProcessorLevel::Avx512)
+        return ForEachRow<uint16_t>(target, clip,
+                                    [&](uint16_t* d, int n, int) { Lanes512::ClearAlpha16(d, n, k, L, M); });
     const KSide16 colour = Side16(_mm_set1_epi16(static_cast<short>(k)), _mm_set1_epi16(static_cast<short>(L)), mask);
     const __m128i rest   = _mm_set1_epi16(static_cast<short>(32 - L));
     ForEachRow<uint16_t>(target, clip, [&](uint16_t* d, int n, int) {
@@ -92,8 +100,11 @@ void g_DrawFade(const KDrawTarget& target, const KDrawNode& node, const KClipper
     if (L > 31)
         return;
     const __m128i level = _mm_set1_epi16(static_cast<short>(L));
+    const bool    wide  = g_ProcessorLevel() >= KProcessorLevel::Avx512;
     if (target.nBitCount == 32)
     {
+        if (wide)
+            return ForEachRow<uint32_t>(target, clip, [&](uint32_t* d, int n, int) { Lanes512::Fade32(d, n, L); });
         ForEachRow<uint32_t>(target, clip, [&](uint32_t* d, int n, int) {
             ForEachLanes(
                 d, n, true,
@@ -108,6 +119,8 @@ void g_DrawFade(const KDrawTarget& target, const KDrawNode& node, const KClipper
     const uint32_t M = target.uBlendMask;
     KMask16<5> mask;
     const bool lanes = Mask16For(M, mask);
+    if (lanes && wide)
+        return ForEachRow<uint16_t>(target, clip, [&](uint16_t* d, int n, int) { Lanes512::Fade16(d, n, L, M); });
     ForEachRow<uint16_t>(target, clip, [&](uint16_t* d, int n, int) {
         ForEachLanes(
             d, n, lanes, [&](__m128i dv, int, auto) { return Join16(Side16(dv, level, mask), mask); },

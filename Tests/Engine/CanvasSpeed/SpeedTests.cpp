@@ -118,7 +118,7 @@ TEST(CanvasSpeed, PixelsPerSecondBesideAMemoryCopy)
     const long long all = static_cast<long long>(kWidth) * kHeight;
     const KClipper whole = {0, 0, kWidth, kHeight, 0, 0, 0};
 
-    // The widest level this processor offers gives the ratio lines; SSE2, the floor, is shown after it.
+    // The widest level this processor offers gives the ratio lines; each narrower one is shown after it.
     const char* const levelNames[] = {"sse2", "avx2", "avx512"};
     struct Pass
     {
@@ -126,10 +126,9 @@ TEST(CanvasSpeed, PixelsPerSecondBesideAMemoryCopy)
         const Format*   format;
     };
     std::vector<Pass> passes;
-    for (KProcessorLevel level : {g_DetectedProcessorLevel(), KProcessorLevel::Sse2})
-        if (passes.empty() || level != passes[0].level)
-            for (const Format& format : formats)
-                passes.push_back({level, &format});
+    for (int level = int(g_DetectedProcessorLevel()); level >= 0; --level)
+        for (const Format& format : formats)
+            passes.push_back({KProcessorLevel(level), &format});
     for (const Pass& pass : passes)
     {
         const Format& format = *pass.format;

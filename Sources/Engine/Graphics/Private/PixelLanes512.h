@@ -247,8 +247,9 @@ __attribute__((always_inline)) inline void Indexed(Pixel* d, const uint8_t* inde
     constexpr int kPlanes    = sizeof(Pixel) == 2 ? 2 : 3;
     constexpr int kLanes     = 64 / sizeof(Pixel);
     constexpr int kRegisters = 64 / kLanes;
+    // The planes go into registers once a step needs them: runs of one index never do.
     KTables tables;
-    Load(p, tables, kPlanes);
+    bool    loaded = false;
     const __m512i order = _mm512_loadu_si512(sizeof(Pixel) == 2 ? Orders().words : Orders().dwords);
     for (int i = 0; i < n; i += 64)
     {
@@ -260,8 +261,11 @@ __attribute__((always_inline)) inline void Indexed(Pixel* d, const uint8_t* inde
                 c = Broadcast(p, index[i], d);
         else
         {
-            if (Cover(p, indices))
+            if (Cover(p, indices) || !loaded)
+            {
                 Load(p, tables, kPlanes);
+                loaded = true;
+            }
             Colours(tables, order, indices, colours);
         }
         for (int h = 0; h < kRegisters; ++h)
@@ -392,6 +396,129 @@ inline void Tint32(uint32_t* d, const uint8_t* index, int n, KPlanes& p, uint32_
     const __m512i wd = _mm512_set1_epi16(static_cast<short>(32 - amount));
     const __m512i ws = _mm512_set1_epi16(static_cast<short>(amount));
     Indexed<false>(d, index, n, p, [&](__m512i, __m512i s) { return Mix32<5>(tints, s, wd, ws); });
+}
+
+// x / 255 on 16-bit lanes, exact for x up to 255 x 255.
+__attribute__((always_inline)) inline __m512i Div255(__m512i x)
+{
+    return _mm512_srli_epi16(_mm512_add_epi16(_mm512_add_epi16(x, _mm512_set1_epi16(1)), _mm512_srli_epi16(x, 8)), 8);
+}
+
+// The alpha image's blend of 32-bit source pixels with an overall alpha A of 1 to 255: a source alpha
+// of 0 keeps the canvas pixel, a level l = A x source alpha / 255 of 255 takes the source pixel as it
+// is, any other gives blend32(d, p, l).
+inline void AlphaImage32(uint32_t* d, const uint32_t* s, int n, uint32_t A)
+{
+    const __m512i overall = _mm512_set1_epi32(static_cast<int>(A)), zero = _mm512_setzero_si512();
+    const __m512i full = _mm512_set1_epi16(255);
+    for (int i = 0; i < n; i += 16)
+    {
+        const __mmask16 lanes  = First16(n - i);
+        const __m512i   source = _mm512_maskz_loadu_epi32(lanes, s + i);
+        const __m512i   dv     = _mm512_maskz_loadu_epi32(lanes, d + i);
+        const __m512i   sa     = _mm512_srli_epi32(source, 24);
+        const __m512i   c      = _mm512_mullo_epi32(sa, overall);
+        const __m512i   l      = _mm512_srli_epi32(
+            _mm512_add_epi32(_mm512_add_epi32(c, _mm512_set1_epi32(1)), _mm512_srli_epi32(c, 8)), 8);
+        // Each pixel's level over its four channel lanes, as the byte unpacks below order them.
+        const __m512i both   = _mm512_or_si512(l, _mm512_slli_epi32(l, 16));
+        const __m512i lLow   = _mm512_unpacklo_epi32(both, both), lHigh = _mm512_unpackhi_epi32(both, both);
+        const __m512i low    = Div255(_mm512_add_epi16(_mm512_mullo_epi16(_mm512_unpacklo_epi8(source, zero), lLow),
+                                                       _mm512_mullo_epi16(_mm512_unpacklo_epi8(dv, zero),
+                                                                          _mm512_sub_epi16(full, lLow))));
+        const __m512i high   = Div255(_mm512_add_epi16(_mm512_mullo_epi16(_mm512_unpackhi_epi8(source, zero), lHigh),
+                                                       _mm512_mullo_epi16(_mm512_unpackhi_epi8(dv, zero),
+                                                                          _mm512_sub_epi16(full, lHigh))));
+        const __m512i blended = _mm512_or_si512(_mm512_packus_epi16(low, high),
+                                                _mm512_set1_epi32(static_cast<int>(0xFF000000)));
+        const __mmask16 kept   = _mm512_cmpeq_epi32_mask(sa, zero);
+        const __mmask16 copied = _mm512_cmpeq_epi32_mask(l, _mm512_set1_epi32(255));
+        _mm512_mask_storeu_epi32(
+            d + i, lanes, _mm512_mask_blend_epi32(kept, _mm512_mask_blend_epi32(copied, blended, source), dv));
+    }
+}
+
+// The same on 16 bits with a 565 or 555 blend mask: c = source alpha x A; below 256 the canvas pixel
+// stays, otherwise mix16(d, the source's low 16 bits, c >> 11).
+inline void AlphaImage16(uint16_t* d, const uint32_t* s, int n, uint32_t A, uint32_t M)
+{
+    const KMask   mask    = Mask16<5>(M);
+    const __m512i overall = _mm512_set1_epi16(static_cast<short>(A)), full = _mm512_set1_epi16(32);
+    for (int i = 0; i < n; i += 32)
+    {
+        const int       left  = n - i;
+        const __mmask32 lanes = First32(left);
+        const __m512i   first = _mm512_maskz_loadu_epi32(First16(left), s + i);
+        const __m512i   second = _mm512_maskz_loadu_epi32(First16(left > 16 ? left - 16 : 0), s + i + 16);
+        const __m512i   k = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi32_epi16(first)),
+                                               _mm512_cvtepi32_epi16(second), 1);
+        const __m512i   alpha = _mm512_inserti64x4(
+            _mm512_castsi256_si512(_mm512_cvtepi32_epi16(_mm512_srli_epi32(first, 24))),
+            _mm512_cvtepi32_epi16(_mm512_srli_epi32(second, 24)), 1);
+        const __m512i   dv    = _mm512_maskz_loadu_epi16(lanes, d + i);
+        const __m512i   c     = _mm512_mullo_epi16(alpha, overall);
+        const __m512i   L     = _mm512_srli_epi16(c, 11);
+        const __m512i   mixed = Join16<5>(Side16<5>(dv, _mm512_sub_epi16(full, L), mask), Side16<5>(k, L, mask), mask);
+        const __mmask32 kept  = _mm512_cmplt_epu16_mask(c, _mm512_set1_epi16(256));
+        _mm512_mask_storeu_epi16(d + i, lanes, _mm512_mask_blend_epi16(kept, mixed, dv));
+    }
+}
+
+// shade(destination lanes) over the n pixels of a span, a register at a time.
+template <class Pixel, class Shade>
+__attribute__((always_inline)) inline void Span(Pixel* d, int n, Shade shade)
+{
+    constexpr int kLanes = 64 / sizeof(Pixel);
+    int i = 0;
+    for (; i + kLanes <= n; i += kLanes)
+        _mm512_storeu_si512(d + i, shade(_mm512_loadu_si512(d + i)));
+    if (i < n)
+        StorePart(d + i, shade(LoadPart(d + i, n - i)), n - i);
+}
+
+// blend32(d, c, a) per channel: (c x a + d x (255 - a)) / 255, c x a given in `share`.
+inline void ClearAlpha32(uint32_t* d, int n, uint32_t c, uint32_t a)
+{
+    const __m512i zero  = _mm512_setzero_si512();
+    const __m512i share = _mm512_mullo_epi16(_mm512_unpacklo_epi8(_mm512_set1_epi32(static_cast<int>(c)), zero),
+                                             _mm512_set1_epi16(static_cast<short>(a)));
+    const __m512i rest  = _mm512_set1_epi16(static_cast<short>(255 - a));
+    const __m512i top   = _mm512_set1_epi32(static_cast<int>(0xFF000000));
+    Span(d, n, [&](__m512i dv) {
+        const __m512i low  = Div255(_mm512_add_epi16(_mm512_mullo_epi16(_mm512_unpacklo_epi8(dv, zero), rest), share));
+        const __m512i high = Div255(_mm512_add_epi16(_mm512_mullo_epi16(_mm512_unpackhi_epi8(dv, zero), rest), share));
+        return _mm512_or_si512(_mm512_packus_epi16(low, high), top);
+    });
+}
+
+// mix16(d, k, L), L below 32, with a 565 or 555 blend mask.
+inline void ClearAlpha16(uint16_t* d, int n, uint32_t k, uint32_t L, uint32_t M)
+{
+    const KMask   mask   = Mask16<5>(M);
+    const KSide   colour = Side16<5>(_mm512_set1_epi16(static_cast<short>(k)), _mm512_set1_epi16(static_cast<short>(L)),
+                                    mask);
+    const __m512i rest   = _mm512_set1_epi16(static_cast<short>(32 - L));
+    Span(d, n, [&](__m512i dv) { return Join16<5>(Side16<5>(dv, rest, mask), colour, mask); });
+}
+
+// L out of 32 of each pixel.
+inline void Fade32(uint32_t* d, int n, uint32_t L)
+{
+    const __m512i zero = _mm512_setzero_si512(), level = _mm512_set1_epi16(static_cast<short>(L));
+    const __m512i top  = _mm512_set1_epi32(static_cast<int>(0xFF000000));
+    Span(d, n, [&](__m512i dv) {
+        const __m512i low  = _mm512_srli_epi16(_mm512_mullo_epi16(_mm512_unpacklo_epi8(dv, zero), level), 5);
+        const __m512i high = _mm512_srli_epi16(_mm512_mullo_epi16(_mm512_unpackhi_epi8(dv, zero), level), 5);
+        return _mm512_or_si512(_mm512_packus_epi16(low, high), top);
+    });
+}
+
+inline void Fade16(uint16_t* d, int n, uint32_t L, uint32_t M)
+{
+    const KMask   mask  = Mask16<5>(M);
+    const __m512i level = _mm512_set1_epi16(static_cast<short>(L)), zero = _mm512_setzero_si512();
+    const KSide   none  = {zero, zero, zero};
+    Span(d, n, [&](__m512i dv) { return Join16<5>(Side16<5>(dv, level, mask), none, mask); });
 }
 }
 }

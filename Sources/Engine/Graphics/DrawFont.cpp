@@ -112,21 +112,50 @@ void ForEachGlyphRow(const KDrawTarget& target, const KDrawNode& node, const KCl
               pixels + static_cast<size_t>(row) * node.m_nWidth + clip.nLeft, clip.nWidth);
 }
 
-// The visible rows for the wide forms, decoded by the wide decoder; false when nothing is visible.
-bool WideGlyphRows(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip, const uint8_t (&table)[8],
-                   KGlyphRows& rows)
+// Glyphs decoded by the wide forms, kept between calls (main thread only) and found again by their
+// address and pixel count: each holds the level of its first pixels, and is used only while the
+// glyph bytes it was decoded from are unchanged, since a glyph's bytes may be replaced in place.
+// Text draws the same glyphs frame after frame.
+struct KDecodedGlyph
+{
+    const unsigned char* glyph  = nullptr;
+    size_t               total  = 0;
+    size_t               pixels = 0;   // how many were decoded
+    std::vector<uint8_t> source;       // the glyph bytes their levels depend on
+    std::vector<uint8_t> levels;       // per pixel 1..7, or kClear
+};
+KDecodedGlyph s_Decoded[256];
+
+const uint8_t* DecodedLevels(const unsigned char* glyph, size_t total, size_t needed)
+{
+    const uint32_t address = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(glyph));
+    KDecodedGlyph& decoded = s_Decoded[(address * 2654435761u) >> 24];
+    if (decoded.glyph == glyph && decoded.total == total && decoded.pixels >= needed &&
+        GlyphLanes512::SameBytes(glyph, decoded.source.data(), decoded.source.size()))
+        return decoded.levels.data();
+    static const uint8_t kLevels[8] = {kClear, 1, 2, 3, 4, 5, 6, 7};
+    if (decoded.levels.size() < needed + kSpare)
+        decoded.levels.resize(needed + kSpare);
+    const size_t read = GlyphLanes512::DecodeGlyph(glyph, total, needed, kLevels, decoded.levels.data());
+    decoded.source.assign(glyph, glyph + read);
+    decoded.glyph  = glyph;
+    decoded.total  = total;
+    decoded.pixels = needed;
+    return decoded.levels.data();
+}
+
+// The visible rows and their levels for the wide forms; false when nothing is visible.
+bool WideGlyphRows(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip, KGlyphRows& rows)
 {
     if (!node.m_pBitmap || node.m_nWidth <= 0 || node.m_nHeight <= 0 || clip.nWidth <= 0 || clip.nHeight <= 0)
         return false;
-    const size_t width  = static_cast<size_t>(node.m_nWidth);
-    const size_t needed = width * static_cast<size_t>(clip.nTop + clip.nHeight);
-    if (s_Pixels.size() < needed + kSpare)
-        s_Pixels.resize(needed + kSpare);
-    GlyphLanes512::DecodeGlyph(static_cast<const unsigned char*>(node.m_pBitmap),
-                               width * static_cast<size_t>(node.m_nHeight), needed, table, s_Pixels.data());
+    const size_t         width  = static_cast<size_t>(node.m_nWidth);
+    const uint8_t* const levels = DecodedLevels(static_cast<const unsigned char*>(node.m_pBitmap),
+                                                width * static_cast<size_t>(node.m_nHeight),
+                                                width * static_cast<size_t>(clip.nTop + clip.nHeight));
     rows = {target.Row<unsigned char>(node.m_nY + clip.nTop) + (node.m_nX + clip.nLeft) * (target.nBitCount / 8),
             target.nPitch,
-            s_Pixels.data() + static_cast<size_t>(clip.nTop) * width + clip.nLeft,
+            levels + static_cast<size_t>(clip.nTop) * width + clip.nLeft,
             static_cast<ptrdiff_t>(width),
             clip.nWidth,
             clip.nHeight};
@@ -217,21 +246,21 @@ void DrawMixedGlyph(const KDrawTarget& target, const KDrawNode& node, const KCli
     {
         if (!wide)
             return MixGlyph32(target, node, clip, table);
-        if (WideGlyphRows(target, node, clip, table, rows))
-            GlyphLanes512::MixRows32(rows, Widen565(static_cast<uint16_t>(node.m_nColor)));
+        if (WideGlyphRows(target, node, clip, rows))
+            GlyphLanes512::MixRows32(rows, Widen565(static_cast<uint16_t>(node.m_nColor)), table);
         return;
     }
     KMask16<5> mask;
     const bool lanes = Mask16For(target.uBlendMask, mask);
     if (wide && lanes)
     {
-        if (!WideGlyphRows(target, node, clip, table, rows))
+        if (!WideGlyphRows(target, node, clip, rows))
             return;
         const uint16_t k = static_cast<uint16_t>(node.m_nColor);
         if (target.uBlendMask == KBLEND_MASK_565)
-            GlyphLanes512::MixRows16<11>(rows, k);
+            GlyphLanes512::MixRows16<11>(rows, k, table);
         else
-            GlyphLanes512::MixRows16<10>(rows, k);
+            GlyphLanes512::MixRows16<10>(rows, k, table);
         return;
     }
     if (lanes && target.uBlendMask == KBLEND_MASK_565)
@@ -249,9 +278,8 @@ void DrawBorderGlyph(const KDrawTarget& target, const KDrawNode& node, const KCl
 {
     if (Wide())
     {
-        const uint8_t table[8] = {kClear, 1, 1, 1, 1, 1, 1, 2};
-        KGlyphRows    rows;
-        if (!WideGlyphRows(target, node, clip, table, rows))
+        KGlyphRows rows;
+        if (!WideGlyphRows(target, node, clip, rows))
             return;
         if constexpr (sizeof(Pixel) == 4)
             GlyphLanes512::BorderRows32(rows, inner, outer);

@@ -74,6 +74,24 @@ struct TestGlyph
     }
 };
 
+// The level of each pixel by the one-byte-at-a-time rule: a count of 0, or one beyond the pixels
+// left, ends the glyph.
+std::vector<int> Levels(const std::vector<unsigned char>& bytes, int total)
+{
+    std::vector<int> level(static_cast<size_t>(total), 0);
+    int covered = 0;
+    for (unsigned char byte : bytes)
+    {
+        const int count = byte & 31;
+        if (count == 0 || count > total - covered)
+            break;
+        for (int i = 0; i < count; ++i)
+            level[static_cast<size_t>(covered + i)] = byte >> 5;
+        covered += count;
+    }
+    return level;
+}
+
 enum class Form
 {
     Mixed,
@@ -131,11 +149,33 @@ void ExpectGlyph(MemorySurface& surface, const PixelFormat& format, Form form, i
         }
     EXPECT_TRUE(surface.Untouched());
 }
+
+// run(format, surface, random) at every processor level this machine offers, on each format, until
+// a check fails.
+template <class Run>
+void AtEveryLevel(uint32_t seed, Run run)
+{
+    const PixelFormat* const formats[] = {&k565, &k555, &k32};
+    const int detected = static_cast<int>(g_DetectedProcessorLevel());
+    for (int level = 0; level <= detected && !testing::Test::HasFatalFailure(); ++level)
+    {
+        g_CapProcessorLevel(static_cast<KProcessorLevel>(level));
+        std::mt19937 random(seed);
+        for (const PixelFormat* format : formats)
+        {
+            SCOPED_TRACE(testing::Message() << "processor level " << level << " " << format->name);
+            MemorySurface surface(*format, kCanvasWidth, kCanvasHeight, 0);
+            run(*format, surface, random);
+            if (testing::Test::HasFatalFailure())
+                break;
+        }
+    }
+    g_CapProcessorLevel(KProcessorLevel::Avx512);
+}
 }
 
 TEST(GlyphLevels, EveryLevelGivesThePixelsOfTheOnePixelBlends)
 {
-    const PixelFormat* const formats[] = {&k565, &k555, &k32};
     const struct
     {
         Form form;
@@ -147,45 +187,75 @@ TEST(GlyphLevels, EveryLevelGivesThePixelsOfTheOnePixelBlends)
     } sizes[] = {{1, 1, 31}, {3, 5, 2}, {16, 16, 4}, {16, 16, 31}, {17, 15, 1}, {17, 15, 31}, {16, 17, 7},
                  {45, 20, 31}, {70, 9, 3}, {33, 33, 12}, {64, 40, 31}};
     const End ends[] = {End::Covered, End::Zero, End::Beyond, End::Last};
-    const int detected = static_cast<int>(g_DetectedProcessorLevel());
-    for (int level = 0; level <= detected; ++level)
-    {
-        g_CapProcessorLevel(static_cast<KProcessorLevel>(level));
-        std::mt19937 random(21);
-        for (const PixelFormat* format : formats)
-        {
-            MemorySurface surface(*format, kCanvasWidth, kCanvasHeight, 0);
-            for (const auto& size : sizes)
-                for (End end : ends)
+    AtEveryLevel(21, [&](const PixelFormat& format, MemorySurface& surface, std::mt19937& random) {
+        for (const auto& size : sizes)
+            for (End end : ends)
+            {
+                const TestGlyph glyph(size.width, size.height, end, size.longest, random);
+                FencedBuffer    bytes(glyph.bytes.size());
+                memcpy(bytes.Data(), glyph.bytes.data(), glyph.bytes.size());
+                const int w = size.width, h = size.height;
+                // Inside, and cut by the left, right, top and bottom edges and a corner.
+                const struct
                 {
-                    const TestGlyph glyph(size.width, size.height, end, size.longest, random);
-                    FencedBuffer    bytes(glyph.bytes.size());
-                    memcpy(bytes.Data(), glyph.bytes.data(), glyph.bytes.size());
-                    const int w = size.width, h = size.height;
-                    // Inside, and cut by the left, right, top and bottom edges and a corner.
-                    const struct
+                    int x, y;
+                } places[] = {{2, 1}, {-w / 2, 3}, {kCanvasWidth - w / 2, 2}, {4, -h / 2},
+                              {1, kCanvasHeight - h / 2}, {-w / 3 - 1, -h / 3 - 1}};
+                for (const auto& form : forms)
+                    for (const auto& at : places)
                     {
-                        int x, y;
-                    } places[] = {{2, 1}, {-w / 2, 3}, {kCanvasWidth - w / 2, 2}, {4, -h / 2},
-                                  {1, kCanvasHeight - h / 2}, {-w / 3 - 1, -h / 3 - 1}};
-                    for (const auto& form : forms)
-                        for (const auto& at : places)
-                        {
-                            SCOPED_TRACE(testing::Message()
-                                         << "processor level " << level << " " << format->name << " glyph " << w
-                                         << "x" << h << " end " << static_cast<int>(end) << " form "
-                                         << static_cast<int>(form.form) << " level " << form.level << " at " << at.x
-                                         << "," << at.y);
-                            ExpectGlyph(surface, *format, form.form, form.level, glyph, bytes, w, h, at.x, at.y,
-                                        random);
-                            if (HasFatalFailure())
-                            {
-                                g_CapProcessorLevel(KProcessorLevel::Avx512);
-                                return;
-                            }
-                        }
-                }
+                        SCOPED_TRACE(testing::Message() << "glyph " << w << "x" << h << " end " << static_cast<int>(end)
+                                                        << " form " << static_cast<int>(form.form) << " level "
+                                                        << form.level << " at " << at.x << "," << at.y);
+                        ExpectGlyph(surface, format, form.form, form.level, glyph, bytes, w, h, at.x, at.y, random);
+                        if (testing::Test::HasFatalFailure())
+                            return;
+                    }
+            }
+    });
+}
+
+// A glyph drawn again at the same address and size is decoded again when its bytes changed in place,
+// and when more of its rows are visible than before.
+TEST(GlyphLevels, AGlyphChangedInPlaceIsDrawnAsItIsNow)
+{
+    AtEveryLevel(64, [&](const PixelFormat& format, MemorySurface& surface, std::mt19937& random) {
+        for (const int width : {16, 45})
+        {
+            const int height = 20;
+            TestGlyph glyph(width, height, End::Covered, 9, random);
+            FencedBuffer bytes(glyph.bytes.size());
+            memcpy(bytes.Data(), glyph.bytes.data(), glyph.bytes.size());
+            SCOPED_TRACE(testing::Message() << "width " << width);
+            // Only the top rows visible, then all of them.
+            ExpectGlyph(surface, format, Form::Mixed, 31, glyph, bytes, width, height, 2, kCanvasHeight - 5, random);
+            ExpectGlyph(surface, format, Form::Mixed, 31, glyph, bytes, width, height, 2, 1, random);
+            // The same bytes over fewer rows, where a drawn run crosses the new end and so ends the
+            // glyph there.
+            TestGlyph shorter = glyph;
+            int       rows    = height - 1;
+            for (; rows > 1; --rows)
+            {
+                shorter.level = Levels(glyph.bytes, width * rows);
+                if (!std::equal(shorter.level.begin(), shorter.level.end(), glyph.level.begin()))
+                    break;
+            }
+            ASSERT_GT(rows, 1);
+            ExpectGlyph(surface, format, Form::Mixed, 31, shorter, bytes, width, rows, 2, 1, random);
+            // Another level for one run, then a last count one beyond the pixels left (the last run
+            // is not drawn), then a count of 0 half way: each drawn as it is now.
+            const size_t middle = glyph.bytes.size() / 2;
+            const unsigned char changes[][2] = {{static_cast<unsigned char>(glyph.bytes[middle] ^ 0xE0), 0},
+                                                {static_cast<unsigned char>(glyph.bytes.back() + 1), 1},
+                                                {0, 0}};
+            for (const auto& change : changes)
+            {
+                glyph.bytes[change[1] ? glyph.bytes.size() - 1 : middle] = change[0];
+                memcpy(bytes.Data(), glyph.bytes.data(), glyph.bytes.size());
+                glyph.level = Levels(glyph.bytes, width * height);
+                ExpectGlyph(surface, format, Form::Solid, 17, glyph, bytes, width, height, 2, 1, random);
+                ASSERT_FALSE(testing::Test::HasFatalFailure());
+            }
         }
-    }
-    g_CapProcessorLevel(KProcessorLevel::Avx512);
+    });
 }

@@ -2,8 +2,10 @@
 """The client against the demo world, end to end: two Game.exe log in through the gateway, pick
 their roles and enter the map; their screens show the world; a click makes one walk, the server
 and the other client see it; chat lines go from one to the other; a click on the NPC opens its
-dialog, whose answer reaches the server; both come back after the servers restart; the escape
-menu's exit leads back to the start screen, whose exit ends the client.
+dialog, whose answer reaches the server; when the servers go away one client (a setting of its own
+game folder) shows its reconnect box while the other's attempts stay silent, and both come back
+after the servers restart; the escape menu's exit leads back to the start screen, whose exit ends
+the client.
 
 Each client runs on an X display of its own (Xvfb started here) in the Wine prefix of the test's
 device slot, from a copy of the build's game folder. The demo servers listen on the gateway's fixed port 6622, so runs of this test on
@@ -39,6 +41,8 @@ BAR = (58, 44, 28)           # the player bar's ground
 PANEL = (30, 24, 18)         # the NPC dialog's panel
 BUTTON = (58, 74, 122)       # the buttons of the start screen and the escape menu
 EXIT_BUTTON = (122, 42, 42)  # their exit buttons
+MESSAGE_BOX = (32, 24, 14)   # the message box's ground (spr/Ui3/dialog/message)
+COUNTDOWN = (0, 255, 0)      # the reconnect box's seconds ("<color=green>")
 
 # Places in the client area of the 800 x 600 layouts: the player bar's chat input and the chat pane.
 CHAT_INPUT = (150, 536 + 39 + 8)
@@ -54,6 +58,11 @@ ESCAPE_MENU = (300, 280, 500, 580)
 ESCAPE_EXIT = (300 + 20 + 80, 280 + 230 + 20)
 START_BUTTONS = (130, 115, 330, 375)
 START_EXIT = (130 + 20 + 80, 115 + 180 + 15)
+# The message box (UiInformation.ini), its text list and the centre of its only button, which the
+# reconnect window names "Ket noi lai".
+MESSAGE = (310, 320, 310 + 404, 320 + 150)
+MESSAGE_TEXT = (310 + 20, 320 + 14, 310 + 20 + 350, 320 + 14 + 96)
+MESSAGE_BUTTON = (310 + 182 + 20, 320 + 120 + 8)
 
 
 class Failure(Exception):
@@ -248,17 +257,19 @@ class World:
                 raise Failure("the servers never logged /%s/ (log: %s)" % (pattern, self.log_file))
             time.sleep(0.2)
 
-    def start_client(self, display, account, role, words=None):
+    def start_client(self, display, account, role, words=None, folder=None):
         """Starts a Game.exe with its diagnostics log on (TQ_CLIENT_DIAG, in the prefix's Temp folder)
         and Wine's own errors kept in a file of the output folder, so that a client that never gets
-        anywhere can say why (`describe_client`)."""
+        anywhere can say why (`describe_client`). `folder` is a game folder of its own (with its
+        Game.exe), else the run's."""
         env = dict(os.environ, DISPLAY=display.name, WINEDEBUG="fixme-all", TQ_CLIENT_DIAG="1")
         env.update(self.args.wine_env)
         words = words or [account, "demo", role, "0", "800", "600", "0"]
         name = "%s-%d" % (role, len(self.clients) + 1)
         output = open(os.path.join(self.args.out, "client-%s.wine.log" % name), "w")
         log("client %s (%s) on %s" % (account, role, display.name))
-        client = self.start(["wine", self.args.game_exe] + words, cwd=self.args.game_dir, env=env,
+        game_exe = os.path.join(folder, "Game.exe") if folder else self.args.game_exe
+        client = self.start(["wine", game_exe] + words, cwd=folder or self.args.game_dir, env=env,
                             stdout=output, stderr=subprocess.STDOUT)
         output.close()
         client.account, client.role, client.wine_log, client.started = account, role, output.name, time.time()
@@ -425,20 +436,50 @@ def prepare(parser):
     return args
 
 
-def own_game_folder(args, name, config=""):
-    """A copy of the game folder with Game.exe and its libraries beside, in the output folder: the
-    clients write their user files there, not into the build's game folder that other tests read.
-    `config` is the config.ini beside the program. Points args.game_exe and args.game_dir at it."""
+def box_of(area, rect):
+    """A rectangle of the client area on the screen."""
+    return (area[0] + rect[0], area[1] + rect[1], area[0] + rect[2], area[1] + rect[3])
+
+
+def own_game_folder(args, name, config="", point=True):
+    """A copy of the build's game folder with Game.exe and its libraries beside, in the output
+    folder: the clients write their user files there, not into the build's game folder that other
+    tests read. `config` is the config.ini beside the program. With `point`, args.game_exe and
+    args.game_dir point at it. The folder."""
+    if not hasattr(args, "build_game_dir"):
+        args.build_game_dir, args.build_game_exe = args.game_dir, args.game_exe
     folder = os.path.join(args.out, name)
     shutil.rmtree(folder, ignore_errors=True)
-    shutil.copytree(args.game_dir, folder)
-    programs = os.path.dirname(args.game_exe)
+    shutil.copytree(args.build_game_dir, folder)
+    programs = os.path.dirname(args.build_game_exe)
     for program in ["Game.exe"] + [os.path.basename(p) for p in glob.glob(os.path.join(programs, "*.dll"))]:
         shutil.copy(os.path.join(programs, program), folder)
     if config:
         with open(os.path.join(folder, "config.ini"), "w") as f:
             f.write(config)
-    args.game_exe, args.game_dir = os.path.join(folder, "Game.exe"), folder
+    if point:
+        args.game_exe, args.game_dir = os.path.join(folder, "Game.exe"), folder
+    return folder
+
+
+def reconnect_box_at_once(args, folder):
+    """Gives a game folder the setting under which the reconnect window shows its message box from
+    the start, with no silent attempts ("AutoReconnectHideTimes"=0 in \\Ui\\Setting.ini): a loose
+    file, which the game reads before the packages, made by the game-data generator from the
+    packaged file's source with that one value changed."""
+    with open(args.setting_source, encoding="utf-8") as f:
+        text, changed = re.subn(r"(?m)^AutoReconnectHideTimes=\d+", "AutoReconnectHideTimes=0", f.read())
+    if changed != 1:
+        raise Failure("%s has no AutoReconnectHideTimes line" % args.setting_source)
+    sources, made = os.path.join(args.out, "setting-sources"), os.path.join(args.out, "setting-made")
+    for scratch in (sources, made):
+        shutil.rmtree(scratch, ignore_errors=True)
+    os.makedirs(os.path.join(sources, "ui"))
+    with open(os.path.join(sources, "ui", "Setting.ini"), "w", encoding="utf-8") as f:
+        f.write(text)
+    subprocess.run([args.game_data_maker, sources, made, "--pak-maker", args.pak_maker], check=True, timeout=60)
+    os.makedirs(os.path.join(folder, "ui"), exist_ok=True)
+    shutil.copy(os.path.join(made, "ui", "Setting.ini"), os.path.join(folder, "ui", "Setting.ini"))
 
 
 class TurnAtTheGateway:
@@ -462,7 +503,7 @@ def run(args):
         world.keep_desktop()
         world.start_servers()
         first, second = Display(world), Display(world)
-        clients = [(world.start_client(first, "demo", "Hero"), "Hero"),
+        clients = [(world.start_client(first, "demo", "Hero", folder=args.hero_game_dir), "Hero"),
                    (world.start_client(second, "demo2", "Mai"), "Mai")]
         for client, role in clients:
             world.wait_entered(client)
@@ -556,21 +597,52 @@ def run(args):
                    lambda shot: True if panel(shot) < 2000 else "the dialog window is still shown (%d points)" % panel(shot))
         log("the answer reached the server and the dialog window closed")
 
-        # The servers go away and come back: both clients notice the lost link, and their reconnect
-        # windows log them in again by themselves.
+        # The servers go away and come back. Both clients notice the lost link and open their
+        # reconnect windows. Hero's game folder has no silent attempts: his message box shows at
+        # once, and after the first attempt fails it counts down the 30 s to the next (the seconds
+        # in green, two digits now). Mai's default setting keeps her first attempts silent: no box
+        # on her screen. Once the servers are back, the box's button "Ket noi lai" makes Hero's
+        # attempt at once; Mai's next silent attempt (10 s after her first) logs her in by itself.
+        # Both are back in the map, and Hero's box is gone.
         world.kill_servers()
         log("the servers were killed")
+        box_ground = lambda shot, area=area: len(shot.points([MESSAGE_BOX], step=4, box=box_of(area, MESSAGE)))
+
+        def countdown(shot):
+            """The width of the box's green seconds: a digit is less than half the 12-pixel font
+            wide, so the 30 s after a failed attempt are wider than 7 pixels, the first second not."""
+            if box_ground(shot) < 3000:
+                return "no reconnect box (%d points)" % box_ground(shot)
+            green = shot.points([COUNTDOWN], step=1, box=box_of(area, MESSAGE_TEXT))
+            return max(p[0] for p in green) - min(p[0] for p in green) + 1 if green else 0
+        await_shot(first, os.path.join(args.out, "demo-world-hero-reconnect.png"),
+                   lambda shot: True if box_ground(shot) >= 3000 else "no reconnect box (%d points)" % box_ground(shot))
+        log("Hero's reconnect box shows at once")
+
+        def new_wait(shot):
+            width = countdown(shot)
+            return width if isinstance(width, str) or width >= 8 else \
+                "the box counts down no new wait (its seconds %d pixels wide)" % width
+        _, width = await_shot(first, os.path.join(args.out, "demo-world-hero-reconnect-failed.png"), new_wait)
+        log("the first attempt failed: the box counts down the wait for the next (seconds %d pixels wide)" % width)
+        quiet = box_ground(second.shot(os.path.join(args.out, "demo-world-mai-reconnect.png")), seen_b["area"])
+        if quiet >= 1000:
+            raise Failure("Mai's reconnect attempts are not silent: a box on her screen (%d points)" % quiet)
         before = world.start_servers(keep_log=True)
+        click(first, (area[0] + MESSAGE_BUTTON[0], area[1] + MESSAGE_BUTTON[1]))
         for client, role in clients:
             world.wait_entered(client, after=before)
             log("%s is back in the map" % role)
-        await_shot(first, os.path.join(args.out, "demo-world-hero-back.png"), world_view(MAN, LADY))
+        await_shot(first, os.path.join(args.out, "demo-world-hero-back.png"),
+                   lambda shot: "the reconnect box is still shown" if box_ground(shot) >= 1000
+                   else world_view(MAN, LADY)(shot))
+        await_shot(second, os.path.join(args.out, "demo-world-mai-back.png"), world_view(LADY, MAN))
+        log("both screens show the world again, without the reconnect box")
 
         # Hero leaves the world by the escape menu's exit: his screen shows the start screen and the
         # server sees his link close; the start screen's exit then ends his client with code 0.
         # Alt+F4 (WM_SYSCOMMAND, whose default is WM_CLOSE) ends Mai's client in the game with code 0.
-        area = seen_a["area"]
-        box = lambda rect: (area[0] + rect[0], area[1] + rect[1], area[0] + rect[2], area[1] + rect[3])
+        box = lambda rect: box_of(area, rect)
 
         def escape_menu(shot):
             buttons = len(shot.points([BUTTON], step=4, box=box(ESCAPE_MENU)))
@@ -653,9 +725,14 @@ def run(args):
 
 def main():
     parser = argparse.ArgumentParser()
-    for name in ("--game-exe", "--game-dir", "--servers", "--world", "--out"):
+    for name in ("--game-exe", "--game-dir", "--servers", "--world", "--out", "--game-data-maker", "--pak-maker",
+                 "--setting-source"):
         parser.add_argument(name, required=True)
     args = prepare(parser)
+    for name in ("game_data_maker", "pak_maker", "setting_source"):
+        setattr(args, name, os.path.abspath(getattr(args, name)))
+    args.hero_game_dir = own_game_folder(args, "game-hero", point=False)
+    reconnect_box_at_once(args, args.hero_game_dir)
     own_game_folder(args, "game")
     failed = False
     with TurnAtTheGateway():

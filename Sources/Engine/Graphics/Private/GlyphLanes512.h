@@ -12,12 +12,13 @@
 // that level, so the routines choose these functions once per glyph.
 
 // A glyph's rows as the wide forms walk them: `count` rows of `width` pixels from `first`, and one
-// decoded byte per pixel from `bytes`, with room for 32 bytes after the last one.
+// level byte per pixel from `levels` (1..7, or 0x80 where nothing is drawn), with room for 32 bytes
+// after the last one.
 struct KGlyphRows
 {
     unsigned char* first;
     ptrdiff_t      pitch;
-    const uint8_t* bytes;
+    const uint8_t* levels;
     ptrdiff_t      stride;
     int            width;
     int            count;
@@ -118,13 +119,16 @@ inline int LowestBit(uint64_t bits)
     return low ? __builtin_ctz(low) : high ? 32 + __builtin_ctz(high) : 64;
 }
 
-// The first `needed` of the glyph's total pixels as table[level] bytes, table[0] after its end.
-// Each step takes the next 64 glyph bytes and the runs among them whose pixels it can place exactly,
-// up to 256 pixels; it reads no page that holds none of the bytes the glyph needs (masked loads
-// there). `out` has room for 256 bytes beyond `needed`.
-inline void DecodeGlyph(const unsigned char* glyph, size_t total, size_t needed, const uint8_t (&table)[8],
-                        uint8_t* out)
+// The first `needed` of the glyph's total pixels as table[level] bytes, table[0] after its end;
+// gives the number of glyph bytes the pixels depend on. Each step takes the next 64 glyph bytes and
+// the runs among them whose pixels it can place exactly, up to 256 pixels; it reads no page that
+// holds none of the bytes the glyph needs (masked loads there). `out` has room for 256 bytes beyond
+// `needed`.
+inline size_t DecodeGlyph(const unsigned char* glyph, size_t total, size_t needed, const uint8_t (&table)[8],
+                          uint8_t* out)
 {
+    const unsigned char* const start = glyph;
+    size_t read = 0;
     const __m512i level = _mm512_broadcastq_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(table)));
     const __m512i pixel = Load(kPixel);
     size_t done = 0;
@@ -166,18 +170,35 @@ inline void DecodeGlyph(const unsigned char* glyph, size_t total, size_t needed,
             if (!ended && end == 256)
                 covered = 256, ++stop;
         }
+        read = static_cast<size_t>(glyph - start) + static_cast<size_t>(Least(stop + 1, loaded));
         done += static_cast<size_t>(covered);
         glyph += Least(stop, loaded);
         if (ended)
         {
             if (done < needed)
                 memset(out + done, table[0], needed - done);
-            return;
+            break;
         }
     }
+    return read;
 }
 
-// Decoded bytes of the rows marked 0x80 are pixels the glyph leaves alone.
+// True when the count bytes at glyph are those at stored; reads no byte at or past count.
+inline bool SameBytes(const unsigned char* glyph, const uint8_t* stored, size_t count)
+{
+    for (size_t at = 0; at < count; at += 64)
+    {
+        const __mmask64 part =
+            _mm512_cmplt_epu8_mask(Load(kPixel), _mm512_set1_epi8(static_cast<char>(Least<size_t>(count - at, 64))));
+        const __mmask64 differ = _mm512_mask_cmpneq_epi8_mask(part, _mm512_maskz_loadu_epi8(part, glyph + at),
+                                                              _mm512_maskz_loadu_epi8(part, stored + at));
+        if (_cvtmask64_u64(differ))
+            return false;
+    }
+    return true;
+}
+
+// Levels of 0x80 are pixels the glyph leaves alone.
 inline __mmask32 Drawn(__m256i bytes)
 {
     return _mm256_testn_epi8_mask(bytes, _mm256_set1_epi8(static_cast<char>(0x80)));
@@ -193,8 +214,8 @@ inline __mmask32 LowLanes32(int n)
     return n >= 32 ? 0xFFFFFFFFu : (1u << n) - 1;
 }
 
-// shade(destination pixels, their decoded bytes) for 16-bit rows: two rows in one register when they
-// are 16 pixels or narrower, else 32 pixels at a time.
+// shade(destination pixels, their levels) for 16-bit rows: two rows in one register when they are 16
+// pixels or narrower, else 32 pixels at a time.
 template <class Shade>
 inline void ForEachRow16(const KGlyphRows& glyphRows, Shade shade)
 {
@@ -209,7 +230,7 @@ inline void ForEachRow16(const KGlyphRows& glyphRows, Shade shade)
         {
             uint16_t* const      d0 = reinterpret_cast<uint16_t*>(rows.first + row * rows.pitch);
             uint16_t* const      d1 = reinterpret_cast<uint16_t*>(rows.first + (row + 1) * rows.pitch);
-            const uint8_t* const b0 = rows.bytes + row * rows.stride;
+            const uint8_t* const b0 = rows.levels + row * rows.stride;
             const __m512i dv =
                 _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_maskz_loadu_epi16(__mmask16(inRow), d0)),
                                    _mm256_maskz_loadu_epi16(__mmask16(inRow), d1), 1);
@@ -225,7 +246,7 @@ inline void ForEachRow16(const KGlyphRows& glyphRows, Shade shade)
     for (; row < rows.count; ++row)
     {
         uint16_t* const      d = reinterpret_cast<uint16_t*>(rows.first + row * rows.pitch);
-        const uint8_t* const b = rows.bytes + row * rows.stride;
+        const uint8_t* const b = rows.levels + row * rows.stride;
         for (int i = 0; i < n; i += 32)
         {
             const __mmask32 inRow = LowLanes32(n - i);
@@ -236,7 +257,7 @@ inline void ForEachRow16(const KGlyphRows& glyphRows, Shade shade)
     }
 }
 
-// shade(destination pixels, the decoded bytes of their 16 pixels) for 32-bit rows, 16 pixels at a time.
+// shade(destination pixels, their 16 levels) for 32-bit rows, 16 pixels at a time.
 template <class Shade>
 inline void ForEachRow32(const KGlyphRows& glyphRows, Shade shade)
 {
@@ -244,7 +265,7 @@ inline void ForEachRow32(const KGlyphRows& glyphRows, Shade shade)
     for (int row = 0; row < rows.count; ++row)
     {
         uint32_t* const      d = reinterpret_cast<uint32_t*>(rows.first + row * rows.pitch);
-        const uint8_t* const b = rows.bytes + row * rows.stride;
+        const uint8_t* const b = rows.levels + row * rows.stride;
         for (int i = 0; i < rows.width; i += 16)
         {
             const __mmask16 inRow = __mmask16(LowLanes32(Least(rows.width - i, 16)));
@@ -262,14 +283,6 @@ inline __m512i WeightPairs(__m512i weights, const KBytes64& pick)
     return _mm512_permutex2var_epi8(_mm512_sub_epi8(_mm512_set1_epi8(32), weights), Load(pick), weights);
 }
 
-constexpr KBytes64 Pairs(int from)
-{
-    KBytes64 pick{};
-    for (int i = 0; i < 64; ++i)
-        pick.b[i] = static_cast<uint8_t>((i % 2) * 64 + from + i / 2);
-    return pick;
-}
-
 // For 32-bit pixels, as unpacking each 128-bit lane's low (half 0) or high (half 1) two pixels lays
 // out their channels.
 constexpr KBytes64 ChannelPairs(int half)
@@ -280,9 +293,8 @@ constexpr KBytes64 ChannelPairs(int half)
     return pick;
 }
 
-constexpr KBytes64 kPixelPairs = Pairs(0);
-constexpr KBytes64 kLowPairs   = ChannelPairs(0);
-constexpr KBytes64 kHighPairs  = ChannelPairs(1);
+constexpr KBytes64 kLowPairs  = ChannelPairs(0);
+constexpr KBytes64 kHighPairs = ChannelPairs(1);
 
 // (a AND b) OR c, and c ? a : b.
 inline __m512i AndOr(__m512i a, __m512i b, __m512i c)
@@ -295,24 +307,38 @@ inline __m512i Select(__m512i a, __m512i b, __m512i c)
     return _mm512_ternarylogic_epi32(a, b, c, 0xE4);
 }
 
+// A table of eight 16-bit or 32-bit entries by level, for vpermw or vpermd (a level of 0x80 picks
+// entry 0).
+template <class Entry>
+inline __m512i LevelTable(const Entry (&entries)[8])
+{
+    Entry table[64 / sizeof(Entry)] = {};
+    memcpy(table, entries, sizeof(entries));
+    return _mm512_loadu_si512(table);
+}
+
 // Mix16(d, k, weight) per pixel on 565 (red at bit 11) or 555 (red at bit 10, green of 5 bits): per
 // channel (d x (32 - weight) + k x weight) >> 5, each channel beside the colour's in a 16-bit lane
-// for one multiply-add.
+// for one multiply-add with the level's pair (32 - weight, weight).
 template <int RedShift>
-inline void MixRows16(const KGlyphRows& rows, uint32_t k)
+inline void MixRows16(const KGlyphRows& rows, uint32_t k, const uint8_t (&weights)[8])
 {
     constexpr int greenBits = RedShift == 11 ? 0x3F : 0x1F;
+    uint16_t pairs[8];
+    for (int level = 0; level < 8; ++level)
+        pairs[level] = static_cast<uint16_t>((32 - (weights[level] & 31)) | (weights[level] & 31) << 8);
+    const __m512i pairTable = LevelTable(pairs);
     const __m512i five  = _mm512_set1_epi16(0x1F);
     const __m512i six   = _mm512_set1_epi16(greenBits);
     const __m512i red   = _mm512_set1_epi16(static_cast<short>(((k >> RedShift) & 0x1F) << 8));
     const __m512i green = _mm512_set1_epi16(static_cast<short>(((k >> 5) & greenBits) << 8));
     const __m512i blue  = _mm512_set1_epi16(static_cast<short>((k & 0x1F) << 8));
     const __m512i redUp = _mm512_set1_epi16(static_cast<short>(0x1F << RedShift));
-    ForEachRow16(rows, [=](__m512i d, __m256i bytes) {
-        const __m512i weights = WeightPairs(_mm512_castsi256_si512(bytes), kPixelPairs);
-        const __m512i r = _mm512_maddubs_epi16(AndOr(_mm512_srli_epi16(d, RedShift), five, red), weights);
-        const __m512i g = _mm512_maddubs_epi16(AndOr(_mm512_srli_epi16(d, 5), six, green), weights);
-        const __m512i b = _mm512_maddubs_epi16(AndOr(d, five, blue), weights);
+    ForEachRow16(rows, [=](__m512i d, __m256i levels) {
+        const __m512i pair = _mm512_permutexvar_epi16(_mm512_cvtepu8_epi16(levels), pairTable);
+        const __m512i r = _mm512_maddubs_epi16(AndOr(_mm512_srli_epi16(d, RedShift), five, red), pair);
+        const __m512i g = _mm512_maddubs_epi16(AndOr(_mm512_srli_epi16(d, 5), six, green), pair);
+        const __m512i b = _mm512_maddubs_epi16(AndOr(d, five, blue), pair);
         // Red's bits from r, the others from g (green in place, its fraction below), then blue in
         // the low five bits.
         const __m512i redGreen = Select(_mm512_slli_epi16(r, RedShift - 5), g, redUp);
@@ -322,34 +348,36 @@ inline void MixRows16(const KGlyphRows& rows, uint32_t k)
 
 // Mix32(d, c, weight) per pixel: each channel byte beside the colour's, times (32 - weight, weight)
 // in one multiply-add, then >> 5.
-inline void MixRows32(const KGlyphRows& rows, uint32_t c)
+inline void MixRows32(const KGlyphRows& rows, uint32_t c, const uint8_t (&weights)[8])
 {
     const __m512i colour = _mm512_set1_epi32(static_cast<int>(c));
     const __m512i top    = _mm512_set1_epi32(static_cast<int>(0xFF000000));
-    ForEachRow32(rows, [=](__m512i d, __m128i bytes) {
-        const __m512i weights = _mm512_castsi128_si512(bytes);
-        const __m512i low  = _mm512_maddubs_epi16(_mm512_unpacklo_epi8(d, colour), WeightPairs(weights, kLowPairs));
-        const __m512i high = _mm512_maddubs_epi16(_mm512_unpackhi_epi8(d, colour), WeightPairs(weights, kHighPairs));
+    const __m128i table  = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(weights));
+    ForEachRow32(rows, [=](__m512i d, __m128i levels) {
+        const __m512i w =
+            _mm512_castsi128_si512(_mm_permutexvar_epi8(_mm_and_si128(levels, _mm_set1_epi8(7)), table));
+        const __m512i low  = _mm512_maddubs_epi16(_mm512_unpacklo_epi8(d, colour), WeightPairs(w, kLowPairs));
+        const __m512i high = _mm512_maddubs_epi16(_mm512_unpackhi_epi8(d, colour), WeightPairs(w, kHighPairs));
         return _mm512_or_si512(_mm512_packus_epi16(_mm512_srli_epi16(low, 5), _mm512_srli_epi16(high, 5)), top);
     });
 }
 
-// Border glyphs: decoded byte 1 the outer colour, 2 the inner one.
+// Border glyphs: level 7 the inner colour, the others the outer one.
 inline void BorderRows16(const KGlyphRows& rows, uint16_t inner, uint16_t outer)
 {
-    const __m512i colours = _mm512_or_si512(_mm512_maskz_set1_epi16(2, static_cast<short>(outer)),
-                                            _mm512_maskz_set1_epi16(4, static_cast<short>(inner)));
-    ForEachRow16(rows, [=](__m512i, __m256i bytes) {
-        return _mm512_permutexvar_epi16(_mm512_cvtepu8_epi16(bytes), colours);
+    const uint16_t colours[8] = {outer, outer, outer, outer, outer, outer, outer, inner};
+    const __m512i  table      = LevelTable(colours);
+    ForEachRow16(rows, [=](__m512i, __m256i levels) {
+        return _mm512_permutexvar_epi16(_mm512_cvtepu8_epi16(levels), table);
     });
 }
 
 inline void BorderRows32(const KGlyphRows& rows, uint32_t inner, uint32_t outer)
 {
-    const __m512i colours = _mm512_or_si512(_mm512_maskz_set1_epi32(2, static_cast<int>(outer)),
-                                            _mm512_maskz_set1_epi32(4, static_cast<int>(inner)));
-    ForEachRow32(rows, [=](__m512i, __m128i bytes) {
-        return _mm512_permutexvar_epi32(_mm512_cvtepu8_epi32(bytes), colours);
+    const uint32_t colours[8] = {outer, outer, outer, outer, outer, outer, outer, inner};
+    const __m512i  table      = LevelTable(colours);
+    ForEachRow32(rows, [=](__m512i, __m128i levels) {
+        return _mm512_permutexvar_epi32(_mm512_cvtepu8_epi32(levels), table);
     });
 }
 

@@ -651,9 +651,20 @@ def run(args):
         press(first, "Escape")
         await_shot(first, os.path.join(args.out, "demo-world-hero-escape.png"), escape_menu)
         log("Escape opened the escape menu")
+        # The menu may show before it takes clicks: the click is repeated, but only while the menu is
+        # still on screen, so that no click reaches the start screen that follows it.
         before = len(world.read_log())
-        click(first, (area[0] + ESCAPE_EXIT[0], area[1] + ESCAPE_EXIT[1]))
-        _, line = world.wait_for(r'left role="Hero"', after=before)
+        deadline = time.time() + WAIT_S
+        menu_shot = os.path.join(args.out, "demo-world-hero-escape-exit.png")
+        while True:
+            if escape_menu(first.shot(menu_shot)) is True:
+                click(first, (area[0] + ESCAPE_EXIT[0], area[1] + ESCAPE_EXIT[1]))
+            try:
+                _, line = world.wait_for(r'left role="Hero"', after=before, timeout=3)
+                break
+            except Failure:
+                if time.time() > deadline:
+                    raise Failure("the escape menu's exit never made the server see Hero leave")
         link = re.search(r"game (\d+) left", line).group(1)
         world.wait_for(r"game %s closed" % link, after=before, timeout=20)
 

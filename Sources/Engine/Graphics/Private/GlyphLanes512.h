@@ -6,6 +6,8 @@
 
 #include <immintrin.h>
 
+#include "Masks512.h"
+
 // The glyph routines with AVX-512 (F, BW, VL and VBMI), for processors at that level: 64 glyph bytes
 // decoded per step, whole rows mixed at once with masked loads and stores at the row ends. They give
 // the pixels of the SSE2 forms. Only DrawFont.cpp includes this header; nothing here may run below
@@ -209,11 +211,6 @@ inline __mmask16 Drawn(__m128i bytes)
     return _mm_testn_epi8_mask(bytes, _mm_set1_epi8(static_cast<char>(0x80)));
 }
 
-inline __mmask32 LowLanes32(int n)
-{
-    return n >= 32 ? 0xFFFFFFFFu : (1u << n) - 1;
-}
-
 // shade(destination pixels, their levels) for 16-bit rows: two rows in one register when they are 16
 // pixels or narrower, else 32 pixels at a time.
 template <class Shade>
@@ -224,7 +221,7 @@ inline void ForEachRow16(const KGlyphRows& glyphRows, Shade shade)
     int row = 0;
     if (n <= 16)
     {
-        const __mmask32 inRow = LowLanes32(n);
+        const __mmask32 inRow = Lanes512::First32(n);
         const __mmask32 inBoth = inRow | inRow << 16;
         for (; row + 1 < rows.count; row += 2)
         {
@@ -249,7 +246,7 @@ inline void ForEachRow16(const KGlyphRows& glyphRows, Shade shade)
         const uint8_t* const b = rows.levels + row * rows.stride;
         for (int i = 0; i < n; i += 32)
         {
-            const __mmask32 inRow = LowLanes32(n - i);
+            const __mmask32 inRow = Lanes512::First32(n - i);
             const __m256i   bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
             const __m512i   out   = shade(_mm512_maskz_loadu_epi16(inRow, d + i), bytes);
             _mm512_mask_storeu_epi16(d + i, Drawn(bytes) & inRow, out);
@@ -268,7 +265,7 @@ inline void ForEachRow32(const KGlyphRows& glyphRows, Shade shade)
         const uint8_t* const b = rows.levels + row * rows.stride;
         for (int i = 0; i < rows.width; i += 16)
         {
-            const __mmask16 inRow = __mmask16(LowLanes32(Least(rows.width - i, 16)));
+            const __mmask16 inRow = Lanes512::First16(rows.width - i);
             const __m128i   bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
             const __m512i   out   = shade(_mm512_maskz_loadu_epi32(inRow, d + i), bytes);
             _mm512_mask_storeu_epi32(d + i, Drawn(bytes) & inRow, out);

@@ -5,6 +5,7 @@
 
 #include <immintrin.h>
 
+#include "Masks512.h"
 #include "PixelBlend.h"
 
 // The spans of PixelLanes.h with AVX-512 (F, BW, VL, VBMI), giving the same pixels: 64 palette
@@ -49,16 +50,6 @@ inline void Start(KPlanes& p, const void* palette, KSource source)
     p.source  = source;
     p.known   = 0;
     memset(p.plane, 0, sizeof(p.plane));
-}
-
-inline __mmask32 First32(int n)
-{
-    return n >= 32 ? ~__mmask32(0) : (__mmask32(1) << n) - 1;
-}
-
-inline __mmask16 First16(int n)
-{
-    return static_cast<__mmask16>(n >= 16 ? 0xFFFF : (1u << n) - 1);
 }
 
 // Entries [p.known, count) into the planes.

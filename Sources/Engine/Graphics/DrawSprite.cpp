@@ -54,6 +54,8 @@ void DrawSprite16(const KDrawTarget& target, const KDrawNode& node, const KClipp
     switch (mode)
     {
     case SPRITE_PLAIN:
+        if (wide.on)
+            return Lanes512::PlainSprite<uint16_t>(target, node, clip, g, wide.planes);
         WalkSpriteRuns<uint16_t>(target, node, clip, g, [&](uint16_t* d, const unsigned char* index, int n, uint32_t) {
             put(d, index, n);
         });
@@ -154,6 +156,8 @@ void DrawSprite32(const KDrawTarget& target, const KDrawNode& node, const KClipp
     switch (mode)
     {
     case SPRITE_PLAIN:
+        if (wide.on)
+            return Lanes512::PlainSprite<uint32_t>(target, node, clip, g, wide.planes);
         WalkSpriteRuns<uint32_t>(target, node, clip, g, [&](uint32_t* d, const unsigned char* index, int n, uint32_t) {
             put(d, index, n);
         });

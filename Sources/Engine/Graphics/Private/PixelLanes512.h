@@ -5,6 +5,7 @@
 
 #include <immintrin.h>
 
+#include "KRunCursor.h"
 #include "Masks512.h"
 #include "PixelBlend.h"
 
@@ -229,36 +230,58 @@ __attribute__((always_inline)) inline void StorePart(uint32_t* d, __m512i v, int
     _mm512_mask_storeu_epi32(d, First16(n), v);
 }
 
-// shade(destination lanes, colours) over the n pixels of a span, 64 indices per step; the
-// destination is read only when the shade needs it (kReads). The planes grow as the indices ask; 64
-// equal indices take their colour from the palette without them.
-template <bool kReads, class Pixel, class Shade>
-__attribute__((always_inline)) inline void Indexed(Pixel* d, const uint8_t* index, int n, KPlanes& p, Shade shade)
+// The colours of a palette's indices, 64 at a time, for one drawing call: the planes go into
+// registers the first time a step needs them (runs of one index never do) and again when they grow;
+// 64 equal indices take their colour from the palette without them.
+template <class Pixel>
+struct KLookup
 {
-    constexpr int kPlanes    = sizeof(Pixel) == 2 ? 2 : 3;
-    constexpr int kLanes     = 64 / sizeof(Pixel);
-    constexpr int kRegisters = 64 / kLanes;
-    // The planes go into registers once a step needs them: runs of one index never do.
-    KTables tables;
-    bool    loaded = false;
-    const __m512i order = _mm512_loadu_si512(sizeof(Pixel) == 2 ? Orders().words : Orders().dwords);
+    static constexpr int kPlanes    = sizeof(Pixel) == 2 ? 2 : 3;
+    static constexpr int kLanes     = 64 / sizeof(Pixel);
+    static constexpr int kRegisters = 64 / kLanes;
+
+    KPlanes& planes;
+    KTables  tables;
+    bool     loaded;
+    __m512i  order;
+
+    explicit KLookup(KPlanes& p)
+        : planes(p), loaded(false), order(_mm512_loadu_si512(sizeof(Pixel) == 2 ? Orders().words : Orders().dwords))
+    {
+    }
+
+    // The valid lanes of indices, the first of them being `first`.
+    __attribute__((always_inline)) void Get(__m512i indices, uint8_t first, __m512i (&colours)[kRegisters])
+    {
+        if (AllOne(indices))
+        {
+            for (__m512i& c : colours)
+                c = Broadcast(planes, first, static_cast<const Pixel*>(nullptr));
+            return;
+        }
+        if (Cover(planes, indices) || !loaded)
+        {
+            Load(planes, tables, kPlanes);
+            loaded = true;
+        }
+        Colours(tables, order, indices, colours);
+    }
+};
+
+// shade(destination lanes, colours) over the n pixels of a span, 64 indices per step; the
+// destination is read only when the shade needs it (kReads).
+template <bool kReads, class Pixel, class Shade>
+__attribute__((always_inline)) inline void Indexed(Pixel* d, const uint8_t* index, int n, KLookup<Pixel>& look,
+                                                   Shade shade)
+{
+    constexpr int kLanes     = KLookup<Pixel>::kLanes;
+    constexpr int kRegisters = KLookup<Pixel>::kRegisters;
     for (int i = 0; i < n; i += 64)
     {
         const int     left    = n - i;
         const __m512i indices = left >= 64 ? _mm512_loadu_si512(index + i) : LoadIndices(index + i, left);
         __m512i colours[kRegisters];
-        if (AllOne(indices))
-            for (__m512i& c : colours)
-                c = Broadcast(p, index[i], d);
-        else
-        {
-            if (Cover(p, indices) || !loaded)
-            {
-                Load(p, tables, kPlanes);
-                loaded = true;
-            }
-            Colours(tables, order, indices, colours);
-        }
+        look.Get(indices, index[i], colours);
         for (int h = 0; h < kRegisters; ++h)
         {
             const int rest = left - kLanes * h;
@@ -271,6 +294,24 @@ __attribute__((always_inline)) inline void Indexed(Pixel* d, const uint8_t* inde
                 StorePart(to, shade(kReads ? LoadPart(to, rest) : colours[h], colours[h]), rest);
         }
     }
+}
+
+template <bool kReads, class Pixel, class Shade>
+__attribute__((always_inline)) inline void Indexed(Pixel* d, const uint8_t* index, int n, KPlanes& p, Shade shade)
+{
+    KLookup<Pixel> look(p);
+    Indexed<kReads>(d, index, n, look, shade);
+}
+
+// An opaque sprite, walked in one call at this level so that its runs share one lookup: most rows
+// are a few runs, and a call per run cost more than the run's pixels.
+template <class Pixel>
+inline __attribute__((flatten)) void PlainSprite(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip, int g, KPlanes& p)
+{
+    KLookup<Pixel> look(p);
+    WalkSpriteRuns<Pixel>(target, node, clip, g, [&](Pixel* d, const unsigned char* index, int n, uint32_t) {
+        Indexed<false>(d, index, n, look, [](__m512i, __m512i s) { return s; });
+    });
 }
 
 // The 16-bit blends of PixelLanes.h (KMask16, Side16, Join16) on 32 pixels.

@@ -18,23 +18,70 @@ namespace
 // making the call's table of 32-bit colours first.
 const int kTableArea = 512;
 
-// Pieces of at least this many pixels go to the wide spans where the processor offers them; shorter
-// ones cost less than the call.
-const int kWideSpan = 16;
-
-// The wide spans of one call: their palette planes, made as the pieces ask for entries.
-struct KWide
+// The sprite at the AVX-512 level, where the processor offers it: the whole walk in one call of the
+// wide code. False where that level has no form of it (no palette lookup, or a blend mask other
+// than 565's or 555's).
+bool DrawWide16(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip, int mode, int g, bool lanes)
 {
-    bool              on;
+    if (g_ProcessorLevel() < KProcessorLevel::Avx512 || mode == SPRITE_WITHCOLOR || (!lanes && mode != SPRITE_PLAIN))
+        return false;
+    const uint32_t M      = target.uBlendMask;
+    const uint32_t amount = static_cast<uint32_t>(node.m_nAlpha);
     Lanes512::KPlanes planes;
-
-    KWide(const void* palette, Lanes512::KSource source) : on(g_ProcessorLevel() >= KProcessorLevel::Avx512)
+    Lanes512::Start(planes, node.m_pPalette, Lanes512::KSource::Colours16);
+    switch (mode)
     {
-        if (on)
-            Lanes512::Start(planes, palette, source);
+    case SPRITE_ALPHA:
+        Lanes512::AlphaSprite16(target, node, clip, g, planes, M);
+        return true;
+    case SPRITE_3LEVEL:
+        Lanes512::QuarterSprite16(target, node, clip, g, planes, M);
+        return true;
+    case SPRITE_MIXCOLOR:
+        if (amount < 32)
+        {
+            Lanes512::TintSprite16(target, node, clip, g, planes, static_cast<uint16_t>(node.m_nColor), amount, M);
+            return true;
+        }
+        Lanes512::PlainSprite<uint16_t>(target, node, clip, g, planes);
+        return true;
+    case SPRITE_PLAIN:
+        Lanes512::PlainSprite<uint16_t>(target, node, clip, g, planes);
+        return true;
     }
-    bool Takes(int n) const { return on && n >= kWideSpan; }
-};
+    return false;
+}
+
+bool DrawWide32(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip, int mode, int g)
+{
+    if (g_ProcessorLevel() < KProcessorLevel::Avx512 || mode == SPRITE_WITHCOLOR)
+        return false;
+    const uint32_t amount = static_cast<uint32_t>(node.m_nAlpha);
+    Lanes512::KPlanes planes;
+    Lanes512::Start(planes, node.m_pPalette, Lanes512::KSource::Rgb24);
+    switch (mode)
+    {
+    case SPRITE_ALPHA:
+        Lanes512::AlphaSprite32(target, node, clip, g, planes);
+        return true;
+    case SPRITE_3LEVEL:
+        Lanes512::QuarterSprite32(target, node, clip, g, planes);
+        return true;
+    case SPRITE_MIXCOLOR:
+        if (amount < 32)
+        {
+            Lanes512::TintSprite32(target, node, clip, g, planes, Widen565(static_cast<uint16_t>(node.m_nColor)),
+                                   amount);
+            return true;
+        }
+        Lanes512::PlainSprite<uint32_t>(target, node, clip, g, planes);
+        return true;
+    case SPRITE_PLAIN:
+        Lanes512::PlainSprite<uint32_t>(target, node, clip, g, planes);
+        return true;
+    }
+    return false;
+}
 
 void DrawSprite16(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip, int mode, int g)
 {
@@ -45,12 +92,9 @@ void DrawSprite16(const KDrawTarget& target, const KDrawNode& node, const KClipp
     KMask16<5> mix;
     KMask16<2> quarter;
     const bool lanes = Mask16For(M, mix) && Mask16For(M, quarter);
-    KWide wide(palette, Lanes512::KSource::Colours16);
-    const auto put = [&](uint16_t* d, const unsigned char* index, int n) {
-        if (wide.Takes(n))
-            return Lanes512::Put16(d, index, n, wide.planes);
-        PutIndexed16(d, index, n, palette);
-    };
+    if (DrawWide16(target, node, clip, mode, g, lanes))
+        return;
+    const auto put = [&](uint16_t* d, const unsigned char* index, int n) { PutIndexed16(d, index, n, palette); };
     switch (mode)
     {
     case SPRITE_PLAIN:
@@ -63,8 +107,6 @@ void DrawSprite16(const KDrawTarget& target, const KDrawNode& node, const KClipp
             if (a == 255)
                 return put(d, index, n);
             const uint32_t L  = a >> 3;
-            if (lanes && wide.Takes(n))
-                return Lanes512::Mix16(d, index, n, wide.planes, L, M);
             const __m128i  wd = _mm_set1_epi16(static_cast<short>(32 - L));
             const __m128i  ws = _mm_set1_epi16(static_cast<short>(L));
             ForEachLanes(
@@ -82,8 +124,6 @@ void DrawSprite16(const KDrawTarget& target, const KDrawNode& node, const KClipp
         WalkSpriteRuns<uint16_t>(target, node, clip, g, [&](uint16_t* d, const unsigned char* index, int n, uint32_t a) {
             if (a >= 200)
                 return put(d, index, n);
-            if (lanes && wide.Takes(n))
-                return Lanes512::Quarter16(d, index, n, wide.planes, M);
             ForEachLanes(
                 d, n, lanes,
                 [&](__m128i dv, int i, auto width) {
@@ -106,8 +146,6 @@ void DrawSprite16(const KDrawTarget& target, const KDrawNode& node, const KClipp
                                     _mm_set1_epi16(static_cast<short>(32 - amount)), mix);
         const __m128i ws = _mm_set1_epi16(static_cast<short>(amount));
         WalkSpriteRuns<uint16_t>(target, node, clip, g, [&](uint16_t* d, const unsigned char* index, int n, uint32_t) {
-            if (lanes && wide.Takes(n))
-                return Lanes512::Tint16(d, index, n, wide.planes, colour, amount, M);
             ForEachLanes(
                 d, n, lanes,
                 [&](__m128i, int i, auto width) {
@@ -140,14 +178,12 @@ struct KPaletteBytes
 // gives the palette's 32-bit pixels once colours.Cover(indices, n) has seen the indices.
 template <class Colours>
 void DrawSprite32(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip, int mode, int g,
-                  Colours& colours, KWide& wide)
+                  Colours& colours)
 {
     const uint32_t tint   = Widen565(static_cast<uint16_t>(node.m_nColor));
     const uint32_t amount = static_cast<uint32_t>(node.m_nAlpha);
     const auto colour = [&colours](uint8_t i) { return colours[i]; };
     const auto put = [&](uint32_t* d, const unsigned char* index, int n) {
-        if (wide.Takes(n))
-            return Lanes512::Put32(d, index, n, wide.planes);
         colours.Cover(index, n);
         PutIndexed32(d, index, n, colour);
     };
@@ -162,8 +198,6 @@ void DrawSprite32(const KDrawTarget& target, const KDrawNode& node, const KClipp
         WalkSpriteRuns<uint32_t>(target, node, clip, g, [&](uint32_t* d, const unsigned char* index, int n, uint32_t a) {
             if (a >= 255)
                 return put(d, index, n);
-            if (wide.Takes(n))
-                return Lanes512::Sprite32(d, index, n, wide.planes, a);
             colours.Cover(index, n);
             const __m128i wd = _mm_set1_epi16(static_cast<short>(255 - a));
             const __m128i ws = _mm_set1_epi16(static_cast<short>(a));
@@ -182,8 +216,6 @@ void DrawSprite32(const KDrawTarget& target, const KDrawNode& node, const KClipp
         WalkSpriteRuns<uint32_t>(target, node, clip, g, [&](uint32_t* d, const unsigned char* index, int n, uint32_t a) {
             if (a >= 200)
                 return put(d, index, n);
-            if (wide.Takes(n))
-                return Lanes512::Quarter32(d, index, n, wide.planes);
             colours.Cover(index, n);
             ForEachLanes(
                 d, n, true,
@@ -206,8 +238,6 @@ void DrawSprite32(const KDrawTarget& target, const KDrawNode& node, const KClipp
         const __m128i wd    = _mm_set1_epi16(static_cast<short>(32 - amount));
         const __m128i ws    = _mm_set1_epi16(static_cast<short>(amount));
         WalkSpriteRuns<uint32_t>(target, node, clip, g, [&](uint32_t* d, const unsigned char* index, int n, uint32_t) {
-            if (wide.Takes(n))
-                return Lanes512::Tint32(d, index, n, wide.planes, tint, amount);
             colours.Cover(index, n);
             ForEachLanes(
                 d, n, true,
@@ -237,13 +267,14 @@ void g_DrawSprite(const KDrawTarget& target, const KDrawNode& node, const KClipp
     const int g = alpha < 254 ? alpha : 255;
     if (target.nBitCount != 32)
         return DrawSprite16(target, node, clip, mode, g);
+    if (DrawWide32(target, node, clip, mode, g))
+        return;
     const unsigned char* palette = static_cast<const unsigned char*>(node.m_pPalette);
-    KWide wide(palette, Lanes512::KSource::Rgb24);
-    if (wide.on || static_cast<long long>(clip.nWidth) * clip.nHeight < kTableArea)
+    if (static_cast<long long>(clip.nWidth) * clip.nHeight < kTableArea)
     {
         KPaletteBytes bytes{palette};
-        return DrawSprite32(target, node, clip, mode, g, bytes, wide);
+        return DrawSprite32(target, node, clip, mode, g, bytes);
     }
     KPaletteTable table([palette](int i) { return Pixel32(palette + 3 * i); });
-    DrawSprite32(target, node, clip, mode, g, table, wide);
+    DrawSprite32(target, node, clip, mode, g, table);
 }

@@ -5,6 +5,7 @@
 
 #include <immintrin.h>
 
+#include "KRunCursor.h"
 #include "Masks512.h"
 #include "PixelBlend.h"
 
@@ -195,17 +196,28 @@ __attribute__((always_inline)) inline void Colours(const KTables& tables, __m512
     out[3] = _mm512_unpackhi_epi16(bgHigh, raHigh);
 }
 
-// The colour of entry i in every lane, read from the palette itself.
-__attribute__((always_inline)) inline __m512i Broadcast(const KPlanes& p, uint8_t i, const uint16_t*)
+// The colour of entry i, read from the palette itself.
+__attribute__((always_inline)) inline uint16_t Entry(const KPlanes& p, uint8_t i, const uint16_t*)
 {
-    return _mm512_set1_epi16(static_cast<short>(static_cast<const uint16_t*>(p.palette)[i]));
+    return static_cast<const uint16_t*>(p.palette)[i];
 }
 
-__attribute__((always_inline)) inline __m512i Broadcast(const KPlanes& p, uint8_t i, const uint32_t*)
+__attribute__((always_inline)) inline uint32_t Entry(const KPlanes& p, uint8_t i, const uint32_t*)
 {
     if (p.source == KSource::Rgb24)
-        return _mm512_set1_epi32(static_cast<int>(Pixel32(static_cast<const uint8_t*>(p.palette) + 3 * i)));
-    return _mm512_set1_epi32(static_cast<int>(Widen565(static_cast<const uint16_t*>(p.palette)[i])));
+        return Pixel32(static_cast<const uint8_t*>(p.palette) + 3 * i);
+    return Widen565(static_cast<const uint16_t*>(p.palette)[i]);
+}
+
+// The same in every lane.
+__attribute__((always_inline)) inline __m512i Broadcast(const KPlanes& p, uint8_t i, const uint16_t* d)
+{
+    return _mm512_set1_epi16(static_cast<short>(Entry(p, i, d)));
+}
+
+__attribute__((always_inline)) inline __m512i Broadcast(const KPlanes& p, uint8_t i, const uint32_t* d)
+{
+    return _mm512_set1_epi32(static_cast<int>(Entry(p, i, d)));
 }
 
 // The first n pixels of a register's worth.
@@ -229,36 +241,58 @@ __attribute__((always_inline)) inline void StorePart(uint32_t* d, __m512i v, int
     _mm512_mask_storeu_epi32(d, First16(n), v);
 }
 
-// shade(destination lanes, colours) over the n pixels of a span, 64 indices per step; the
-// destination is read only when the shade needs it (kReads). The planes grow as the indices ask; 64
-// equal indices take their colour from the palette without them.
-template <bool kReads, class Pixel, class Shade>
-__attribute__((always_inline)) inline void Indexed(Pixel* d, const uint8_t* index, int n, KPlanes& p, Shade shade)
+// The colours of a palette's indices, 64 at a time, for one drawing call: the planes go into
+// registers the first time a step needs them (runs of one index never do) and again when they grow;
+// 64 equal indices take their colour from the palette without them.
+template <class Pixel>
+struct KLookup
 {
-    constexpr int kPlanes    = sizeof(Pixel) == 2 ? 2 : 3;
-    constexpr int kLanes     = 64 / sizeof(Pixel);
-    constexpr int kRegisters = 64 / kLanes;
-    // The planes go into registers once a step needs them: runs of one index never do.
-    KTables tables;
-    bool    loaded = false;
-    const __m512i order = _mm512_loadu_si512(sizeof(Pixel) == 2 ? Orders().words : Orders().dwords);
+    static constexpr int kPlanes    = sizeof(Pixel) == 2 ? 2 : 3;
+    static constexpr int kLanes     = 64 / sizeof(Pixel);
+    static constexpr int kRegisters = 64 / kLanes;
+
+    KPlanes& planes;
+    KTables  tables;
+    bool     loaded;
+    __m512i  order;
+
+    explicit KLookup(KPlanes& p)
+        : planes(p), loaded(false), order(_mm512_loadu_si512(sizeof(Pixel) == 2 ? Orders().words : Orders().dwords))
+    {
+    }
+
+    // The valid lanes of indices, the first of them being `first`.
+    __attribute__((always_inline)) void Get(__m512i indices, uint8_t first, __m512i (&colours)[kRegisters])
+    {
+        if (AllOne(indices))
+        {
+            for (__m512i& c : colours)
+                c = Broadcast(planes, first, static_cast<const Pixel*>(nullptr));
+            return;
+        }
+        if (Cover(planes, indices) || !loaded)
+        {
+            Load(planes, tables, kPlanes);
+            loaded = true;
+        }
+        Colours(tables, order, indices, colours);
+    }
+};
+
+// shade(destination lanes, colours) over the n pixels of a span, 64 indices per step; the
+// destination is read only when the shade needs it (kReads).
+template <bool kReads, class Pixel, class Shade>
+__attribute__((always_inline)) inline void Indexed(Pixel* d, const uint8_t* index, int n, KLookup<Pixel>& look,
+                                                   Shade shade)
+{
+    constexpr int kLanes     = KLookup<Pixel>::kLanes;
+    constexpr int kRegisters = KLookup<Pixel>::kRegisters;
     for (int i = 0; i < n; i += 64)
     {
         const int     left    = n - i;
         const __m512i indices = left >= 64 ? _mm512_loadu_si512(index + i) : LoadIndices(index + i, left);
         __m512i colours[kRegisters];
-        if (AllOne(indices))
-            for (__m512i& c : colours)
-                c = Broadcast(p, index[i], d);
-        else
-        {
-            if (Cover(p, indices) || !loaded)
-            {
-                Load(p, tables, kPlanes);
-                loaded = true;
-            }
-            Colours(tables, order, indices, colours);
-        }
+        look.Get(indices, index[i], colours);
         for (int h = 0; h < kRegisters; ++h)
         {
             const int rest = left - kLanes * h;
@@ -325,68 +359,161 @@ __attribute__((always_inline)) inline __m512i Mix32(__m512i d, __m512i s, __m512
                            _mm512_set1_epi32(static_cast<int>(0xFF000000)));
 }
 
-// The spans the routines call. The 16-bit blends take 565's or 555's blend mask only.
-inline void Put16(uint16_t* d, const uint8_t* index, int n, KPlanes& p)
+// The sprite walks the routines call: a whole sprite in one call at this level, its runs sharing
+// one lookup (most rows are a few runs, and a call per run cost more than the run's pixels).
+// piece(look, destination, indices, n, alpha) draws each visible piece. The 16-bit blends take
+// 565's or 555's blend mask only.
+template <class Pixel, class Piece>
+__attribute__((always_inline)) inline void WalkSprite(const KDrawTarget& target, const KDrawNode& node,
+                                                      const KClipper& clip, int g, KPlanes& p, Piece piece)
 {
-    Indexed<false>(d, index, n, p, [&](__m512i, __m512i s) { return s; });
-}
-
-// mix16(d, s, L), L below 32.
-inline void Mix16(uint16_t* d, const uint8_t* index, int n, KPlanes& p, uint32_t L, uint32_t M)
-{
-    const KMask   mask = Mask16<5>(M);
-    const __m512i wd = _mm512_set1_epi16(static_cast<short>(32 - L)), ws = _mm512_set1_epi16(static_cast<short>(L));
-    Indexed<true>(d, index, n, p, [&](__m512i dv, __m512i s) {
-        return Join16<5>(Side16<5>(dv, wd, mask), Side16<5>(s, ws, mask), mask);
+    KLookup<Pixel> look(p);
+    WalkSpriteRuns<Pixel>(target, node, clip, g, [&](Pixel* d, const unsigned char* index, int n, uint32_t a) {
+        piece(look, d, index, n, a);
     });
 }
 
-// A quarter of the sprite over three quarters of the canvas.
-inline void Quarter16(uint16_t* d, const uint8_t* index, int n, KPlanes& p, uint32_t M)
+// The colours as they are. Pieces of a few pixels go one pixel at a time; in longer ones the last
+// step moves back to end with the piece (the pixels it writes again get the same colours), so only
+// pieces shorter than a step need masks.
+template <class Pixel>
+__attribute__((always_inline)) inline void Put(KLookup<Pixel>& look, Pixel* d, const uint8_t* index, int n)
+{
+    constexpr int kLanes     = KLookup<Pixel>::kLanes;
+    constexpr int kRegisters = KLookup<Pixel>::kRegisters;
+    const int     kFew       = 8;
+    if (n < kFew)
+    {
+        for (int i = 0; i < n; ++i)
+            d[i] = Entry(look.planes, index[i], d);
+        return;
+    }
+    if (n < 64)
+        return Indexed<false>(d, index, n, look, [&](__m512i, __m512i s) { return s; });
+    for (int i = 0;; i += 64)
+    {
+        const bool last = i >= n - 64;
+        if (last)
+            i = n - 64;
+        __m512i colours[kRegisters];
+        look.Get(_mm512_loadu_si512(index + i), index[i], colours);
+        for (int h = 0; h < kRegisters; ++h)
+            _mm512_storeu_si512(d + i + kLanes * h, colours[h]);
+        if (last)
+            return;
+    }
+}
+
+// One span in a call of its own, for rows long enough to pay for the lookup's start.
+inline void Put16(uint16_t* d, const uint8_t* index, int n, KPlanes& p)
+{
+    KLookup<uint16_t> look(p);
+    Put(look, d, index, n);
+}
+
+inline void Put32(uint32_t* d, const uint8_t* index, int n, KPlanes& p)
+{
+    KLookup<uint32_t> look(p);
+    Put(look, d, index, n);
+}
+
+template <class Pixel>
+inline __attribute__((flatten)) void PlainSprite(const KDrawTarget& target, const KDrawNode& node,
+                                                 const KClipper& clip, int g, KPlanes& p)
+{
+    WalkSprite<Pixel>(target, node, clip, g, p, [](KLookup<Pixel>& look, Pixel* d, const uint8_t* index, int n,
+                                                   uint32_t) { Put(look, d, index, n); });
+}
+
+// Runs of alpha 255 as they are, the others mix16(d, s, alpha >> 3).
+inline __attribute__((flatten)) void AlphaSprite16(const KDrawTarget& target, const KDrawNode& node,
+                                                   const KClipper& clip, int g, KPlanes& p, uint32_t M)
+{
+    const KMask mask = Mask16<5>(M);
+    WalkSprite<uint16_t>(target, node, clip, g, p, [&](KLookup<uint16_t>& look, uint16_t* d, const uint8_t* index,
+                                                        int n, uint32_t a) {
+        if (a == 255)
+            return Put(look, d, index, n);
+        const uint32_t L  = a >> 3;
+        const __m512i  wd = _mm512_set1_epi16(static_cast<short>(32 - L));
+        const __m512i  ws = _mm512_set1_epi16(static_cast<short>(L));
+        Indexed<true>(d, index, n, look, [&](__m512i dv, __m512i s) {
+            return Join16<5>(Side16<5>(dv, wd, mask), Side16<5>(s, ws, mask), mask);
+        });
+    });
+}
+
+// Runs of alpha 200 and more as they are, the others a quarter of the sprite over three quarters
+// of the canvas.
+inline __attribute__((flatten)) void QuarterSprite16(const KDrawTarget& target, const KDrawNode& node,
+                                                     const KClipper& clip, int g, KPlanes& p, uint32_t M)
 {
     const KMask   mask  = Mask16<2>(M);
     const __m512i three = _mm512_set1_epi16(3), one = _mm512_set1_epi16(1);
-    Indexed<true>(d, index, n, p, [&](__m512i dv, __m512i s) {
-        return Join16<2>(Side16<2>(dv, three, mask), Side16<2>(s, one, mask), mask);
+    WalkSprite<uint16_t>(target, node, clip, g, p, [&](KLookup<uint16_t>& look, uint16_t* d, const uint8_t* index,
+                                                        int n, uint32_t a) {
+        if (a >= 200)
+            return Put(look, d, index, n);
+        Indexed<true>(d, index, n, look, [&](__m512i dv, __m512i s) {
+            return Join16<2>(Side16<2>(dv, three, mask), Side16<2>(s, one, mask), mask);
+        });
     });
 }
 
-// mix16(colour, s, amount), amount below 32.
-inline void Tint16(uint16_t* d, const uint8_t* index, int n, KPlanes& p, uint32_t colour, uint32_t amount, uint32_t M)
+// mix16(colour, s, amount) over every run, amount below 32.
+inline __attribute__((flatten)) void TintSprite16(const KDrawTarget& target, const KDrawNode& node,
+                                                  const KClipper& clip, int g, KPlanes& p, uint32_t colour,
+                                                  uint32_t amount, uint32_t M)
 {
     const KMask   mask = Mask16<5>(M);
     const KSide   tint = Side16<5>(_mm512_set1_epi16(static_cast<short>(colour)),
                                  _mm512_set1_epi16(static_cast<short>(32 - amount)), mask);
     const __m512i ws   = _mm512_set1_epi16(static_cast<short>(amount));
-    Indexed<false>(d, index, n, p,
-                     [&](__m512i, __m512i s) { return Join16<5>(tint, Side16<5>(s, ws, mask), mask); });
+    WalkSprite<uint16_t>(target, node, clip, g, p, [&](KLookup<uint16_t>& look, uint16_t* d, const uint8_t* index,
+                                                        int n, uint32_t) {
+        Indexed<false>(d, index, n, look,
+                       [&](__m512i, __m512i s) { return Join16<5>(tint, Side16<5>(s, ws, mask), mask); });
+    });
 }
 
-inline void Put32(uint32_t* d, const uint8_t* index, int n, KPlanes& p)
+// Runs of alpha 255 as they are, the others sprite32(d, s, alpha).
+inline __attribute__((flatten)) void AlphaSprite32(const KDrawTarget& target, const KDrawNode& node,
+                                                   const KClipper& clip, int g, KPlanes& p)
 {
-    Indexed<false>(d, index, n, p, [&](__m512i, __m512i s) { return s; });
+    WalkSprite<uint32_t>(target, node, clip, g, p, [&](KLookup<uint32_t>& look, uint32_t* d, const uint8_t* index,
+                                                        int n, uint32_t a) {
+        if (a >= 255)
+            return Put(look, d, index, n);
+        const __m512i wd = _mm512_set1_epi16(static_cast<short>(255 - a));
+        const __m512i ws = _mm512_set1_epi16(static_cast<short>(a));
+        Indexed<true>(d, index, n, look, [&](__m512i dv, __m512i s) { return Mix32<8>(dv, s, wd, ws); });
+    });
 }
 
-// sprite32(d, s, a), a below 255.
-inline void Sprite32(uint32_t* d, const uint8_t* index, int n, KPlanes& p, uint32_t a)
-{
-    const __m512i wd = _mm512_set1_epi16(static_cast<short>(255 - a)), ws = _mm512_set1_epi16(static_cast<short>(a));
-    Indexed<true>(d, index, n, p, [&](__m512i dv, __m512i s) { return Mix32<8>(dv, s, wd, ws); });
-}
-
-inline void Quarter32(uint32_t* d, const uint8_t* index, int n, KPlanes& p)
+inline __attribute__((flatten)) void QuarterSprite32(const KDrawTarget& target, const KDrawNode& node,
+                                                     const KClipper& clip, int g, KPlanes& p)
 {
     const __m512i three = _mm512_set1_epi16(3), one = _mm512_set1_epi16(1);
-    Indexed<true>(d, index, n, p, [&](__m512i dv, __m512i s) { return Mix32<2>(dv, s, three, one); });
+    WalkSprite<uint32_t>(target, node, clip, g, p, [&](KLookup<uint32_t>& look, uint32_t* d, const uint8_t* index,
+                                                        int n, uint32_t a) {
+        if (a >= 200)
+            return Put(look, d, index, n);
+        Indexed<true>(d, index, n, look, [&](__m512i dv, __m512i s) { return Mix32<2>(dv, s, three, one); });
+    });
 }
 
-// mix32(tint, s, amount), amount below 32.
-inline void Tint32(uint32_t* d, const uint8_t* index, int n, KPlanes& p, uint32_t tint, uint32_t amount)
+// mix32(tint, s, amount) over every run, amount below 32.
+inline __attribute__((flatten)) void TintSprite32(const KDrawTarget& target, const KDrawNode& node,
+                                                  const KClipper& clip, int g, KPlanes& p, uint32_t tint,
+                                                  uint32_t amount)
 {
     const __m512i tints = _mm512_set1_epi32(static_cast<int>(tint));
-    const __m512i wd = _mm512_set1_epi16(static_cast<short>(32 - amount));
-    const __m512i ws = _mm512_set1_epi16(static_cast<short>(amount));
-    Indexed<false>(d, index, n, p, [&](__m512i, __m512i s) { return Mix32<5>(tints, s, wd, ws); });
+    const __m512i wd    = _mm512_set1_epi16(static_cast<short>(32 - amount));
+    const __m512i ws    = _mm512_set1_epi16(static_cast<short>(amount));
+    WalkSprite<uint32_t>(target, node, clip, g, p, [&](KLookup<uint32_t>& look, uint32_t* d, const uint8_t* index,
+                                                        int n, uint32_t) {
+        Indexed<false>(d, index, n, look, [&](__m512i, __m512i s) { return Mix32<5>(tints, s, wd, ws); });
+    });
 }
 
 // x / 255 on 16-bit lanes, exact for x up to 255 x 255.

@@ -360,10 +360,11 @@ inline void MixRows16(const KGlyphRows& rows, uint32_t k, const uint8_t (&weight
     });
 }
 
-// Glyphs at most 16 pixels wide on 16 bits are drawn from rows prepared once per weight table:
-// each glyph row's 16 weight pairs (32 - weight, weight), (32, 0) where nothing is drawn, and its
-// drawn bits. `levels` holds `count` rows of `width` pixels (16 bytes readable from each row's
-// start); `pairs` has room for count x 16 pairs and `drawn` for count entries.
+// Glyphs at most 16 pixels wide are drawn from rows prepared once per weight table. For 16-bit
+// canvases: each glyph row's 16 weight pairs (32 - weight, weight), (32, 0) where nothing is drawn;
+// for both depths each row's drawn bits. `levels` holds `count` rows of `width` pixels (16 bytes
+// readable from each row's start); `pairs` has room for count x 16 pairs and `drawn` for count
+// entries.
 inline void PreparePairs16(const uint8_t* levels, int width, int count, const uint8_t (&weights)[8], uint16_t* pairs,
                            uint16_t* drawn)
 {
@@ -384,10 +385,32 @@ inline void PreparePairs16(const uint8_t* levels, int width, int count, const ui
     }
 }
 
-// A kept glyph as the 16-bit forms find it: the address and pixel count it was decoded for, how
+// For 32-bit canvases, 128 bytes per glyph row: the byte pairs (32 - weight, weight) of each channel
+// as MixRows32 lays them out for the low and the high unpacks, but (0, 32) for the top byte, which
+// so comes out as the colour's 0xFF.
+inline void PreparePairs32(const uint8_t* levels, int width, int count, const uint8_t (&weights)[8], uint8_t* pairs,
+                           uint16_t* drawn)
+{
+    const __m128i   table = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(weights));
+    const __mmask16 inRow = Lanes512::First16(width);
+    const __m512i   top   = _mm512_set1_epi16(32 << 8);
+    for (int row = 0; row < count; ++row)
+    {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(levels + row * width));
+        const __m512i w =
+            _mm512_castsi128_si512(_mm_permutexvar_epi8(_mm_and_si128(bytes, _mm_set1_epi8(7)), table));
+        _mm512_storeu_si512(pairs + row * 128, _mm512_mask_mov_epi16(WeightPairs(w, kLowPairs), 0x88888888u, top));
+        _mm512_storeu_si512(pairs + row * 128 + 64,
+                            _mm512_mask_mov_epi16(WeightPairs(w, kHighPairs), 0x88888888u, top));
+        drawn[row] = Drawn(bytes) & inRow;
+    }
+}
+
+// A kept glyph as the narrow forms find it: the address and pixel count it was decoded for, how
 // many pixels were decoded, the glyph bytes those depend on (whole 64-byte blocks, then `tail`
-// bytes), and the key of the weights its rows were prepared for (-1 for none).
-struct KKeptRows16
+// bytes), each row's drawn bits, and for each depth the key of the weights its rows were prepared
+// for (-1 for none) with those rows.
+struct KKeptRows
 {
     const unsigned char* glyph;
     size_t               total;
@@ -395,15 +418,17 @@ struct KKeptRows16
     const uint8_t*       source;
     size_t               blocks;
     int                  tail;
-    int                  prepared;
-    const uint16_t*      pairs;
     const uint16_t*      drawn;
+    int                  prepared16;
+    const uint16_t*      pairs16;
+    int                  prepared32;
+    const uint8_t*       pairs32;
 };
 
 #define GLYPH_INLINE inline __attribute__((always_inline))
 
 // True when the glyph's bytes are still the kept ones; reads none past them.
-GLYPH_INLINE bool SameSource(const unsigned char* glyph, const KKeptRows16& kept)
+GLYPH_INLINE bool SameSource(const unsigned char* glyph, const KKeptRows& kept)
 {
     const uint8_t* stored = kept.source;
     for (size_t block = 0; block < kept.blocks; ++block, glyph += 64, stored += 64)
@@ -419,6 +444,21 @@ GLYPH_INLINE bool SameSource(const unsigned char* glyph, const KKeptRows16& kept
     const __mmask64 differ = _mm512_mask_cmpneq_epi8_mask(tail, _mm512_maskz_loadu_epi8(tail, glyph),
                                                           _mm512_maskz_loadu_epi8(tail, stored));
     return _kortestz_mask64_u8(differ, differ);
+}
+
+// True when the kept rows are those of this glyph as it is now, decoded down to its last visible row
+// and prepared (`prepared`) for the weights of `key`.
+GLYPH_INLINE bool Current(const KKeptRows& kept, int prepared, const KDrawNode& node, const KClipper& clip, int key)
+{
+    const unsigned char* const glyph = static_cast<const unsigned char*>(node.m_pBitmap);
+    const size_t               width = static_cast<size_t>(node.m_nWidth);
+    return kept.glyph == glyph && prepared == key && kept.total == width * static_cast<size_t>(node.m_nHeight) &&
+           kept.pixels >= width * static_cast<size_t>(clip.nTop + clip.nHeight) && SameSource(glyph, kept);
+}
+
+GLYPH_INLINE bool Hidden(const KDrawNode& node, const KClipper& clip)
+{
+    return !node.m_pBitmap || node.m_nWidth <= 0 || node.m_nHeight <= 0 || clip.nWidth <= 0 || clip.nHeight <= 0;
 }
 
 // Mix16(d, k, weight) per pixel, as MixRows16, from prepared rows (from the first visible one on),
@@ -462,28 +502,49 @@ GLYPH_INLINE void MixPairs16(unsigned char* first, ptrdiff_t pitch, const uint16
     }
 }
 
-// Draws a glyph at most 16 pixels wide on a 16-bit canvas from its kept rows, when they are those
-// of this glyph as it is now, decoded far enough and prepared for the weights of `key`; false,
-// drawing nothing, when they are not. True also when nothing of the glyph is visible.
+// Draws a glyph at most 16 pixels wide on a 16-bit canvas from its kept rows when they are current;
+// false, drawing nothing, when they are not. True also when nothing of the glyph is visible.
 template <int RedShift>
-inline bool DrawKept16(const KKeptRows16& kept, const KDrawTarget& target, const KDrawNode& node,
-                       const KClipper& clip, int key)
+inline bool DrawKept16(const KKeptRows& kept, const KDrawTarget& target, const KDrawNode& node, const KClipper& clip,
+                       int key)
 {
-    const unsigned char* const glyph = static_cast<const unsigned char*>(node.m_pBitmap);
-    if (!glyph || node.m_nWidth <= 0 || node.m_nHeight <= 0 || clip.nWidth <= 0 || clip.nHeight <= 0)
+    if (Hidden(node, clip))
         return true;
-    const size_t width = static_cast<size_t>(node.m_nWidth);
-    if (kept.glyph != glyph || kept.prepared != key || kept.total != width * static_cast<size_t>(node.m_nHeight) ||
-        kept.pixels < width * static_cast<size_t>(clip.nTop + clip.nHeight) || !SameSource(glyph, kept))
+    if (!Current(kept, kept.prepared16, node, clip, key))
         return false;
     unsigned char* const  first = target.Row<unsigned char>(node.m_nY + clip.nTop) + (node.m_nX + clip.nLeft) * 2;
-    const uint16_t* const pairs = kept.pairs + clip.nTop * 16;
+    const uint16_t* const pairs = kept.pairs16 + clip.nTop * 16;
     const uint16_t* const drawn = kept.drawn + clip.nTop;
     const uint32_t        k     = static_cast<uint16_t>(node.m_nColor);
     if (clip.nLeft == 0 && clip.nWidth == 16)
         MixPairs16<RedShift, true>(first, target.nPitch, pairs, drawn, 0, 16, clip.nHeight, k);
     else
         MixPairs16<RedShift, false>(first, target.nPitch, pairs, drawn, clip.nLeft, clip.nWidth, clip.nHeight, k);
+    return true;
+}
+
+// The same on a 32-bit canvas, for glyphs not cut on the left (the prepared pairs follow the
+// unpacks' order, which does not move by a pixel): Mix32(d, c, weight) per pixel, as MixRows32.
+inline bool DrawKept32(const KKeptRows& kept, const KDrawTarget& target, const KDrawNode& node, const KClipper& clip,
+                       int key, uint32_t c)
+{
+    if (Hidden(node, clip))
+        return true;
+    if (!Current(kept, kept.prepared32, node, clip, key))
+        return false;
+    unsigned char*        row    = target.Row<unsigned char>(node.m_nY + clip.nTop) + node.m_nX * 4;
+    const uint8_t*        pairs  = kept.pairs32 + clip.nTop * 128;
+    const uint16_t* const drawn  = kept.drawn + clip.nTop;
+    const __mmask16       inRow  = Lanes512::First16(clip.nWidth);
+    const __m512i         colour = _mm512_set1_epi32(static_cast<int>(c));
+    for (int i = 0; i < clip.nHeight; ++i, row += target.nPitch, pairs += 128)
+    {
+        const __mmask16 lit  = drawn[i] & inRow;
+        const __m512i   d    = _mm512_maskz_loadu_epi32(lit, row);
+        const __m512i   low  = _mm512_maddubs_epi16(_mm512_unpacklo_epi8(d, colour), _mm512_loadu_si512(pairs));
+        const __m512i   high = _mm512_maddubs_epi16(_mm512_unpackhi_epi8(d, colour), _mm512_loadu_si512(pairs + 64));
+        _mm512_mask_storeu_epi32(row, lit, _mm512_packus_epi16(_mm512_srli_epi16(low, 5), _mm512_srli_epi16(high, 5)));
+    }
     return true;
 }
 

@@ -359,20 +359,6 @@ __attribute__((always_inline)) inline __m512i Mix32(__m512i d, __m512i s, __m512
                            _mm512_set1_epi32(static_cast<int>(0xFF000000)));
 }
 
-// The sprite walks the routines call: a whole sprite in one call at this level, its runs sharing
-// one lookup (most rows are a few runs, and a call per run cost more than the run's pixels).
-// piece(look, destination, indices, n, alpha) draws each visible piece. The 16-bit blends take
-// 565's or 555's blend mask only.
-template <class Pixel, class Piece>
-__attribute__((always_inline)) inline void WalkSprite(const KDrawTarget& target, const KDrawNode& node,
-                                                      const KClipper& clip, int g, KPlanes& p, Piece piece)
-{
-    KLookup<Pixel> look(p);
-    WalkSpriteRuns<Pixel>(target, node, clip, g, [&](Pixel* d, const unsigned char* index, int n, uint32_t a) {
-        piece(look, d, index, n, a);
-    });
-}
-
 // The colours as they are. Pieces of a few pixels go one pixel at a time; in longer ones the last
 // step moves back to end with the piece (the pixels it writes again get the same colours), so only
 // pieces shorter than a step need masks.
@@ -388,14 +374,19 @@ __attribute__((always_inline)) inline void Put(KLookup<Pixel>& look, Pixel* d, c
             d[i] = Entry(look.planes, index[i], d);
         return;
     }
+    __m512i colours[kRegisters];
     if (n < 64)
-        return Indexed<false>(d, index, n, look, [&](__m512i, __m512i s) { return s; });
+    {
+        look.Get(LoadIndices(index, n), index[0], colours);
+        for (int h = 0; h < kRegisters && kLanes * h < n; ++h)
+            StorePart(d + kLanes * h, colours[h], n - kLanes * h);
+        return;
+    }
     for (int i = 0;; i += 64)
     {
         const bool last = i >= n - 64;
         if (last)
             i = n - 64;
-        __m512i colours[kRegisters];
         look.Get(_mm512_loadu_si512(index + i), index[i], colours);
         for (int h = 0; h < kRegisters; ++h)
             _mm512_storeu_si512(d + i + kLanes * h, colours[h]);
@@ -417,12 +408,17 @@ inline void Put32(uint32_t* d, const uint8_t* index, int n, KPlanes& p)
     Put(look, d, index, n);
 }
 
+// The sprite walks the routines call: a whole sprite in one call at this level, its runs sharing
+// one lookup (most rows are a few runs, and a call per run cost more than the run's pixels). Each
+// is flattened, so that the walk's pieces are drawn in place. The 16-bit blends take 565's or
+// 555's blend mask only.
 template <class Pixel>
-inline __attribute__((flatten)) void PlainSprite(const KDrawTarget& target, const KDrawNode& node,
-                                                 const KClipper& clip, int g, KPlanes& p)
+inline __attribute__((flatten)) void PlainSprite(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip,
+                                                 int g, KPlanes& p)
 {
-    WalkSprite<Pixel>(target, node, clip, g, p, [](KLookup<Pixel>& look, Pixel* d, const uint8_t* index, int n,
-                                                   uint32_t) { Put(look, d, index, n); });
+    KLookup<Pixel> look(p);
+    WalkSpriteRuns<Pixel>(target, node, clip, g,
+                          [&](Pixel* d, const uint8_t* index, int n, uint32_t) { Put(look, d, index, n); });
 }
 
 // Runs of alpha 255 as they are, the others mix16(d, s, alpha >> 3).
@@ -430,8 +426,8 @@ inline __attribute__((flatten)) void AlphaSprite16(const KDrawTarget& target, co
                                                    const KClipper& clip, int g, KPlanes& p, uint32_t M)
 {
     const KMask mask = Mask16<5>(M);
-    WalkSprite<uint16_t>(target, node, clip, g, p, [&](KLookup<uint16_t>& look, uint16_t* d, const uint8_t* index,
-                                                        int n, uint32_t a) {
+    KLookup<uint16_t> look(p);
+    WalkSpriteRuns<uint16_t>(target, node, clip, g, [&](uint16_t* d, const uint8_t* index, int n, uint32_t a) {
         if (a == 255)
             return Put(look, d, index, n);
         const uint32_t L  = a >> 3;
@@ -450,8 +446,8 @@ inline __attribute__((flatten)) void QuarterSprite16(const KDrawTarget& target, 
 {
     const KMask   mask  = Mask16<2>(M);
     const __m512i three = _mm512_set1_epi16(3), one = _mm512_set1_epi16(1);
-    WalkSprite<uint16_t>(target, node, clip, g, p, [&](KLookup<uint16_t>& look, uint16_t* d, const uint8_t* index,
-                                                        int n, uint32_t a) {
+    KLookup<uint16_t> look(p);
+    WalkSpriteRuns<uint16_t>(target, node, clip, g, [&](uint16_t* d, const uint8_t* index, int n, uint32_t a) {
         if (a >= 200)
             return Put(look, d, index, n);
         Indexed<true>(d, index, n, look, [&](__m512i dv, __m512i s) {
@@ -469,8 +465,8 @@ inline __attribute__((flatten)) void TintSprite16(const KDrawTarget& target, con
     const KSide   tint = Side16<5>(_mm512_set1_epi16(static_cast<short>(colour)),
                                  _mm512_set1_epi16(static_cast<short>(32 - amount)), mask);
     const __m512i ws   = _mm512_set1_epi16(static_cast<short>(amount));
-    WalkSprite<uint16_t>(target, node, clip, g, p, [&](KLookup<uint16_t>& look, uint16_t* d, const uint8_t* index,
-                                                        int n, uint32_t) {
+    KLookup<uint16_t> look(p);
+    WalkSpriteRuns<uint16_t>(target, node, clip, g, [&](uint16_t* d, const uint8_t* index, int n, uint32_t) {
         Indexed<false>(d, index, n, look,
                        [&](__m512i, __m512i s) { return Join16<5>(tint, Side16<5>(s, ws, mask), mask); });
     });
@@ -480,8 +476,8 @@ inline __attribute__((flatten)) void TintSprite16(const KDrawTarget& target, con
 inline __attribute__((flatten)) void AlphaSprite32(const KDrawTarget& target, const KDrawNode& node,
                                                    const KClipper& clip, int g, KPlanes& p)
 {
-    WalkSprite<uint32_t>(target, node, clip, g, p, [&](KLookup<uint32_t>& look, uint32_t* d, const uint8_t* index,
-                                                        int n, uint32_t a) {
+    KLookup<uint32_t> look(p);
+    WalkSpriteRuns<uint32_t>(target, node, clip, g, [&](uint32_t* d, const uint8_t* index, int n, uint32_t a) {
         if (a >= 255)
             return Put(look, d, index, n);
         const __m512i wd = _mm512_set1_epi16(static_cast<short>(255 - a));
@@ -494,8 +490,8 @@ inline __attribute__((flatten)) void QuarterSprite32(const KDrawTarget& target, 
                                                      const KClipper& clip, int g, KPlanes& p)
 {
     const __m512i three = _mm512_set1_epi16(3), one = _mm512_set1_epi16(1);
-    WalkSprite<uint32_t>(target, node, clip, g, p, [&](KLookup<uint32_t>& look, uint32_t* d, const uint8_t* index,
-                                                        int n, uint32_t a) {
+    KLookup<uint32_t> look(p);
+    WalkSpriteRuns<uint32_t>(target, node, clip, g, [&](uint32_t* d, const uint8_t* index, int n, uint32_t a) {
         if (a >= 200)
             return Put(look, d, index, n);
         Indexed<true>(d, index, n, look, [&](__m512i dv, __m512i s) { return Mix32<2>(dv, s, three, one); });
@@ -510,8 +506,8 @@ inline __attribute__((flatten)) void TintSprite32(const KDrawTarget& target, con
     const __m512i tints = _mm512_set1_epi32(static_cast<int>(tint));
     const __m512i wd    = _mm512_set1_epi16(static_cast<short>(32 - amount));
     const __m512i ws    = _mm512_set1_epi16(static_cast<short>(amount));
-    WalkSprite<uint32_t>(target, node, clip, g, p, [&](KLookup<uint32_t>& look, uint32_t* d, const uint8_t* index,
-                                                        int n, uint32_t) {
+    KLookup<uint32_t> look(p);
+    WalkSpriteRuns<uint32_t>(target, node, clip, g, [&](uint32_t* d, const uint8_t* index, int n, uint32_t) {
         Indexed<false>(d, index, n, look, [&](__m512i, __m512i s) { return Mix32<5>(tints, s, wd, ws); });
     });
 }

@@ -123,31 +123,105 @@ struct KDecodedGlyph
     size_t               pixels = 0;   // how many were decoded
     std::vector<uint8_t> source;       // the glyph bytes their levels depend on
     std::vector<uint8_t> levels;       // per pixel 1..7, or kClear
+    // Glyphs at most 16 pixels wide: the rows prepared for each depth for the weights of one form
+    // and level, since text draws a glyph the same way frame after frame; the narrow forms check
+    // `rows` before they draw from them.
+    std::vector<uint16_t>    drawn;
+    std::vector<uint16_t>    pairs16;
+    std::vector<uint8_t>     pairs32;
+    GlyphLanes512::KKeptRows rows = {nullptr, 0, 0, nullptr, 0, 0, nullptr, -1, nullptr, -1, nullptr};
 };
 KDecodedGlyph s_Decoded[256];
 
-const uint8_t* DecodedLevels(const unsigned char* glyph, size_t total, size_t needed)
+KDecodedGlyph& Slot(const unsigned char* glyph)
 {
     const uint32_t address = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(glyph));
-    KDecodedGlyph& decoded = s_Decoded[(address * 2654435761u) >> 24];
+    return s_Decoded[(address * 2654435761u) >> 24];
+}
+
+KDecodedGlyph& KeptGlyph(const unsigned char* glyph, size_t total, size_t needed)
+{
+    KDecodedGlyph& decoded = Slot(glyph);
     if (decoded.glyph == glyph && decoded.total == total && decoded.pixels >= needed &&
         GlyphLanes512::SameBytes(glyph, decoded.source.data(), decoded.source.size()))
-        return decoded.levels.data();
+        return decoded;
     static const uint8_t kLevels[8] = {kClear, 1, 2, 3, 4, 5, 6, 7};
     if (decoded.levels.size() < needed + kSpare)
         decoded.levels.resize(needed + kSpare);
     const size_t read = GlyphLanes512::DecodeGlyph(glyph, total, needed, kLevels, decoded.levels.data());
     decoded.source.assign(glyph, glyph + read);
-    decoded.glyph  = glyph;
-    decoded.total  = total;
-    decoded.pixels = needed;
-    return decoded.levels.data();
+    decoded.glyph           = glyph;
+    decoded.total           = total;
+    decoded.pixels          = needed;
+    decoded.rows.prepared16 = -1;
+    decoded.rows.prepared32 = -1;
+    return decoded;
+}
+
+const uint8_t* DecodedLevels(const unsigned char* glyph, size_t total, size_t needed)
+{
+    return KeptGlyph(glyph, total, needed).levels.data();
+}
+
+bool Visible(const KDrawNode& node, const KClipper& clip)
+{
+    return node.m_pBitmap && node.m_nWidth > 0 && node.m_nHeight > 0 && clip.nWidth > 0 && clip.nHeight > 0;
+}
+
+// A glyph at most 16 pixels wide at the wide level, from its kept rows: on a 16-bit canvas of 565
+// (RedShift 11) or 555 (10), or on a 32-bit one (RedShift 0) when not cut on the left. `key` names
+// the form and level that give the weights.
+template <int RedShift, class Weight>
+void MixNarrowGlyph(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip, int key, Weight weight)
+{
+    const unsigned char* const glyph  = static_cast<const unsigned char*>(node.m_pBitmap);
+    const uint32_t             colour = Widen565(static_cast<uint16_t>(node.m_nColor));
+    const auto draw = [&](const GlyphLanes512::KKeptRows& rows) {
+        if constexpr (RedShift == 0)
+            return GlyphLanes512::DrawKept32(rows, target, node, clip, key, colour);
+        else
+            return GlyphLanes512::DrawKept16<RedShift>(rows, target, node, clip, key);
+    };
+    if (draw(Slot(glyph).rows))
+        return;
+    // Decoded again if the glyph changed, then prepared for these weights.
+    const size_t   width = static_cast<size_t>(node.m_nWidth);
+    KDecodedGlyph& kept  = KeptGlyph(glyph, width * static_cast<size_t>(node.m_nHeight),
+                                     width * static_cast<size_t>(clip.nTop + clip.nHeight));
+    const size_t   rows  = kept.pixels / width;
+    if (kept.drawn.size() < rows)
+        kept.drawn.resize(rows);
+    uint8_t weights[8] = {kClear};
+    for (int level = 1; level < 8; ++level)
+        weights[level] = static_cast<uint8_t>(weight(level));
+    if constexpr (RedShift == 0)
+    {
+        if (kept.pairs32.size() < rows * 128)
+            kept.pairs32.resize(rows * 128);
+        GlyphLanes512::PreparePairs32(kept.levels.data(), node.m_nWidth, static_cast<int>(rows), weights,
+                                      kept.pairs32.data(), kept.drawn.data());
+        kept.rows.prepared32 = key;
+    }
+    else
+    {
+        if (kept.pairs16.size() < rows * 16 + 32)
+            kept.pairs16.resize(rows * 16 + 32);
+        GlyphLanes512::PreparePairs16(kept.levels.data(), node.m_nWidth, static_cast<int>(rows), weights,
+                                      kept.pairs16.data(), kept.drawn.data());
+        kept.rows.prepared16 = key;
+    }
+    kept.rows = {kept.glyph,          kept.total,         kept.pixels,
+                 kept.source.data(),  kept.source.size() / 64,
+                 static_cast<int>(kept.source.size() % 64),
+                 kept.drawn.data(),   kept.rows.prepared16, kept.pairs16.data(),
+                 kept.rows.prepared32, kept.pairs32.data()};
+    draw(kept.rows);
 }
 
 // The visible rows and their levels for the wide forms; false when nothing is visible.
 bool WideGlyphRows(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip, KGlyphRows& rows)
 {
-    if (!node.m_pBitmap || node.m_nWidth <= 0 || node.m_nHeight <= 0 || clip.nWidth <= 0 || clip.nHeight <= 0)
+    if (!Visible(node, clip))
         return false;
     const size_t         width  = static_cast<size_t>(node.m_nWidth);
     const uint8_t* const levels = DecodedLevels(static_cast<const unsigned char*>(node.m_pBitmap),
@@ -234,13 +308,23 @@ void MixGlyph32(const KDrawTarget& target, const KDrawNode& node, const KClipper
 }
 
 // weight(level) for the levels 1..7; level 0 leaves the pixel alone.
+// `key` names the weights: the same key, the same weights.
 template <class Weight>
-void DrawMixedGlyph(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip, Weight weight)
+void DrawMixedGlyph(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip, int key, Weight weight)
 {
+    const bool wide = Wide();
+    if (wide && node.m_nWidth <= 16)
+    {
+        if (target.nBitCount == 32 && clip.nLeft == 0)
+            return MixNarrowGlyph<0>(target, node, clip, key, weight);
+        if (target.nBitCount == 16 && target.uBlendMask == KBLEND_MASK_565)
+            return MixNarrowGlyph<11>(target, node, clip, key, weight);
+        if (target.nBitCount == 16 && target.uBlendMask == KBLEND_MASK_555)
+            return MixNarrowGlyph<10>(target, node, clip, key, weight);
+    }
     uint8_t table[8] = {kClear};
     for (int level = 1; level < 8; ++level)
         table[level] = static_cast<uint8_t>(weight(level));
-    const bool wide = Wide();
     KGlyphRows rows;
     if (target.nBitCount == 32)
     {
@@ -300,13 +384,13 @@ void DrawBorderGlyph(const KDrawTarget& target, const KDrawNode& node, const KCl
 void g_DrawFont(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip)
 {
     const uint32_t level = static_cast<uint32_t>(node.m_nAlpha) & 31;
-    DrawMixedGlyph(target, node, clip, [level](int e) { return (level * e) >> 3; });
+    DrawMixedGlyph(target, node, clip, static_cast<int>(level), [level](int e) { return (level * e) >> 3; });
 }
 
 void g_DrawFontSolid(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip)
 {
     const uint32_t level = static_cast<uint32_t>(node.m_nAlpha) & 31;
-    DrawMixedGlyph(target, node, clip, [level](int) { return level; });
+    DrawMixedGlyph(target, node, clip, 32 + static_cast<int>(level), [level](int) { return level; });
 }
 
 void g_DrawFontWithBorder(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip, int borderColour)

@@ -216,20 +216,21 @@ TEST(GlyphLevels, EveryLevelGivesThePixelsOfTheOnePixelBlends)
 }
 
 // A glyph drawn again at the same address and size is decoded again when its bytes changed in place,
-// and when more of its rows are visible than before.
+// and when more of its rows are visible than before (even one more).
 TEST(GlyphLevels, AGlyphChangedInPlaceIsDrawnAsItIsNow)
 {
     AtEveryLevel(64, [&](const PixelFormat& format, MemorySurface& surface, std::mt19937& random) {
         for (const int width : {16, 45})
         {
             const int height = 20;
-            TestGlyph glyph(width, height, End::Covered, 9, random);
+            // Short runs for the narrow one too, so that its bytes span several 64-byte blocks.
+            TestGlyph glyph(width, height, End::Covered, width == 16 ? 3 : 9, random);
             FencedBuffer bytes(glyph.bytes.size());
             memcpy(bytes.Data(), glyph.bytes.data(), glyph.bytes.size());
             SCOPED_TRACE(testing::Message() << "width " << width);
-            // Only the top rows visible, then all of them.
-            ExpectGlyph(surface, format, Form::Mixed, 31, glyph, bytes, width, height, 2, kCanvasHeight - 5, random);
-            ExpectGlyph(surface, format, Form::Mixed, 31, glyph, bytes, width, height, 2, 1, random);
+            // Only the top rows visible, then all but the last one, then all of them.
+            for (const int y : {kCanvasHeight - 5, kCanvasHeight - height + 1, 1})
+                ExpectGlyph(surface, format, Form::Mixed, 31, glyph, bytes, width, height, 2, y, random);
             // The same bytes over fewer rows, where a drawn run crosses the new end and so ends the
             // glyph there.
             TestGlyph shorter = glyph;
@@ -242,15 +243,20 @@ TEST(GlyphLevels, AGlyphChangedInPlaceIsDrawnAsItIsNow)
             }
             ASSERT_GT(rows, 1);
             ExpectGlyph(surface, format, Form::Mixed, 31, shorter, bytes, width, rows, 2, 1, random);
-            // Another level for one run, then a last count one beyond the pixels left (the last run
-            // is not drawn), then a count of 0 half way: each drawn as it is now.
-            const size_t middle = glyph.bytes.size() / 2;
-            const unsigned char changes[][2] = {{static_cast<unsigned char>(glyph.bytes[middle] ^ 0xE0), 0},
-                                                {static_cast<unsigned char>(glyph.bytes.back() + 1), 1},
-                                                {0, 0}};
+            // Another level for a run half way and for the first run, then a last count one beyond
+            // the pixels left (the last run is not drawn), then a count of 0 half way: each drawn as
+            // it is now (the first change also comes with another size and form).
+            const size_t middle = glyph.bytes.size() / 2, last = glyph.bytes.size() - 1;
+            const struct
+            {
+                size_t        at;
+                unsigned char flip, add;
+                bool          zero;
+            } changes[] = {{middle, 0xE0, 0, false}, {0, 0xE0, 0, false}, {last, 0, 1, false}, {middle, 0, 0, true}};
             for (const auto& change : changes)
             {
-                glyph.bytes[change[1] ? glyph.bytes.size() - 1 : middle] = change[0];
+                unsigned char& byte = glyph.bytes[change.at];
+                byte = change.zero ? 0 : static_cast<unsigned char>((byte ^ change.flip) + change.add);
                 memcpy(bytes.Data(), glyph.bytes.data(), glyph.bytes.size());
                 glyph.level = Levels(glyph.bytes, width * height);
                 ExpectGlyph(surface, format, Form::Solid, 17, glyph, bytes, width, height, 2, 1, random);

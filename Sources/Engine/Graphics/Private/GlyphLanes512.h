@@ -6,6 +6,7 @@
 
 #include <immintrin.h>
 
+#include "DrawTarget.h"
 #include "Masks512.h"
 
 // The glyph routines with AVX-512 (F, BW, VL and VBMI), for processors at that level: 64 glyph bytes
@@ -194,7 +195,8 @@ inline bool SameBytes(const unsigned char* glyph, const uint8_t* stored, size_t 
             _mm512_cmplt_epu8_mask(Load(kPixel), _mm512_set1_epi8(static_cast<char>(Least<size_t>(count - at, 64))));
         const __mmask64 differ = _mm512_mask_cmpneq_epi8_mask(part, _mm512_maskz_loadu_epi8(part, glyph + at),
                                                               _mm512_maskz_loadu_epi8(part, stored + at));
-        if (_cvtmask64_u64(differ))
+        // (kortest: on x86 a 64-bit mask moved to general registers goes through memory.)
+        if (!_kortestz_mask64_u8(differ, differ))
             return false;
     }
     return true;
@@ -314,25 +316,26 @@ inline __m512i LevelTable(const Entry (&entries)[8])
     return _mm512_loadu_si512(table);
 }
 
-// Mix16(d, k, weight) per pixel on 565 (red at bit 11) or 555 (red at bit 10, green of 5 bits): per
-// channel (d x (32 - weight) + k x weight) >> 5, each channel beside the colour's in a 16-bit lane
-// for one multiply-add with the level's pair (32 - weight, weight).
+// Mix16(d, k, weight) for 32 pixels on 565 (red at bit 11) or 555 (red at bit 10, green of 5
+// bits), given each pixel's weight pair (32 - weight, weight): per channel (d x (32 - weight) + k x
+// weight) >> 5, each channel beside the colour's in a 16-bit lane for one multiply-add.
 template <int RedShift>
-inline void MixRows16(const KGlyphRows& rows, uint32_t k, const uint8_t (&weights)[8])
+struct KMix16
 {
-    constexpr int greenBits = RedShift == 11 ? 0x3F : 0x1F;
-    uint16_t pairs[8];
-    for (int level = 0; level < 8; ++level)
-        pairs[level] = static_cast<uint16_t>((32 - (weights[level] & 31)) | (weights[level] & 31) << 8);
-    const __m512i pairTable = LevelTable(pairs);
-    const __m512i five  = _mm512_set1_epi16(0x1F);
-    const __m512i six   = _mm512_set1_epi16(greenBits);
-    const __m512i red   = _mm512_set1_epi16(static_cast<short>(((k >> RedShift) & 0x1F) << 8));
-    const __m512i green = _mm512_set1_epi16(static_cast<short>(((k >> 5) & greenBits) << 8));
-    const __m512i blue  = _mm512_set1_epi16(static_cast<short>((k & 0x1F) << 8));
-    const __m512i redUp = _mm512_set1_epi16(static_cast<short>(0x1F << RedShift));
-    ForEachRow16(rows, [=](__m512i d, __m256i levels) {
-        const __m512i pair = _mm512_permutexvar_epi16(_mm512_cvtepu8_epi16(levels), pairTable);
+    static constexpr int greenBits = RedShift == 11 ? 0x3F : 0x1F;
+    __m512i five, six, red, green, blue, redUp;
+
+    explicit KMix16(uint32_t k)
+        : five(_mm512_set1_epi16(0x1F)), six(_mm512_set1_epi16(greenBits)),
+          red(_mm512_set1_epi16(static_cast<short>(((k >> RedShift) & 0x1F) << 8))),
+          green(_mm512_set1_epi16(static_cast<short>(((k >> 5) & greenBits) << 8))),
+          blue(_mm512_set1_epi16(static_cast<short>((k & 0x1F) << 8))),
+          redUp(_mm512_set1_epi16(static_cast<short>(0x1F << RedShift)))
+    {
+    }
+
+    __attribute__((always_inline)) __m512i operator()(__m512i d, __m512i pair) const
+    {
         const __m512i r = _mm512_maddubs_epi16(AndOr(_mm512_srli_epi16(d, RedShift), five, red), pair);
         const __m512i g = _mm512_maddubs_epi16(AndOr(_mm512_srli_epi16(d, 5), six, green), pair);
         const __m512i b = _mm512_maddubs_epi16(AndOr(d, five, blue), pair);
@@ -340,8 +343,212 @@ inline void MixRows16(const KGlyphRows& rows, uint32_t k, const uint8_t (&weight
         // the low five bits.
         const __m512i redGreen = Select(_mm512_slli_epi16(r, RedShift - 5), g, redUp);
         return Select(_mm512_srli_epi16(b, 5), redGreen, five);
+    }
+};
+
+// Mix16(d, k, weight) per pixel, the level's pair looked up per pixel.
+template <int RedShift>
+inline void MixRows16(const KGlyphRows& rows, uint32_t k, const uint8_t (&weights)[8])
+{
+    uint16_t pairs[8];
+    for (int level = 0; level < 8; ++level)
+        pairs[level] = static_cast<uint16_t>((32 - (weights[level] & 31)) | (weights[level] & 31) << 8);
+    const __m512i          pairTable = LevelTable(pairs);
+    const KMix16<RedShift> mix(k);
+    ForEachRow16(rows, [=](__m512i d, __m256i levels) {
+        return mix(d, _mm512_permutexvar_epi16(_mm512_cvtepu8_epi16(levels), pairTable));
     });
 }
+
+// Glyphs at most 16 pixels wide are drawn from rows prepared once per weight table. For 16-bit
+// canvases: each glyph row's 16 weight pairs (32 - weight, weight), (32, 0) where nothing is drawn;
+// for both depths each row's drawn bits. `levels` holds `count` rows of `width` pixels (16 bytes
+// readable from each row's start); `pairs` has room for count x 16 pairs and `drawn` for count
+// entries.
+inline void PreparePairs16(const uint8_t* levels, int width, int count, const uint8_t (&weights)[8], uint16_t* pairs,
+                           uint16_t* drawn)
+{
+    // Entries by level for vpermw (a level of 0x80 picks entry 0).
+    uint16_t entries[16] = {32};
+    for (int level = 1; level < 8; ++level)
+        entries[level] = static_cast<uint16_t>((32 - (weights[level] & 31)) | (weights[level] & 31) << 8);
+    const __m256i   table = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(entries));
+    const __mmask16 inRow = Lanes512::First16(width);
+    for (int row = 0; row < count; ++row)
+    {
+        const __m128i   bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(levels + row * width));
+        const __mmask16 lit   = Drawn(bytes) & inRow;
+        const __m256i   pair  = _mm256_mask_permutexvar_epi16(_mm256_set1_epi16(32), lit, _mm256_cvtepu8_epi16(bytes),
+                                                              table);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pairs + row * 16), pair);
+        drawn[row] = lit;
+    }
+}
+
+// For 32-bit canvases, 128 bytes per glyph row: the byte pairs (32 - weight, weight) of each channel
+// as MixRows32 lays them out for the low and the high unpacks, but (0, 32) for the top byte, which
+// so comes out as the colour's 0xFF.
+inline void PreparePairs32(const uint8_t* levels, int width, int count, const uint8_t (&weights)[8], uint8_t* pairs,
+                           uint16_t* drawn)
+{
+    const __m128i   table = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(weights));
+    const __mmask16 inRow = Lanes512::First16(width);
+    const __m512i   top   = _mm512_set1_epi16(32 << 8);
+    for (int row = 0; row < count; ++row)
+    {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(levels + row * width));
+        const __m512i w =
+            _mm512_castsi128_si512(_mm_permutexvar_epi8(_mm_and_si128(bytes, _mm_set1_epi8(7)), table));
+        _mm512_storeu_si512(pairs + row * 128, _mm512_mask_mov_epi16(WeightPairs(w, kLowPairs), 0x88888888u, top));
+        _mm512_storeu_si512(pairs + row * 128 + 64,
+                            _mm512_mask_mov_epi16(WeightPairs(w, kHighPairs), 0x88888888u, top));
+        drawn[row] = Drawn(bytes) & inRow;
+    }
+}
+
+// A kept glyph as the narrow forms find it: the address and pixel count it was decoded for, how
+// many pixels were decoded, the glyph bytes those depend on (whole 64-byte blocks, then `tail`
+// bytes), each row's drawn bits, and for each depth the key of the weights its rows were prepared
+// for (-1 for none) with those rows.
+struct KKeptRows
+{
+    const unsigned char* glyph;
+    size_t               total;
+    size_t               pixels;
+    const uint8_t*       source;
+    size_t               blocks;
+    int                  tail;
+    const uint16_t*      drawn;
+    int                  prepared16;
+    const uint16_t*      pairs16;
+    int                  prepared32;
+    const uint8_t*       pairs32;
+};
+
+#define GLYPH_INLINE inline __attribute__((always_inline))
+
+// True when the glyph's bytes are still the kept ones; reads none past them.
+GLYPH_INLINE bool SameSource(const unsigned char* glyph, const KKeptRows& kept)
+{
+    const uint8_t* stored = kept.source;
+    for (size_t block = 0; block < kept.blocks; ++block, glyph += 64, stored += 64)
+    {
+        const __mmask64 differ = _mm512_cmpneq_epi8_mask(_mm512_loadu_si512(glyph), _mm512_loadu_si512(stored));
+        if (!_kortestz_mask64_u8(differ, differ))
+            return false;
+    }
+    if (!kept.tail)
+        return true;
+    // (Made by a compare: on x86 a 64-bit mask from general registers goes through memory.)
+    const __mmask64 tail   = _mm512_cmplt_epu8_mask(Load(kPixel), _mm512_set1_epi8(static_cast<char>(kept.tail)));
+    const __mmask64 differ = _mm512_mask_cmpneq_epi8_mask(tail, _mm512_maskz_loadu_epi8(tail, glyph),
+                                                          _mm512_maskz_loadu_epi8(tail, stored));
+    return _kortestz_mask64_u8(differ, differ);
+}
+
+// True when the kept rows are those of this glyph as it is now, decoded down to its last visible row
+// and prepared (`prepared`) for the weights of `key`.
+GLYPH_INLINE bool Current(const KKeptRows& kept, int prepared, const KDrawNode& node, const KClipper& clip, int key)
+{
+    const unsigned char* const glyph = static_cast<const unsigned char*>(node.m_pBitmap);
+    const size_t               width = static_cast<size_t>(node.m_nWidth);
+    return kept.glyph == glyph && prepared == key && kept.total == width * static_cast<size_t>(node.m_nHeight) &&
+           kept.pixels >= width * static_cast<size_t>(clip.nTop + clip.nHeight) && SameSource(glyph, kept);
+}
+
+GLYPH_INLINE bool Hidden(const KDrawNode& node, const KClipper& clip)
+{
+    return !node.m_pBitmap || node.m_nWidth <= 0 || node.m_nHeight <= 0 || clip.nWidth <= 0 || clip.nHeight <= 0;
+}
+
+// Mix16(d, k, weight) per pixel, as MixRows16, from prepared rows (from the first visible one on),
+// two rows in one register (a masked 512-bit access that spans two cache lines costs as much as
+// two, so each row is loaded and stored by itself). Whole rows take the prepared pairs and drawn
+// bits as they are.
+template <int RedShift, bool Whole>
+GLYPH_INLINE void MixPairs16(unsigned char* first, ptrdiff_t pitch, const uint16_t* pairs, const uint16_t* drawn,
+                             int left, int width, int count, uint32_t k)
+{
+    const KMix16<RedShift> mix(k);
+    const uint32_t inRow = Lanes512::First16(width);
+    const auto lit = [&](int row) __attribute__((always_inline)) {
+        return Whole ? __mmask16(drawn[row]) : __mmask16((drawn[row] >> left) & inRow);
+    };
+    const uint16_t* const from = pairs + left;
+    int row = 0;
+    for (; row + 1 < count; row += 2, first += 2 * pitch)
+    {
+        uint16_t* const row0 = reinterpret_cast<uint16_t*>(first);
+        uint16_t* const row1 = reinterpret_cast<uint16_t*>(first + pitch);
+        const __mmask16 low = lit(row), high = lit(row + 1);
+        const __m512i d = _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_maskz_loadu_epi16(low, row0)),
+                                             _mm256_maskz_loadu_epi16(high, row1), 1);
+        const uint16_t* const p = from + row * 16;
+        const __m512i pair =
+            Whole ? _mm512_loadu_si512(p)
+                  : _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))),
+                                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 16)), 1);
+        const __m512i out = mix(d, pair);
+        _mm256_mask_storeu_epi16(row0, low, _mm512_castsi512_si256(out));
+        _mm256_mask_storeu_epi16(row1, high, _mm512_extracti64x4_epi64(out, 1));
+    }
+    if (row < count)
+    {
+        uint16_t* const row0 = reinterpret_cast<uint16_t*>(first);
+        const __mmask16 low  = lit(row);
+        const __m512i   d    = _mm512_castsi256_si512(_mm256_maskz_loadu_epi16(low, row0));
+        const __m512i   pair = _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + row * 16)));
+        _mm256_mask_storeu_epi16(row0, low, _mm512_castsi512_si256(mix(d, pair)));
+    }
+}
+
+// Draws a glyph at most 16 pixels wide on a 16-bit canvas from its kept rows when they are current;
+// false, drawing nothing, when they are not. True also when nothing of the glyph is visible.
+template <int RedShift>
+inline bool DrawKept16(const KKeptRows& kept, const KDrawTarget& target, const KDrawNode& node, const KClipper& clip,
+                       int key)
+{
+    if (Hidden(node, clip))
+        return true;
+    if (!Current(kept, kept.prepared16, node, clip, key))
+        return false;
+    unsigned char* const  first = target.Row<unsigned char>(node.m_nY + clip.nTop) + (node.m_nX + clip.nLeft) * 2;
+    const uint16_t* const pairs = kept.pairs16 + clip.nTop * 16;
+    const uint16_t* const drawn = kept.drawn + clip.nTop;
+    const uint32_t        k     = static_cast<uint16_t>(node.m_nColor);
+    if (clip.nLeft == 0 && clip.nWidth == 16)
+        MixPairs16<RedShift, true>(first, target.nPitch, pairs, drawn, 0, 16, clip.nHeight, k);
+    else
+        MixPairs16<RedShift, false>(first, target.nPitch, pairs, drawn, clip.nLeft, clip.nWidth, clip.nHeight, k);
+    return true;
+}
+
+// The same on a 32-bit canvas, for glyphs not cut on the left (the prepared pairs follow the
+// unpacks' order, which does not move by a pixel): Mix32(d, c, weight) per pixel, as MixRows32.
+inline bool DrawKept32(const KKeptRows& kept, const KDrawTarget& target, const KDrawNode& node, const KClipper& clip,
+                       int key, uint32_t c)
+{
+    if (Hidden(node, clip))
+        return true;
+    if (!Current(kept, kept.prepared32, node, clip, key))
+        return false;
+    unsigned char*        row    = target.Row<unsigned char>(node.m_nY + clip.nTop) + node.m_nX * 4;
+    const uint8_t*        pairs  = kept.pairs32 + clip.nTop * 128;
+    const uint16_t* const drawn  = kept.drawn + clip.nTop;
+    const __mmask16       inRow  = Lanes512::First16(clip.nWidth);
+    const __m512i         colour = _mm512_set1_epi32(static_cast<int>(c));
+    for (int i = 0; i < clip.nHeight; ++i, row += target.nPitch, pairs += 128)
+    {
+        const __mmask16 lit  = drawn[i] & inRow;
+        const __m512i   d    = _mm512_maskz_loadu_epi32(lit, row);
+        const __m512i   low  = _mm512_maddubs_epi16(_mm512_unpacklo_epi8(d, colour), _mm512_loadu_si512(pairs));
+        const __m512i   high = _mm512_maddubs_epi16(_mm512_unpackhi_epi8(d, colour), _mm512_loadu_si512(pairs + 64));
+        _mm512_mask_storeu_epi32(row, lit, _mm512_packus_epi16(_mm512_srli_epi16(low, 5), _mm512_srli_epi16(high, 5)));
+    }
+    return true;
+}
+
+#undef GLYPH_INLINE
 
 // Mix32(d, c, weight) per pixel: each channel byte beside the colour's, times (32 - weight, weight)
 // in one multiply-add, then >> 5.

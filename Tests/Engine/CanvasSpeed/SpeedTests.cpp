@@ -27,6 +27,7 @@ const int kWidth  = 1024;
 const int kHeight = 768;
 const int kFrame  = 256;   // sprite frames are 256 x 256, four by three of them cover the canvas
 const int kGlyph  = 16;
+const int kSmall  = 32;    // small sprite frames, 32 x 24 of them cover the canvas
 const int kRounds = 8;
 const double kSlice = 0.015;
 
@@ -66,6 +67,22 @@ std::vector<unsigned char> Frame(int alpha, bool oneIndex)
             runs.push_back(static_cast<unsigned char>(alpha));
             for (int i = 0; i < count; ++i)
                 runs.push_back(static_cast<unsigned char>(oneIndex ? y : (y + i) & 0xFF));
+        }
+    return runs;
+}
+
+// A small frame of opaque runs, where the work per call and per run weighs most: each row a run of
+// size - 1 pixels and one of 1, the highest palette index rising row by row.
+std::vector<unsigned char> SmallFrame(int size)
+{
+    std::vector<unsigned char> runs;
+    for (int y = 0; y < size; ++y)
+        for (int count : {size - 1, 1})
+        {
+            runs.push_back(static_cast<unsigned char>(count));
+            runs.push_back(255);
+            for (int i = 0; i < count; ++i)
+                runs.push_back(static_cast<unsigned char>((y * 7 + i) & 0xFF));
         }
     return runs;
 }
@@ -112,6 +129,7 @@ TEST(CanvasSpeed, PixelsPerSecondBesideAMemoryCopy)
     const std::vector<unsigned char> opaque   = Frame(255, false);
     const std::vector<unsigned char> oneIndex = Frame(255, true);
     const std::vector<unsigned char> blended  = Frame(128, false);
+    const std::vector<unsigned char> small    = SmallFrame(kSmall);
     const std::vector<unsigned char> glyph    = Glyph();
     const std::vector<uint8_t>       indices  = Indices();
     const std::vector<uint32_t>      alphas   = AlphaPixels();
@@ -163,6 +181,16 @@ TEST(CanvasSpeed, PixelsPerSecondBesideAMemoryCopy)
             {"opaque sprite", sprites(opaque, SPRITE_PLAIN)},
             {"opaque sprite, one index", sprites(oneIndex, SPRITE_PLAIN)},
             {"alpha sprite", sprites(blended, SPRITE_ALPHA)},
+            {"small opaque sprites",
+             [&] {
+                 for (int y = 0; y < kHeight; y += kSmall)
+                     for (int x = 0; x < kWidth; x += kSmall)
+                     {
+                         const KDrawNode node(x, y, kSmall, kSmall, small.data(), palette.data());
+                         const KClipper clip = {x, y, kSmall, kSmall, 0, 0, 0};
+                         g_DrawSprite(target, node, clip, SPRITE_PLAIN, 255);
+                     }
+             }},
             {"alpha rectangle",
              [&] { g_ClearAlpha(target, KDrawNode(0, 0, kWidth, kHeight, nullptr, nullptr, 0x406080, 128), whole); }},
             {"alpha image",

@@ -42,7 +42,7 @@ struct KPlanes
     const void* palette;
     KSource     source;
     int         known;   // entries [0, known) are in the planes
-    uint8_t     plane[3][256];
+    alignas(64) uint8_t plane[3][256];
 };
 
 inline void Start(KPlanes& p, const void* palette, KSource source)
@@ -53,37 +53,86 @@ inline void Start(KPlanes& p, const void* palette, KSource source)
     memset(p.plane, 0, sizeof(p.plane));
 }
 
-// Entries [p.known, count) into the planes.
-inline __attribute__((noinline)) void Fill(KPlanes& p, int count)
+// A 64-lane mask from its halves, joined in mask registers (on x86 a 64-bit value would be put
+// together in memory, and the mask load would wait for both halves' stores).
+inline __mmask64 Join64(__mmask32 high, __mmask32 low)
 {
+    return _mm512_kunpackd(static_cast<__mmask64>(high), static_cast<__mmask64>(low));
+}
+
+// The first n lanes of 64 bytes, none for n of 0 or less.
+inline __mmask64 First64(int n)
+{
+    return Join64(First32(n > 32 ? n - 32 : 0), First32(n > 0 ? n : 0));
+}
+
+// For three-byte entries: byte e of rgb[j] is (3e + j) mod 128, the place of channel j of entry e in
+// two registers of the entries' bytes (the first 128) or in the third.
+struct KRgbOrder
+{
+    uint8_t rgb[3][64];
+    KRgbOrder()
+    {
+        for (int j = 0; j < 3; ++j)
+            for (int e = 0; e < 64; ++e)
+                rgb[j][e] = static_cast<uint8_t>((3 * e + j) & 127);
+    }
+};
+
+// 32 16-bit lanes of each register as bytes, a's first.
+inline __m512i Narrow(__m512i a, __m512i b)
+{
+    return _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi16_epi8(a)), _mm512_cvtepi16_epi8(b), 1);
+}
+
+// Entries [64 r, count) of the planes' block r, as whole 64-byte stores, so that the registers
+// loaded from the block right after get the stores' bytes forwarded (byte stores would stall each
+// load); the block's lanes from count on are 0. No palette byte at or past entry count is read.
+inline void FillBlock(KPlanes& p, int r, int count)
+{
+    const int first = 64 * r;
+    const int n     = count - first;
     if (p.source == KSource::Rgb24)
     {
-        const uint8_t* rgb = static_cast<const uint8_t*>(p.palette);
-        for (int i = p.known; i < count; ++i)
+        static const KRgbOrder s_Order;
+        const uint8_t* rgb = static_cast<const uint8_t*>(p.palette) + 3 * first;
+        const __m512i  v0  = _mm512_maskz_loadu_epi8(First64(3 * n), rgb);
+        const __m512i  v1  = _mm512_maskz_loadu_epi8(First64(3 * n - 64), rgb + 64);
+        const __m512i  v2  = _mm512_maskz_loadu_epi8(First64(3 * n - 128), rgb + 128);
+        for (int j = 0; j < 3; ++j)
         {
-            p.plane[2][i] = rgb[3 * i];
-            p.plane[1][i] = rgb[3 * i + 1];
-            p.plane[0][i] = rgb[3 * i + 2];
+            // Channel j of entry e lies in the third register from entry 43 on (42 for j = 2).
+            const __m512i   order = _mm512_loadu_si512(s_Order.rgb[j]);
+            const __mmask64 third = Join64(j == 2 ? 0xFFFFFC00u : 0xFFFFF800u, 0);
+            const __m512i   low   = _mm512_permutex2var_epi8(v0, order, v1);
+            _mm512_storeu_si512(p.plane[2 - j] + first, _mm512_mask_permutexvar_epi8(low, third, order, v2));
         }
-        p.known = count;
         return;
     }
-    const uint16_t* colours = static_cast<const uint16_t*>(p.palette);
-    for (int i = p.known; i < count; ++i)
+    const uint16_t* colours = static_cast<const uint16_t*>(p.palette) + first;
+    const __m512i   c0      = _mm512_maskz_loadu_epi16(First32(n), colours);
+    const __m512i   c1      = _mm512_maskz_loadu_epi16(First32(n > 32 ? n - 32 : 0), colours + 32);
+    if (p.source == KSource::Colours16)
     {
-        const uint32_t c = colours[i];
-        if (p.source == KSource::Colours16)
-        {
-            p.plane[0][i] = static_cast<uint8_t>(c);
-            p.plane[1][i] = static_cast<uint8_t>(c >> 8);
-        }
-        else
-        {
-            p.plane[0][i] = static_cast<uint8_t>((c & 0x1F) << 3);
-            p.plane[1][i] = static_cast<uint8_t>((c >> 3) & 0xFC);
-            p.plane[2][i] = static_cast<uint8_t>((c >> 8) & 0xF8);
-        }
+        _mm512_storeu_si512(p.plane[0] + first, Narrow(c0, c1));
+        _mm512_storeu_si512(p.plane[1] + first, Narrow(_mm512_srli_epi16(c0, 8), _mm512_srli_epi16(c1, 8)));
+        return;
     }
+    const __m512i five = _mm512_set1_epi16(0x1F), six = _mm512_set1_epi16(0xFC), top = _mm512_set1_epi16(0xF8);
+    _mm512_storeu_si512(p.plane[0] + first, Narrow(_mm512_slli_epi16(_mm512_and_si512(c0, five), 3),
+                                                   _mm512_slli_epi16(_mm512_and_si512(c1, five), 3)));
+    _mm512_storeu_si512(p.plane[1] + first, Narrow(_mm512_and_si512(_mm512_srli_epi16(c0, 3), six),
+                                                   _mm512_and_si512(_mm512_srli_epi16(c1, 3), six)));
+    _mm512_storeu_si512(p.plane[2] + first, Narrow(_mm512_and_si512(_mm512_srli_epi16(c0, 8), top),
+                                                   _mm512_and_si512(_mm512_srli_epi16(c1, 8), top)));
+}
+
+// Entries [p.known, count) into the planes, block by block (the entries below p.known of the first
+// block are read again: they were read before).
+inline __attribute__((noinline)) void Fill(KPlanes& p, int count)
+{
+    for (int r = p.known / 64; r <= (count - 1) / 64; ++r)
+        FillBlock(p, r, count < 64 * r + 64 ? count : 64 * r + 64);
     p.known = count;
 }
 

@@ -129,7 +129,7 @@ struct KDecodedGlyph
     std::vector<uint16_t>    drawn;
     std::vector<uint16_t>    pairs16;
     std::vector<uint8_t>     pairs32;
-    GlyphLanes512::KKeptRows rows = {nullptr, 0, 0, nullptr, 0, 0, nullptr, -1, nullptr, -1, nullptr};
+    GlyphLanes512::KKeptRows rows = {nullptr, 0, 0, 0, nullptr, 0, 0, nullptr, -1, nullptr, -1, nullptr};
 };
 KDecodedGlyph s_Decoded[256];
 
@@ -189,6 +189,9 @@ void MixNarrowGlyph(const KDrawTarget& target, const KDrawNode& node, const KCli
     KDecodedGlyph& kept  = KeptGlyph(glyph, width * static_cast<size_t>(node.m_nHeight),
                                      width * static_cast<size_t>(clip.nTop + clip.nHeight));
     const size_t   rows  = kept.pixels / width;
+    // Rows prepared for another shape (as many pixels in other rows) are of no use.
+    if (kept.rows.glyph != glyph || kept.rows.width != node.m_nWidth || kept.rows.height != node.m_nHeight)
+        kept.rows.prepared16 = kept.rows.prepared32 = -1;
     if (kept.drawn.size() < rows)
         kept.drawn.resize(rows);
     uint8_t weights[8] = {kClear};
@@ -210,7 +213,7 @@ void MixNarrowGlyph(const KDrawTarget& target, const KDrawNode& node, const KCli
                                       kept.pairs16.data(), kept.drawn.data());
         kept.rows.prepared16 = key;
     }
-    kept.rows = {kept.glyph,          kept.total,         kept.pixels,
+    kept.rows = {kept.glyph,          node.m_nWidth,      node.m_nHeight,     static_cast<int>(rows),
                  kept.source.data(),  kept.source.size() / 64,
                  static_cast<int>(kept.source.size() % 64),
                  kept.drawn.data(),   kept.rows.prepared16, kept.pairs16.data(),

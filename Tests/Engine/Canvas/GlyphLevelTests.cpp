@@ -216,7 +216,7 @@ TEST(GlyphLevels, EveryLevelGivesThePixelsOfTheOnePixelBlends)
 }
 
 // A glyph drawn again at the same address and size is decoded again when its bytes changed in place,
-// and when more of its rows are visible than before (even one more).
+// when more of its rows are visible than before (even one more), and when it is drawn in another shape.
 TEST(GlyphLevels, AGlyphChangedInPlaceIsDrawnAsItIsNow)
 {
     AtEveryLevel(64, [&](const PixelFormat& format, MemorySurface& surface, std::mt19937& random) {
@@ -231,6 +231,24 @@ TEST(GlyphLevels, AGlyphChangedInPlaceIsDrawnAsItIsNow)
             // Only the top rows visible, then all but the last one, then all of them.
             for (const int y : {kCanvasHeight - 5, kCanvasHeight - height + 1, 1})
                 ExpectGlyph(surface, format, Form::Mixed, 31, glyph, bytes, width, height, 2, y, random);
+            // The same bytes as glyphs of other shapes: fewer pixels in as many rows, as many pixels in
+            // other rows, then as before; on 16 bits also on a 32-bit canvas between two shapes.
+            if (width == 16)
+            {
+                TestGlyph narrower = glyph;
+                narrower.level     = Levels(glyph.bytes, 8 * height);
+                ExpectGlyph(surface, format, Form::Mixed, 31, narrower, bytes, 8, height, 2, 1, random);
+                ExpectGlyph(surface, format, Form::Mixed, 31, glyph, bytes, 8, 2 * height, 2, 1, random);
+                ExpectGlyph(surface, format, Form::Mixed, 31, glyph, bytes, width, height, 2, 1, random);
+                if (format.bits == 16)
+                {
+                    MemorySurface other(k32, kCanvasWidth, kCanvasHeight, 0);
+                    ExpectGlyph(other, k32, Form::Mixed, 31, glyph, bytes, width, height, 2, 1, random);
+                    ExpectGlyph(surface, format, Form::Mixed, 31, glyph, bytes, 8, 2 * height, 2, 1, random);
+                    ExpectGlyph(other, k32, Form::Mixed, 31, glyph, bytes, 8, 2 * height, 2, 1, random);
+                }
+                ASSERT_FALSE(testing::Test::HasFatalFailure());
+            }
             // The same bytes over fewer rows, where a drawn run crosses the new end and so ends the
             // glyph there.
             TestGlyph shorter = glyph;

@@ -406,15 +406,16 @@ inline void PreparePairs32(const uint8_t* levels, int width, int count, const ui
     }
 }
 
-// A kept glyph as the narrow forms find it: the address and pixel count it was decoded for, how
-// many pixels were decoded, the glyph bytes those depend on (whole 64-byte blocks, then `tail`
-// bytes), each row's drawn bits, and for each depth the key of the weights its rows were prepared
-// for (-1 for none) with those rows.
+// A kept glyph as the narrow forms find it: the address and shape its rows were made for, how many
+// rows were decoded, the glyph bytes those depend on (whole 64-byte blocks, then `tail` bytes), each
+// row's drawn bits, and for each depth the key of the weights its rows were prepared for (-1 for
+// none) with those rows.
 struct KKeptRows
 {
     const unsigned char* glyph;
-    size_t               total;
-    size_t               pixels;
+    int                  width;
+    int                  height;
+    int                  rows;
     const uint8_t*       source;
     size_t               blocks;
     int                  tail;
@@ -446,14 +447,13 @@ GLYPH_INLINE bool SameSource(const unsigned char* glyph, const KKeptRows& kept)
     return _kortestz_mask64_u8(differ, differ);
 }
 
-// True when the kept rows are those of this glyph as it is now, decoded down to its last visible row
-// and prepared (`prepared`) for the weights of `key`.
+// True when the kept rows are those of this glyph as it is now, in its shape, decoded down to its last
+// visible row and prepared (`prepared`) for the weights of `key`.
 GLYPH_INLINE bool Current(const KKeptRows& kept, int prepared, const KDrawNode& node, const KClipper& clip, int key)
 {
     const unsigned char* const glyph = static_cast<const unsigned char*>(node.m_pBitmap);
-    const size_t               width = static_cast<size_t>(node.m_nWidth);
-    return kept.glyph == glyph && prepared == key && kept.total == width * static_cast<size_t>(node.m_nHeight) &&
-           kept.pixels >= width * static_cast<size_t>(clip.nTop + clip.nHeight) && SameSource(glyph, kept);
+    return kept.glyph == glyph && prepared == key && kept.width == node.m_nWidth && kept.height == node.m_nHeight &&
+           kept.rows >= clip.nTop + clip.nHeight && SameSource(glyph, kept);
 }
 
 GLYPH_INLINE bool Hidden(const KDrawNode& node, const KClipper& clip)

@@ -476,6 +476,8 @@ GLYPH_INLINE void MixPairs16(unsigned char* first, ptrdiff_t pitch, const uint16
     };
     const uint16_t* const from = pairs + left;
     int row = 0;
+    // Unrolled: the loop's own steps are a good part of a row pair's work.
+#pragma GCC unroll 8
     for (; row + 1 < count; row += 2, first += 2 * pitch)
     {
         uint16_t* const row0 = reinterpret_cast<uint16_t*>(first);
@@ -537,7 +539,10 @@ inline bool DrawKept32(const KKeptRows& kept, const KDrawTarget& target, const K
     const uint16_t* const drawn  = kept.drawn + clip.nTop;
     const __mmask16       inRow  = Lanes512::First16(clip.nWidth);
     const __m512i         colour = _mm512_set1_epi32(static_cast<int>(c));
-    for (int i = 0; i < clip.nHeight; ++i, row += target.nPitch, pairs += 128)
+    const int             count  = clip.nHeight;
+    const ptrdiff_t       pitch  = target.nPitch;
+#pragma GCC unroll 8
+    for (int i = 0; i < count; ++i, row += pitch, pairs += 128)
     {
         const __mmask16 lit  = drawn[i] & inRow;
         const __m512i   d    = _mm512_maskz_loadu_epi32(lit, row);

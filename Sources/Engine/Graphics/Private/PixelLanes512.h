@@ -26,6 +26,9 @@ namespace
 {
 namespace Lanes512
 {
+// The run walk, built for this level (KRunCursor.h has the same code for the others).
+#include "RunWalk.h"
+
 // Where a palette's colours come from.
 enum class KSource
 {
@@ -458,16 +461,17 @@ inline void Put32(uint32_t* d, const uint8_t* index, int n, KPlanes& p)
 }
 
 // The sprite walks the routines call: a whole sprite in one call at this level, its runs sharing
-// one lookup (most rows are a few runs, and a call per run cost more than the run's pixels). Each
-// is flattened, so that the walk's pieces are drawn in place. The 16-bit blends take 565's or
-// 555's blend mask only.
+// one lookup (most rows are a few runs, and a call per run cost more than the run's pixels). The
+// walk and its pieces are inlined into each (flattened; the pieces always inline). The 16-bit
+// blends take 565's or 555's blend mask only.
 template <class Pixel>
 inline __attribute__((flatten)) void PlainSprite(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip,
                                                  int g, KPlanes& p)
 {
     KLookup<Pixel> look(p);
-    WalkSpriteRuns<Pixel>(target, node, clip, g,
-                          [&](Pixel* d, const uint8_t* index, int n, uint32_t) { Put(look, d, index, n); });
+    const auto piece = [&](Pixel* d, const uint8_t* index, int n, uint32_t)
+                           __attribute__((always_inline)) { Put(look, d, index, n); };
+    Lanes512::WalkSpriteRuns<Pixel>(target, node, clip, g, piece);
 }
 
 // Runs of alpha 255 as they are, the others mix16(d, s, alpha >> 3).
@@ -476,7 +480,7 @@ inline __attribute__((flatten)) void AlphaSprite16(const KDrawTarget& target, co
 {
     const KMask mask = Mask16<5>(M);
     KLookup<uint16_t> look(p);
-    WalkSpriteRuns<uint16_t>(target, node, clip, g, [&](uint16_t* d, const uint8_t* index, int n, uint32_t a) {
+    const auto piece = [&](uint16_t* d, const uint8_t* index, int n, uint32_t a) __attribute__((always_inline)) {
         if (a == 255)
             return Put(look, d, index, n);
         const uint32_t L  = a >> 3;
@@ -485,7 +489,8 @@ inline __attribute__((flatten)) void AlphaSprite16(const KDrawTarget& target, co
         Indexed<true>(d, index, n, look, [&](__m512i dv, __m512i s) {
             return Join16<5>(Side16<5>(dv, wd, mask), Side16<5>(s, ws, mask), mask);
         });
-    });
+    };
+    Lanes512::WalkSpriteRuns<uint16_t>(target, node, clip, g, piece);
 }
 
 // Runs of alpha 200 and more as they are, the others a quarter of the sprite over three quarters
@@ -496,13 +501,14 @@ inline __attribute__((flatten)) void QuarterSprite16(const KDrawTarget& target, 
     const KMask   mask  = Mask16<2>(M);
     const __m512i three = _mm512_set1_epi16(3), one = _mm512_set1_epi16(1);
     KLookup<uint16_t> look(p);
-    WalkSpriteRuns<uint16_t>(target, node, clip, g, [&](uint16_t* d, const uint8_t* index, int n, uint32_t a) {
+    const auto piece = [&](uint16_t* d, const uint8_t* index, int n, uint32_t a) __attribute__((always_inline)) {
         if (a >= 200)
             return Put(look, d, index, n);
         Indexed<true>(d, index, n, look, [&](__m512i dv, __m512i s) {
             return Join16<2>(Side16<2>(dv, three, mask), Side16<2>(s, one, mask), mask);
         });
-    });
+    };
+    Lanes512::WalkSpriteRuns<uint16_t>(target, node, clip, g, piece);
 }
 
 // mix16(colour, s, amount) over every run, amount below 32.
@@ -515,10 +521,11 @@ inline __attribute__((flatten)) void TintSprite16(const KDrawTarget& target, con
                                  _mm512_set1_epi16(static_cast<short>(32 - amount)), mask);
     const __m512i ws   = _mm512_set1_epi16(static_cast<short>(amount));
     KLookup<uint16_t> look(p);
-    WalkSpriteRuns<uint16_t>(target, node, clip, g, [&](uint16_t* d, const uint8_t* index, int n, uint32_t) {
+    const auto piece = [&](uint16_t* d, const uint8_t* index, int n, uint32_t) __attribute__((always_inline)) {
         Indexed<false>(d, index, n, look,
                        [&](__m512i, __m512i s) { return Join16<5>(tint, Side16<5>(s, ws, mask), mask); });
-    });
+    };
+    Lanes512::WalkSpriteRuns<uint16_t>(target, node, clip, g, piece);
 }
 
 // Runs of alpha 255 as they are, the others sprite32(d, s, alpha).
@@ -526,13 +533,14 @@ inline __attribute__((flatten)) void AlphaSprite32(const KDrawTarget& target, co
                                                    const KClipper& clip, int g, KPlanes& p)
 {
     KLookup<uint32_t> look(p);
-    WalkSpriteRuns<uint32_t>(target, node, clip, g, [&](uint32_t* d, const uint8_t* index, int n, uint32_t a) {
+    const auto piece = [&](uint32_t* d, const uint8_t* index, int n, uint32_t a) __attribute__((always_inline)) {
         if (a >= 255)
             return Put(look, d, index, n);
         const __m512i wd = _mm512_set1_epi16(static_cast<short>(255 - a));
         const __m512i ws = _mm512_set1_epi16(static_cast<short>(a));
         Indexed<true>(d, index, n, look, [&](__m512i dv, __m512i s) { return Mix32<8>(dv, s, wd, ws); });
-    });
+    };
+    Lanes512::WalkSpriteRuns<uint32_t>(target, node, clip, g, piece);
 }
 
 inline __attribute__((flatten)) void QuarterSprite32(const KDrawTarget& target, const KDrawNode& node,
@@ -540,11 +548,12 @@ inline __attribute__((flatten)) void QuarterSprite32(const KDrawTarget& target, 
 {
     const __m512i three = _mm512_set1_epi16(3), one = _mm512_set1_epi16(1);
     KLookup<uint32_t> look(p);
-    WalkSpriteRuns<uint32_t>(target, node, clip, g, [&](uint32_t* d, const uint8_t* index, int n, uint32_t a) {
+    const auto piece = [&](uint32_t* d, const uint8_t* index, int n, uint32_t a) __attribute__((always_inline)) {
         if (a >= 200)
             return Put(look, d, index, n);
         Indexed<true>(d, index, n, look, [&](__m512i dv, __m512i s) { return Mix32<2>(dv, s, three, one); });
-    });
+    };
+    Lanes512::WalkSpriteRuns<uint32_t>(target, node, clip, g, piece);
 }
 
 // mix32(tint, s, amount) over every run, amount below 32.
@@ -556,9 +565,10 @@ inline __attribute__((flatten)) void TintSprite32(const KDrawTarget& target, con
     const __m512i wd    = _mm512_set1_epi16(static_cast<short>(32 - amount));
     const __m512i ws    = _mm512_set1_epi16(static_cast<short>(amount));
     KLookup<uint32_t> look(p);
-    WalkSpriteRuns<uint32_t>(target, node, clip, g, [&](uint32_t* d, const uint8_t* index, int n, uint32_t) {
+    const auto piece = [&](uint32_t* d, const uint8_t* index, int n, uint32_t) __attribute__((always_inline)) {
         Indexed<false>(d, index, n, look, [&](__m512i, __m512i s) { return Mix32<5>(tints, s, wd, ws); });
-    });
+    };
+    Lanes512::WalkSpriteRuns<uint32_t>(target, node, clip, g, piece);
 }
 
 // x / 255 on 16-bit lanes, exact for x up to 255 x 255.

@@ -163,11 +163,6 @@ const uint8_t* DecodedLevels(const unsigned char* glyph, size_t total, size_t ne
     return KeptGlyph(glyph, total, needed).levels.data();
 }
 
-bool Visible(const KDrawNode& node, const KClipper& clip)
-{
-    return node.m_pBitmap && node.m_nWidth > 0 && node.m_nHeight > 0 && clip.nWidth > 0 && clip.nHeight > 0;
-}
-
 // A glyph at most 16 pixels wide at the wide level, from its kept rows: on a 16-bit canvas of 565
 // (RedShift 11) or 555 (10), or on a 32-bit one (RedShift 0) when not cut on the left. `key` names
 // the form and level that give the weights.
@@ -224,7 +219,7 @@ void MixNarrowGlyph(const KDrawTarget& target, const KDrawNode& node, const KCli
 // The visible rows and their levels for the wide forms; false when nothing is visible.
 bool WideGlyphRows(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip, KGlyphRows& rows)
 {
-    if (!Visible(node, clip))
+    if (!GlyphLanes512::Visible(node, clip))
         return false;
     const size_t         width  = static_cast<size_t>(node.m_nWidth);
     const uint8_t* const levels = DecodedLevels(static_cast<const unsigned char*>(node.m_pBitmap),

@@ -46,6 +46,13 @@ constexpr KBytes64 kPixel    = Ramp();
 constexpr KBytes64 kFirstOne = {{1}};
 constexpr int      kPage     = 4096;
 
+// False when the request draws nothing: no glyph, an empty glyph or an empty clip. Built for every
+// level, so both the routines and the wide forms ask it.
+inline __attribute__((always_inline)) bool Visible(const KDrawNode& node, const KClipper& clip)
+{
+    return node.m_pBitmap && node.m_nWidth > 0 && node.m_nHeight > 0 && clip.nWidth > 0 && clip.nHeight > 0;
+}
+
 #pragma GCC push_options
 #pragma GCC target("avx512f,avx512bw,avx512vl,avx512vbmi")
 // The compiler's own AVX-512 helpers start from deliberately undefined registers, which it then
@@ -456,11 +463,6 @@ GLYPH_INLINE bool Current(const KKeptRows& kept, int prepared, const KDrawNode& 
            kept.rows >= clip.nTop + clip.nHeight && SameSource(glyph, kept);
 }
 
-GLYPH_INLINE bool Hidden(const KDrawNode& node, const KClipper& clip)
-{
-    return !node.m_pBitmap || node.m_nWidth <= 0 || node.m_nHeight <= 0 || clip.nWidth <= 0 || clip.nHeight <= 0;
-}
-
 // Mix16(d, k, weight) per pixel, as MixRows16, from prepared rows (from the first visible one on),
 // two rows in one register (a masked 512-bit access that spans two cache lines costs as much as
 // two, so each row is loaded and stored by itself). Whole rows take the prepared pairs and drawn
@@ -510,7 +512,7 @@ template <int RedShift>
 inline bool DrawKept16(const KKeptRows& kept, const KDrawTarget& target, const KDrawNode& node, const KClipper& clip,
                        int key)
 {
-    if (Hidden(node, clip))
+    if (!Visible(node, clip))
         return true;
     if (!Current(kept, kept.prepared16, node, clip, key))
         return false;
@@ -530,7 +532,7 @@ inline bool DrawKept16(const KKeptRows& kept, const KDrawTarget& target, const K
 inline bool DrawKept32(const KKeptRows& kept, const KDrawTarget& target, const KDrawNode& node, const KClipper& clip,
                        int key, uint32_t c)
 {
-    if (Hidden(node, clip))
+    if (!Visible(node, clip))
         return true;
     if (!Current(kept, kept.prepared32, node, clip, key))
         return false;

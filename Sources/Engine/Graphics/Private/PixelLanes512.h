@@ -174,10 +174,7 @@ __attribute__((always_inline)) inline bool Cover(KPlanes& p, __m512i indices)
 // for no entry the span does not.
 __attribute__((always_inline)) inline __m512i LoadIndices(const uint8_t* index, int n)
 {
-    const __m256i first = _mm256_set1_epi8(static_cast<char>(index[0]));
-    const __m256i low   = _mm256_mask_loadu_epi8(first, First32(n), index);
-    const __m256i high  = _mm256_mask_loadu_epi8(first, First32(n > 32 ? n - 32 : 0), index + 32);
-    return _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
+    return _mm512_mask_loadu_epi8(_mm512_set1_epi8(static_cast<char>(index[0])), First64(n), index);
 }
 
 // True when all 64 indices are the same.
@@ -426,14 +423,9 @@ __attribute__((always_inline)) inline void Put(KLookup<Pixel>& look, Pixel* d, c
             d[i] = Entry(look.planes, index[i], d);
         return;
     }
-    __m512i colours[kRegisters];
     if (n < 64)
-    {
-        look.Get(LoadIndices(index, n), index[0], colours);
-        for (int h = 0; h < kRegisters && kLanes * h < n; ++h)
-            StorePart(d + kLanes * h, colours[h], n - kLanes * h);
-        return;
-    }
+        return Indexed<false>(d, index, n, look, [&](__m512i, __m512i s) { return s; });
+    __m512i colours[kRegisters];
     for (int i = 0;; i += 64)
     {
         const bool last = i >= n - 64;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class KIniFile;
+struct KUiItemLocation;
 
 // The game windows the UI shell opens, closes and asks about. The windows' library sits above the
 // shell, so each window fills its hooks when it is built; an empty hook is skipped and a window
@@ -118,6 +119,13 @@ extern KUiSettingsHooks g_UiSettingsHooks[USO_COUNT];
 // itself: one handler per id, a later one replacing it, null removing it.
 typedef void (*fnUiCoreNotify)(intptr_t p1, intptr_t p2);
 void g_SetCoreNotifyHandler(unsigned uId, fnUiCoreNotify pfnHandler);
+
+// The core's notification of an object that one of its containers got (bAdd 1) or lost (0) goes
+// to the window that shows that container: one entry per container id, filled by that window's
+// registration, a later one replacing it, null removing it. The object on the mouse is the
+// shell's own.
+typedef void (*fnUiContainerItem)(const KUiItemLocation& location, int bAdd);
+void g_SetContainerItemHandler(int nContainer, fnUiContainerItem pfnHandler);
 
 bool UiIsWindowVisible(UI_WINDOW eWindow);
 void UiOpenWindow(UI_WINDOW eWindow, bool bShow);

@@ -22,7 +22,7 @@ using shell::Open;
 namespace
 {
 // The ids with a handler in the shell; every other id reaches no window and asks the core nothing.
-const std::set<unsigned> kHandled = {1, 18, 19, 20, 34, 36, 37, 41, 48, 49, 50, 64, 66, 68, 81};
+const std::set<unsigned> kHandled = {1, 7, 18, 19, 20, 34, 36, 37, 41, 48, 49, 50, 64, 66, 68, 81};
 }
 
 TEST_F(ShellTest, IdsWithoutAHandlerDoNothing)
@@ -93,12 +93,51 @@ TEST_F(ShellTest, TheMouseItemAndTheCursorFollowTheCore)
     g_DispatchCoreNotify(CORENOTIFY_MOUSE_ITEM, 0, 0);
     EXPECT_EQ(0, g_GetHeldObject(&held));
 
+    // The core takes the hand's object away, or puts one there, as a change of container 1.
+    location.nGenre = UOG_ITEM;
+    location.nContainer = UOC_HAND;
+    g_DispatchCoreNotify(CORENOTIFY_CONTAINER_ITEM, reinterpret_cast<intptr_t>(&location), 1);
+    ASSERT_EQ(1, g_GetHeldObject(&held));
+    EXPECT_EQ(7, held.nId);
+    location.nGenre = UOG_NONE;
+    g_DispatchCoreNotify(CORENOTIFY_CONTAINER_ITEM, reinterpret_cast<intptr_t>(&location), 0);
+    EXPECT_EQ(0, g_GetHeldObject(&held)) << "the item the core took from the hand stays on the cursor";
+
     g_DispatchCoreNotify(CORENOTIFY_CURSOR, 0, 5);
     EXPECT_EQ(5, g_GetCursorSlot());
 
     tq::FakeClock<&g_pfnNetClock> netClock(777);
     g_DispatchCoreNotify(CORENOTIFY_LINK_ALIVE, 1, 1);
     EXPECT_EQ(777u, g_nLinkAliveTick);
+}
+
+TEST_F(ShellTest, AContainersChangeReachesTheWindowThatFilledItsEntry)
+{
+    static std::vector<std::string> s_Seen;
+    s_Seen.clear();
+    g_SetContainerItemHandler(UOC_BAG, [](const KUiItemLocation& location, int bAdd) {
+        s_Seen.push_back(std::to_string(location.nId) + " at " + std::to_string(location.nX) + "," +
+                         std::to_string(location.nY) + (bAdd ? " in" : " out"));
+    });
+    KUiItemLocation location = {};
+    location.nGenre = UOG_ITEM;
+    location.nId = 12;
+    location.nX = 3;
+    location.nY = 4;
+    for (int nContainer : {int(UOC_BAG), int(UOC_EXTRA_BAG), -1, 99})
+    {
+        location.nContainer = nContainer;
+        g_DispatchCoreNotify(CORENOTIFY_CONTAINER_ITEM, reinterpret_cast<intptr_t>(&location), 1);
+    }
+    location.nContainer = UOC_BAG;
+    g_DispatchCoreNotify(CORENOTIFY_CONTAINER_ITEM, reinterpret_cast<intptr_t>(&location), 0);
+    g_DispatchCoreNotify(CORENOTIFY_CONTAINER_ITEM, 0, 1);
+    g_SetContainerItemHandler(UOC_BAG, nullptr);
+    g_DispatchCoreNotify(CORENOTIFY_CONTAINER_ITEM, reinterpret_cast<intptr_t>(&location), 1);
+    EXPECT_EQ((std::vector<std::string>{"12 at 3,4 in", "12 at 3,4 out"}), s_Seen)
+        << "only the bag's entry was filled; a missing record or entry reaches nothing";
+    KUiObject held = {};
+    EXPECT_EQ(0, g_GetHeldObject(&held));
 }
 
 TEST_F(ShellTest, TheAutoPlayQueriesAreAnswered)

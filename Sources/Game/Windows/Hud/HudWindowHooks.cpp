@@ -36,6 +36,17 @@ void OnShortcut(intptr_t p1, intptr_t p2)
         KUiPlayerBar::UpdateSkillBox(-1 - nIndex, nGenre, nId);
 }
 
+// The box number is the location's column; an object taken away empties the box.
+void OnQuickBarItem(const KUiItemLocation& location, int bAdd)
+{
+    KUiPlayerBar::UpdateImmediaBox(location.nX, bAdd ? location.nGenre : 0, bAdd ? location.nId : 0);
+}
+
+void OnHandSkillItem(const KUiItemLocation& location, int bAdd)
+{
+    KUiPlayerBar::UpdateSkillBox(location.nX, bAdd ? location.nGenre : 0, bAdd ? location.nId : 0);
+}
+
 void OnItemLinkMessage(intptr_t p1, intptr_t p2)
 {
     KUiPlayerBar::SendItemLinkMessage(static_cast<unsigned>(p2), reinterpret_cast<const char*>(p1));
@@ -54,6 +65,8 @@ void RegisterPlayerBar()
     g_UiSettingsHooks[USO_PLAYER_BAR] = {&KUiPlayerBar::LoadPlayerSettings, &KUiPlayerBar::SavePlayerSettings};
     g_SetCoreNotifyHandler(CORENOTIFY_SHORTCUT, &OnShortcut);
     g_SetCoreNotifyHandler(CORENOTIFY_ITEM_LINK_MESSAGE, &OnItemLinkMessage);
+    g_SetContainerItemHandler(UOC_QUICKBAR, &OnQuickBarItem);
+    g_SetContainerItemHandler(UOC_HAND_SKILLS, &OnHandSkillItem);
 
     KUiScriptHooks& h = g_UiScriptHooks;
     h.pfnSetWhisperTarget = [](int bRemove, const char* pszName, int bFocus) {

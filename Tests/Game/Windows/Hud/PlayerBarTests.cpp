@@ -291,6 +291,33 @@ TEST_F(PlayerBar, TheCoresShortcutNotificationsReachTheBoxes)
     EXPECT_EQ(99, object.nId);
 }
 
+TEST_F(PlayerBar, ItemsTheCoreMovesOrUsesFollowInTheBoxes)
+{
+    KUiItemLocation potion = {};
+    potion.nGenre = UOG_ITEM;
+    potion.nId = 77;
+    potion.nX = 4;
+    potion.nWidth = potion.nHeight = 1;
+    potion.nContainer = UOC_QUICKBAR;
+    g_DispatchCoreNotify(CORENOTIFY_CONTAINER_ITEM, reinterpret_cast<intptr_t>(&potion), 1);
+    EXPECT_EQ(UOG_QUICK_ITEM, BoxObject(4).nGenre) << "an item moved into the bar";
+    EXPECT_EQ(77, BoxObject(4).nId);
+    g_DispatchCoreNotify(CORENOTIFY_CONTAINER_ITEM, reinterpret_cast<intptr_t>(&potion), 0);
+    EXPECT_EQ(UOG_NONE, BoxObject(4).nGenre) << "the last one used up";
+
+    KUiItemLocation skill = {};
+    skill.nGenre = UOG_SKILL_HAND;
+    skill.nId = 55;
+    skill.nX = 1;
+    skill.nContainer = UOC_HAND_SKILLS;
+    g_DispatchCoreNotify(CORENOTIFY_CONTAINER_ITEM, reinterpret_cast<intptr_t>(&skill), 1);
+    KUiObject object = {};
+    bar()->GetSkillBox(1)->GetBoxObject(&object);
+    EXPECT_EQ(55, object.nId);
+    g_DispatchCoreNotify(CORENOTIFY_CONTAINER_ITEM, reinterpret_cast<intptr_t>(&skill), 0);
+    EXPECT_FALSE(bar()->GetSkillBox(1)->GetBoxObject(&object));
+}
+
 TEST_F(PlayerBar, TheActivityButtonBlinksUntilItIsFirstClicked)
 {
     g_bHoatDongBlink = 1;

@@ -98,6 +98,7 @@ void OnNpcShopOpen(intptr_t, intptr_t)
 
 void OnPlayerBaseInfo(intptr_t, intptr_t)
 {
+    UiSyncRoleInfo();
     if (g_UiChatHooks.pfnUpdatePlayerChannels)
         g_UiChatHooks.pfnUpdatePlayerChannels();
 }

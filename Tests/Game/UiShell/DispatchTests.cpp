@@ -6,12 +6,15 @@
 #include "CoreOperations.h"
 #include "FakeClock.h"
 #include "GameDataCodes.h"
+#include "GameDataRecords.h"
 #include "KClientCallback.h"
 #include "KUiNpcRef.h"
 #include "KUiObject.h"
 #include "KUiSystemMessage.h"
 #include "LaunchGlobals.h"
+#include "LoginAccess.h"
 #include "NetConnectAgent.h"
+#include "PlayerSheetRecords.h"
 #include "RecordingNetHooks.h"
 #include "ShellFixture.h"
 #include "TextBytes.h"
@@ -138,6 +141,45 @@ TEST_F(ShellTest, AContainersChangeReachesTheWindowThatFilledItsEntry)
         << "only the bag's entry was filled; a missing record or entry reaches nothing";
     KUiObject held = {};
     EXPECT_EQ(0, g_GetHeldObject(&held));
+}
+
+TEST_F(ShellTest, TheRoleInPlayKeepsItsFactionAndLevelOnItsSavedLoginCard)
+{
+    KUiNpcBaseInfo me = {};
+    std::snprintf(me.szName, sizeof me.szName, "Hero");
+    core.AnswerGameData(GDC_NPC_BASE_INFO, me);
+    KUiPlayerAttribute sheet = {};
+    sheet.an[UPA_FACTION] = 3;
+    sheet.an[UPA_LEVEL] = 42;
+    core.AnswerGameData(GDC_PLAYER_ATTRIBUTE, sheet);
+    struct Case
+    {
+        int  nStatus;
+        bool bEnter;      // entering the world, else the core's notice of the player's base data
+        int  nLevel;      // the role list's level afterwards
+    };
+    const Case cases[] = {
+        {LOGIN_STATUS_IN_GAME, false, 42},
+        {LOGIN_STATUS_IN_GAME, true, 42},
+        {LOGIN_STATUS_ROLE_LIST, false, 10},   // not in the world yet: the card stays
+    };
+    for (const Case& c : cases)
+    {
+        g_Login = KLogin();
+        KLoginTestAccess::Accept(g_Login);
+        g_Login.SetRememberPassword(1);
+        KLoginTestAccess::SelectRole(g_Login, "Hero", 1, 10);
+        KLoginTestAccess::SetStatus(g_Login, c.nStatus);
+        if (c.bEnter)
+            UiOnEnterGame(0);
+        else
+            g_DispatchCoreNotify(CORENOTIFY_PLAYER_BASE_INFO, 0, 0);
+        KLoginRoleInfo role = {};
+        ASSERT_TRUE(g_Login.GetRoleInfo(0, &role));
+        EXPECT_EQ(c.nLevel, role.nLevel) << "status " << c.nStatus << (c.bEnter ? " on entering" : " on the notice");
+        EXPECT_EQ(c.nLevel == 42 ? 3 : 1, role.nFaction) << "status " << c.nStatus;
+    }
+    g_Login = KLogin();
 }
 
 TEST_F(ShellTest, TheAutoPlayQueriesAreAnswered)

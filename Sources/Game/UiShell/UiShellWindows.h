@@ -115,6 +115,20 @@ struct KUiSettingsHooks
 };
 extern KUiSettingsHooks g_UiSettingsHooks[USO_COUNT];
 
+// The layout loaders a new scheme runs, in this order, each with the scheme folder: a window's
+// registration fills its entry, and a window that does not exist yet loads nothing. The
+// framework's tip, pop-up description and pop-up menu are always there.
+enum UI_SCHEME_LOADER
+{
+    USL_PLAYER_BAR, USL_MSG_CENTRE_PAD, USL_OPTIONS, USL_ITEM, USL_EXPAND_ITEM, USL_SKILLS, USL_STORE_BOX,
+    USL_MSG_SEL, USL_SEL_PLAYER_NEARBY, USL_CHAT_CENTRE, USL_TEAM_MANAGE, USL_HEADER_CONTROL_BAR, USL_SHOP,
+    USL_SYS_MSG_CENTRE, USL_MINI_MAP, USL_MOUSE_OVER_TIP, USL_POPUP_DESC, USL_INFORMATION, USL_INFORMATION1,
+    USL_INFORMATION2, USL_POPUP_MENU, USL_SEL_COLOR,
+    USL_COUNT
+};
+typedef void (*fnUiSchemeLoader)(const char* pszSchemeFolder);
+extern fnUiSchemeLoader g_UiSchemeLoaders[USL_COUNT];
+
 // A window above the shell takes a core notification that the shell's dispatcher does not handle
 // itself: one handler per id, a later one replacing it, null removing it.
 typedef void (*fnUiCoreNotify)(intptr_t p1, intptr_t p2);

@@ -97,6 +97,7 @@ void g_RegisterChatWindows()
                 pPad->Hide();
         },
         [](int bDestroy) { Pad::CloseWindow(bDestroy != 0); }};
+    g_UiSchemeLoaders[USL_MSG_CENTRE_PAD] = &Pad::LoadScheme;
     // The picker opens only for an owner, from the chat input.
     g_UiShellWindows[UIW_FACE_SELECTOR] = {[] { return KUiFaceSelector::GetIfVisible() ? 1 : 0; }, nullptr,
                                            [](int bDestroy) { KUiFaceSelector::CloseWindow(bDestroy != 0); }};

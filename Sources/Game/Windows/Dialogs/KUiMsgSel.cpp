@@ -96,6 +96,13 @@ KUiMsgSel* KUiMsgSel::GetIfVisible()
     return g_VisibleInstance(s_pSelf);
 }
 
+// The session passes its new folder, which is the current scheme's by then.
+void KUiMsgSel::LoadScheme(const char*)
+{
+    if (s_pSelf)
+        s_pSelf->LoadLayout();
+}
+
 void KUiMsgSel::Initialize()
 {
     AddChild(&m_Portrait);

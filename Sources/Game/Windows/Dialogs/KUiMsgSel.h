@@ -19,6 +19,8 @@ public:
     // Never answers the core.
     static void       CloseWindow(bool bDestroy);
     static KUiMsgSel* GetIfVisible();
+    // The layout again when the scheme changed; nothing without a dialog.
+    static void       LoadScheme(const char* pszScheme);
 
     ~KUiMsgSel() override;
     int  WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lParam) override;

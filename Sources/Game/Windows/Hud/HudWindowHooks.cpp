@@ -63,6 +63,7 @@ void RegisterPlayerBar()
         },
         [](int bDestroy) { KUiPlayerControlBar::CloseWindow(bDestroy != 0); }};
     g_UiSettingsHooks[USO_PLAYER_BAR] = {&KUiPlayerBar::LoadPlayerSettings, &KUiPlayerBar::SavePlayerSettings};
+    g_UiSchemeLoaders[USL_PLAYER_BAR] = &KUiPlayerBar::LoadScheme;
     g_SetCoreNotifyHandler(CORENOTIFY_SHORTCUT, &OnShortcut);
     g_SetCoreNotifyHandler(CORENOTIFY_ITEM_LINK_MESSAGE, &OnItemLinkMessage);
     g_SetContainerItemHandler(UOC_QUICKBAR, &OnQuickBarItem);
@@ -150,6 +151,9 @@ void RegisterDialogs()
     g_UiShellWindows[UIW_INFORMATION] = BoxWindow<KUiInformation>();
     g_UiShellWindows[UIW_INFORMATION1] = BoxWindow<KUiInformation1>();
     g_UiShellWindows[UIW_INFORMATION2] = BoxWindow<KUiInformation2>();
+    g_UiSchemeLoaders[USL_INFORMATION] = &KUiInformation::LoadScheme;
+    g_UiSchemeLoaders[USL_INFORMATION1] = &KUiInformation1::LoadScheme;
+    g_UiSchemeLoaders[USL_INFORMATION2] = &KUiInformation2::LoadScheme;
     g_SetCoreNotifyHandler(CORENOTIFY_MESSAGE_QUEUE, &OnMessageQueue);
     g_SetCoreNotifyHandler(CORENOTIFY_MESSAGE_RECORDS, &OnMessageRecords);
     g_SetCoreNotifyHandler(CORENOTIFY_INFO_TEXT, &OnInfoText);

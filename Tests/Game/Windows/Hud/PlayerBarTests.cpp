@@ -84,6 +84,16 @@ TEST_F(PlayerBar, OpensAlongTheBottomWithTheCoresBoxesAndFillsTheShellsTables)
     EXPECT_FALSE(KUiPlayerBar::GetExperience(&next, &span, &current));
 }
 
+TEST_F(PlayerBar, AThemeChosenInTheWorldLaysTheBarOutAgain)
+{
+    bar()->SetPosition(5, 5);
+    ASSERT_EQ(1, g_UiSession.LoadScheme("a theme of its own"));   // falls back to the first theme's folder
+    int x = 0, y = 0;
+    bar()->GetPosition(&x, &y);
+    EXPECT_EQ(0, x);
+    EXPECT_EQ(704, y);
+}
+
 TEST_F(PlayerBar, TheActionButtonsStandInTheirGrid)
 {
     const char* const kButtons[] = {"AutoBtn", "CanLagTauClone", "TapTrungClone", "MsgPing", "TrieuTapDongHanh"};

@@ -32,6 +32,7 @@
 
 KUiShellWindow g_UiShellWindows[UIW_COUNT] = {};
 void (*g_pfnUiChooseReward)(int nIndex) = nullptr;
+void (*g_pfnUiStopTitleMusic)() = nullptr;
 KUiMiniMapHooks g_UiMiniMapHooks = {};
 KUiAutoPlayHooks g_UiAutoPlayHooks = {};
 KUiOptionsHooks g_UiOptionsHooks = {};
@@ -213,6 +214,12 @@ void OfferFirstEntryPages()
         UiOpenWindow(UIW_HOAT_DONG, true);
 }
 
+void StopTitleMusic()
+{
+    if (g_pfnUiStopTitleMusic)
+        g_pfnUiStopTitleMusic();
+}
+
 void SyncSharedVolume(bool bForce)
 {
     if (g_UiOptionsHooks.pfnSyncSharedVolume)
@@ -233,6 +240,7 @@ void SetUserName(const char* pszAccount)
 void EnterGameWorld()
 {
     g_UiSession.ClearTempFolder();
+    StopTitleMusic();
     UiCloseLoginWindows(true);
     for (UI_WINDOW eWindow : kInGameBars)
         UiOpenWindow(eWindow, true);
@@ -407,6 +415,7 @@ void UiShutdown()
     if (s_nUiState == UIS_IN_GAME)
         g_UiSession.SaveUserSettings();
     UiCloseWindow(UIW_RECONNECT, true);
+    StopTitleMusic();
     UiCloseAllWindows(true);
     UiCloseLoginWindows(true);
     g_SetGameSpaceWindow(nullptr);

@@ -49,6 +49,8 @@ struct KUiShellWindow
 extern KUiShellWindow g_UiShellWindows[UIW_COUNT];
 // The automatic play's pick in the visible reward choice (KUiDaTau::ChooseReward); unset, nothing.
 extern void (*g_pfnUiChooseReward)(int nIndex);
+// The start screen's title music stopped (KUiInit::StopTitleMusic); unset, nothing.
+extern void (*g_pfnUiStopTitleMusic)();
 
 // The mini map's mode: -1 no picture, 0 the small map, 5 every map window closed, others a large
 // map.

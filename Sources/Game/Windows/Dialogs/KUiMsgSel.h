@@ -56,4 +56,5 @@ private:
     KUiNpcPicture         m_Picture;
     int                   m_nAutoClose;
     int                   m_nAnimateCount;
+    int                   m_nClickedChoice;   // answered once the list has taken the click
 };

@@ -24,11 +24,14 @@
 
 namespace
 {
+// A hidden bar takes its boxes from the core when it is opened again.
 void OnShortcut(intptr_t p1, intptr_t p2)
 {
     const KUiGenreId* pObject = reinterpret_cast<const KUiGenreId*>(p1);
-    const int nGenre = pObject ? pObject->nGenre : 0;
-    const int nId = pObject ? pObject->nId : 0;
+    if (!pObject || !KUiPlayerBar::GetIfVisible())
+        return;
+    const int nGenre = pObject->nGenre;
+    const int nId = pObject->nId;
     const int nIndex = static_cast<int>(p2);
     if (nIndex >= 0)
         KUiPlayerBar::UpdateImmediaBox(nIndex, nGenre, nId);

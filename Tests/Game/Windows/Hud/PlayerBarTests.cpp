@@ -301,6 +301,20 @@ TEST_F(PlayerBar, TheCoresShortcutNotificationsReachTheBoxes)
     EXPECT_EQ(99, object.nId);
 }
 
+TEST_F(PlayerBar, AShortcutNoticeWithoutARecordOrBarChangesNoBox)
+{
+    ASSERT_EQ(77, BoxObject(2).nId);
+    g_DispatchCoreNotify(CORENOTIFY_SHORTCUT, 0, 2);
+    EXPECT_EQ(77, BoxObject(2).nId) << "no record";
+    bar()->Hide();
+    KUiGenreId item = {4, 91};
+    g_DispatchCoreNotify(CORENOTIFY_SHORTCUT, reinterpret_cast<intptr_t>(&item), 2);
+    EXPECT_EQ(77, BoxObject(2).nId) << "the bar is not shown";
+    bar()->Show();
+    g_DispatchCoreNotify(CORENOTIFY_SHORTCUT, reinterpret_cast<intptr_t>(&item), 2);
+    EXPECT_EQ(91, BoxObject(2).nId);
+}
+
 TEST_F(PlayerBar, ItemsTheCoreMovesOrUsesFollowInTheBoxes)
 {
     KUiItemLocation potion = {};

@@ -64,6 +64,18 @@ TEST_F(ScriptActions, ALocalCallFromTheServerRunsOnCallOfALoadedScript)
     EXPECT_EQ(Calls(), "OnCall(hello)OnCall(nil)") << "only scripts loaded from the game folder run";
 }
 
+TEST_F(ScriptActions, TheServersNamesReachNoLuaLibraryAndItsParameterRunsAsNoScript)
+{
+    // Library functions named as the script, and script text in place of a name.
+    for (const char* data : {"io/x", "os/execute", "dofile/\\script\\answers.lua", "dostring/Note(\"pwn\", 1)",
+                             "Note(\"pwn\", 1)", "readfrom/\\script\\answers.lua"})
+        Deliver(tq::ScriptMessage(SCRIPT_ACTION_CALL, 0, 0, 0, 0, 0, 0, 0, data));
+    EXPECT_EQ(Calls(), "") << "only the OnCall of a loaded script runs";
+    const std::string text = "\") Note(\"pwn\", 1) --";
+    Deliver(tq::ScriptMessage(SCRIPT_ACTION_CALL, 0, 0, 0, 0, 0, 0, 0, std::string(kAnswers) + "/" + text));
+    EXPECT_EQ(Calls(), "OnCall(" + text + ")") << "the parameter arrives as a text";
+}
+
 TEST_F(ScriptActions, TheDataLengthMustLieInsideTheMessage)
 {
     const std::string dialog = Show(SCRIPT_ACTION_DIALOG, 0, "Question");

@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "Quests/KQuestGuide.h"
+#include "GameFolder.h"
 #include "QuestFixture.h"
+#include "TextBytes.h"
 
 namespace
 {
@@ -336,4 +338,52 @@ TEST_F(QuestGuide, AGroupWhoseChildrenAreAllDoneIsDoneAndClosesOnce)
     update = Update();
     EXPECT_EQ(QS_OPEN, entries[0].nStatus);
     EXPECT_EQ(QS_DONE, entries[1].nStatus);
+}
+
+namespace
+{
+class DemoQuestGuide : public tq::GeneratedGameFolder
+{
+protected:
+    void SetUp() override
+    {
+        GeneratedGameFolder::SetUp();
+        g_pCoreShell = &core;
+        core.AnswerGameData(GDC_TASK_VALUE, [this](void*, intptr_t nTask, int) { return nTask == 200 ? nFirstQuest : 0; });
+    }
+    void TearDown() override
+    {
+        g_pCoreShell = nullptr;
+        GeneratedGameFolder::TearDown();
+    }
+
+    tq::FakeCoreShell core;
+    int nFirstQuest = 0;
+};
+}
+
+TEST_F(DemoQuestGuide, TheDemoTownHasTwoQuestsTheSecondForThoseOnTheFirst)
+{
+    KQuestGuide guide;
+    ASSERT_TRUE(guide.Load());
+    const std::vector<KQuestGuideEntry>& entries = guide.GetEntries();
+    ASSERT_EQ(3u, entries.size());
+    EXPECT_EQ("G " + tq::Tcvn3(u8"Vân Khê") + " -1 0 1", Describe(entries[0]));
+    EXPECT_EQ("Q hoi_duong 0 1 1", Describe(entries[1]));
+    EXPECT_EQ("Q san_soi 0 1 1", Describe(entries[2]));
+    ASSERT_EQ(2u, entries[1].Steps.size());
+    EXPECT_NE(std::string::npos, entries[1].Steps[0].Text.find(tq::Tcvn3(u8"<npc>Bà Lão</npc> (204/403)")));
+
+    KQuestGuideUpdate update = {};
+    ASSERT_TRUE(guide.UpdateStatus(&update));
+    EXPECT_EQ(QS_OPEN, entries[1].nStatus);
+    EXPECT_EQ(QS_NOT_ELIGIBLE, entries[2].nStatus);
+    nFirstQuest = 1;   // what the demo server sends on entering
+    ASSERT_TRUE(guide.UpdateStatus(&update));
+    EXPECT_EQ(QS_ACTIVE, entries[1].nStatus);
+    EXPECT_EQ(QS_ACTIVE, entries[1].Steps[0].nStatus);
+    EXPECT_EQ(QS_NOT_YET_OPEN, entries[1].Steps[1].nStatus);
+    EXPECT_EQ(QS_OPEN, entries[2].nStatus);
+    EXPECT_EQ(0, update.nDoneQuests);
+    EXPECT_EQ(2, update.nQuests);
 }

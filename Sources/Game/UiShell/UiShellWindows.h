@@ -138,8 +138,9 @@ void g_SetCoreNotifyHandler(unsigned uId, fnUiCoreNotify pfnHandler);
 
 // The core's notification of an object that one of its containers got (bAdd 1) or lost (0) goes
 // to the window that shows that container: one entry per container id, filled by that window's
-// registration, a later one replacing it, null removing it. The object on the mouse is the
-// shell's own.
+// registration, a later one replacing it, null removing it; where windows share a container (the
+// bag of the trade and of the inventory) its entry chooses between them. The object on the mouse
+// is the shell's own.
 typedef void (*fnUiContainerItem)(const KUiItemLocation& location, int bAdd);
 void g_SetContainerItemHandler(int nContainer, fnUiContainerItem pfnHandler);
 

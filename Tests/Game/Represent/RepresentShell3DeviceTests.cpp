@@ -488,6 +488,21 @@ TEST_F(RepresentShell3Device, WhileTheDeviceIsLostTheCameraStaysAndComesBackWith
     EXPECT_EQ(std::memcmp(&view, &expected, sizeof(view)), 0) << "the camera before the loss";
 }
 
+TEST_F(RepresentShell3Device, AMinimisedWindowHasNoFrameAndLeavesTheDeviceUnasked)
+{
+    tq::FakeCooperativeLevel<&g_pfnTestCooperativeLevel> level;
+    level.Queue(D3DERR_DEVICELOST);
+    ShowWindow(g_hRenderWnd, SW_MINIMIZE);
+    tq::MainWindow::Pump();
+    EXPECT_FALSE(m_pShell->BeginFrame(false, 0));
+    ShowWindow(g_hRenderWnd, SW_RESTORE);
+    tq::MainWindow::Pump();
+    EXPECT_EQ(level.Pending(), 1u);
+    EXPECT_FALSE(m_pShell->BeginFrame(false, 0)) << "lost";
+    EXPECT_TRUE(m_pShell->BeginFrame(false, 0)) << "usable again";
+    m_pShell->EndFrame();
+}
+
 TEST_F(RepresentShell3Device, AnImageIsFilledAgainAfterAReset)
 {
     ASSERT_NE(MakeImage("kept", 8, 8, 0x001F), nullptr);

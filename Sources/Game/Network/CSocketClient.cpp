@@ -50,7 +50,7 @@ void CSocketClient::SetServer(const char* host, unsigned short port)
 bool CSocketClient::Connect()
 {
     CCriticalSection::Owner owner(m_lock);
-    if (m_socket != INVALID_SOCKET || m_stopEvent.Wait(0))
+    if (m_socket != INVALID_SOCKET || m_stopping)
         return false;
     if (m_retryDelayMs != 0 && GetTickCount() - m_lastFailureTick < m_retryDelayMs)
         return false;
@@ -62,6 +62,7 @@ bool CSocketClient::Connect()
             throw CException("StartConnections", "Connection or handshake failed");
         m_eventSelect.AssociateEvent(m_socket, FD_READ | FD_CLOSE);
         m_connectedEvent.Set();
+        m_connected = true;
         m_retryDelayMs = 0;
         OnConnectionEstablished();
         return true;
@@ -136,7 +137,7 @@ bool CSocketClient::ReadHello()
 // on a time-out, a socket error or the stop event.
 bool CSocketClient::WaitForSocket(bool forWriting, DWORD start, DWORD limit)
 {
-    while (!m_stopEvent.Wait(0))
+    while (!m_stopping)
     {
         const DWORD elapsed = GetTickCount() - start;
         if (elapsed >= limit)
@@ -178,7 +179,7 @@ int CSocketClient::Run()
     {
         buffer = Allocate();
         const HANDLE started[] = {m_stopEvent.GetHandle(), m_connectedEvent.GetHandle()};
-        while (!m_stopEvent.Wait(0))
+        while (!m_stopping)
         {
             DWORD woken = WaitForMultipleObjects(2, started, FALSE, INFINITE);
             if (woken == WAIT_OBJECT_0)
@@ -285,22 +286,30 @@ bool CSocketClient::Write(CIOBuffer* frame)
 {
     CCriticalSection::Owner owner(m_lock);
     if (!frame || frame->GetUsed() == 0 || frame->GetUsed() > frame->GetSize() || m_socket == INVALID_SOCKET ||
-        !m_connectedEvent.Wait(0))
+        !m_connected)
         return false;
-    const DWORD limit = GetNetworkTimeout(NetworkTimeout::Send);
+    // The limit counts from here, but the file is read only once the limit can matter: none is
+    // shorter than the shortest one, and a frame nearly always goes out in one call before that.
     const DWORD start = GetTickCount();
+    DWORD limit = 0;
+    const auto sendLimit = [&limit] {
+        if (limit == 0)
+            limit = GetNetworkTimeout(NetworkTimeout::Send);
+        return limit;
+    };
     const char* data = reinterpret_cast<const char*>(frame->GetBuffer());
     const size_t total = frame->GetUsed();
     size_t sent = 0;
     int error = 0;
     while (sent < total)
     {
-        if (m_stopEvent.Wait(0))
+        if (m_stopping)
         {
             error = ERROR_OPERATION_ABORTED;
             break;
         }
-        if (GetTickCount() - start >= limit)
+        const DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= kShortestNetworkTimeoutMs && elapsed >= sendLimit())
         {
             error = WSAETIMEDOUT;
             break;
@@ -314,7 +323,7 @@ bool CSocketClient::Write(CIOBuffer* frame)
         error = count == 0 ? 0 : WSAGetLastError();
         if (error == WSAEWOULDBLOCK)
         {
-            if (WaitForSocket(true, start, limit))
+            if (WaitForSocket(true, start, sendLimit()))
                 continue;
             error = WSAGetLastError();
         }
@@ -329,10 +338,11 @@ bool CSocketClient::Write(CIOBuffer* frame)
 void CSocketClient::Close(const char* reason, int error)
 {
     CCriticalSection::Owner owner(m_lock);
-    const bool wasConnected = m_connectedEvent.Wait(0);
+    const bool wasConnected = m_connected;
     const SOCKET socket = m_socket;
     m_socket = INVALID_SOCKET;
     m_connectedEvent.Reset();
+    m_connected = false;
     if (socket != INVALID_SOCKET)
     {
         WSAEventSelect(socket, nullptr, 0);
@@ -351,6 +361,7 @@ void CSocketClient::Close(const char* reason, int error)
 
 void CSocketClient::StopAndWait()
 {
+    m_stopping = true;
     m_stopEvent.Set();
     Close("requested", 0);
     Wait();

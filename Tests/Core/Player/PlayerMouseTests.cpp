@@ -2,14 +2,14 @@
 
 #include <windows.h>
 
-#include "CoreKeyState.h"
+#include "Start/CoreKeyState.h"
 #include "FakeKeyState.h"
-#include "KObjSet.h"
+#include "Object/KObjSet.h"
 #include "Npc/KNpcAI.h"
 #include "ObjectTemplates.h"
 #include "PlayerWorldFixture.h"
 #include "Skill/KSkillManager.h"
-#include "CoreSettings.h"
+#include "Start/CoreSettings.h"
 
 namespace
 {

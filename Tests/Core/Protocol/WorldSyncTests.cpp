@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "KNpcSet.h"
+#include "Npc/KNpcSet.h"
 #include "OutputCapture.h"
 #include "ProtocolTest.h"
 

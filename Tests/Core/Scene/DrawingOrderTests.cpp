@@ -2,7 +2,7 @@
 // separators, the three passes, and the moving things' entries kept by their holders.
 #include <memory>
 
-#include "CoreFrameTime.h"
+#include "Start/CoreFrameTime.h"
 #include "DrawingOrder.h"
 #include "FakeClock.h"
 #include "RecordingGameObjects.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "CoreOperations.h"
-#include "KCoreShell.h"
-#include "KSubWorld.h"
-#include "KSubWorldSet.h"
+#include "Shell/KCoreShell.h"
+#include "World/KSubWorld.h"
+#include "World/KSubWorldSet.h"
 #include "KUiPlayerBaseInfo.h"
 #include "KUiSceneInfo.h"
 #include "ProtocolTest.h"

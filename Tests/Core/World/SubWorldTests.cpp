@@ -2,7 +2,7 @@
 
 #include "CoreMath.h"
 #include "CoreNotify.h"
-#include "CoreGlobals.h"
+#include "Start/CoreGlobals.h"
 #include "OutputCapture.h"
 #include "RecordingClientCallback.h"
 #include "WorldTest.h"

@@ -17,7 +17,7 @@
 #include "FakeCoreShell.h"
 #include "FakeKeyState.h"
 #include "KMyApp.h"
-#include "KUiInit.h"
+#include "Login/KUiInit.h"
 #include "LaunchGlobals.h"
 #include "MainWindow.h"
 #include "NetConnectAgent.h"

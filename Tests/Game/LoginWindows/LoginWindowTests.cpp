@@ -1,7 +1,7 @@
 #include "LoginWindowsFixture.h"
 
-#include "KUiConnectInfo.h"
-#include "KUiLogin.h"
+#include "Login/KUiConnectInfo.h"
+#include "Login/KUiLogin.h"
 #include "PopupMenu.h"
 #include "ScratchGameFolder.h"
 #include "TextBytes.h"

@@ -1,6 +1,6 @@
 #include "LoginWindowsFixture.h"
 
-#include "KReconnectWnd.h"
+#include "Login/KReconnectWnd.h"
 #include "TextBytes.h"
 #include "UiMessages.h"
 

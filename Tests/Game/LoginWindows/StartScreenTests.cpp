@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "KUiConnectInfo.h"
-#include "KUiInit.h"
-#include "KUiLoginBackGround.h"
+#include "Login/KUiConnectInfo.h"
+#include "Login/KUiInit.h"
+#include "Login/KUiLoginBackGround.h"
 #include "ScratchGameFolder.h"
 #include "TestSupport.h"
 

@@ -1,14 +1,14 @@
-#include "AutoPlay/KAutoPlay.h"
+#include "KAutoPlay.h"
 
 #include <array>
 #include <cstring>
 
-#include "CoreGlobals.h"
+#include "Start/CoreGlobals.h"
 #include "CoreNotify.h"
 #include "Item/KItem.h"
 #include "Item/MagicAttribName.h"
-#include "KNpc.h"
-#include "KPlayer.h"
+#include "Npc/KNpc.h"
+#include "Player/KPlayer.h"
 #include "KUiObject.h"
 
 namespace

@@ -1,17 +1,17 @@
-#include "Item/KItem.h"
+#include "KItem.h"
 
 #include <climits>
 #include <cstdio>
 #include <cstring>
 
-#include "CoreGlobals.h"
+#include "Start/CoreGlobals.h"
 #include "GameTime.h"
-#include "Item/ItemPropertyRows.h"
-#include "Item/ItemTextFunctions.h"
-#include "Item/KItemSet.h"
-#include "Item/KMagicDesc.h"
-#include "Item/MagicAttribName.h"
-#include "KNpc.h"
+#include "ItemPropertyRows.h"
+#include "ItemTextFunctions.h"
+#include "KItemSet.h"
+#include "KMagicDesc.h"
+#include "MagicAttribName.h"
+#include "Npc/KNpc.h"
 #include "Random.h"
 #include "StringFunctions.h"
 #include "Tcvn3Text.h"

@@ -1,22 +1,22 @@
-#include "Item/KItemList.h"
+#include "KItemList.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 
-#include "CoreGlobals.h"
+#include "Start/CoreGlobals.h"
 #include "CoreNotify.h"
-#include "CoreSeries.h"
+#include "Start/CoreSeries.h"
 #include "GameTime.h"
-#include "Item/ItemKindRules.h"
-#include "Item/KItem.h"
-#include "Item/KItemChangeRes.h"
-#include "Item/KItemSet.h"
-#include "KFactionTable.h"
-#include "KNpc.h"
-#include "KPlayer.h"
-#include "KSubWorld.h"
+#include "ItemKindRules.h"
+#include "KItem.h"
+#include "KItemChangeRes.h"
+#include "KItemSet.h"
+#include "Start/KFactionTable.h"
+#include "Npc/KNpc.h"
+#include "Player/KPlayer.h"
+#include "World/KSubWorld.h"
 #include "KUiObject.h"
 #include "KUiSystemMessage.h"
 #include "Protocol/ClientMessages.h"

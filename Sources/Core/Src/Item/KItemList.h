@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "CoreApi.h"
-#include "Item/KInventory.h"
+#include "KInventory.h"
 #include "KLinkArray.h"
 
 class KItem;

@@ -1,4 +1,4 @@
-#include "Npc/KMagicAttribModify.h"
+#include "KMagicAttribModify.h"
 
 #include <algorithm>
 #include <climits>
@@ -7,8 +7,8 @@
 #include "Item/KMagicAttrib.h"
 #include "Item/MagicAttribName.h"
 #include "KNpc.h"
-#include "KPlayer.h"
-#include "KSubWorld.h"
+#include "Player/KPlayer.h"
+#include "World/KSubWorld.h"
 
 namespace
 {

@@ -1,19 +1,19 @@
-#include "Npc/KNpcRes.h"
+#include "KNpcRes.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "CoreAdjustColor.h"
-#include "CoreGlobals.h"
+#include "Start/CoreAdjustColor.h"
+#include "Start/CoreGlobals.h"
 #include "CoreMath.h"
-#include "CorePicture.h"
-#include "CoreSoundCache.h"
-#include "KOption.h"
+#include "Scene/CorePicture.h"
+#include "Start/CoreSoundCache.h"
+#include "Start/KOption.h"
 #include "KUiObject.h"
-#include "KSubWorldSet.h"
+#include "World/KSubWorldSet.h"
 #include "KWavSound.h"
-#include "Npc/KNpcResList.h"
-#include "Npc/KStateEffectTable.h"
+#include "KNpcResList.h"
+#include "KStateEffectTable.h"
 #include "PreviewRecords.h"
 #include "Scene/KSceneObjTree.h"
 #include "Scene/KScenePlaceC.h"

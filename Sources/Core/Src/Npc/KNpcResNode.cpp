@@ -1,4 +1,4 @@
-#include "Npc/KNpcResNode.h"
+#include "KNpcResNode.h"
 
 #include <cctype>
 #include <cstdio>
@@ -8,8 +8,8 @@
 
 #include "KIniFile.h"
 #include "KTabFile.h"
-#include "Npc/KActionNameTable.h"
-#include "Npc/NpcResTables.h"
+#include "KActionNameTable.h"
+#include "NpcResTables.h"
 
 namespace
 {

@@ -3,18 +3,18 @@
 #include <cstdio>
 #include <cstring>
 
-#include "CoreGlobals.h"
+#include "Start/CoreGlobals.h"
 #include "CoreNotify.h"
 #include "CoreNotifyRecords.h"
-#include "KNpc.h"
-#include "KNpcSet.h"
-#include "KPlayer.h"
-#include "KPlayerSet.h"
-#include "KSubWorld.h"
-#include "KTeam.h"
+#include "Npc/KNpc.h"
+#include "Npc/KNpcSet.h"
+#include "Player/KPlayer.h"
+#include "Player/KPlayerSet.h"
+#include "World/KSubWorld.h"
+#include "Player/KTeam.h"
 #include "KUiSystemMessage.h"
-#include "Protocol/KCoreProtocol.h"
-#include "Protocol/KProtocolReader.h"
+#include "KCoreProtocol.h"
+#include "KProtocolReader.h"
 #include "Tcvn3Text.h"
 
 namespace

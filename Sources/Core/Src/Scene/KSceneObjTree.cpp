@@ -1,4 +1,4 @@
-#include "Scene/KSceneObjTree.h"
+#include "KSceneObjTree.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,12 +7,12 @@
 #include <new>
 
 #include "CoreDrawGameObject.h"
-#include "CoreFrameTime.h"
-#include "CoreGlobals.h"
-#include "KNpc.h"
+#include "Start/CoreFrameTime.h"
+#include "Start/CoreGlobals.h"
+#include "Npc/KNpc.h"
 #include "Random.h"
-#include "Scene/KSceneRegion.h"
-#include "Scene/KSelfBreathLight.h"
+#include "KSceneRegion.h"
+#include "KSelfBreathLight.h"
 #include "iRepresentShell.h"
 
 namespace

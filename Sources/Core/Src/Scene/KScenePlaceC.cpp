@@ -1,4 +1,4 @@
-#include "Scene/KScenePlaceC.h"
+#include "KScenePlaceC.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,15 +6,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "CoreCollisionDebug.h"
-#include "CoreDisplayOptions.h"
-#include "CoreFrameTime.h"
-#include "CoreGlobals.h"
+#include "Missile/CoreCollisionDebug.h"
+#include "Start/CoreDisplayOptions.h"
+#include "Start/CoreFrameTime.h"
+#include "Start/CoreGlobals.h"
 #include "CoreNotify.h"
 #include "CoreOperations.h"
-#include "KSubWorld.h"
-#include "KSubWorldSet.h"
-#include "Scene/KWeatherRain.h"
+#include "World/KSubWorld.h"
+#include "World/KSubWorldSet.h"
+#include "KWeatherRain.h"
 #include "iRepresentShell.h"
 
 KScenePlaceC g_ScenePlace;

@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
-#include "KIniCache.h"
-#include "Scene/KPlaceMap.h"
-#include "Scene/KSceneObjTree.h"
-#include "Scene/KSceneRegion.h"
-#include "Scene/KWeather.h"
+#include "Start/KIniCache.h"
+#include "KPlaceMap.h"
+#include "KSceneObjTree.h"
+#include "KSceneRegion.h"
+#include "KWeather.h"
 
 // The client's picture of the map the local player stands on: which place is open, where the view
 // is focused, and the drawing data of the 7 x 7 regions around the focus, which a loader thread of

@@ -12,8 +12,8 @@
 #include "Diagnostics.h"
 #include "FilePath.h"
 #include "GameTime.h"
-#include "KNpc.h"
-#include "KPlayer.h"
+#include "Npc/KNpc.h"
+#include "Player/KPlayer.h"
 #include "ScriptRecords.h"
 #include "StringValues.h"
 

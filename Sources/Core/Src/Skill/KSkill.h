@@ -4,8 +4,8 @@
 // the level's data from the skill's level script.
 #include "iRepresentShell.h"
 #include "Item/KMagicAttrib.h"
-#include "Skill/ISkill.h"
-#include "Skill/KSkillDesc.h"
+#include "ISkill.h"
+#include "KSkillDesc.h"
 
 #include <cstdint>
 

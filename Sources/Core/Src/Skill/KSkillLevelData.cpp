@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "CoreSettings.h"
+#include "Start/CoreSettings.h"
 #include "FilePath.h"
 #include "Item/MagicAttribName.h"
 #include "KLuaScript.h"
 #include "Script/ScriptFunctions.h"
-#include "Skill/KSkill.h"
+#include "KSkill.h"
 #include "StringFunctions.h"
 #include "StringValues.h"
 

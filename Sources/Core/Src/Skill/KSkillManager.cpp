@@ -1,9 +1,9 @@
-#include "Skill/KSkillManager.h"
+#include "KSkillManager.h"
 
 #include <cstring>
 
-#include "CoreSettings.h"
-#include "Skill/KSkill.h"
+#include "Start/CoreSettings.h"
+#include "KSkill.h"
 
 KSkillManager g_SkillManager;
 

@@ -1,14 +1,14 @@
-#include "View/KOtherPlayerEquip.h"
+#include "KOtherPlayerEquip.h"
 
 #include <cstring>
 
-#include "CoreGlobals.h"
+#include "Start/CoreGlobals.h"
 #include "CoreNotify.h"
 #include "CoreNotifyRecords.h"
 #include "Item/KItem.h"
 #include "Item/KItemSet.h"
-#include "KNpc.h"
-#include "KNpcSet.h"
+#include "Npc/KNpc.h"
+#include "Npc/KNpcSet.h"
 #include "Protocol/KCoreProtocol.h"
 #include "Protocol/KProtocolReader.h"
 #include "GameTime.h"

@@ -343,6 +343,65 @@ TEST_F(AutoPlayLoop, TheQuestChainStartsWhileFewerThan30QuestsAreDone)
     EXPECT_EQ(Work().bQuestChain, 0) << "only at minute 0";
 }
 
+TEST_F(AutoPlayLoop, WhilePausedTheSelectionGoesAndATownHoldsThePlayer)
+{
+    KNpc& npc = EnterMap(1);
+    const int trader = AddNpcAt(5900, 21800, kind_dialoger);
+    const int enemy = AddNpcAt(5900, 21900, kind_normal);
+    Set(APS_PAUSE, 1);
+    Work().m_nActWaitFrames = 0;
+    Work().nIdleInField = 4;
+    npc.m_nTargetIndex = trader;
+    RunFrames(1);
+    EXPECT_EQ(npc.m_nTargetIndex, trader) << "a dialog stays selected";
+    EXPECT_EQ(Work().m_nWaitFrames, 54);
+    EXPECT_EQ(Work().nIdleInField, 0);
+    Work().m_nWaitFrames = 0;
+    npc.m_nTargetIndex = enemy;
+    RunFrames(1);
+    EXPECT_EQ(npc.m_nTargetIndex, 0);
+}
+
+TEST_F(AutoPlayLoop, ATeamMemberTakesTheCaptainsPkMode)
+{
+    KNpc& npc = EnterMap(1);
+    const int captain = AddServerNpc(5900, 21800, 500, kind_player);
+    Npc[captain].m_btPKFight = 2;
+    Me().m_cTeam.m_nFlag = 1;
+    Me().m_cTeam.m_nFigure = 1;
+    g_Team[0].m_nCaptain = 500;
+    g_Team[0].m_nMemNum = 1;
+    Set(APS_COPY_CAPTAIN_PK, 1);
+    RunFrames(1);
+    EXPECT_EQ(Sent(), std::vector<std::string>{tq::MessageBuilder(114).U8(2).Bytes()});
+    m_Link.ClearSent();
+    npc.m_btPKFight = 2;
+    RunFrames(1);
+    EXPECT_TRUE(Sent().empty()) << "the same mode";
+}
+
+TEST_F(AutoPlayLoop, AScrollUsedInAFightStartsATownTrip)
+{
+    struct Case
+    {
+        int nMap, bFight, bPending, bStarted;
+    };
+    const Case cases[] = {{kField, 1, 0, 1}, {kField, 1, 1, 1}, {1, 1, 0, 1}, {1, 1, 1, 0}, {kField, 0, 0, 0}};
+    KNpc& npc = EnterMap(1);
+    for (const Case& c : cases)
+    {
+        Work() = KAutoPlayWork{};
+        Work().nMapKind = g_GetMapKind(c.nMap);
+        Work().bGoingToTown = c.bPending;
+        Work().nTownStep = 5;
+        npc.m_nFightMode = c.bFight;
+        m_Clock.Set(123456);
+        AutoPlay().MarkItemUsed();
+        EXPECT_EQ(Work().nTownStep == 0 && Work().bGoingToTown && Work().dwLastTownPortal == 123456, c.bStarted != 0)
+            << "map " << c.nMap << ", fight " << c.bFight << ", pending " << c.bPending;
+    }
+}
+
 TEST(AutoPlayTime, TheLocalTimeIsUtcPlus7WithSundayFirst)
 {
     struct Case

@@ -144,12 +144,11 @@ void KAutoPlay::Activate(int nPlayerIndex)
     // 2.
     KAutoPlayWork& w = m_Work;
     w.nPlayerIndex = nPlayerIndex;
-    KPlayer& player = Player[nPlayerIndex];
-    KNpc* pNpc = NpcOf(player);
+    KNpc* pNpc = NpcOf(Player[nPlayerIndex]);
     if (!pNpc)
         return;
     KNpc& npc = *pNpc;
-    w.nMapId = SubWorld[npc.m_nSubWorldIndex].m_SubWorldID;
+    w.nMapId = CurrentMapId();
     w.nMapKind = g_GetMapKind(w.nMapId);
     w.nFightMode = npc.m_nFightMode;
     // 3.

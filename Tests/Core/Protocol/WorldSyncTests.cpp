@@ -290,6 +290,18 @@ TEST_F(WorldSyncTest, Id78WithThePlayerInsideTheWindowChangesNothing)
     EXPECT_EQ(local.m_RegionIndex, region);
 }
 
+TEST_F(WorldSyncTest, Id78IntoAMapsFirstColumnMovesTheWindowThere)
+{
+    // The window of column 0 reaches past the map, to ids that carry column 65535.
+    AddMap(2, "Corner", 0, 0, 3, 3);
+    ResetWorld();
+    ASSERT_EQ(SubWorld[0].LoadMap(2, RegionId(2, 1), 0), 1);
+    const int local = PlaceLocal(1100, 1500, LOCAL_ID);
+    Receive(MessageBuilder(78).U32(LOCAL_ID).I32(100).I32(1500).Zeros(8).Bytes());
+    ASSERT_GE(Npc[local].m_RegionIndex, 0);
+    EXPECT_EQ(SubWorld[0].m_Region[Npc[local].m_RegionIndex].m_RegionID, RegionId(0, 1));
+}
+
 TEST_F(WorldSyncTest, Id87IsIgnoredForLongHurtsAndInTheMapsWithoutThem)
 {
     struct Case

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "CoreMath.h"
 #include "Item/KMagicAttrib.h"
 #include "Item/MagicAttribName.h"
 #include "KNpc.h"
@@ -36,24 +37,19 @@ bool MayBeNegative(int nId)
     return false;
 }
 
-int Clamp(long long n)
-{
-    return n > INT_MAX ? INT_MAX : n < INT_MIN ? INT_MIN : static_cast<int>(n);
-}
-
 void AddTo(int& nField, long long nDelta)
 {
-    nField = Clamp(nField + nDelta);
+    nField = g_ClampInt(nField + nDelta);
 }
 
 void AddFloored(int& nField, long long nDelta)
 {
-    nField = std::max(0, Clamp(nField + nDelta));
+    nField = std::max(0, g_ClampInt(nField + nDelta));
 }
 
 int PercentOf(int nBase, int nPercent)
 {
-    return Clamp(static_cast<long long>(nBase) * nPercent / 100);
+    return g_ClampInt(static_cast<long long>(nBase) * nPercent / 100);
 }
 
 bool IsPlayerNpc(const KNpc& npc)
@@ -104,7 +100,7 @@ void BySeries(KNpc& npc, KMagicAttrib& attrib, int p1, int p2, int nSeries, cons
 void DefaultScaled(KNpc& npc, KMagicAttrib& attrib, int p1, int p2, int nId, int nScale)
 {
     const int nOwn = attrib.nValue[0];
-    attrib.nValue[0] = Clamp(static_cast<long long>(nOwn) * nScale);
+    attrib.nValue[0] = g_ClampInt(static_cast<long long>(nOwn) * nScale);
     As(npc, attrib, p1, p2, nId);
     attrib.nValue[0] = nOwn;
 }
@@ -367,7 +363,7 @@ void AllResMax(KNpc& npc, KMagicAttrib& a, int p1, int p2)
 {
     AddToFiveMaxResistances(npc, a.nValue[0]);
     const int nOwn = a.nValue[0];
-    a.nValue[0] = Clamp(static_cast<long long>(nOwn) * 100);
+    a.nValue[0] = g_ClampInt(static_cast<long long>(nOwn) * 100);
     AsEach(npc, a, p1, p2,
            {magic_physicsresmax_p, magic_poisonresmax_p, magic_coldresmax_p, magic_fireresmax_p,
             magic_lightingresmax_p});
@@ -376,7 +372,7 @@ void AllResMax(KNpc& npc, KMagicAttrib& a, int p1, int p2)
 
 void SetShield(KNpc& npc, int nOf, int nTimes)
 {
-    const int nShield = nTimes > 0 ? std::max(0, Clamp(static_cast<long long>(nOf) * nTimes)) : 0;
+    const int nShield = nTimes > 0 ? std::max(0, g_ClampInt(static_cast<long long>(nOf) * nTimes)) : 0;
     npc.m_nMagicShield = npc.m_nMagicShieldMax = nShield;
 }
 
@@ -398,7 +394,7 @@ void Poison2DecMana(KNpc& npc, KMagicAttrib& a, int, int)
         return;
     const int nSteps = std::max(1, nDuration / MANA_DRAIN_STEP);
     npc.m_ManaDrainState.nTime = nDuration;
-    npc.m_ManaDrainState.nValue[0] = Clamp(static_cast<long long>(npc.m_nCurMana) * a.nValue[0] / 100 / nSteps);
+    npc.m_ManaDrainState.nValue[0] = g_ClampInt(static_cast<long long>(npc.m_nCurMana) * a.nValue[0] / 100 / nSteps);
 }
 
 void Hide(KNpc& npc, KMagicAttrib& a, int, int)
@@ -703,11 +699,11 @@ void KMagicAttribModify::Default(KNpc* pNpc, const KMagicAttrib* pAttrib, int, i
     if (nValue < 0 && !MayBeNegative(nId))
     {
         npc.m_anAttrib[nId] = 0;
-        npc.m_anAttribShortfall[nId] = Clamp(-nValue);
+        npc.m_anAttribShortfall[nId] = g_ClampInt(-nValue);
     }
     else
     {
-        npc.m_anAttrib[nId] = Clamp(nValue);
+        npc.m_anAttrib[nId] = g_ClampInt(nValue);
         npc.m_anAttribShortfall[nId] = 0;
     }
     // 5. Casting without waiting starts now for the skills it covers.

@@ -301,19 +301,19 @@ void KNpc::SetPlayerIndex(int nIndex)
 
 void KNpc::AddBaseMaxLife(int nDelta)
 {
-    m_nBaseLifeMax += nDelta;
+    m_nBaseLifeMax = g_ClampInt(static_cast<long long>(m_nBaseLifeMax) + nDelta);
     m_nCurLifeMax = m_nBaseLifeMax;
 }
 
 void KNpc::AddBaseMaxStamina(int nDelta)
 {
-    m_nBaseStaminaMax += nDelta;
+    m_nBaseStaminaMax = g_ClampInt(static_cast<long long>(m_nBaseStaminaMax) + nDelta);
     m_nCurStaminaMax = m_nBaseStaminaMax;
 }
 
 void KNpc::AddBaseMaxMana(int nDelta)
 {
-    m_nBaseManaMax += nDelta;
+    m_nBaseManaMax = g_ClampInt(static_cast<long long>(m_nBaseManaMax) + nDelta);
     m_nCurManaMax = m_nBaseManaMax;
 }
 

@@ -54,6 +54,13 @@ const size_t kCallPieceLimit = 128;
 const size_t kMusicNameLimit = 259;
 const char kConsoleScript[] = "\\script\\gmscript.lua";
 
+// How far a value the server sent lies above the one kept: both may be anything, the difference
+// is counted in 64 bits and shown at most as INT_MAX.
+int Rise(int nNew, int nOld)
+{
+    return g_ClampInt(static_cast<long long>(nNew) - nOld);
+}
+
 // Where the answers of the last dialog and of the last boxes go: 0 to a local script.
 int s_bDialogRemote = 0;
 int s_bBoxRemote = 0;
@@ -1040,7 +1047,7 @@ int KPlayer::RecalcAllAttributes()
     if (npc.m_btTransLife)
         skills.ModifyAddLevel(0, npc.m_btTransLife);
     // 5. The NPC's values from their bases.
-    npc.m_nBaseAttackRating = 6 * m_nBaseDexterity - 28;
+    npc.m_nBaseAttackRating = g_ClampInt(6LL * m_nBaseDexterity - 28);
     npc.ResetToBaseValues();
     // 6. The attributes from theirs.
     m_nCurStrength = m_nBaseStrength;
@@ -1059,8 +1066,8 @@ int KPlayer::RecalcAllAttributes()
     const int nManaToLife = npc.GetMagicAttribValue(magic_mana2life_p);
     if (!nManaToLife)
         return 0;
-    const int nLife = static_cast<int>(static_cast<long long>(npc.m_nCurManaMax) * nManaToLife / 100);
-    npc.m_nCurLifeMax += nLife;
+    const int nLife = g_ClampInt(static_cast<long long>(npc.m_nCurManaMax) * nManaToLife / 100);
+    npc.m_nCurLifeMax = g_ClampInt(static_cast<long long>(npc.m_nCurLifeMax) + nLife);
     return nLife;
 }
 
@@ -1172,7 +1179,7 @@ void KPlayer::SetExperience(int nExp)
 {
     const long long nChange = static_cast<long long>(nExp) - m_nExp;
     if (nChange > 0)
-        ShowExpGain(static_cast<int>(std::min<long long>(nChange, INT_MAX)));
+        ShowExpGain(Rise(nExp, m_nExp));
     else if (nChange < 0 && -nChange <= EXP_LOSS_SHOWN)
         SystemMessage(kExpLoss, static_cast<int>(-nChange), 0, 0, 0);
     m_nExp = nExp;
@@ -1207,7 +1214,7 @@ void KPlayer::LevelUp(const unsigned char* pMsg, unsigned uSize)
     // 1. Experience the level still lacked counts as gained.
     const int nOldNeed = g_PlayerSet.GetLevelExp(npc.m_nLevel, npc.m_btTransLife);
     if (npc.m_nLevel < nLevel && !bNewCharacter && m_nExp < nOldNeed)
-        ShowExpGain(nOldNeed - m_nExp);
+        ShowExpGain(Rise(nOldNeed, m_nExp));
     // 2.
     m_nExp = 0;
     npc.m_nLevel = nLevel;
@@ -1228,9 +1235,9 @@ void KPlayer::LevelUp(const unsigned char* pMsg, unsigned uSize)
     const int nAttributePoint = msg.I32(10);
     const int nSkillPoint = msg.I32(14);
     if (nAttributePoint > m_nAttributePoint)
-        SystemMessage(kAttributePoints, nAttributePoint - m_nAttributePoint, 2, SMK_STATUS_HINT, 3);
+        SystemMessage(kAttributePoints, Rise(nAttributePoint, m_nAttributePoint), 2, SMK_STATUS_HINT, 3);
     if (nSkillPoint > m_nSkillPoint)
-        SystemMessage(kSkillPoints, nSkillPoint - m_nSkillPoint, 2, SMK_SKILL_HINT, 3);
+        SystemMessage(kSkillPoints, Rise(nSkillPoint, m_nSkillPoint), 2, SMK_SKILL_HINT, 3);
     m_nAttributePoint = nAttributePoint;
     m_nSkillPoint = nSkillPoint;
     // 5.
@@ -1271,7 +1278,7 @@ void KPlayer::SyncBaseAttribute(const unsigned char* pMsg, unsigned uSize)
     const int nValue = msg.I32(2);
     m_nAttributePoint = msg.I32(10);
     auto setDexterity = [&](int nDex) {
-        npc.SetAttackRating(6 * nDex);
+        npc.SetAttackRating(g_ClampInt(6LL * nDex));
         npc.SetDefense(nDex / 3);
     };
     switch (msg.U8(1))
@@ -1290,18 +1297,18 @@ void KPlayer::SyncBaseAttribute(const unsigned char* pMsg, unsigned uSize)
         break;
     case 2:
     {
-        const int nGrowth = nValue - m_nBaseVitality;
+        const long long nGrowth = static_cast<long long>(nValue) - m_nBaseVitality;
         m_nBaseVitality = nValue;
-        npc.AddBaseMaxLife(nGrowth * g_PlayerSet.GetLifePerVitality(npc.m_nSeries));
-        npc.AddBaseMaxStamina(nGrowth * g_PlayerSet.GetStaminaPerVitality(npc.m_nSeries));
+        npc.AddBaseMaxLife(g_ClampInt(nGrowth * g_PlayerSet.GetLifePerVitality(npc.m_nSeries)));
+        npc.AddBaseMaxStamina(g_ClampInt(nGrowth * g_PlayerSet.GetStaminaPerVitality(npc.m_nSeries)));
         RecalcAllAttributes();
         break;
     }
     case 3:
     {
-        const int nGrowth = nValue - m_nBaseEnergy;
+        const long long nGrowth = static_cast<long long>(nValue) - m_nBaseEnergy;
         m_nBaseEnergy = nValue;
-        npc.AddBaseMaxMana(nGrowth * g_PlayerSet.GetManaPerEnergy(npc.m_nSeries));
+        npc.AddBaseMaxMana(g_ClampInt(nGrowth * g_PlayerSet.GetManaPerEnergy(npc.m_nSeries)));
         RecalcAllAttributes();
         SetEnergyDamage(npc, m_nCurEnergy);
         break;
@@ -1312,11 +1319,11 @@ void KPlayer::SyncBaseAttribute(const unsigned char* pMsg, unsigned uSize)
         if (!LoadStartingAttributes(values))
             return;
         // The maxima lose what the vitality and energy above the start had given them.
-        const int nVitality = std::max(0, m_nBaseVitality - values[2]);
-        const int nEnergy = std::max(0, m_nBaseEnergy - values[3]);
-        npc.AddBaseMaxLife(-nVitality * g_PlayerSet.GetLifePerVitality(npc.m_nSeries));
-        npc.AddBaseMaxStamina(-nVitality * g_PlayerSet.GetStaminaPerVitality(npc.m_nSeries));
-        npc.AddBaseMaxMana(-nEnergy * g_PlayerSet.GetManaPerEnergy(npc.m_nSeries));
+        const long long nVitality = std::max(0LL, static_cast<long long>(m_nBaseVitality) - values[2]);
+        const long long nEnergy = std::max(0LL, static_cast<long long>(m_nBaseEnergy) - values[3]);
+        npc.AddBaseMaxLife(g_ClampInt(-nVitality * g_PlayerSet.GetLifePerVitality(npc.m_nSeries)));
+        npc.AddBaseMaxStamina(g_ClampInt(-nVitality * g_PlayerSet.GetStaminaPerVitality(npc.m_nSeries)));
+        npc.AddBaseMaxMana(g_ClampInt(-nEnergy * g_PlayerSet.GetManaPerEnergy(npc.m_nSeries)));
         m_nBaseStrength = m_nCurStrength = values[0];
         m_nBaseDexterity = m_nCurDexterity = values[1];
         m_nBaseVitality = m_nCurVitality = values[2];
@@ -1380,7 +1387,7 @@ void KPlayer::SyncFromServer(const unsigned char* pMsg, unsigned uSize)
     m_nLucky = msg.U16(37);
     npc.SetWeaponDamage(m_nBaseStrength / 4, m_nBaseStrength / 4);
     SetEnergyDamage(npc, m_nCurEnergy);
-    npc.m_nBaseAttackRating = 6 * m_nBaseDexterity - 28;
+    npc.m_nBaseAttackRating = g_ClampInt(6LL * m_nBaseDexterity - 28);
     npc.m_nBaseDefense = m_nBaseDexterity / 3;
     npc.m_dwScriptId = 0;
     npc.m_nLastTrap = 0;

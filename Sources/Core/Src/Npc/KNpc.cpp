@@ -135,6 +135,7 @@ void KNpc::Reset()
     m_nCurMana = m_nCurManaMax = 100;
     m_nCurStamina = m_nCurStaminaMax = 100;
     m_nCurLifeReplenish = m_nCurManaReplenish = m_nCurStaminaReplenish = 0;
+    m_nLifeReplenishShortfall = 0;
     ClearDamageValues();
     m_btPKFight = 0;
     m_nCurAttackRating = 0;
@@ -148,8 +149,7 @@ void KNpc::Reset()
     m_nJumpStep = 12;
     m_nJumpMaxSteps = 40;
     m_fRunSpeed = 10.0f;
-    m_nAttackSpeed = 0;
-    m_nCastSpeed = 0;
+    SetActionSpeeds(0, 0);
     m_nVisionRadius = 40;
     m_nAttackRadius = 30;
     m_nActiveRadius = 0;
@@ -244,6 +244,7 @@ void KNpc::Reset()
     std::memset(m_anAttrib, 0, sizeof(m_anAttrib));
     std::memset(m_anAttribShortfall, 0, sizeof(m_anAttribShortfall));
     std::memset(m_anExtraValue, 0, sizeof(m_anExtraValue));
+    std::memset(m_anExtraShortfall, 0, sizeof(m_anExtraShortfall));
     ClearStateTimers();
     m_nSpecialState = m_nPrevSpecialState = 0;
     m_nPlayerGrade = 0;
@@ -359,6 +360,13 @@ void KNpc::ModifyAttrib(const KMagicAttrib* pAttrib, int nPlace, int nSeries)
         KMagicAttribModify::Dispatch(this, pAttrib, nPlace, nSeries);
 }
 
+void KNpc::SetActionSpeeds(int nAttack, int nCast)
+{
+    m_nAttackSpeed = nAttack;
+    m_nCastSpeed = nCast;
+    m_nAttackSpeedShortfall = m_nCastSpeedShortfall = 0;
+}
+
 int KNpc::GetExtraValue(int nIndex) const
 {
     return IsPlayer() && nIndex >= 0 && nIndex < MAX_NPC_EXTRA_VALUE ? m_anExtraValue[nIndex] : 0;
@@ -367,7 +375,10 @@ int KNpc::GetExtraValue(int nIndex) const
 void KNpc::SetExtraValue(int nIndex, int nValue)
 {
     if (IsPlayer() && nIndex >= 0 && nIndex < MAX_NPC_EXTRA_VALUE)
+    {
         m_anExtraValue[nIndex] = nValue;
+        m_anExtraShortfall[nIndex] = 0;
+    }
 }
 
 int KNpc::GetMaxDamageBonus(int nKind, bool bPhysical) const
@@ -581,6 +592,7 @@ void KNpc::RestoreBaseValues()
     std::memset(m_anAttrib, 0, sizeof(m_anAttrib));
     std::memset(m_anAttribShortfall, 0, sizeof(m_anAttribShortfall));
     std::memset(m_anExtraValue, 0, sizeof(m_anExtraValue));
+    std::memset(m_anExtraShortfall, 0, sizeof(m_anExtraShortfall));
     m_nCurCamp = m_nCamp;
     m_nActiveSkill = 0;
     m_nAuraSkill = 0;
@@ -603,6 +615,7 @@ void KNpc::ResetToBaseValues()
     std::memset(m_anAttrib, 0, sizeof(m_anAttrib));
     std::memset(m_anAttribShortfall, 0, sizeof(m_anAttribShortfall));
     std::memset(m_anExtraValue, 0, sizeof(m_anExtraValue));
+    std::memset(m_anExtraShortfall, 0, sizeof(m_anExtraShortfall));
     CopyBaseValues();
     const int nWeaponMin = m_nWeaponDamage[0];
     const int nWeaponMax = m_nWeaponDamage[1];
@@ -615,6 +628,7 @@ void KNpc::CopyBaseValues()
 {
     m_nCurLifeMax = m_nBaseLifeMax;
     m_nCurLifeReplenish = m_nBaseLifeReplenish;
+    m_nLifeReplenishShortfall = 0;
     m_nCurManaMax = m_nBaseManaMax;
     m_nCurManaReplenish = m_nBaseManaReplenish;
     m_nCurStaminaMax = m_nBaseStaminaMax;
@@ -637,8 +651,7 @@ void KNpc::CopyBaseValues()
     // The jump has no base values of its own: its defaults are its base.
     m_nJumpStep = 12;
     m_nJumpMaxSteps = 40;
-    m_nAttackSpeed = m_nBaseAttackSpeed;
-    m_nCastSpeed = m_nBaseCastSpeed;
+    SetActionSpeeds(m_nBaseAttackSpeed, m_nBaseCastSpeed);
     m_nVisionRadius = m_nBaseVisionRadius;
     m_nActiveRadius = m_nBaseActiveRadius;
 }

@@ -284,6 +284,8 @@ public:
     // its values negated takes it off. nPlace is the equipment place it comes from (-1 for a state
     // or a medicine), nSeries the item's series (-1 for a state). A null record does nothing.
     void ModifyAttrib(const KMagicAttrib* pAttrib, int nPlace, int nSeries);
+    // Attack and cast speed as given, forgetting how far attribute rows took them below 0.
+    void SetActionSpeeds(int nAttack, int nCast);
     int  GetExtraValue(int nIndex) const;
     void SetExtraValue(int nIndex, int nValue);
     // The player's bonus in percent to the maximum damage of a damage kind, named by its damage
@@ -616,6 +618,12 @@ public:
     int           m_anAttrib[MAX_NPC_ATTRIB];
     int           m_anAttribShortfall[MAX_NPC_ATTRIB];   // how far a sum kept at 0 went below it
     int           m_anExtraValue[MAX_NPC_EXTRA_VALUE];
+    // The same for the extra values, the speeds and the life replenish that attribute rows keep
+    // at 0, so that the negated records give back what they took.
+    int           m_anExtraShortfall[MAX_NPC_EXTRA_VALUE];
+    int           m_nAttackSpeedShortfall = 0;
+    int           m_nCastSpeedShortfall = 0;
+    int           m_nLifeReplenishShortfall = 0;
     int           m_nSpecialState;    // head sprite state 0..6
     int           m_nPrevSpecialState;
     int           m_nPlayerGrade;     // from the server's player data

@@ -467,8 +467,7 @@ void s2cSyncNpcState(const unsigned char* pMsg)
     npc.m_nCurLife = nLife;
     npc.m_fWalkSpeed = static_cast<float>(msg.U8(23));
     npc.m_fRunSpeed = static_cast<float>(msg.U8(24));
-    npc.m_nAttackSpeed = msg.U16(25);
-    npc.m_nCastSpeed = msg.U16(27);
+    npc.SetActionSpeeds(msg.U16(25), msg.U16(27));
     npc.SetCurrentCamp(nCurCamp);
     for (int i = 0; i < MAX_NPC_STATE_EFFECT; ++i)
         npc.m_anStateEffect[i] = msg.U8(31 + i);

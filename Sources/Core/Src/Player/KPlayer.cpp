@@ -455,8 +455,9 @@ void KPlayer::OnServerScriptAction(const KScriptActionData* pAction)
 {
     if (!pAction)
         return;
-    // The record is the message the link cut: its data must lie inside those L + 1 bytes.
-    const int nSize = pAction->wLength + 1;
+    // The record is the message the link cut, as far as the record holds it: its data must lie
+    // inside those L + 1 bytes and inside the record, or every reader would run past it.
+    const int nSize = std::min(pAction->wLength + 1, static_cast<int>(sizeof(KScriptActionData)));
     if (pAction->wLength < 2 || nSize < SCRIPT_ACTION_HEAD_SIZE || pAction->nDataLength < 0 ||
         pAction->nDataLength > nSize - SCRIPT_ACTION_HEAD_SIZE)
         return;

@@ -646,9 +646,6 @@ int TravelToPosition(intptr_t p1)
     const KUiPlayerBaseInfo* pTarget = Record<KUiPlayerBaseInfo>(p1);
     if (!pTarget || !g_ClientPlayerNpc() || pTarget->nMapId <= 0 || pTarget->nX <= 0 || pTarget->nY <= 0)
         return 0;
-    // The same forbidden maps hold for a position as for travel.
-    if (IsForbiddenMap(pTarget->nMapId))
-        return 0;
     if (pTarget->nMapId == g_ClientSubWorld().m_SubWorldID)
         g_ScenePlace.m_PlaceMap.MoveToPos(pTarget->nX, pTarget->nY);
     else

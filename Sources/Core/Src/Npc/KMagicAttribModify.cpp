@@ -583,7 +583,8 @@ struct KHandlerTable
         apfn[magic_visionradius_p] = AddValue<&KNpc::m_nVisionRadius>;
         apfn[magic_allres_p] = AllRes;
         apfn[magic_attackspeed_v] = AddSpeed<&KNpc::m_nAttackSpeed, &KNpc::m_nAttackSpeedShortfall>;
-        apfn[magic_castspeed_v] = apfn[magic_castspeed_yan_v] = AddSpeed<&KNpc::m_nCastSpeed, &KNpc::m_nCastSpeedShortfall>;
+        apfn[magic_castspeed_v] = apfn[magic_castspeed_yan_v] =
+            AddSpeed<&KNpc::m_nCastSpeed, &KNpc::m_nCastSpeedShortfall>;
         apfn[magic_addphysicsdamage_v] = AddValue<&KNpc::m_nAddPhysicsDamage>;
         apfn[magic_addfiredamage_v] = AddToEach<3, &KNpc::m_nAddFireDamage>;
         apfn[magic_addcolddamage_v] = AddToEach<3, &KNpc::m_nAddColdDamage>;

@@ -392,6 +392,44 @@ TEST_F(ShellOperations, MovingAnItemTurnsTheBoxesIntoItemPlaces)
         << "a missing side takes the other's position";
 }
 
+TEST_F(ShellOperations, TheRightClicksAutomaticMovesTakeAnItemIntoTheWindowInFrontAndBack)
+{
+    for (int index : {21, 22})
+    {
+        KItem& item = MakeItem(index, 30 + index);
+        item.m_nWidth = item.m_nHeight = 1;
+    }
+    ASSERT_TRUE(Me().m_ItemList.Add(21, IP_BAG, 2, 3));
+    ASSERT_TRUE(Me().m_ItemList.Add(22, IP_STORE1, 1, 0));
+    struct Case
+    {
+        int op;
+        KUiItemLocation item;
+        int destination;
+        std::vector<std::string> moves;
+    };
+    const std::vector<Case> cases = {
+        {COP_ITEM_SLOT, Location(UOC_BAG, 2, 3, 21), -1,
+         {Move(3, 2, 3, 3, 2, 3), Move(5, 0, 0, 5, 0, 0), Move(3, 2, 3, 3, 2, 3)}},
+        {COP_ITEM_SLOT, Location(UOC_BAG, 2, 3, 21), 5,
+         {Move(3, 2, 3, 3, 2, 3), Move(4, 0, 0, 4, 0, 0), Move(3, 2, 3, 3, 2, 3)}},
+        {COP_ITEM_SLOT, Location(UOC_BAG, 2, 3, 21, UOG_QUICK_ITEM), 10,
+         {Move(3, 2, 3, 3, 2, 3), Move(14, 0, 0, 14, 0, 0), Move(3, 2, 3, 3, 2, 3)}},
+        {COP_ITEM_SLOT_CLEAR, Location(UOC_STORE1, 1, 0, 22), 1,
+         {Move(5, 1, 0, 5, 1, 0), Move(3, 0, 0, 3, 0, 0), Move(5, 1, 0, 5, 1, 0)}},
+        {COP_ITEM_SLOT, Location(UOC_BAG, 2, 3, 0), -1, {}},
+        {COP_ITEM_SLOT, Location(UOC_BAG, 2, 3, 21, UOG_GOODS), -1, {}},
+        {COP_ITEM_SLOT_CLEAR, Location(UOC_BAG, 0, 0, 23), -1, {}},
+    };
+    for (const Case& c : cases)
+    {
+        m_Link.ClearSent();
+        EXPECT_EQ(Op(c.op, Ptr(&c.item), c.destination), 1);
+        EXPECT_EQ(Sent(), c.moves) << "op " << c.op << ", item " << c.item.nId << " to " << c.destination;
+    }
+    EXPECT_EQ(Op(COP_ITEM_SLOT, 0, 5), 1);
+}
+
 TEST_F(ShellOperations, ARestrictedMoveBackGoesToTheCellItCameFrom)
 {
     KItem& item = MakeItem(11, 5);

@@ -10,6 +10,7 @@
 #include "Start/CoreFrameTime.h"
 #include "Start/CoreGlobals.h"
 #include "CoreNotify.h"
+#include "CoreNotifyRecords.h"
 #include "CoreMath.h"
 #include "Start/CoreSettings.h"
 #include "GameTime.h"
@@ -513,6 +514,48 @@ void KNpc::GetNpcResType(int nTemplateId, char* pszOut, int nSize)
     g_NpcSetting.GetString(nTemplateId + 2, g_FindTabColumn(g_NpcSetting, "NpcResType"), "", pszOut, nSize);
     if (!pszOut[0])
         g_NpcKindSetting.GetString(2, g_FindTabColumn(g_NpcKindSetting, "CharacterName"), "", pszOut, nSize);
+}
+
+namespace
+{
+const char kUnknownLook[] = "\\spr\\item\\unknownitem.spr";
+const int kPortraitActions[] = {0, 3, 9};
+const int kMaskActions = 12;
+}
+
+bool KNpc::GetDialogNpcSpr(int nNpc, KUiNpcPicture* pPicture)
+{
+    if (nNpc <= 0 || nNpc >= MAX_NPC || !pPicture)
+        return false;
+    const KNpcResNode* pNode = Npc[nNpc].m_Res.GetNode();
+    if (!pNode)
+        return false;
+    const int nAction = kPortraitActions[std::rand() % 3];
+    const KNpcResSprite* pSprite = pNode->FirstPartSprite(nAction, true);
+    if (!pSprite)
+        pSprite = pNode->FirstPartSprite(0, true);
+    if (!pSprite)
+        return false;
+    g_StrCpyLen(pPicture->szSprite, pSprite->szFile, sizeof(pPicture->szSprite));
+    pPicture->nFrameCount = pSprite->nFrames / pSprite->nDirections;
+    return true;
+}
+
+// Only the look's table is read: the NPC that asks keeps its own appearance.
+void KNpc::GetMaskImage(int nTemplateId, char* pszFile, int nSize)
+{
+    char szType[NPC_RES_NAME_SIZE];
+    GetNpcResType(nTemplateId, szType, sizeof(szType));
+    const KNpcResNode* pNode = g_NpcResList.GetNpcRes(szType);
+    if (!pNode)
+    {
+        g_StrCpyLen(pszFile, kUnknownLook, nSize);
+        return;
+    }
+    const KNpcResSprite* pSprite = pNode->FirstPartSprite(1 + std::rand() % kMaskActions, false);
+    if (!pSprite)
+        pSprite = pNode->FirstPartSprite(0, false);
+    g_StrCpyLen(pszFile, pSprite ? pSprite->szFile : "", nSize);
 }
 
 void KNpc::Load(int nTemplateId, int nLevel)

@@ -10,6 +10,7 @@
 #include "Skill/KSkillList.h"
 
 struct KMagicAttrib;
+struct KUiNpcPicture;
 class KSkill;
 class KStateNode;
 
@@ -382,6 +383,14 @@ public:
     // The character type of a template's appearance: the row's NpcResType, or the first type of
     // the character-type table when the row names none; the player types for -1 and -2.
     static void GetNpcResType(int nTemplateId, char* pszOut, int nSize);
+    // The portrait beside an NPC's dialog, for NPC 1..511 with an appearance: the sprite of a
+    // random one of the actions 0, 3 and 9 (of action 0 when that has none) and its frames per
+    // direction; false when there is none.
+    static bool GetDialogNpcSpr(int nNpc, KUiNpcPicture* pPicture);
+    // The picture of the look a template row names (what a mask turns its wearer into): a part's
+    // sprite of a random action 1..12, else of action 0, else nothing; a look that cannot be read
+    // gives the unknown item's sprite.
+    static void GetMaskImage(int nTemplateId, char* pszFile, int nSize);
 
     // Painting: the scene draws the body layer, then the head layer, in world coordinates. The
     // parts of the head layer take the height they start at and answer where the next begins.

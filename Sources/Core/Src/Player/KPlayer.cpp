@@ -52,6 +52,7 @@ const int kDialogNpcMessage = 103;
 const int kCallArguments = 5;
 const size_t kCallPieceLimit = 128;
 const size_t kMusicNameLimit = 259;
+const int kPortraitLimit = 399;   // the widest and highest portrait the dialog shows
 const char kConsoleScript[] = "\\script\\gmscript.lua";
 
 // How far a value the server sent lies above the one kept: both may be anything, the difference
@@ -562,7 +563,13 @@ void KPlayer::ShowDialog(const KScriptActionData& action)
     }
     s_bDialogRemote = action.btRemote;
     m_bDialogWaiting = 1;
-    Notify(CORENOTIFY_NPC_DIALOG, dialog, 0);
+    // The dialog NPC's portrait when the action asks for it and it fits the dialog.
+    KUiNpcPicture picture{};
+    KImageInfo info{};
+    const bool bPortrait = action.nVariant && m_nDialogNpc > 0 && KNpc::GetDialogNpcSpr(m_nDialogNpc, &picture) &&
+                           g_pRepresent && g_pRepresent->GetImageInfo(picture.szSprite, &info, IMAGE_TYPE_SPRITE) &&
+                           info.width <= kPortraitLimit && info.height <= kPortraitLimit;
+    Notify(CORENOTIFY_NPC_DIALOG, dialog, bPortrait ? reinterpret_cast<intptr_t>(&picture) : 0);
 }
 
 // Message boxes (type 2) and notices (type 9): one record per "|"-separated text.

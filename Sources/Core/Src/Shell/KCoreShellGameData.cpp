@@ -221,11 +221,13 @@ void DropSmallSpriteEnding(char* pszFile)
         std::memmove(pszFile + nLength - nEnding, kSmall + 2, nEnding - 1);
 }
 
-// The NPC template a mask turns its wearer into: column 2 of its particular type's row.
+// The NPC template a mask turns its wearer into: column 2 of its particular type's row (the
+// particular type is the server's; outside the table the first template).
 int MaskLook(int nParticular)
 {
     int nTemplate = 0;
-    g_MaskChangeRes.GetInteger(nParticular + 2, 2, 0, &nTemplate);
+    if (nParticular >= 0 && nParticular <= g_MaskChangeRes.GetHeight())
+        g_MaskChangeRes.GetInteger(nParticular + 2, 2, 0, &nTemplate);
     return nTemplate;
 }
 

@@ -258,7 +258,7 @@ TEST_F(StateMessages, TheServerAddsAndClearsTheLocalPlayersStates)
     EXPECT_EQ(npc.m_nVisionRadius, 50);
     Receive(AddState(60, 2, 90, 0, {KMagicAttrib{magic_armordefense_v, {6, 0, 0}}}));
     EXPECT_EQ(npc.m_nCurDefense, 17) << "a renewed state takes the server's records";
-    EXPECT_EQ(npc.m_nVisionRadius, 40);
+    EXPECT_EQ(npc.m_nVisionRadius, 50) << "and keeps those beyond them";
     Receive(tq::MessageBuilder(133).I32(0).Bytes());
     EXPECT_EQ(npc.m_nCurDefense, 11);
     EXPECT_TRUE(npc.HasStateSkill(61)) << "permanent and kept";

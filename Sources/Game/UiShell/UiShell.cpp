@@ -33,6 +33,7 @@
 KUiShellWindow g_UiShellWindows[UIW_COUNT] = {};
 void (*g_pfnUiChooseReward)(int nIndex) = nullptr;
 void (*g_pfnUiStopTitleMusic)() = nullptr;
+void (*g_pfnUiUpdateStatusBaseInfo)() = nullptr;
 KUiMiniMapHooks g_UiMiniMapHooks = {};
 KUiAutoPlayHooks g_UiAutoPlayHooks = {};
 KUiOptionsHooks g_UiOptionsHooks = {};

@@ -84,6 +84,19 @@ Bytes Variable(unsigned id, const Bytes& body)
 }
 }
 
+// What the game server answers, by the client message's id.
+const GameServer::MessageEntry GameServer::kMessages[] = {
+    {kEnteredId, &GameServer::Entered},
+    {kLoadedId, &GameServer::Loaded},
+    {kWalkId, &GameServer::WalkTo},
+    {kRunId, &GameServer::RunTo},
+    {kDialogRequestId, &GameServer::DialogRequest},
+    {kAnswerId, &GameServer::Answer},
+    {kPingAnswerId, &GameServer::PingAnswer},
+    {kChannelId, &GameServer::Channel},
+    {kChatId, &GameServer::Chat},
+};
+
 void GameServer::Receive(Link& link, const Bytes& message)
 {
     const unsigned id = GetU8(message, 0);
@@ -100,37 +113,36 @@ void GameServer::Receive(Link& link, const Bytes& message)
         m_log(head + "before-identification" + size + " bytes=" + Hex(message));
         return;
     }
-    switch (id)
-    {
-    case kEnteredId:
-        player->entered = true;
-        m_log(head + "entered" + size + " role=" + Quoted(player->role.name));
-        return;
-    case kLoadedId:
-        m_log(head + "loading-finished" + size + " value=" + std::to_string(static_cast<int>(GetU32(message, 1))));
-        return;
-    case kWalkId:
-    case kRunId:
-        Walk(*player, message, id == kRunId);
-        return;
-    case kDialogRequestId:
-        DialogRequest(*player, message);
-        return;
-    case kAnswerId:
-        Answer(*player, message);
-        return;
-    case kPingAnswerId:
-        PingAnswer(*player, message);
-        return;
-    case kChannelId:
-        Channel(*player, message);
-        return;
-    case kChatId:
-        Chat(*player, message);
-        return;
-    default:
-        m_log(head + "message" + size + " bytes=" + Hex(message));
-    }
+    for (const MessageEntry& entry : kMessages)
+        if (entry.id == id)
+        {
+            (this->*entry.handler)(*player, message);
+            return;
+        }
+    m_log(head + "message" + size + " bytes=" + Hex(message));
+}
+
+void GameServer::Entered(Player& player, const Bytes& message)
+{
+    player.entered = true;
+    m_log(EventHead(*player.link, "recv", kEnteredId) + " entered size=" + std::to_string(message.size()) +
+          " role=" + Quoted(player.role.name));
+}
+
+void GameServer::Loaded(Player& player, const Bytes& message)
+{
+    m_log(EventHead(*player.link, "recv", kLoadedId) + " loading-finished size=" + std::to_string(message.size()) +
+          " value=" + std::to_string(static_cast<int>(GetU32(message, 1))));
+}
+
+void GameServer::WalkTo(Player& player, const Bytes& message)
+{
+    Walk(player, message, false);
+}
+
+void GameServer::RunTo(Player& player, const Bytes& message)
+{
+    Walk(player, message, true);
 }
 
 void GameServer::Identification(Link& link, const Bytes& message)

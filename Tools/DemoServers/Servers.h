@@ -74,6 +74,13 @@ private:
         std::vector<std::uint32_t> channels;   // channels it receives
         std::uint32_t dialogNpc = 0;       // whose dialog it was shown last
     };
+    typedef void (GameServer::*MessageHandler)(Player& player, const Bytes& message);
+    struct MessageEntry
+    {
+        unsigned id;
+        MessageHandler handler;
+    };
+    static const MessageEntry kMessages[];
     typedef void (GameServer::*AnswerHandler)(Player& player, const std::vector<std::string>& words);
     struct AnswerEntry
     {
@@ -83,6 +90,17 @@ private:
     static const AnswerEntry kAnswers[];
 
     void Identification(Link& link, const Bytes& message);
+    // The client's messages once it is identified.
+    void Entered(Player& player, const Bytes& message);
+    void Loaded(Player& player, const Bytes& message);
+    void WalkTo(Player& player, const Bytes& message);
+    void RunTo(Player& player, const Bytes& message);
+    void DialogRequest(Player& player, const Bytes& message);
+    void Answer(Player& player, const Bytes& message);
+    void Channel(Player& player, const Bytes& message);
+    void Chat(Player& player, const Bytes& message);
+    void PingAnswer(Player& player, const Bytes& message);
+
     void Enter(Player& player);
     // At the map's entry point, a step east of each player there before it.
     void PlaceAtEntry(Player& player, const MapEntry& entry);
@@ -91,11 +109,6 @@ private:
     // The players of its map forget it, and it forgets them and the map's NPCs.
     void LeaveMap(Player& player);
     void Walk(Player& player, const Bytes& message, bool run);
-    void DialogRequest(Player& player, const Bytes& message);
-    void Answer(Player& player, const Bytes& message);
-    void Channel(Player& player, const Bytes& message);
-    void Chat(Player& player, const Bytes& message);
-    void PingAnswer(Player& player, const Bytes& message);
 
     // What dialog answers do.
     void Travel(Player& player, const std::vector<std::string>& words);

@@ -120,6 +120,15 @@ def values(key, expected):
     return check
 
 
+def gauge(key, now, least_most):
+    """A state check: the key's value "now/most" is at now, with a maximum of at least least_most."""
+    def check(state):
+        match = re.match(r"(\d+)/(\d+)$", state.get(key, [""])[0])
+        good = match and int(match.group(1)) == now and int(match.group(2)) >= least_most
+        return True if good else "%s is %s" % (key, state.get(key))
+    return check
+
+
 def start_screen(t):
     """the start screen shows its buttons in words; Mai logs in by her command line"""
     t.world.keep_desktop()
@@ -204,10 +213,9 @@ def enter_world(t):
 
 def things_in_the_core(t):
     """Hero's values, money, things and left-hand skill reach the core"""
-    t.await_state(t.hero, values("life", ["320/400"]), "Hero's life")
-    t.await_state(t.hero, values("mana", ["120/150"]), "Hero's mana")
-    t.await_state(t.hero, lambda s: True if s.get("stamina", [""])[0].endswith("/100") else
-                  "stamina %s" % s.get("stamina"), "Hero's stamina")
+    # The maxima of demo-world.txt, or more by the magic attributes the sword's generation drew.
+    for key, now, most in (("life", 320, 400), ("mana", 120, 150), ("stamina", 90, 100)):
+        t.await_state(t.hero, gauge(key, now, most), "Hero's " + key)
     t.await_state(t.hero, values("money", ["1250"]), "Hero's money")
     t.await_state(t.hero, values("item", ["worn Kiếm cấp 2", "worn Y phục vải cấp 2", "bag 0,0 Kim sáng dược cấp 1 x3",
                                           "bag 1,0 Ngọc linh tán cấp 1 x12"]), "Hero's things")

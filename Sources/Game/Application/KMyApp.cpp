@@ -26,6 +26,7 @@
 #include "NetConnectAgent.h"
 #include "NetHooks.h"
 #include "Options/OptionWindowHooks.h"
+#include "Quests/QuestWindowHooks.h"
 #include "ScreenShot.h"
 #include "StartupError.h"
 #include "TrayIcon.h"
@@ -130,6 +131,7 @@ int KMyApp::GameInit(int nWidth, int nHeight, int nParam)
     g_RegisterChatWindows();
     g_RegisterHudWindows();
     g_RegisterDialogWindows();
+    g_RegisterQuestWindows();
     g_DiagPrint("UiInit BEGIN");
     const int bUi = UiInit();
     g_DiagPrint("UiInit END result=%d", bUi);

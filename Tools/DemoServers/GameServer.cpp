@@ -61,6 +61,23 @@ const unsigned kStandAction = 1;
 const unsigned kWalkSpeed = 5, kRunSpeed = 10;
 const int kNone = -1;                  // no messenger, no chat room
 
+std::string ItemWords(const Item& item)
+{
+    const std::string place = item.place == 2 ? "worn=" + std::to_string(item.x)
+                                              : "bag=" + std::to_string(item.x) + "," + std::to_string(item.y);
+    return "id=" + std::to_string(item.serverId) + " genre=" + std::to_string(item.genre) +
+           " detail=" + std::to_string(item.detail) + " particular=" + std::to_string(item.particular) +
+           " level=" + std::to_string(item.level) + " " + place + " stack=" + std::to_string(item.stack);
+}
+
+std::string SkillWords(const Role& role)
+{
+    std::string skills;
+    for (const auto& skill : role.skills)
+        skills += (skills.empty() ? "" : ",") + std::to_string(skill.first) + ":" + std::to_string(skill.second);
+    return "count=" + std::to_string(role.skills.size()) + (skills.empty() ? "" : " skills=" + skills);
+}
+
 std::string Gauges(const Role& role)
 {
     auto gauge = [](const char* name, const Gauge& g) {
@@ -195,18 +212,8 @@ void GameServer::Enter(Player& player)
     Send(player, VitalValues(role), "vital-values " + Gauges(role));
     Send(player, Money(role), "money carried=" + std::to_string(role.money) + " storage=" + std::to_string(role.storage));
     for (const Item& item : role.items)
-        Send(player, ItemData(item),
-             "item id=" + std::to_string(item.serverId) + " genre=" + std::to_string(item.genre) + " detail=" +
-                 std::to_string(item.detail) + " particular=" + std::to_string(item.particular) + " level=" +
-                 std::to_string(item.level) + (item.place == 2 ? " worn=" + std::to_string(item.x)
-                                                               : " bag=" + std::to_string(item.x) + "," +
-                                                                     std::to_string(item.y)) +
-                 " stack=" + std::to_string(item.stack));
-    std::string skills;
-    for (const auto& skill : role.skills)
-        skills += (skills.empty() ? "" : ",") + std::to_string(skill.first) + ":" + std::to_string(skill.second);
-    Send(player, SkillList(role), "skill-list count=" + std::to_string(role.skills.size()) +
-                                      (skills.empty() ? "" : " skills=" + skills));
+        Send(player, ItemData(item), "item " + ItemWords(item));
+    Send(player, SkillList(role), "skill-list " + SkillWords(role));
     EnterMap(player);
     Bytes finished;
     PutU8(finished, kFinishedId);

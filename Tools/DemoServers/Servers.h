@@ -99,6 +99,7 @@ private:
     void Answer(Player& player, const Bytes& message);
     void Channel(Player& player, const Bytes& message);
     void Chat(Player& player, const Bytes& message);
+    void AddAttribute(Player& player, const Bytes& message);
     void PingAnswer(Player& player, const Bytes& message);
 
     void Enter(Player& player);

@@ -89,7 +89,7 @@ TEST_F(HeaderBar, ANewSchemeReloadsTheLayoutWithoutDoublingTheControls)
     int nChildren = 0;
     for (KWndWindow* pChild = pBar->GetFirstChild(); pChild; pChild = pChild->GetNextSibling())
         ++nChildren;
-    EXPECT_EQ(5 + 7, nChildren);
+    EXPECT_EQ(5 + 7, nChildren) << "the bar's own five and the layout's seven";
 }
 
 TEST_F(HeaderBar, TheRankingButtonOpensTheRankingOnlyWhenItIsHidden)

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "AutoPlayMaps.h"
 #include "Start/CoreDisplayOptions.h"
 #include "Start/CoreGlobals.h"
 #include "CoreNotify.h"
@@ -46,6 +47,7 @@ const int kTravelTokenDetail = 4717;
 const int kUiValueCount = 3;
 const int kCraftMaterialCount = 4;
 const int kClearCraftMaterials = 99;
+const int kItemSlotBase = 6;          // op 67's destination + 6 is the kind of the automatic move
 const int kReadyToTradeState = 2;     // the player NPC's special state while its trade is open
 const int kMarketCommand = 18;
 
@@ -317,6 +319,17 @@ int MoveItem(intptr_t p1, intptr_t p2)
     return 1;
 }
 
+// The right click's automatic move of an item: into a room or the item box of the window in
+// front (kind 5..17 a room, 18 the item box), or back into the bag (-1). The player sends the
+// server the three moves of the item's own cell, the destination and the item's cell again.
+int MoveToBox(intptr_t p1, int nKind)
+{
+    const KUiItemLocation* pItem = Record<KUiItemLocation>(p1);
+    if (pItem && (pItem->nGenre == UOG_ITEM || pItem->nGenre == UOG_QUICK_ITEM) && pItem->nId)
+        g_ClientPlayer().MoveItemToBox(pItem->nId, nKind);
+    return 1;
+}
+
 // Items are used from the quick-use boxes, the bag and the extra bag only.
 int UseItem(intptr_t p1, intptr_t p2)
 {
@@ -324,8 +337,9 @@ int UseItem(intptr_t p1, intptr_t p2)
     if (!pItem || (pItem->nGenre != UOG_ITEM && pItem->nGenre != UOG_QUICK_ITEM) || !pItem->nId)
         return 1;
     const int nPlace = p2 == UOC_QUICKBAR ? IP_QUICKBAR : p2 == UOC_BAG ? IP_BAG : p2 == UOC_EXTRA_BAG ? IP_EXTRABAG : -1;
-    if (nPlace >= 0)
-        g_ClientPlayer().UseItem(pItem->nId, nPlace, pItem->nX, pItem->nY);
+    if (nPlace >= 0 && g_ClientPlayer().UseItem(pItem->nId, nPlace, pItem->nX, pItem->nY) &&
+        Item[pItem->nId].m_nGenre == item_townportal)
+        g_ClientPlayer().m_cAutoPlay.MarkItemUsed();
     return 1;
 }
 
@@ -598,45 +612,22 @@ int SetOption(intptr_t p1, intptr_t p2)
     return 1;
 }
 
-// The travel token the hidden maps 969..976 ask for: an item of genre 6 and detail 4717.
-bool HasTravelToken()
-{
-    KItemList& items = MyItems();
-    for (PlayerItem* pEntry = items.GetFirstItem(); pEntry && pEntry->nIdx; pEntry = items.GetNextItem())
-    {
-        const KItem* pItem = ItemAt(pEntry->nIdx);
-        if (pItem && pItem->m_nGenre == kItemGenreTravelToken && pItem->m_nDetailType == kTravelTokenDetail)
-            return true;
-    }
-    return false;
-}
-
-// Maps the server keeps to itself: the client never asks to travel there, whatever the record
-// another client shared says.
-bool IsForbiddenMap(int nMap)
-{
-    static const int kRanges[][2] = {{208, 208}, {220, 220}, {242, 242}, {250, 255}, {337, 337}, {380, 380},
-                                     {393, 393}, {397, 397}, {435, 435}, {480, 485}, {710, 710}, {845, 850},
-                                     {853, 853}, {876, 876}, {885, 885}, {896, 896}, {925, 927}, {968, 968}};
-    for (const auto& range : kRanges)
-        if (nMap >= range[0] && nMap <= range[1])
-            return true;
-    return false;
-}
-
+// The client never asks to travel from or to the maps that automatic play keeps out of, whatever
+// the record another client shared says.
 int Travel(intptr_t p1)
 {
     const KUiPlayerBaseInfo* pTarget = Record<KUiPlayerBaseInfo>(p1);
     if (!pTarget)
         return 1;
+    const KAutoPlay& autoPlay = g_ClientPlayer().m_cAutoPlay;
     const int nMap = pTarget->nMapId;
-    if (nMap >= 969 && nMap <= 976 && !HasTravelToken())
+    if (!autoPlay.IsMapAllowed(0) || !autoPlay.IsMapAllowed(nMap))
+        return 0;
+    if (g_IsSecretRealmMap(nMap) && !autoPlay.CountItem(kItemGenreTravelToken, kTravelTokenDetail, -1, 0))
     {
         AutoPlayMessage(kNoTravelToken.c_str());
         return 0;
     }
-    if (IsForbiddenMap(nMap))
-        return 0;
     Command(30, nMap, pTarget->nX, pTarget->nY);
     return 1;
 }
@@ -645,9 +636,6 @@ int TravelToPosition(intptr_t p1)
 {
     const KUiPlayerBaseInfo* pTarget = Record<KUiPlayerBaseInfo>(p1);
     if (!pTarget || !g_ClientPlayerNpc() || pTarget->nMapId <= 0 || pTarget->nX <= 0 || pTarget->nY <= 0)
-        return 0;
-    // The same forbidden maps hold for a position as for travel.
-    if (IsForbiddenMap(pTarget->nMapId))
         return 0;
     if (pTarget->nMapId == g_ClientSubWorld().m_SubWorldID)
         g_ScenePlace.m_PlaceMap.MoveToPos(pTarget->nX, pTarget->nY);
@@ -695,6 +683,10 @@ int KCoreShell::OperationRequest(int nOp, intptr_t p1, intptr_t p2, intptr_t p3)
         return 1;
     case COP_MOVE_ITEM:
         return MoveItem(p1, p2);
+    case COP_ITEM_SLOT:
+        return MoveToBox(p1, static_cast<int>(p2) + kItemSlotBase);
+    case COP_ITEM_SLOT_CLEAR:
+        return MoveToBox(p1, -1);
     case COP_EXCHANGE_MONEY:
         return ExchangeMoney(p1, p2);
     case COP_PLAYER_ACTION:
@@ -921,6 +913,8 @@ int KCoreShell::OperationRequest(int nOp, intptr_t p1, intptr_t p2, intptr_t p3)
     case COP_AUTOPLAY_MESSAGE:
         g_NotifyCoreDataChanged(CORENOTIFY_AUTOPLAY_MESSAGE, p1, p2);
         return 1;
+    case COP_AUTOPLAY_ANSWER:
+        return g_ClientPlayer().m_cAutoPlay.StoreAnswer(n1, n2);
     case COP_CRAFT_RECIPE_KIND:
         if (p1)
             s_State.nCraftKind = n1;

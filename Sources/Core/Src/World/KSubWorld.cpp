@@ -172,6 +172,7 @@ int KSubWorld::LoadMap(int nMapId, int nFocusRegionId, int bForce)
         m_nMapHeight = bSized ? static_cast<int>(llHeight) : 0;
         m_nMapRegionCount = m_nMapWidth * m_nMapHeight;
         g_NotifyCoreDataChanged(CORENOTIFY_BATTLE_PANEL, nMapId, 0);
+        Player[CLIENT_PLAYER_INDEX].m_cAutoPlay.OnMapLoaded();
     }
 
     int nFocus = FindRegion(nFocusRegionId);
@@ -291,8 +292,9 @@ int KSubWorld::FindFreeRegionSlot(int nX, int nY) const
             return nSlot;
         if (nX == 0 && nY == 0)
             continue;
-        const int nDX = RegionColumn(nId) - (nX & 0xFFFF);
-        const int nDY = RegionRow(nId) - (nY & 0xFFFF);
+        // The neighbours of column or row 0 carry 65535 in their ids: the squares need 64 bits.
+        const long long nDX = RegionColumn(nId) - (nX & 0xFFFF);
+        const long long nDY = RegionRow(nId) - (nY & 0xFFFF);
         if (nDX * nDX + nDY * nDY > 2)
             return nSlot;
     }

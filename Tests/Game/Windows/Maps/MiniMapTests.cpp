@@ -529,3 +529,16 @@ TEST_F(MiniMapTest, OnlyWebAddressesAreOpened)
     Click(KUiMiniMap::BTN_LINK_RVH);
     EXPECT_EQ((std::vector<std::string>{"url http://example.net/a"}), events);
 }
+
+TEST_F(MiniMapTest, OnAnEightHundredPixelScreenTheMiniMapStandsFurtherLeft)
+{
+    g_nScreenWidth = 800;
+    g_nScreenHeight = 600;
+    KUiMiniMap* pMiniMap = ShowSmall();
+    g_nScreenWidth = 1024;
+    g_nScreenHeight = 768;
+    ASSERT_NE(nullptr, pMiniMap);
+    int x = 0, y = 0;
+    pMiniMap->GetPosition(&x, &y);
+    EXPECT_EQ((std::vector<int>{600, 0}), (std::vector<int>{x, y}));
+}

@@ -11,6 +11,7 @@
 void g_RegisterMapWindows()
 {
     g_UiShellWindows[UIW_MINI_MAP] = ShellWindow<KUiMiniMap>();
+    g_UiSchemeLoaders[USL_MINI_MAP] = &KUiMiniMap::LoadScheme;
     g_UiMiniMapHooks.pfnGetMapMode = &KUiMiniMap::GetMapMode;
     g_UiMiniMapHooks.pfnSetMapMode = &KUiMiniMap::SetMapMode;
     g_UiMiniMapHooks.pfnCancelFlagMode = &KUiMiniMap::CancelFlagMode;

@@ -8,6 +8,7 @@
 #include "CoreNotify.h"
 #include "CoreOperations.h"
 #include "Dialogs/KUiGetString.h"
+#include "Dialogs/KUiHelper.h"
 #include "KClientCallback.h"
 #include "KUiSceneInfo.h"
 #include "Maps/KUiMiniMap.h"
@@ -46,6 +47,7 @@ protected:
         m_SavedScriptHooks = g_UiScriptHooks;
         m_SavedPlayerData = g_UiPlayerDataHooks;
         m_pfnSavedOpenUrl = g_pfnOpenUrl;
+        m_pfnSavedLoader = g_UiSchemeLoaders[USL_MINI_MAP];
         g_RegisterMapWindows();
         core.SetAnswer(CoreShellSlot::SceneOperation, [this](const tq::RecordedCall& call) {
             if (call.n[0] == SOP_MAP_RECT)
@@ -74,6 +76,7 @@ protected:
         KUiGetString::CloseWindow(true);
         g_SetGameSpaceWindow(nullptr);
         g_pfnOpenUrl = m_pfnSavedOpenUrl;
+        g_UiSchemeLoaders[USL_MINI_MAP] = m_pfnSavedLoader;
         g_UiPlayerDataHooks = m_SavedPlayerData;
         g_UiScriptHooks = m_SavedScriptHooks;
         g_UiMiniMapHooks = m_SavedMiniMapHooks;
@@ -138,6 +141,7 @@ private:
     KUiScriptHooks m_SavedScriptHooks = {};
     KUiPlayerDataHooks m_SavedPlayerData = {};
     void (*m_pfnSavedOpenUrl)(const char*) = nullptr;
+    fnUiSchemeLoader m_pfnSavedLoader = nullptr;
 };
 
 // The ways into the modes the transitions start from, each from the first mode (5, remembering 0).
@@ -522,7 +526,7 @@ TEST_F(MiniMapTest, OnlyWebAddressesAreOpened)
     tq::WriteWholeFile(scheme.File("UiMiniMapSmall.ini"),
                        "[LinkBtn1]\r\nUrl=calc.exe\r\n[LinkBtn2]\r\nUrl=file:///C:/windows/\r\n"
                        "[RVH]\r\nUrl=http://example.net/a\r\n");
-    KUiMiniMap::LoadScheme(scheme.Path().c_str());
+    g_UiSchemeLoaders[USL_MINI_MAP](scheme.Path().c_str());
     events.clear();
     Click(KUiMiniMap::BTN_LINK_1);
     Click(KUiMiniMap::BTN_LINK_2);
@@ -541,4 +545,17 @@ TEST_F(MiniMapTest, OnAnEightHundredPixelScreenTheMiniMapStandsFurtherLeft)
     int x = 0, y = 0;
     pMiniMap->GetPosition(&x, &y);
     EXPECT_EQ((std::vector<int>{600, 0}), (std::vector<int>{x, y}));
+}
+
+TEST_F(MiniMapTest, TheHelpPictureTakesTheMiniMapBackToItsSmallLayout)
+{
+    KUiMiniMap* pMiniMap = ShowSmall();
+    ASSERT_NE(nullptr, pMiniMap);
+    pMiniMap->SetPosition(100, 300);
+    KUiHelper::OpenWindow(true);
+    KUiHelper::CloseWindow(true);
+    int x = 0, y = 0;
+    pMiniMap->GetPosition(&x, &y);
+    EXPECT_EQ((std::vector<int>{824, 0}), (std::vector<int>{x, y}));
+    EXPECT_EQ((std::vector<int>{0, 5}), Modes());
 }

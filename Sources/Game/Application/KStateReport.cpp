@@ -14,6 +14,8 @@
 #include "GameDataCodes.h"
 #include "GameDataRecords.h"
 #include "Hud/KUiPlayerBar.h"
+#include "Items/KUiBreakItem.h"
+#include "Items/KUiItem.h"
 #include "KLogin.h"
 #include "KUiObject.h"
 #include "KUiSceneInfo.h"
@@ -90,6 +92,8 @@ const KShownWindow kWindows[] = {
     {"escape", &Shown<KUiESCDlg>},
     {"dialog", &Shown<KUiMsgSel>},
     {"player-bar", &Shown<KUiPlayerBar>},
+    {"bag", &Shown<KUiItem>},
+    {"split", &Shown<KUiBreakItem>},
 };
 
 // "<name> x y width height" of each window of the table that is shown.

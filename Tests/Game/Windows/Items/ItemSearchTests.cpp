@@ -89,7 +89,7 @@ TEST_F(ItemSearch, AoAndItsAccentedFormsDimEveryItemWhoseFoldedNameLacksIt)
     EXPECT_EQ(x + 2 * nCell, rects[0].x1);
     EXPECT_EQ(y, rects[0].y1);
     EXPECT_EQ(x + 4 * nCell + 3, rects[0].x2) << "three pixels wider than the item";
-    EXPECT_EQ(y + 2 * (h / 10), rects[0].y2);
+    EXPECT_EQ(y + 2 * (h / 12), rects[0].y2);
 
     bagWindow.GetSearchBox().SetText(tq::Tcvn3(u8"kiếm").c_str(), -1);
     EXPECT_EQ((std::vector<int>{11, 12, 13}), Dimmed(bagWindow));

@@ -17,6 +17,8 @@
 #include "GameDataRecords.h"
 #include "Hud/KUiHeaderControlBar.h"
 #include "Hud/KUiPlayerBar.h"
+#include "Items/KUiBreakItem.h"
+#include "Items/KUiItem.h"
 #include "KLogin.h"
 #include "KUiObject.h"
 #include "KUiSceneInfo.h"
@@ -96,6 +98,8 @@ const KShownWindow kWindows[] = {
     {"player-bar", &Shown<KUiPlayerBar>},
     {"header-bar", &Shown<KUiHeaderControlBar>},
     {"status", &Shown<KUiStatus>},
+    {"bag", &Shown<KUiItem>},
+    {"split", &Shown<KUiBreakItem>},
     {"mini-map", &Shown<KUiMiniMap>},
     {"text-input", &Shown<KUiGetString>},
 };

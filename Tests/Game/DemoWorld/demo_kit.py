@@ -44,6 +44,8 @@ COUNTDOWN = (0, 255, 0)      # the reconnect box's seconds ("<color=green>")
 HEADER = (44, 58, 88)        # the header bar's ground along the top of the world screen
 STATUS_PANEL = (28, 36, 52)  # the status window's ground
 ROLE_NAME = (255, 220, 120)  # the role's name in the status window
+RED_MEDICINE = (192, 32, 32) # the red life medicine's bottle (spr/item/medicine)
+SILK = (58, 106, 168)        # the silk clothes (spr/item/armor)
 
 # The header bar of the 800 x 600 screen (UiHeaderControlBar.ini, moved to 100, 0).
 HEADER_BAR = (100, 0, 580, 24)
@@ -106,8 +108,10 @@ def press(display, key):
                    capture_output=True)
 
 
-def click(display, point):
-    subprocess.run(["xdotool", "mousemove", str(point[0]), str(point[1]), "click", "1"],
+def click(display, point, holding=None):
+    """A left click at the point, with the key `holding` (xdotool's name, "shift") held down."""
+    held = (["keydown", holding], ["keyup", holding]) if holding else ([], [])
+    subprocess.run(["xdotool", "mousemove", str(point[0]), str(point[1])] + held[0] + ["click", "1"] + held[1],
                    env=dict(os.environ, DISPLAY=display.name), timeout=20, capture_output=True)
 
 

@@ -65,6 +65,11 @@ UTF-8, and their texts go out in TCVN3):
        [stack=N] [seed=N] [durability=N] [magic=LEVEL,...]
       one of the role's things: the kind of a row of the item tables, worn in an equipment place
       or lying in a cell of the bag; the client rebuilds it from the seed and the magic levels
+  task ROLE NUMBER VALUE
+      a task value of the role (0 to 511, a text of at most 15 characters), sent on entering
+  target ROLE KEY TEXT [kind=N]
+      a quest note (script action 116 of type 3) sent to the role once it has entered: the key
+      (1 to 31 bytes) names the activity, the kind is the action's parameter
   map ID [x=X] [y=Y] [step=N]
       a map (sub-world id) and its entry point; players enter the first map given, each further
       player N map pixels east of the one before (without a map line: map 1 at 52096, 206144,
@@ -227,8 +232,9 @@ std::string Program::Execute(const std::string& line)
 {
     typedef std::string (demo::World::*WorldLine)(const std::vector<std::string>& words);
     static const std::map<std::string, WorldLine> kWorldLines = {
-        {"account", &demo::World::AddAccount}, {"role", &demo::World::AddRole}, {"item", &demo::World::AddItem},
-        {"map", &demo::World::AddMap},         {"npc", &demo::World::AddNpc},   {"answer", &demo::World::AddAnswer},
+        {"account", &demo::World::AddAccount}, {"role", &demo::World::AddRole},     {"item", &demo::World::AddItem},
+        {"task", &demo::World::AddTask},       {"target", &demo::World::AddTarget}, {"map", &demo::World::AddMap},
+        {"npc", &demo::World::AddNpc},         {"answer", &demo::World::AddAnswer},
     };
     std::vector<std::string> words;
     if (!demo::SplitTcvn3Words(line.substr(0, line.find('#')), words))

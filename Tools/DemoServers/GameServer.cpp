@@ -48,6 +48,9 @@ const unsigned kMoneyId = 114;
 const unsigned kScriptActionId = 116;
 const unsigned kPingId = 124;
 const unsigned kPingEchoId = 153;
+const unsigned kTaskValueId = 162;
+const size_t kTaskValueSize = 19;
+const unsigned kQuestNoteAction = 3;
 
 // The regions of the generated maps: 16 x 32 cells of 32 x 32 pixels.
 const int kRegionWidth = 16 * 32, kRegionHeight = 32 * 32;
@@ -214,10 +217,17 @@ void GameServer::Enter(Player& player)
     for (const Item& item : role.items)
         Send(player, ItemData(item), "item " + ItemWords(item));
     Send(player, SkillList(role), "skill-list " + SkillWords(role));
+    for (const auto& task : role.tasks)
+        Send(player, TaskValue(task.first, task.second),
+             "task-value number=" + std::to_string(task.first) + " value=" + Quoted(task.second));
     EnterMap(player);
     Bytes finished;
     PutU8(finished, kFinishedId);
     Send(player, finished, "entering-finished");
+    // The client keeps quest notes in its user's folder, which it knows once it has entered.
+    for (const QuestNote& note : role.targets)
+        Send(player, QuestNoteAction(note, false), "script-action quest-target key=" + Quoted(note.key) +
+                                                       " kind=" + std::to_string(note.kind));
 }
 
 void GameServer::PlaceAtEntry(Player& player, const MapEntry& entry)
@@ -345,9 +355,14 @@ void GameServer::Answer(Player& player, const Bytes& message)
           " number=" + std::to_string(number) + " kind=" + std::to_string(static_cast<int>(GetU32(message, 5))) +
           " npc=" + std::to_string(player.dialogNpc));
     for (const AnswerAction* action : m_world.ActionsOf(player.dialogNpc, number))
-        for (const AnswerEntry& entry : kAnswers)
-            if (action->words[0] == entry.word)
-                (this->*entry.handler)(player, std::vector<std::string>(action->words.begin() + 1, action->words.end()));
+        Carry(player, action->words);
+}
+
+void GameServer::Carry(Player& player, const std::vector<std::string>& words)
+{
+    for (const AnswerEntry& entry : kAnswers)
+        if (words[0] == entry.word)
+            (this->*entry.handler)(player, std::vector<std::string>(words.begin() + 1, words.end()));
 }
 
 void GameServer::Travel(Player& player, const std::vector<std::string>& words)
@@ -804,6 +819,35 @@ Bytes GameServer::SkillList(const Role& role)
         PutU32(body, 0);
     }
     return Variable(kSkillListId, body);
+}
+
+Bytes GameServer::TaskValue(unsigned number, const std::string& value)
+{
+    Bytes message;
+    PutU8(message, kTaskValueId);
+    PutU16(message, number);
+    PutText(message, value, kTaskValueSize - message.size());
+    return message;
+}
+
+// The data is the key, "|" and the text, a byte and the note's 32-bit value (0).
+Bytes GameServer::QuestNoteAction(const QuestNote& note, bool variant)
+{
+    Bytes data = note.key + "|" + note.text;
+    PutU8(data, 0);
+    PutU32(data, 0);
+    Bytes body;
+    PutU8(body, 0);                               // show in the front end
+    PutU8(body, kQuestNoteAction);
+    PutU8(body, 0);
+    PutU8(body, 0);                               // literal text
+    PutU8(body, 0);
+    PutU32(body, variant ? 1 : 0);
+    PutU32(body, note.kind);                      // parameter
+    PutU32(body, 0);
+    PutU32(body, static_cast<std::uint32_t>(data.size()));
+    PutZeros(body, 260);                          // no link text
+    return Variable(kScriptActionId, body + data);
 }
 
 Bytes GameServer::Remove(std::uint32_t serverId)

@@ -110,7 +110,8 @@ private:
     void LeaveMap(Player& player);
     void Walk(Player& player, const Bytes& message, bool run);
 
-    // What dialog answers do.
+    // What dialog answers do: the action its first word names.
+    void Carry(Player& player, const std::vector<std::string>& words);
     void Travel(Player& player, const std::vector<std::string>& words);
 
     void Send(Player& player, const Bytes& message, const std::string& what);
@@ -130,6 +131,9 @@ private:
     static Bytes Money(const Role& role);
     static Bytes ItemData(const Item& item);
     static Bytes SkillList(const Role& role);
+    static Bytes TaskValue(unsigned number, const std::string& value);
+    // Script action 116 of type 3; with the variant flag the client shows it as a task note.
+    static Bytes QuestNoteAction(const QuestNote& note, bool variant);
     static Bytes SyncNpc(const WorldNpc& npc, const Gauge& life);
     static Bytes NpcState(std::uint32_t serverId, int x, int y, unsigned camp, const Gauge& life);
     static Bytes Move(unsigned id, std::uint32_t serverId, int x, int y);

@@ -186,6 +186,55 @@ std::string World::AddRole(const std::vector<std::string>& words)
     return "";
 }
 
+std::string ParseQuestNote(const std::vector<std::string>& words, size_t at, QuestNote& note)
+{
+    std::map<std::string, std::string> options;
+    if (words.size() < at + 2 || !ParseOptions(words, at + 2, options))
+        return "a note is KEY TEXT [kind=N]";
+    unsigned long kind = 0;
+    if (!Number(options, "kind", kind))
+        return "a number is expected";
+    note.key = words[at];
+    note.text = words[at + 1];
+    note.kind = static_cast<std::uint32_t>(kind);
+    if (note.key.empty() || note.key.size() > 31 || note.key.find('|') != std::string::npos)
+        return "a note's key is 1 to 31 bytes without a \"|\"";
+    if (note.key.size() + 1 + note.text.size() + 5 > 2056)
+        return "a note's key and text take at most 2050 bytes";
+    return "";
+}
+
+std::string World::AddTask(const std::vector<std::string>& words)
+{
+    if (words.size() != 4)
+        return "task ROLE NUMBER VALUE";
+    Role* role = FindRoleNamed(words[1]);
+    if (!role)
+        return "no role " + words[1];
+    char* end = nullptr;
+    const unsigned long number = std::strtoul(words[2].c_str(), &end, 10);
+    if (words[2].empty() || *end != 0 || number >= 512)
+        return "a task number is 0 to 511";
+    if (words[3].size() >= 16)
+        return "a task value is a text of at most 15 characters";
+    role->tasks.emplace_back(static_cast<unsigned>(number), words[3]);
+    return "";
+}
+
+std::string World::AddTarget(const std::vector<std::string>& words)
+{
+    if (words.size() < 4)
+        return "target ROLE KEY TEXT [kind=N]";
+    Role* role = FindRoleNamed(words[1]);
+    if (!role)
+        return "no role " + words[1];
+    QuestNote note;
+    const std::string error = ParseQuestNote(words, 2, note);
+    if (error.empty())
+        role->targets.push_back(note);
+    return error;
+}
+
 std::string World::AddItem(const std::vector<std::string>& words)
 {
     std::map<std::string, std::string> options;

@@ -18,6 +18,7 @@ Usage: end_to_end.py --game-exe PATH --game-dir DIR --servers PATH --world FILE 
 import argparse
 import os
 import re
+import struct
 import subprocess
 import sys
 import time
@@ -209,6 +210,46 @@ def enter_world(t):
     _, t.seen["Mai"] = t.await_shot(t.second, "mai", world_view(LADY, MAN))
     log("Mai's screen: %s" % t.seen["Mai"])
     t.area = t.seen["Hero"]["area"]
+
+
+def mission_memory(t):
+    """the game server's quest notes reach the mission memory in Hero's user folder"""
+    t.world.wait_for(r'sent 116 script-action quest-target key="12"')
+    path = os.path.join(t.args.hero_game_dir, "UserData", "demo", "MissionMemory.dat")
+    deadline = time.time() + WAIT_S
+    while True:
+        ids = mission_ids(path)
+        if isinstance(ids, list) and 12 in ids:
+            log("Hero's mission memory holds the notes of ids %s" % ids)
+            return
+        if time.time() > deadline:
+            raise Failure("%s: %s" % (path, ids if isinstance(ids, str) else "no note of id 12 (ids %s)" % ids))
+        time.sleep(0.2)
+
+
+def mission_ids(path):
+    """The mission ids of the notes in a "MissionMemory.dat" (a 16-byte header: the magic bytes
+    00 54 44 46, the extra block's size, the count, the version; the extra block; each note a
+    32-byte head with its id at 20 and its text length L at 24, the text and 4 bytes), or what is
+    wrong with it."""
+    try:
+        with open(path, "rb") as f:
+            data = f.read()
+    except FileNotFoundError:
+        return "no file"
+    if len(data) < 16 or data[:4] != b"\x00\x54\x44\x46":
+        return "no mission memory header: %s" % data[:16].hex()
+    extra, count, version = struct.unpack_from("<iii", data, 4)
+    if version != 1:
+        return "version %d" % version
+    ids, at = [], 16 + extra
+    for _ in range(count):
+        if at + 32 > len(data):
+            return "the file ends inside note %d of %d" % (len(ids) + 1, count)
+        mission, length = struct.unpack_from("<ii", data, at + 20)
+        ids.append(mission)
+        at += 32 + length + 4
+    return ids
 
 
 def things_in_the_core(t):
@@ -467,6 +508,7 @@ TOUR = [
     wrong_password,
     role_window,
     enter_world,
+    mission_memory,
     things_in_the_core,
     walk,
     chat,

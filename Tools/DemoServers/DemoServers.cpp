@@ -81,6 +81,11 @@ UTF-8, and their texts go out in TCVN3):
   answer NPC NUMBER WHAT [ARGUMENTS...]
       what answer NUMBER (from 0) of the dialog of the NPC named so (the latest of that name) does:
       travel MAP     the player goes to the map's entry point
+      note KEY TEXT [kind=N]   a quest note (script action 116 of type 3) with the flag that
+                     makes the client show it as a task note
+  view COMMAND A,B,C NAME DATA
+      the view data (message 165: the view's name and its data) that the game server answers the
+      general command COMMAND with the values A, B and C with
   gateway send HEX | game send HEX
       one frame with these payload bytes to the latest gateway or game connection
   gateway close | game close
@@ -234,7 +239,7 @@ std::string Program::Execute(const std::string& line)
     static const std::map<std::string, WorldLine> kWorldLines = {
         {"account", &demo::World::AddAccount}, {"role", &demo::World::AddRole},     {"item", &demo::World::AddItem},
         {"task", &demo::World::AddTask},       {"target", &demo::World::AddTarget}, {"map", &demo::World::AddMap},
-        {"npc", &demo::World::AddNpc},         {"answer", &demo::World::AddAnswer},
+        {"npc", &demo::World::AddNpc},         {"answer", &demo::World::AddAnswer}, {"view", &demo::World::AddView},
     };
     std::vector<std::string> words;
     if (!demo::SplitTcvn3Words(line.substr(0, line.find('#')), words))

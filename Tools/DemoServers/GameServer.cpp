@@ -19,6 +19,8 @@ const unsigned kPingAnswerId = 107;      // 9 bytes: the server's value, the cli
 const unsigned kLoadedId = 141;          // 5 bytes: a value
 const unsigned kChannelId = 250;
 const unsigned kChatId = 251;
+const unsigned kGeneralCommandId = 126;  // 17 bytes: a 16-bit length, the command, three values
+const size_t kGeneralCommandSize = 17;
 const unsigned kJoinChannel = 8452, kReceiveChannel = 9220;
 const unsigned kChannelChat = 0x21, kPrivateChat = 0x20;
 
@@ -48,6 +50,9 @@ const unsigned kMoneyId = 114;
 const unsigned kScriptActionId = 116;
 const unsigned kPingId = 124;
 const unsigned kPingEchoId = 153;
+const unsigned kViewDataId = 165;
+const size_t kViewDataSize = 1105;       // id, the view's name (80 bytes), its data (1024)
+const size_t kViewDataOffset = 81;
 const unsigned kTaskValueId = 162;
 const size_t kTaskValueSize = 19;
 const unsigned kQuestNoteAction = 3;
@@ -115,6 +120,7 @@ const GameServer::MessageEntry GameServer::kMessages[] = {
     {kPingAnswerId, &GameServer::PingAnswer},
     {kChannelId, &GameServer::Channel},
     {kChatId, &GameServer::Chat},
+    {kGeneralCommandId, &GameServer::GeneralCommand},
 };
 
 void GameServer::Receive(Link& link, const Bytes& message)
@@ -338,6 +344,7 @@ void GameServer::DialogRequest(Player& player, const Bytes& message)
 
 const GameServer::AnswerEntry GameServer::kAnswers[] = {
     {"travel", &GameServer::Travel},   // travel MAP: to the map's entry point
+    {"note", &GameServer::TaskNote},   // note KEY TEXT [kind=N]: a quest note shown as a task note
 };
 
 bool GameServer::KnowsAnswer(const std::string& word)
@@ -381,6 +388,32 @@ void GameServer::Travel(Player& player, const std::vector<std::string>& words)
     Send(player, PlaceLocal(player), "place-local " + Position(player.x, player.y));
     Send(player, Appearance(player), "appearance own");
     EnterMap(player);
+}
+
+void GameServer::TaskNote(Player& player, const std::vector<std::string>& words)
+{
+    QuestNote note;
+    if (!ParseQuestNote(words, 0, note).empty())
+        return;
+    Send(player, QuestNoteAction(note, true),
+         "script-action task-note key=" + Quoted(note.key) + " kind=" + std::to_string(note.kind));
+}
+
+void GameServer::GeneralCommand(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kGeneralCommandId);
+    if (message.size() != kGeneralCommandSize)
+    {
+        m_log(head + " general-command size=" + std::to_string(message.size()) + " bytes=" + Hex(message));
+        return;
+    }
+    const unsigned command = GetU16(message, 3);
+    const int values[3] = {static_cast<int>(GetU32(message, 5)), static_cast<int>(GetU32(message, 9)),
+                           static_cast<int>(GetU32(message, 13))};
+    m_log(head + " general-command " + std::to_string(command) + " values=" + std::to_string(values[0]) + "," +
+          std::to_string(values[1]) + "," + std::to_string(values[2]));
+    if (const ViewAnswer* view = m_world.ViewOf(command, values))
+        Send(player, ViewData(*view), "view-data name=" + Quoted(view->name) + " data=" + Quoted(view->data));
 }
 
 void GameServer::Channel(Player& player, const Bytes& message)
@@ -848,6 +881,15 @@ Bytes GameServer::QuestNoteAction(const QuestNote& note, bool variant)
     PutU32(body, static_cast<std::uint32_t>(data.size()));
     PutZeros(body, 260);                          // no link text
     return Variable(kScriptActionId, body + data);
+}
+
+Bytes GameServer::ViewData(const ViewAnswer& view)
+{
+    Bytes message;
+    PutU8(message, kViewDataId);
+    PutText(message, view.name, kViewDataOffset - message.size());
+    PutText(message, view.data, kViewDataSize - message.size());
+    return message;
 }
 
 Bytes GameServer::Remove(std::uint32_t serverId)

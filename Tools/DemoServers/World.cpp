@@ -1,5 +1,7 @@
 #include "World.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <sstream>
@@ -335,6 +337,33 @@ const MapEntry* World::FindMap(int map) const
     return nullptr;
 }
 
+std::string World::AddView(const std::vector<std::string>& words)
+{
+    if (words.size() != 5)
+        return "view COMMAND A,B,C NAME DATA";
+    ViewAnswer view;
+    char* end = nullptr;
+    view.command = static_cast<unsigned>(std::strtoul(words[1].c_str(), &end, 10));
+    if (words[1].empty() || *end != 0 || view.command > 0xFFFF)
+        return "a command is 0 to 65535";
+    if (std::sscanf(words[2].c_str(), "%d,%d,%d", &view.values[0], &view.values[1], &view.values[2]) != 3)
+        return "the command's values are A,B,C";
+    view.name = words[3];
+    view.data = words[4];
+    if (view.name.empty() || view.name.size() >= 80 || view.data.size() >= 1024)
+        return "a view's name is 1 to 79 bytes, its data below 1024";
+    views.push_back(view);
+    return "";
+}
+
+const ViewAnswer* World::ViewOf(unsigned command, const int (&values)[3]) const
+{
+    for (const ViewAnswer& view : views)
+        if (view.command == command && std::equal(values, values + 3, view.values))
+            return &view;
+    return nullptr;
+}
+
 std::vector<const AnswerAction*> World::ActionsOf(std::uint32_t npc, int number) const
 {
     std::vector<const AnswerAction*> found;
@@ -412,6 +441,13 @@ std::string World::AddAnswer(const std::vector<std::string>& words)
     const WorldNpc* npc = FindNpcNamed(words[1]);
     if (!npc)
         return "no NPC " + words[1];
+    QuestNote note;
+    if (words[3] == "note")
+    {
+        const std::string error = ParseQuestNote(words, 4, note);
+        if (!error.empty())
+            return error;
+    }
     AnswerAction action;
     action.npc = npc->serverId;
     action.number = std::atoi(words[2].c_str());

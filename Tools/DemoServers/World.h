@@ -93,6 +93,14 @@ struct AnswerAction
     std::vector<std::string> words;
 };
 
+// What the game server answers a general command of these values with: a view's named data.
+struct ViewAnswer
+{
+    unsigned command = 0;
+    int values[3] = {};
+    std::string name, data;
+};
+
 struct Account
 {
     std::string name;
@@ -140,6 +148,8 @@ public:
     std::string AddMap(const std::vector<std::string>& words);
     std::string AddNpc(const std::vector<std::string>& words);
     std::string AddAnswer(const std::vector<std::string>& words);
+    // "view ..." lines: the view data a general command is answered with.
+    std::string AddView(const std::vector<std::string>& words);
     Account* Find(const std::string& name);
     const Role* FindRole(const std::string& account, const std::string& role);
     // The map players enter first, and a map by its id (null when the world has none).
@@ -147,6 +157,8 @@ public:
     const MapEntry* FindMap(int map) const;
     // The actions of an NPC's answer, in script order.
     std::vector<const AnswerAction*> ActionsOf(std::uint32_t npc, int number) const;
+    // The view data of the first view line of the command and its three values, or null.
+    const ViewAnswer* ViewOf(unsigned command, const int (&values)[3]) const;
 
     // A ticket for the account's role (a permit or a server change names them).
     std::string NewTicket(const std::string& account = "", const std::string& role = "");
@@ -157,6 +169,7 @@ public:
     std::vector<MapEntry> maps;
     std::vector<WorldNpc> npcs;
     std::vector<AnswerAction> answers;
+    std::vector<ViewAnswer> views;
 
 private:
     Role* FindRoleNamed(const std::string& role);

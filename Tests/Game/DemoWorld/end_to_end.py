@@ -254,6 +254,33 @@ def mission_ids(path):
     return ids
 
 
+# The quest notebook's panes (UiTaskNote.ini): the tree's and the detail's ground inside the frame.
+NOTEBOOK_GROUND = (32, 35, 32)
+NOTEBOOK_TREE = (15, 70, 235, 440)
+
+
+def notebook(t):
+    """the newcomer Hero has the quest notice panel; F6 opens the quest notebook on Dã Tẩu's
+    history, which asks the server for the activities' counters; F6 closes it again"""
+    t.window(t.hero, "noti-quest")
+    before = t.log_mark()
+    press(t.first, "F6")
+    x, y, width, height = t.window(t.hero, "tasknote")
+    t.await_state(t.hero, lambda s: True if any(re.match(r"tasknote 12 [1-9]", v) for v in s.get("quest", [])) else
+                  "the notebook shows %s" % s.get("quest"), "the notebook on Dã Tẩu's history")
+    t.world.wait_for(r"recv 126 general-command 23 values=4,1,0", after=before)
+    t.world.wait_for(r'sent 165 view-data name="infohoatdong_LoadViewData" data="12 0 5 2 2026 5 31 1"', after=before)
+    tree = (x + NOTEBOOK_TREE[0], y + NOTEBOOK_TREE[1], x + NOTEBOOK_TREE[2], y + NOTEBOOK_TREE[3])
+
+    def shown(shot):
+        ground = len(shot.points([NOTEBOOK_GROUND], step=4, tolerance=4, box=box_of(t.area, tree)))
+        return True if ground >= 1500 else "no notebook tree on the screen (%d points)" % ground
+    t.await_shot(t.first, "hero-notebook", shown)
+    press(t.first, "F6")
+    t.await_state(t.hero, lambda s: True if not any(w.startswith("tasknote ") for w in s.get("window", [])) else
+                  "the notebook is still shown", "the notebook closed")
+
+
 def things_in_the_core(t):
     """Hero's values, money, things and left-hand skill reach the core"""
     # The maxima of demo-world.txt, or more by the magic attributes the sword's generation drew.
@@ -424,8 +451,10 @@ def travel(t, colour, npc_id, what, to_map, view):
 
 
 def to_the_field(t):
-    """Bà Lão's first answer "Hỏi đường" takes Hero to Đồng Cỏ, where wolves roam"""
+    """Bà Lão's first answer "Hỏi đường" takes Hero to Đồng Cỏ, where wolves roam, with a task note"""
     travel(t, MERCHANT, 5000, "hero-ba-lao-again", 2, field_view(MAN))
+    t.world.wait_for(r'sent 116 script-action task-note key="Hỏi đường"')
+    t.await_state(t.hero, values("quest", ["mission-note Hỏi đường"]), "Hero's mission note")
 
 
 def back_to_town(t):
@@ -562,6 +591,7 @@ TOUR = [
     enter_world,
     mission_memory,
     things_in_the_core,
+    notebook,
     walk,
     chat,
     npc_dialog,

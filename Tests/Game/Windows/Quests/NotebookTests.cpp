@@ -125,6 +125,52 @@ TEST_F(Notebook, TreeRowsCarryTheNodesMissionsAndGuideEntries)
     Wait(1);
     EXPECT_EQ((std::vector<int>{-3, -4, -131, 0, 1, 2}), RowData(*pNote)) << "the activities node folds";
     EXPECT_EQ(tq::Tcvn3(u8"Hoạt Động"), Text(*pNote->GetHeading()));
+    pNote->WndProc(UIMSG_LIST_ITEM_DBLCLK, reinterpret_cast<std::uintptr_t>(pNote->GetTree()), 1);
+    Wait(1);
+    EXPECT_EQ(tq::Tcvn3(u8"Sự Kiện"), Text(*pNote->GetHeading())) << "the journal's heading";
+    pNote->GetTree()->GetItemText(1, sz, sizeof sz);
+    EXPECT_EQ("[+] " + tq::Tcvn3(u8"Nhật Ký"), sz);
+}
+
+TEST_F(Notebook, RewardSkillsTakeRowsOfEightUnderTheGuideText)
+{
+    WriteGameFile("settings\\QuestGuide.ini",
+                  "[Guide]\nGroupCount=1\nQuestCount=1\n[Group1]\ngroup_name=g\n[Quest1]\nquest_name=q\ngroup=g\n");
+    std::string quest = "[Quest]\nquest_name=q\nTitle=Q\nSteps=1\nStep1.Text=" + tq::Tcvn3(u8"Phần thưởng:  một thanh kiếm") +
+                        "\nRewardSkillCount=17\n";
+    for (int i = 1; i <= 17; ++i)
+        quest += "RewardSkill" + std::to_string(i) + "=" + std::to_string(100 + i) + "\n";
+    WriteGameFile("settings\\QuestGuide\\q.ini", quest);
+    core.SetText(tq::CoreShellSlot::GetSkillIcon, "\\spr\\skill.spr");
+    core.SetText(tq::CoreShellSlot::GetSkillName, "Skill");
+    KUiTaskNote* pNote = KUiTaskNote::OpenWindow();
+    ASSERT_NE(nullptr, pNote);
+    int nLeft = 0, nTop = 0, nWidth = 0, nHeight = 0;
+    pNote->GetGuideText()->GetPosition(&nLeft, &nTop);
+    pNote->GetGuideText()->GetSize(&nWidth, &nHeight);
+
+    pNote->ShowGuideEntry(1);
+    std::vector<std::string> shown;
+    for (int i = 0; i < TASK_NOTE_REWARD_ICONS; ++i)
+        if (pNote->GetRewardIcon(i)->IsVisible())
+        {
+            int x = 0, y = 0;
+            pNote->GetRewardIcon(i)->GetPosition(&x, &y);
+            shown.push_back(std::to_string(x - nLeft) + "," + std::to_string(y - nTop));
+        }
+    ASSERT_EQ(16u, shown.size()) << "sixteen of the seventeen";
+    EXPECT_EQ(std::to_string(0) + "," + std::to_string(nHeight - 80), shown[0]);
+    EXPECT_EQ(std::to_string(280) + "," + std::to_string(nHeight - 40), shown[15]);
+    int nShrunk = 0;
+    pNote->GetGuideText()->GetSize(&nWidth, &nShrunk);
+    EXPECT_EQ(nHeight - 80, nShrunk);
+    EXPECT_EQ((std::vector<std::string>{tq::Tcvn3(u8"Phần thưởng"), tq::Tcvn3(u8"một thanh kiếm"), " "}),
+              Lines(pNote->GetGuideText())) << "the reward word is a heading of its own";
+
+    pNote->ShowGuideEntry(0);
+    pNote->GetGuideText()->GetSize(&nWidth, &nShrunk);
+    EXPECT_EQ(nHeight, nShrunk);
+    EXPECT_FALSE(pNote->GetRewardIcon(0)->IsVisible());
 }
 
 TEST_F(Notebook, ViewDataGivesTheLimitsAndTheResetDay)

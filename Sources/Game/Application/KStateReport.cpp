@@ -15,6 +15,8 @@
 #include "GameDataCodes.h"
 #include "GameDataRecords.h"
 #include "Hud/KUiPlayerBar.h"
+#include "Items/KUiBreakItem.h"
+#include "Items/KUiItem.h"
 #include "KLogin.h"
 #include "KUiObject.h"
 #include "KUiSceneInfo.h"
@@ -98,6 +100,8 @@ const KShownWindow kWindows[] = {
     {"tasknote", &Shown<KUiTaskNote>},
     {"mission-note", &Shown<KUiMissionNote>},
     {"noti-quest", &Shown<UiNotiQuest>},
+    {"bag", &Shown<KUiItem>},
+    {"split", &Shown<KUiBreakItem>},
     {"mini-map", &Shown<KUiMiniMap>},
     {"text-input", &Shown<KUiGetString>},
 };

@@ -54,6 +54,18 @@ extern void (*g_pfnUiStopTitleMusic)();
 // The player's base information changed: the status window, while shown, takes the role's name
 // and world rank again (KUiStatus::UpdateBaseInfo); unset, nothing.
 extern void (*g_pfnUiUpdateStatusBaseInfo)();
+// The quest notice panel's newcomers' block when the game world is entered
+// (UiNotiQuest::ShowNewbieGuide); unset, nothing.
+extern void (*g_pfnUiShowNewbieGuide)();
+
+// The activities' view data (notification 86) goes to each filled entry: the quest notebook's
+// limits and reset days (KUiTaskNote::UpdateTaskValues) from every one, whatever its view name.
+struct KUiActivityViewHooks
+{
+    void (*pfnUpdateTaskValues)(const char* pszData);
+};
+
+extern KUiActivityViewHooks g_UiActivityViewHooks;
 
 // The mini map's mode: -1 no picture, 0 the small map, 5 every map window closed, others a large
 // map. A click on the world view ends the mini map's destination-flag mode.

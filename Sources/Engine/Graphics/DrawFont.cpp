@@ -178,10 +178,11 @@ const uint8_t* DecodedLevels(const unsigned char* glyph, size_t total, size_t ne
     return KeptGlyph(glyph, total, needed, true).levels.data();
 }
 
-// The rows of PreparePairs16 and PreparePairs32 of GlyphLanes512.h (the same bytes) for AVX2, once per
-// glyph and weights: each pixel's pair (32 - weight, weight), (32, 0) where nothing is drawn, and for
-// 32-bit canvases the pairs of each channel in the order of the unpacks, (0, 32) for the top byte.
-// Each row's drawn bits too.
+// The rows that GlyphLanes256 draws from at AVX2, once per glyph and weights. For 16-bit canvases 32
+// entries a row: each pixel's pair (32 - weight, weight), (32, 0) where nothing is drawn, then each
+// pixel's bits that the mix must keep from the canvas (the spare bit of 555 where nothing is drawn).
+// For 32-bit canvases the rows of GlyphLanes512::PreparePairs32: the pairs of each channel in the
+// order of the unpacks, (0, 32) for the top byte. Each row's drawn bits too.
 void PreparePairs16(const uint8_t* levels, int width, int count, const uint8_t (&weights)[8], uint16_t* pairs,
                     uint16_t* drawn)
 {
@@ -193,7 +194,8 @@ void PreparePairs16(const uint8_t* levels, int width, int count, const uint8_t (
             const uint8_t level = levels[row * width + i];
             const bool    lit   = i < width && !(level & kClear);
             const int     w     = weights[level & 7] & 31;
-            pairs[row * 16 + i] = static_cast<uint16_t>(lit ? (32 - w) | w << 8 : 32);
+            pairs[row * 32 + i]      = static_cast<uint16_t>(lit ? (32 - w) | w << 8 : 32);
+            pairs[row * 32 + 16 + i] = static_cast<uint16_t>(lit ? 0 : 0x8000);
             drawn[row] |= static_cast<uint16_t>(lit) << i;
         }
     }
@@ -228,13 +230,15 @@ void MixNarrowGlyph(const KDrawTarget& target, const KDrawNode& node, const KCli
 {
     const unsigned char* const glyph  = static_cast<const unsigned char*>(node.m_pBitmap);
     const uint32_t             colour = Widen565(static_cast<uint16_t>(node.m_nColor));
+    // The levels keep rows of their own forms: at AVX2 the weights' keys are 64 on.
+    const int rowsKey = wide ? key : key + 64;
     const auto draw = [&](const GlyphLanes512::KKeptRows& rows) {
         if constexpr (RedShift == 0)
-            return wide ? GlyphLanes512::DrawKept32(rows, target, node, clip, key, colour)
-                        : GlyphLanes256::DrawKept32(rows, target, node, clip, key, colour);
+            return wide ? GlyphLanes512::DrawKept32(rows, target, node, clip, rowsKey, colour)
+                        : GlyphLanes256::DrawKept32(rows, target, node, clip, rowsKey, colour);
         else
-            return wide ? GlyphLanes512::DrawKept16<RedShift>(rows, target, node, clip, key)
-                        : GlyphLanes256::DrawKept16<RedShift>(rows, target, node, clip, key);
+            return wide ? GlyphLanes512::DrawKept16<RedShift>(rows, target, node, clip, rowsKey)
+                        : GlyphLanes256::DrawKept16<RedShift>(rows, target, node, clip, rowsKey);
     };
     if (draw(Slot(glyph).rows))
         return;
@@ -258,16 +262,16 @@ void MixNarrowGlyph(const KDrawTarget& target, const KDrawNode& node, const KCli
         (wide ? GlyphLanes512::PreparePairs32 : PreparePairs32)(kept.levels.data(), node.m_nWidth,
                                                                 static_cast<int>(rows), weights, kept.pairs32.data(),
                                                                 kept.drawn.data());
-        kept.rows.prepared32 = key;
+        kept.rows.prepared32 = rowsKey;
     }
     else
     {
-        if (kept.pairs16.size() < rows * 16 + 32)
-            kept.pairs16.resize(rows * 16 + 32);
+        if (kept.pairs16.size() < rows * 32 + 32)
+            kept.pairs16.resize(rows * 32 + 32);
         (wide ? GlyphLanes512::PreparePairs16 : PreparePairs16)(kept.levels.data(), node.m_nWidth,
                                                                 static_cast<int>(rows), weights, kept.pairs16.data(),
                                                                 kept.drawn.data());
-        kept.rows.prepared16 = key;
+        kept.rows.prepared16 = rowsKey;
     }
     kept.rows = {kept.glyph,          node.m_nWidth,      node.m_nHeight,     static_cast<int>(rows),
                  kept.source.data(),  kept.source.size() / 64,
@@ -371,9 +375,10 @@ void MixGlyph32(const KDrawTarget& target, const KDrawNode& node, const KClipper
 template <class Weight>
 void DrawMixedGlyph(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip, int key, Weight weight)
 {
-    const bool wide = Wide();
+    const KProcessorLevel level = g_ProcessorLevel();
+    const bool            wide  = level == KProcessorLevel::Avx512;
     // Narrow glyphs from their kept rows at AVX-512 and at AVX2.
-    if ((wide || g_ProcessorLevel() == KProcessorLevel::Avx2) && node.m_nWidth <= 16)
+    if (level >= KProcessorLevel::Avx2 && node.m_nWidth <= 16)
     {
         if (target.nBitCount == 32 && clip.nLeft == 0)
             return MixNarrowGlyph<0>(target, node, clip, key, weight, wide);

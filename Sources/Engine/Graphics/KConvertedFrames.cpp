@@ -82,11 +82,18 @@ void ConvertPieces(const KDrawNode& node, int rows, std::vector<KFramePiece>& pi
             bool fill = true;
             for (int i = 0; i < n; ++i)
             {
-                colours.push_back(Entry<Pixel>(node.m_pPalette, runs[at + i]));
                 top  = std::max(top, static_cast<int>(runs[at + i]));
                 fill = fill && runs[at + i] == runs[at];
             }
-            pieces.push_back({column, n, static_cast<uint32_t>(colours.size() - n), alpha, fill});
+            // A piece of one colour keeps it in place of its pixels.
+            if (fill)
+                pieces.push_back({column, n, Entry<Pixel>(node.m_pPalette, runs[at]), alpha, 1});
+            else
+            {
+                pieces.push_back({column, n, static_cast<uint32_t>(colours.size()), alpha, 0});
+                for (int i = 0; i < n; ++i)
+                    colours.push_back(Entry<Pixel>(node.m_pPalette, runs[at + i]));
+            }
             reach[row]   = std::max(reach[row], at + n);
             entries[row] = top + 1;
         });
@@ -123,7 +130,7 @@ bool KConvertedFrames::Current(const KFrame& frame, const KDrawNode& node, int r
     const size_t entrySize = frame.bits == 32 ? 3 : 2;
     return SameAsKept(static_cast<const uint8_t*>(node.m_pBitmap), frame.source.data(), frame.reach[rows - 1]) &&
            SameAsKept(static_cast<const uint8_t*>(node.m_pPalette), frame.paletteBytes.data(),
-                     entrySize * static_cast<size_t>(frame.entries[rows - 1]));
+                      entrySize * static_cast<size_t>(frame.entries[rows - 1]));
 }
 
 bool KConvertedFrames::MakeRoom(size_t bytes)

@@ -10,9 +10,10 @@
 #include "KeptBytes.h"
 #include "PixelBlend.h"
 
-// The narrow glyphs (at most 16 pixels wide) of the AVX2 level, drawn from the rows kept for them as
-// at the AVX-512 level (GlyphLanes512::KKeptRows: each row's weight pairs and drawn bits): a 16-bit row
-// in one register, a 32-bit row in two, the same multiply-adds, and the pixels of the SSE2 forms. This
+// The narrow glyphs (at most 16 pixels wide) of the AVX2 level, drawn from the rows kept for them as at
+// the AVX-512 level (GlyphLanes512::KKeptRows, prepared in DrawFont.cpp: each row's weight pairs, for
+// 16-bit rows also the bits to keep from the canvas, and its drawn bits): a 16-bit row in one
+// register, a 32-bit row in two, the same multiply-adds, and the pixels of the SSE2 forms. This
 // level has no masked byte or word stores: rows cut short store whole pixel pairs with masked 32-bit
 // stores and their odd last pixel by itself. Only DrawFont.cpp includes this header; nothing here may
 // run below that level.
@@ -56,14 +57,7 @@ struct KMix16
     }
 };
 
-// The lanes whose bit is set: 16 16-bit lanes, or 8 32-bit lanes from the low byte.
-GLYPH_INLINE __m256i Lanes16(uint32_t bits)
-{
-    const __m256i each = _mm256_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384,
-                                           static_cast<short>(0x8000));
-    return _mm256_cmpeq_epi16(_mm256_and_si256(_mm256_set1_epi16(static_cast<short>(bits)), each), each);
-}
-
+// The 32-bit lanes whose bit is set, from the low byte.
 GLYPH_INLINE __m256i Lanes32(uint32_t bits)
 {
     const __m256i each = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
@@ -78,7 +72,7 @@ GLYPH_INLINE bool Current(const GlyphLanes512::KKeptRows& kept, int prepared, co
     const unsigned char* const glyph = static_cast<const unsigned char*>(node.m_pBitmap);
     return kept.glyph == glyph && prepared == key && kept.width == node.m_nWidth && kept.height == node.m_nHeight &&
            kept.rows >= clip.nTop + clip.nHeight &&
-           SameAsKept(glyph, kept.source, kept.blocks * 64 + static_cast<size_t>(kept.tail));
+           SameAsKeptShort(glyph, kept.source, kept.blocks * 64 + static_cast<size_t>(kept.tail));
 }
 
 // Mix16(d, k, weight) per pixel from the prepared rows (from the first visible one on): where the
@@ -97,12 +91,13 @@ GLYPH_INLINE void MixPairs16(unsigned char* first, ptrdiff_t pitch, const uint16
     for (int row = 0; row < count; ++row, first += pitch)
     {
         uint16_t* const d    = reinterpret_cast<uint16_t*>(first);
-        const __m256i   pair = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + row * 16));
+        const __m256i   pair = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + row * 32));
         const __m256i   dv   = Whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d))
                                      : _mm256_maskload_epi32(reinterpret_cast<const int*>(d), inRow);
         __m256i out = mix(dv, pair);
         if (RedShift == 10)
-            out = _mm256_blendv_epi8(dv, out, Lanes16(drawn[row] >> left));
+            out = _mm256_or_si256(out, _mm256_and_si256(
+                                           dv, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + row * 32 + 16))));
         if (Whole)
         {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), out);
@@ -111,7 +106,7 @@ GLYPH_INLINE void MixPairs16(unsigned char* first, ptrdiff_t pitch, const uint16
         _mm256_maskstore_epi32(reinterpret_cast<int*>(d), inRow, out);
         const int last = width - 1;
         if ((width & 1) && ((drawn[row] >> (left + last)) & 1))
-            d[last] = Mix16(d[last], k, from[row * 16 + last] >> 8, M);
+            d[last] = Mix16(d[last], k, from[row * 32 + last] >> 8, M);
     }
 }
 
@@ -126,7 +121,7 @@ inline bool DrawKept16(const GlyphLanes512::KKeptRows& kept, const KDrawTarget& 
     if (!GlyphLanes256::Current(kept, kept.prepared16, node, clip, key))
         return false;
     unsigned char* const  first = target.Row<unsigned char>(node.m_nY + clip.nTop) + (node.m_nX + clip.nLeft) * 2;
-    const uint16_t* const pairs = kept.pairs16 + clip.nTop * 16;
+    const uint16_t* const pairs = kept.pairs16 + clip.nTop * 32;
     const uint16_t* const drawn = kept.drawn + clip.nTop;
     const uint32_t        k     = static_cast<uint16_t>(node.m_nColor);
     if (clip.nLeft == 0 && clip.nWidth == 16)

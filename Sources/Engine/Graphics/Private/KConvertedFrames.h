@@ -7,14 +7,15 @@
 #include "DrawTarget.h"
 #include "EngineApi.h"
 
-// One run's part in one row of a converted frame, its pixels from colours[first] on.
+// One run's part in one row of a converted frame: its pixels from colours[first] on, or where every
+// pixel has the same colour (fill), that colour in `first`.
 struct KFramePiece
 {
     int      column;
     int      count;
     uint32_t first;
     uint8_t  alpha;   // the run's own alpha
-    uint8_t  fill;    // 1 where every pixel of the piece has the same colour
+    uint8_t  fill;
 };
 
 // A converted frame as the walks read it: the pieces of row r are pieces[rowFirst[r]] up to

@@ -14,7 +14,7 @@
 #pragma GCC push_options
 #pragma GCC target("avx2")
 
-inline bool SameAsKept(const uint8_t* now, const uint8_t* kept, size_t n)
+inline __attribute__((noinline)) bool SameAsKept(const uint8_t* now, const uint8_t* kept, size_t n)
 {
     const size_t kPage = 4096;
     const auto   same  = [&](size_t at) __attribute__((always_inline)) {
@@ -52,6 +52,20 @@ inline bool SameAsKept(const uint8_t* now, const uint8_t* kept, size_t n)
                 return false;
     }
     return true;
+}
+
+// The same inlined into AVX2 code, for the glyphs' bytes: most are 32 to 64 bytes in one page, two
+// steps.
+inline __attribute__((always_inline)) bool SameAsKeptShort(const uint8_t* now, const uint8_t* kept, size_t n)
+{
+    if (n < 32 || n > 64 || (reinterpret_cast<uintptr_t>(now) ^ reinterpret_cast<uintptr_t>(now + n - 1)) >= 4096)
+        return SameAsKept(now, kept, n);
+    const __m256i first = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(now)),
+                                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kept)));
+    const __m256i last  = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(now + n - 32)),
+                                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kept + n - 32)));
+    const __m256i differ = _mm256_or_si256(first, last);
+    return _mm256_testz_si256(differ, differ);
 }
 
 #pragma GCC pop_options

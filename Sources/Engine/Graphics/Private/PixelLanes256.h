@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include <immintrin.h>
 
@@ -99,39 +100,72 @@ LANES_INLINE void Fill(Pixel* d, Pixel c, int n)
             d[i] = c;
 }
 
-// The pixels of a piece as they are.
+// A piece's own pixels, or its one colour, as Blend reads them.
 template <class Pixel>
-LANES_INLINE void Put(Pixel* d, const Pixel* s, int n, bool fill)
+struct KPixels
 {
-    if (fill)
-        Fill(d, s[0], n);
-    else
-        Copy(d, s, n);
-}
+    const Pixel* s;
+    LANES_INLINE __m256i At(int i) const { return Load(s + i); }
+    LANES_INLINE __m256i Masked(__m256i lanes) const
+    {
+        return _mm256_maskload_epi32(reinterpret_cast<const int*>(s), lanes);
+    }
+    LANES_INLINE Pixel One(int i) const { return s[i]; }
+};
 
-// shade(destination lanes, source lanes) over n pixels, one register a step: the last step, moved
-// back to end with the piece, is worked out from the canvas as it was before the others are stored,
-// so no pixel is blended twice. Pieces shorter than a register go through masked loads and stores
-// of 32-bit lanes; a 16-bit piece's odd last pixel through one(destination pixel, source pixel).
-template <class Pixel, class Shade, class One>
-LANES_INLINE void Blend(Pixel* d, const Pixel* s, int n, Shade shade, One one)
+template <class Pixel>
+struct KColour
+{
+    Pixel   c;
+    __m256i lanes;
+    explicit KColour(Pixel colour)
+        : c(colour), lanes(sizeof(Pixel) == 2 ? _mm256_set1_epi16(static_cast<short>(colour))
+                                              : _mm256_set1_epi32(static_cast<int>(colour)))
+    {
+    }
+    LANES_INLINE __m256i At(int) const { return lanes; }
+    LANES_INLINE __m256i Masked(__m256i) const { return lanes; }
+    LANES_INLINE Pixel One(int) const { return c; }
+};
+
+// shade(destination lanes, source lanes) over n pixels, one register a step, in order: the last step,
+// moved back to end with the piece, is worked out from the canvas as it was before the step before it
+// is stored, so no pixel is blended twice. Pieces shorter than a register go through masked loads and
+// stores of 32-bit lanes; a 16-bit piece's odd last pixel through one(destination pixel, source pixel).
+template <class Pixel, class Source, class Shade, class One>
+LANES_INLINE void Blend(Pixel* d, const Source& s, int n, Shade shade, One one)
 {
     constexpr int kLanes = 32 / sizeof(Pixel);
     if (n >= kLanes)
     {
-        const __m256i last = shade(Load(d + n - kLanes), Load(s + n - kLanes));
-        for (int i = 0; i < n - kLanes; i += kLanes)
-            Store(d + i, shade(Load(d + i), Load(s + i)));
+        int i = 0;
+        for (; i + 2 * kLanes <= n; i += kLanes)
+            Store(d + i, shade(Load(d + i), s.At(i)));
+        const __m256i last = shade(Load(d + n - kLanes), s.At(n - kLanes));
+        if (i < n - kLanes)
+            Store(d + i, shade(Load(d + i), s.At(i)));
         Store(d + n - kLanes, last);
         return;
     }
-    const int     words = n * static_cast<int>(sizeof(Pixel)) / 4;
-    const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(words), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    int* const       to   = reinterpret_cast<int*>(d);
-    const int* const from = reinterpret_cast<const int*>(s);
-    _mm256_maskstore_epi32(to, lanes, shade(_mm256_maskload_epi32(to, lanes), _mm256_maskload_epi32(from, lanes)));
+    const int words = n * static_cast<int>(sizeof(Pixel)) / 4;
+    if (words > 0)
+    {
+        const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(words), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        int* const    to    = reinterpret_cast<int*>(d);
+        _mm256_maskstore_epi32(to, lanes, shade(_mm256_maskload_epi32(to, lanes), s.Masked(lanes)));
+    }
     if (sizeof(Pixel) == 2 && (n & 1))
-        d[n - 1] = one(d[n - 1], s[n - 1]);
+        d[n - 1] = one(d[n - 1], s.One(n - 1));
+}
+
+// blend(source) for a piece of its own pixels s, or of one colour c.
+template <class Pixel, class Blended>
+LANES_INLINE void ForSource(const Pixel* s, Pixel c, bool fill, Blended blend)
+{
+    if (fill)
+        blend(KColour<Pixel>(c));
+    else
+        blend(KPixels<Pixel>{s});
 }
 
 // The 16-bit blend of PixelLanes.h (KMask16, Side16, Join16) on 16 pixels.
@@ -186,10 +220,11 @@ LANES_INLINE __m256i Mix32(__m256i d, __m256i s, __m256i wd, __m256i ws)
                            _mm256_set1_epi32(static_cast<int>(0xFF000000)));
 }
 
-// Hands each visible part of the converted frame's pieces to shade(destination, its pixels, n, alpha,
-// fill), the piece's alpha scaled by the overall alpha g as the run walk does; the frame is converted
-// down to the clip's last row.
-template <class Pixel, class Shade>
+// Hands each visible part of the converted frame's pieces to shade(destination, its pixels, its one
+// colour, fill, n, alpha): a piece of one colour has no pixels of its own. The piece's alpha is scaled
+// by the overall alpha g as the run walk does; the frame is converted down to the clip's last row.
+// Frames not cut on either side skip the pieces' clipping. kReads: the shade reads the canvas.
+template <bool kReads, class Pixel, class Shade>
 LANES_INLINE void WalkPieces(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip, int g,
                              const KConvertedFrame& frame, Shade shade)
 {
@@ -197,20 +232,47 @@ LANES_INLINE void WalkPieces(const KDrawTarget& target, const KDrawNode& node, c
     const int          left    = clip.nLeft;
     const int          right   = clip.nLeft + clip.nWidth;
     const int          bottom  = clip.nTop + clip.nHeight < node.m_nHeight ? clip.nTop + clip.nHeight : node.m_nHeight;
-    for (int row = clip.nTop; row < bottom; ++row)
-    {
-        Pixel* const line = target.Row<Pixel>(node.m_nY + row) + node.m_nX;
-        const KFramePiece* const end = frame.pieces + frame.rowFirst[row + 1];
-        for (const KFramePiece* piece = frame.pieces + frame.rowFirst[row]; piece < end; ++piece)
+    const auto rows = [&](auto whole) __attribute__((always_inline)) {
+        for (int row = clip.nTop; row < bottom; ++row)
         {
-            const int from = piece->column > left ? piece->column : left;
-            const int to   = piece->column + piece->count < right ? piece->column + piece->count : right;
-            if (from >= to)
-                continue;
-            const uint32_t a = g < 254 ? (piece->alpha * static_cast<uint32_t>(g)) >> 8 : piece->alpha;
-            shade(line + from, colours + piece->first + (from - piece->column), to - from, a, piece->fill != 0);
+            Pixel* const line = target.Row<Pixel>(node.m_nY + row) + node.m_nX;
+            // The canvas row below is asked for now: rows lie a pitch apart, and the start of each
+            // would otherwise wait on memory.
+            if (kReads && row + 1 < bottom)
+                for (int x = left; x < right; x += 64 / static_cast<int>(sizeof(Pixel)))
+                    _mm_prefetch(reinterpret_cast<const char*>(line) + target.nPitch + x * sizeof(Pixel), _MM_HINT_T0);
+            const KFramePiece* const end = frame.pieces + frame.rowFirst[row + 1];
+            for (const KFramePiece* piece = frame.pieces + frame.rowFirst[row]; piece < end; ++piece)
+            {
+                int from = piece->column, to = piece->column + piece->count;
+                if (!whole)
+                {
+                    from = from > left ? from : left;
+                    to   = to < right ? to : right;
+                    if (from >= to)
+                        continue;
+                }
+                const uint32_t a    = g < 254 ? (piece->alpha * static_cast<uint32_t>(g)) >> 8 : piece->alpha;
+                const bool     fill = piece->fill != 0;
+                shade(line + from, colours + (fill ? 0 : piece->first + (from - piece->column)),
+                      static_cast<Pixel>(piece->first), fill, to - from, a);
+            }
         }
-    }
+    };
+    if (left == 0 && right == node.m_nWidth)
+        rows(std::true_type());
+    else
+        rows(std::false_type());
+}
+
+// The pixels of a piece as they are.
+template <class Pixel>
+LANES_INLINE void Put(Pixel* d, const Pixel* s, Pixel c, bool fill, int n)
+{
+    if (fill)
+        Fill(d, c, n);
+    else
+        Copy(d, s, n);
 }
 
 // The sprite walks the routines call, a whole sprite in one call at this level.
@@ -218,9 +280,9 @@ template <class Pixel>
 inline __attribute__((flatten)) void PlainSprite(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip,
                                                  int g, const KConvertedFrame& frame)
 {
-    WalkPieces<Pixel>(target, node, clip, g, frame,
-                      [](Pixel* d, const Pixel* s, int n, uint32_t, bool fill)
-                          __attribute__((always_inline)) { Put(d, s, n, fill); });
+    WalkPieces<false, Pixel>(target, node, clip, g, frame,
+                      [](Pixel* d, const Pixel* s, Pixel c, bool fill, int n, uint32_t)
+                          __attribute__((always_inline)) { Put(d, s, c, fill, n); });
 }
 
 // Runs of alpha 255 as they are, the others mix16(d, s, alpha >> 3); 565's or 555's blend mask.
@@ -229,34 +291,40 @@ inline __attribute__((flatten)) void AlphaSprite16(const KDrawTarget& target, co
                                                    uint32_t M)
 {
     const KMask mask = Mask16<5>(M);
-    const auto piece = [&](uint16_t* d, const uint16_t* s, int n, uint32_t a, bool fill) __attribute__((always_inline)) {
+    const auto piece = [&](uint16_t* d, const uint16_t* s, uint16_t c, bool fill, int n, uint32_t a)
+                           __attribute__((always_inline)) {
         if (a == 255)
-            return Put(d, s, n, fill);
+            return Put(d, s, c, fill, n);
         const uint32_t L  = a >> 3;
         const __m256i  wd = _mm256_set1_epi16(static_cast<short>(32 - L));
         const __m256i  ws = _mm256_set1_epi16(static_cast<short>(L));
-        Blend(
-            d, s, n,
-            [&](__m256i dv, __m256i sv) { return Join16<5>(Side16<5>(dv, wd, mask), Side16<5>(sv, ws, mask), mask); },
-            [&](uint16_t p, uint16_t c) { return Mix16(p, c, L, M); });
+        ForSource(s, c, fill, [&](const auto& source) __attribute__((always_inline)) {
+            Blend(
+                d, source, n,
+                [&](__m256i dv, __m256i sv) { return Join16<5>(Side16<5>(dv, wd, mask), Side16<5>(sv, ws, mask), mask); },
+                [&](uint16_t p, uint16_t k) { return Mix16(p, k, L, M); });
+        });
     };
-    WalkPieces<uint16_t>(target, node, clip, g, frame, piece);
+    WalkPieces<true, uint16_t>(target, node, clip, g, frame, piece);
 }
 
 // Runs of alpha 255 as they are, the others sprite32(d, s, alpha).
 inline __attribute__((flatten)) void AlphaSprite32(const KDrawTarget& target, const KDrawNode& node,
                                                    const KClipper& clip, int g, const KConvertedFrame& frame)
 {
-    const auto piece = [&](uint32_t* d, const uint32_t* s, int n, uint32_t a, bool fill) __attribute__((always_inline)) {
+    const auto piece = [&](uint32_t* d, const uint32_t* s, uint32_t c, bool fill, int n, uint32_t a)
+                           __attribute__((always_inline)) {
         if (a >= 255)
-            return Put(d, s, n, fill);
+            return Put(d, s, c, fill, n);
         const __m256i wd = _mm256_set1_epi16(static_cast<short>(255 - a));
         const __m256i ws = _mm256_set1_epi16(static_cast<short>(a));
-        Blend(
-            d, s, n, [&](__m256i dv, __m256i sv) { return Mix32<8>(dv, sv, wd, ws); },
-            [&](uint32_t p, uint32_t c) { return Sprite32(p, c, a); });
+        ForSource(s, c, fill, [&](const auto& source) __attribute__((always_inline)) {
+            Blend(
+                d, source, n, [&](__m256i dv, __m256i sv) { return Mix32<8>(dv, sv, wd, ws); },
+                [&](uint32_t p, uint32_t k) { return Sprite32(p, k, a); });
+        });
     };
-    WalkPieces<uint32_t>(target, node, clip, g, frame, piece);
+    WalkPieces<true, uint32_t>(target, node, clip, g, frame, piece);
 }
 
 #undef LANES_INLINE

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <string>
 
-#include "CoreFrameTime.h"
-#include "CoreGlobals.h"
+#include "Start/CoreFrameTime.h"
+#include "Start/CoreGlobals.h"
 #include "FakeClock.h"
 #include "FakeNetClient.h"
 #include "FencedBuffer.h"

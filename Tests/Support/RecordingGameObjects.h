@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "CoreDrawGameObject.h"
-#include "CoreGlobals.h"
+#include "Scene/CoreDrawGameObject.h"
+#include "Start/CoreGlobals.h"
 #include "iRepresentShell.h"
 
 namespace tq

@@ -8,23 +8,24 @@
 
 #include "AppShells.h"
 #include "CChatFilter.h"
-#include "ChatWindowHooks.h"
+#include "Chat/ChatWindowHooks.h"
 #include "ClientDiagnostics.h"
 #include "CoreOperations.h"
-#include "DialogWindowHooks.h"
+#include "Dialogs/DialogWindowHooks.h"
 #include "FilePath.h"
-#include "HudWindowHooks.h"
+#include "Hud/HudWindowHooks.h"
 #include "KClientCallback.h"
 #include "KControllerLink.h"
 #include "KInlinePicSink.h"
 #include "KRenderFpsConfig.h"
 #include "KRepresentShell2.h"
 #include "LaunchGlobals.h"
-#include "LoginScreenHooks.h"
-#include "LoginWindowHooks.h"
+#include "Login/LoginScreenHooks.h"
+#include "Login/LoginWindowHooks.h"
 #include "NetConnectAgent.h"
 #include "NetHooks.h"
-#include "OptionWindowHooks.h"
+#include "Options/OptionWindowHooks.h"
+#include "Quests/QuestWindowHooks.h"
 #include "ScreenShot.h"
 #include "StartupError.h"
 #include "TrayIcon.h"
@@ -128,6 +129,7 @@ int KMyApp::GameInit(int nWidth, int nHeight, int nParam)
     g_RegisterChatWindows();
     g_RegisterHudWindows();
     g_RegisterDialogWindows();
+    g_RegisterQuestWindows();
     g_DiagPrint("UiInit BEGIN");
     const int bUi = UiInit();
     g_DiagPrint("UiInit END result=%d", bUi);
@@ -209,8 +211,10 @@ void KMyApp::WatchGameLink()
     const unsigned uReference = g_nLinkAliveTick ? g_nLinkAliveTick : pWatch->uConnectTime;
     if (uNow - uReference < kSilentLinkMs)
         return;
-    if (!g_pCoreShell || g_pCoreShell->GetPlayerNpcFlag() == 0)
-        g_NetConnectAgent.ForceDisconnect();
+    if (g_pCoreShell && g_pCoreShell->GetPlayerNpcFlag() != 0)
+        return;
+    g_DiagPrint("The game link was silent for %u ms: it closes", uNow - pWatch->uLastReceiveTime);
+    g_NetConnectAgent.ForceDisconnect();
 }
 
 bool KMyApp::RunLogicFrames(unsigned long uElapsed)

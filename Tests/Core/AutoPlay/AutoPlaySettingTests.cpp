@@ -7,13 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "../Skills/SkillsTest.h"
+#include "../Skill/Skills/SkillsTest.h"
 #include "AutoPlay/KAutoPlay.h"
 #include "AutoPlaySettingIds.h"
 #include "CoreNotify.h"
 #include "Item/MagicAttribName.h"
-#include "KCoreShell.h"
-#include "KPlayer.h"
+#include "Shell/KCoreShell.h"
+#include "Player/KPlayer.h"
 
 namespace
 {

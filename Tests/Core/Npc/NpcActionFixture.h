@@ -8,13 +8,13 @@
 #include <random>
 #include <utility>
 
-#include "CoreGlobals.h"
-#include "CoreSettings.h"
+#include "Start/CoreGlobals.h"
+#include "Start/CoreSettings.h"
 #include "FakeNetClient.h"
-#include "KNpcSet.h"
-#include "KNpc.h"
-#include "KNpcTemplate.h"
-#include "KPlayerSet.h"
+#include "Npc/KNpcSet.h"
+#include "Npc/KNpc.h"
+#include "Npc/KNpcTemplate.h"
+#include "Player/KPlayerSet.h"
 #include "Protocol/ClientMessages.h"
 #include "WorldTest.h"
 

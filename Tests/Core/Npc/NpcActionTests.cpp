@@ -3,9 +3,9 @@
 #include <functional>
 #include <string>
 
-#include "CoreFrameTime.h"
+#include "Start/CoreFrameTime.h"
 #include "FakeClock.h"
-#include "KWorldMsgNode.h"
+#include "World/KWorldMsgNode.h"
 #include "MessageBuilder.h"
 #include "NpcActionFixture.h"
 #include "OutputCapture.h"

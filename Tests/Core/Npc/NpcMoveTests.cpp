@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "CoreMath.h"
-#include "KNpcSet.h"
+#include "Npc/KNpcSet.h"
 #include "MessageBuilder.h"
 #include "NpcActionFixture.h"
 #include "ScenePlaceRestart.h"

@@ -6,7 +6,7 @@
 
 #include "GameTime.h"
 #include "Item/MagicAttribName.h"
-#include "KNpc.h"
+#include "Npc/KNpc.h"
 #include "TestSupport.h"
 
 namespace

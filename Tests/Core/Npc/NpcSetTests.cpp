@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "CoreSettings.h"
-#include "KNpc.h"
-#include "KNpcSet.h"
-#include "KNpcTemplate.h"
-#include "KPlayer.h"
-#include "KSubWorld.h"
-#include "KSubWorldSet.h"
+#include "Start/CoreSettings.h"
+#include "Npc/KNpc.h"
+#include "Npc/KNpcSet.h"
+#include "Npc/KNpcTemplate.h"
+#include "Player/KPlayer.h"
+#include "World/KSubWorld.h"
+#include "World/KSubWorldSet.h"
 #include "OutputCapture.h"
 #include "Scene/KScenePlaceC.h"
 #include "ScenePlaceRestart.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "CoreSettings.h"
-#include "KNpcTemplate.h"
+#include "Start/CoreSettings.h"
+#include "Npc/KNpcTemplate.h"
 #include "LooseGameFolder.h"
 
 // NPC settings tables of a test's own in a scratch game folder; the tables and the template cache

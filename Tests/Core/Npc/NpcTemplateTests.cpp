@@ -5,8 +5,8 @@
 #include <string>
 
 #include "GameFolder.h"
-#include "KNpc.h"
-#include "KNpcSet.h"
+#include "Npc/KNpc.h"
+#include "Npc/KNpcSet.h"
 #include "NpcTables.h"
 #include "Npc/KNpcResList.h"
 #include "OutputCapture.h"

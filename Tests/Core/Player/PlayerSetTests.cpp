@@ -6,8 +6,8 @@
 
 #include "GameFolder.h"
 #include "KIniFile.h"
-#include "KPlayer.h"
-#include "KPlayerSet.h"
+#include "Player/KPlayer.h"
+#include "Player/KPlayerSet.h"
 #include "LooseGameFolder.h"
 
 namespace

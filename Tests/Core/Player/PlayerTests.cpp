@@ -7,7 +7,7 @@
 #include "CoreNotify.h"
 #include "CoreOperations.h"
 #include "FileNameId.h"
-#include "KPlayerSet.h"
+#include "Player/KPlayerSet.h"
 #include "KUiObject.h"
 #include "KUiSystemMessage.h"
 #include "ProtocolTest.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "CoreGlobals.h"
+#include "Start/CoreGlobals.h"
 #include "CoreNotify.h"
 #include "GameFolder.h"
 #include "JpgImage.h"
-#include "KTeam.h"
+#include "Player/KTeam.h"
 #include "RecordingClientCallback.h"
 #include "RecordingRepresentShell.h"
 #include "Scene/KScenePlaceC.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "WorldTest.h"
-#include "CoreGlobals.h"
+#include "Start/CoreGlobals.h"
 #include "CoreNotify.h"
-#include "KSubWorldSet.h"
+#include "World/KSubWorldSet.h"
 #include "LooseGameFolder.h"
 #include "RecordingClientCallback.h"
 #include "RecordingRepresentShell.h"

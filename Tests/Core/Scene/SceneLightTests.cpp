@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "DrawingOrder.h"
-#include "KNpc.h"
-#include "KPlayer.h"
+#include "Npc/KNpc.h"
+#include "Player/KPlayer.h"
 #include "RecordingGameObjects.h"
 #include "Scene/KLightBase.h"
 #include "SceneFixture.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "CoreDisplayOptions.h"
+#include "Start/CoreDisplayOptions.h"
 #include "CoreNotify.h"
 #include "CoreOperations.h"
 #include "DrawingOrder.h"

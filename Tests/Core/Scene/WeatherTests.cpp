@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "CoreSoundCache.h"
-#include "KOption.h"
+#include "Start/CoreSoundCache.h"
+#include "Start/KOption.h"
 #include "LooseGameFolder.h"
 #include "MessageBuilder.h"
 #include "RecordingSound.h"

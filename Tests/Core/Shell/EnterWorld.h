@@ -10,7 +10,7 @@
 #include <string>
 
 #include "FencedBuffer.h"
-#include "KNpc.h"
+#include "Npc/KNpc.h"
 #include "MessageBuilder.h"
 #include "iCoreShell.h"
 

@@ -6,10 +6,10 @@
 
 #include <vector>
 
-#include "CoreDrawGameObject.h"
+#include "Scene/CoreDrawGameObject.h"
 #include "Item/KItem.h"
-#include "KCoreShell.h"
-#include "KSubWorld.h"
+#include "Shell/KCoreShell.h"
+#include "World/KSubWorld.h"
 #include "KUiObject.h"
 #include "ProtocolTest.h"
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "CoreGlobals.h"
+#include "Start/CoreGlobals.h"
 #include "GameFolder.h"
-#include "KNpc.h"
-#include "KPlayer.h"
+#include "Npc/KNpc.h"
+#include "Player/KPlayer.h"
 #include "Npc/KFigurePreviews.h"
 #include "Npc/KNpcResList.h"
 #include "PreviewRecords.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "CoreOperations.h"
-#include "KCoreShell.h"
-#include "KSubWorld.h"
-#include "KSubWorldSet.h"
+#include "Shell/KCoreShell.h"
+#include "World/KSubWorld.h"
+#include "World/KSubWorldSet.h"
 #include "KUiPlayerBaseInfo.h"
 #include "KUiSceneInfo.h"
 #include "ProtocolTest.h"
@@ -52,6 +52,21 @@ TEST_F(ShellScene, ThePlaceRecordTakesTheMinuteOfTheDayAndThePlaceValues)
     EXPECT_EQ(info.nPriceRate, 12);
     EXPECT_EQ(info.szOccupation[sizeof(info.szOccupation) - 1], 0);
     std::memset(World().m_nPlaceValues, 0, sizeof(World().m_nPlaceValues));
+}
+
+TEST_F(ShellScene, ThePlaceRecordHasTheViewsFocusAndThePlaceMapHeadNoPosition)
+{
+    KUiSceneInfo place, head;
+    std::memset(&head, 0x55, sizeof(head));
+    g_CoreShell.SceneOperation(SOP_PLACE_INFO, &place, 0);
+    EXPECT_EQ(g_CoreShell.SceneOperation(SOP_PLACE_MAP_HEAD, &head, 0), 0);
+    EXPECT_NE(place.nX, 0);
+    EXPECT_NE(place.nY, 0);
+    EXPECT_EQ(head.nX, 0);
+    EXPECT_EQ(head.nY, 0);
+    EXPECT_EQ(head.nPlaceId, place.nPlaceId);
+    EXPECT_STREQ(head.szPlaceName, place.szPlaceName);
+    EXPECT_EQ(head.nMinuteOfDay, place.nMinuteOfDay);
 }
 
 TEST_F(ShellScene, TheBaseInfoOfThePlayer)

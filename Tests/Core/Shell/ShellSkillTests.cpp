@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "CoreNotify.h"
-#include "CoreSettings.h"
-#include "KCoreShell.h"
-#include "KFactionTable.h"
-#include "KNpcSet.h"
+#include "Start/CoreSettings.h"
+#include "Shell/KCoreShell.h"
+#include "Start/KFactionTable.h"
+#include "Npc/KNpcSet.h"
 #include "KUiSystemMessage.h"
 #include "MessageBuilder.h"
 #include "ProtocolTest.h"

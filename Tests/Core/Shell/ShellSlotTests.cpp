@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "CoreAdjustColor.h"
+#include "Start/CoreAdjustColor.h"
 #include "CoreOperations.h"
-#include "CoreSettings.h"
-#include "CoreStartup.h"
-#include "KCoreShell.h"
-#include "KMissle.h"
+#include "Start/CoreSettings.h"
+#include "Start/CoreStartup.h"
+#include "Shell/KCoreShell.h"
+#include "Missile/KMissle.h"
 #include "KUiNpcRef.h"
 #include "KUiObject.h"
 #include "LooseGameFolder.h"
@@ -26,8 +26,8 @@
 #include "Item/KItemSet.h"
 #include "Protocol/KCoreProtocol.h"
 // Last: they bring the Windows headers, whose text macros would rename the renderer's calls.
-#include "KOption.h"
-#include "KSubWorldSet.h"
+#include "Start/KOption.h"
+#include "World/KSubWorldSet.h"
 #include "RecordingMusic.h"
 
 namespace

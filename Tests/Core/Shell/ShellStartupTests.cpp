@@ -10,18 +10,18 @@
 
 #include "ChildTest.h"
 #include "EnterWorld.h"
-#include "CoreAdjustColor.h"
-#include "CoreGlobals.h"
+#include "Start/CoreAdjustColor.h"
+#include "Start/CoreGlobals.h"
 #include "CoreOperations.h"
-#include "CoreSettings.h"
+#include "Start/CoreSettings.h"
 #include "FakeNetClient.h"
 #include "FilePath.h"
 #include "GameFolder.h"
-#include "KCoreShell.h"
-#include "KMissle.h"
-#include "KNpc.h"
-#include "KPlayer.h"
-#include "KSubWorld.h"
+#include "Shell/KCoreShell.h"
+#include "Missile/KMissle.h"
+#include "Npc/KNpc.h"
+#include "Player/KPlayer.h"
+#include "World/KSubWorld.h"
 #include "LooseGameFolder.h"
 #include "OutputCapture.h"
 #include "RecordingClientCallback.h"
@@ -55,6 +55,7 @@ const std::vector<std::string> kStartupLines = {
     "Load NpcS.txt\n",
     "Init MapTraffic.ini\n",
     "Init MaskRes.txt\n",
+    "Init GoldToken.txt\n",
     "Init GameSetting.ini\n",
     "Init SkillSetting\n",
     "Init NpcSetting\n",
@@ -209,6 +210,8 @@ TQ_CHILD_TEST_F(StartupOnEmptyFolder, Child)
         "Can not load g_MapTraffic: \\settings\\MapTraffic.ini",
         "Init MaskRes.txt\n",
         "Can not load g_MaskChangeRes: \\settings\\item\\MaskRes.txt",
+        "Init GoldToken.txt\n",
+        "Can not load g_GoldTokens: \\settings\\item\\GoldToken.txt",
         "Init GameSetting.ini\n",
         "Can not load g_GameSetting: \\settings\\GameSetting.ini",
         "Init SkillSetting\n",

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "KCoreShell.h"
-#include "KPlayer.h"
+#include "Shell/KCoreShell.h"
+#include "Player/KPlayer.h"
 #include "ProtocolTest.h"
 #include "ScenePlaceRestart.h"
 #include "Scene/KScenePlaceC.h"

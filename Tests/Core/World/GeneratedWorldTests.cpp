@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "GameFolder.h"
-#include "KRegionFile.h"
+#include "World/KRegionFile.h"
 #include "TextBytes.h"
 #include "WorldTest.h"
 

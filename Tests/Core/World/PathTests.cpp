@@ -1,8 +1,8 @@
 #include <algorithm>
 
-#include "CoreFrameTime.h"
+#include "Start/CoreFrameTime.h"
 #include "CoreMath.h"
-#include "CoreGlobals.h"
+#include "Start/CoreGlobals.h"
 #include "FakeClock.h"
 #include "RecordingRepresentShell.h"
 #include "WorldTest.h"

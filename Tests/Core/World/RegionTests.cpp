@@ -1,5 +1,5 @@
 #include "FencedBuffer.h"
-#include "KRegionFile.h"
+#include "World/KRegionFile.h"
 #include "OutputCapture.h"
 #include "RegionFiles.h"
 #include "WorldTest.h"

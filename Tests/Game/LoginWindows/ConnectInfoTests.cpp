@@ -1,6 +1,6 @@
 #include "LoginWindowsFixture.h"
 
-#include "KUiConnectInfo.h"
+#include "Login/KUiConnectInfo.h"
 #include "TextBytes.h"
 #include "UiMessages.h"
 

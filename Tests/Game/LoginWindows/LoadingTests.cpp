@@ -6,7 +6,7 @@
 #include "CoreOperations.h"
 #include "KClientCallback.h"
 #include "UiShellWindows.h"
-#include "KUiProgressBarLoading.h"
+#include "Login/KUiProgressBarLoading.h"
 #include "UiMessages.h"
 
 namespace

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "KUiLogin.h"
+#include "Login/KUiLogin.h"
 #include "RegistrationService.h"
 #include "TextBytes.h"
 

@@ -1,6 +1,10 @@
 #include "LinkHarness.h"
 #include "LoopbackServer.h"
 
+#include "ClientDiagnostics.h"
+#include "OutputCapture.h"
+#include "TestSupport.h"
+
 #include <windows.h>
 
 using tq::Bytes;
@@ -161,6 +165,25 @@ TEST_F(ConnectedLink, AFrameShorterThanThreeBytesClosesTheLink)
     EXPECT_TRUE(server.WaitForClientClose());
 }
 
+TEST_F(ConnectedLink, TheDiagnosticsNameWhyTheClientClosedALink)
+{
+    tq::Restore<bool> diagnostics(g_bDiagnostics);
+    g_bDiagnostics = true;
+    std::string log;
+    {
+        OutputCapture output(1);
+        ASSERT_TRUE(server.Send(Bytes({0x02, 0x00})));
+        EXPECT_TRUE(link.TakeUntilClosed());
+        LoopbackServer refusing(LoopbackServer::Hello(0x21));
+        TestLink other;
+        EXPECT_EQ(E_FAIL, other.Connect(refusing.Port()));
+        log = output.Text();
+    }
+    const std::string server = "127.0.0.1:" + std::to_string(this->server.Port());
+    EXPECT_NE(std::string::npos, log.find("Link " + server + " closed: invalid_frame (error 0)")) << log;
+    EXPECT_NE(std::string::npos, log.find("closed: connect_or_handshake_failed")) << log;
+}
+
 TEST_F(ConnectedLink, FramesTooLongForTheBuffersCloseTheLink)
 {
     // The frame buffers of a link are 0x3000 bytes unless the factory was told otherwise.
@@ -217,6 +240,28 @@ TEST_F(ConnectedLink, SendsPayloadsThatFitOneSocketBuffer)
     length = 1;
     EXPECT_EQ(S_OK, link->SendPacket("Z", &length));
     EXPECT_EQ(LoopbackServer::Frame("Z"), server.Receive(3));
+}
+
+TEST(NetworkSend, AFrameWithoutRoomFailsAtTheSendTimeoutTheFileHasThen)
+{
+    // The peer never reads, so the socket's buffers fill and a send has to wait for room. The
+    // limit is the file's at the send, not at the connect.
+    tq::TimeoutsFile timeouts("SendTimeoutMs=60000\r\n");
+    LoopbackServer server;
+    TestLink link;
+    ASSERT_EQ(S_OK, link.Connect(server.Port()));
+    timeouts.Rewrite("SendTimeoutMs=200\r\n");
+    const std::string payload(3070, 's');
+    const unsigned int length = 3070;
+    const auto start = std::chrono::steady_clock::now();
+    HRESULT sent = S_OK;
+    for (int frames = 0; frames < 100000 && sent == S_OK; ++frames)
+        sent = link->SendPacket(payload.data(), &length);
+    EXPECT_EQ(E_FAIL, sent);
+    EXPECT_EQ("send_failed", link.CloseReason());
+    EXPECT_EQ(WSAETIMEDOUT, link.CloseError());
+    EXPECT_LT(Milliseconds(start), 30000ul) << "the send waited for the limit the file had at the connect";
+    EXPECT_TRUE(link.events.WaitFor(CLIENT_EVENT_CLOSED, 1));
 }
 
 TEST_F(ConnectedLink, AGracefulCloseOfThePeerGivesOneClosedEvent)
@@ -321,4 +366,21 @@ TEST(NetworkReceive, FramesFillTheWholeBufferOfTheFactorysSize)
     ASSERT_TRUE(server.Send(LoopbackServer::Frame(payload)));
     EXPECT_EQ(payload, link.WaitForPacket());
     EXPECT_EQ(0, link.events.Count(CLIENT_EVENT_CLOSED));
+}
+
+TEST(NetworkReceive, FramesKeepPassingASmallBufferWhileEarlierOnesAreTaken)
+{
+    // Frame buffers of 4096 bytes: once the first frame is taken, the rest of the second and the
+    // whole third fit only where the taken frame was.
+    LoopbackServer server;
+    TestLink link(4096);
+    ASSERT_EQ(S_OK, link.Connect(server.Port()));
+    const std::string x(1998, 'x'), y(1998, 'y'), z(1998, 'z');
+    const std::string second = LoopbackServer::Frame(y);
+    ASSERT_TRUE(server.Send(LoopbackServer::Frame(x) + second.substr(0, 1000)));
+    EXPECT_EQ(x, link.WaitForPacket());
+    ASSERT_TRUE(server.Send(second.substr(1000) + LoopbackServer::Frame(z)));
+    EXPECT_EQ(y, link.WaitForPacket());
+    EXPECT_EQ(z, link.WaitForPacket());
+    EXPECT_EQ(0, link.events.Count(CLIENT_EVENT_CLOSED)) << link.CloseReason();
 }

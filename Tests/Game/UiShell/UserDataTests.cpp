@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "FailingWrites.h"
 #include "KIniFile.h"
 #include "UiSessionFixture.h"
-#include "WriteFileViaTemp.h"
 
 namespace
 {
@@ -14,22 +14,6 @@ std::string Folder(KUiSession& session)
     char folder[260];
     return session.GetUserFolder(folder, sizeof(folder)) ? folder : "<none>";
 }
-
-unsigned long FailingWrite(KFile*, const void*, unsigned long)
-{
-    return 0;
-}
-
-// The engine's safe writer fails while this lives.
-class FailingWrites
-{
-public:
-    FailingWrites() : m_previous(g_SetWriteFileViaTempHook(&FailingWrite)) {}
-    ~FailingWrites() { g_SetWriteFileViaTempHook(m_previous); }
-
-private:
-    KFileWriteHook m_previous;
-};
 
 std::string Today()
 {
@@ -132,7 +116,7 @@ TEST_F(UiSessionTest, ASmallConfigurationIsSavedToo)
     EXPECT_EQ("[Main]\r\nLastSelCharacter=hero\r\n\r\n", Read("UserData\\bob\\UiConfig.ini"));
 
     {
-        FailingWrites failing;
+        tq::FailingWrites failing;
         session.GetConfigFile()->WriteString("Main", "LastSelCharacter", "other");
         EXPECT_EQ(0, session.CloseConfigFile(true));
     }
@@ -152,7 +136,7 @@ TEST_F(UiSessionTest, SavingTheUserSettingsWritesTheConfigurationAndReportsAFail
     const std::string saved = Read("UserData\\bob\\UiConfig.ini");
     EXPECT_EQ(0u, saved.find("[Main]\r\nVersion=20260505\r\nScheme=\r\n\r\n[ScriptAuto]\r\nVersion=1\r\n")) << saved;
     EXPECT_NE(std::string::npos, saved.find("9=SetPhrase(9, \"\")\r\n")) << "the shortcut lines follow";
-    FailingWrites failing;
+    tq::FailingWrites failing;
     EXPECT_EQ(0, session.SaveUserSettings());
 }
 
@@ -215,7 +199,7 @@ TEST_F(UiSessionTest, ABackupStaysUntilTheConfigurationHoldsItSafely)
     Write(stem, SevenValues("99"));
     Write(stem + ".20240101.bak", "[AutoPlay]\r\nLife2=10\r\n");
     {
-        FailingWrites failing;
+        tq::FailingWrites failing;
         KIniFile* file = session.GetAutoConfigFile();
         int life = 0;
         file->GetInteger("AutoPlay", "Life2", 0, &life);

@@ -1,14 +1,14 @@
-#include "AutoPlay/KAutoPlay.h"
+#include "KAutoPlay.h"
 
 #include <array>
 #include <cstring>
 
-#include "CoreGlobals.h"
+#include "Start/CoreGlobals.h"
 #include "CoreNotify.h"
 #include "Item/KItem.h"
 #include "Item/MagicAttribName.h"
-#include "KNpc.h"
-#include "KPlayer.h"
+#include "Npc/KNpc.h"
+#include "Player/KPlayer.h"
 #include "KUiObject.h"
 
 namespace
@@ -232,7 +232,7 @@ int KAutoPlay::SpecialSetting(int nId, intptr_t nValue, int nIndex, int nExtra)
 
 void KAutoPlay::SetSwitch(int nState)
 {
-    if (nState == m_nValue[APS_SWITCH])
+    if (nState == m_nValue[APS_SWITCH] || !Switch(nState))
         return;
     m_nValue[APS_SWITCH] = nState;
     g_NotifyCoreDataChanged(CORENOTIFY_AUTOPLAY_SWITCH, nState, 0);

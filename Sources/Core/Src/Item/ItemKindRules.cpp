@@ -1,8 +1,8 @@
-#include "Item/ItemKindRules.h"
+#include "ItemKindRules.h"
 
 #include <cstdlib>
 
-#include "Item/KItem.h"
+#include "KItem.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Item/ItemTextFunctions.h"
+#include "ItemTextFunctions.h"
 
 #include <cstdio>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "CoreGlobals.h"
+#include "Start/CoreGlobals.h"
 #include "iRepresentShell.h"
 
 namespace

@@ -1,4 +1,4 @@
-#include "Item/KBPT_Equipment.h"
+#include "KBPT_Equipment.h"
 
 KBPT_Equipment::KBPT_Equipment() : KBasicPropertyTable("", sizeof(KEquipRow)) {}
 

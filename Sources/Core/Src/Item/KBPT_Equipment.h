@@ -2,8 +2,8 @@
 
 // One of the seventeen equipment tables ("MeleeWeapon.txt" ... "Cloak.txt"); the item generator
 // gives each its file name by the detail type of its items.
-#include "Item/ItemPropertyRows.h"
-#include "Item/KBasicPropertyTable.h"
+#include "ItemPropertyRows.h"
+#include "KBasicPropertyTable.h"
 
 class KBPT_Equipment : public KBasicPropertyTable
 {

@@ -1,6 +1,6 @@
-#include "Item/KBPT_Equipment_Platina.h"
+#include "KBPT_Equipment_Platina.h"
 
-#include "Item/KBPT_Equipment.h"
+#include "KBPT_Equipment.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 
 // "platinaequip.txt": platina equipment, its set and the rows of "magicattrib_ge.txt" that give its
 // magic attributes.
-#include "Item/ItemPropertyRows.h"
-#include "Item/KBasicPropertyTable.h"
+#include "ItemPropertyRows.h"
+#include "KBasicPropertyTable.h"
 
 class KBPT_Equipment_Platina : public KBasicPropertyTable
 {

@@ -1,4 +1,4 @@
-#include "Item/KBPT_Event.h"
+#include "KBPT_Event.h"
 
 
 KBPT_Event::KBPT_Event() : KBasicPropertyTable("eventitem.txt", sizeof(KScriptItemRow)) {}

@@ -1,4 +1,4 @@
-#include "Item/KBPT_MagicAttrib_TF.h"
+#include "KBPT_MagicAttrib_TF.h"
 
 KBPT_MagicAttrib_TF::KBPT_MagicAttrib_TF() : KBasicPropertyTable("magicattrib.txt", sizeof(KMagicAttribRow)) {}
 

@@ -2,8 +2,8 @@
 
 // "magicattrib.txt": the magic attributes that normal equipment draws by slot family, detail type,
 // series and level. The item generator marks rows taken while it fills one item.
-#include "Item/ItemPropertyRows.h"
-#include "Item/KBasicPropertyTable.h"
+#include "ItemPropertyRows.h"
+#include "KBasicPropertyTable.h"
 
 class KBPT_MagicAttrib_TF : public KBasicPropertyTable
 {

@@ -1,6 +1,6 @@
-#include "Item/KBPT_MagicScript.h"
+#include "KBPT_MagicScript.h"
 
-#include "Item/KBPT_Event.h"
+#include "KBPT_Event.h"
 
 KBPT_MagicScript::KBPT_MagicScript() : KBasicPropertyTable("magicscript.txt", sizeof(KScriptItemRow)) {}
 

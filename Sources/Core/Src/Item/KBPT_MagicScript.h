@@ -1,8 +1,8 @@
 #pragma once
 
 // "magicscript.txt": magic-script items, whose script file names what they do.
-#include "Item/ItemPropertyRows.h"
-#include "Item/KBasicPropertyTable.h"
+#include "ItemPropertyRows.h"
+#include "KBasicPropertyTable.h"
 
 class KBPT_MagicScript : public KBasicPropertyTable
 {

@@ -1,4 +1,4 @@
-#include "Item/KBPT_Medicine.h"
+#include "KBPT_Medicine.h"
 
 KBPT_Medicine::KBPT_Medicine() : KBasicPropertyTable("potion.txt", sizeof(KMedicineRow)) {}
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // "potion.txt": medicines, five levels per detail type.
-#include "Item/ItemPropertyRows.h"
-#include "Item/KBasicPropertyTable.h"
+#include "ItemPropertyRows.h"
+#include "KBasicPropertyTable.h"
 
 class KBPT_Medicine : public KBasicPropertyTable
 {

@@ -1,4 +1,4 @@
-#include "Item/KBPT_Quest.h"
+#include "KBPT_Quest.h"
 
 KBPT_Quest::KBPT_Quest() : KBasicPropertyTable("questkey.txt", sizeof(KQuestRow)) {}
 

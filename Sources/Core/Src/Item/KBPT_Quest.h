@@ -1,8 +1,8 @@
 #pragma once
 
 // "questkey.txt": quest keys.
-#include "Item/ItemPropertyRows.h"
-#include "Item/KBasicPropertyTable.h"
+#include "ItemPropertyRows.h"
+#include "KBasicPropertyTable.h"
 
 class KBPT_Quest : public KBasicPropertyTable
 {

@@ -1,6 +1,6 @@
-#include "Item/KBPT_TownPortal.h"
+#include "KBPT_TownPortal.h"
 
-#include "Item/KBPT_Event.h"
+#include "KBPT_Event.h"
 
 KBPT_TownPortal::KBPT_TownPortal() : KBasicPropertyTable("TownPortal.txt", sizeof(KScriptItemRow)) {}
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // "TownPortal.txt": town-portal scrolls.
-#include "Item/ItemPropertyRows.h"
-#include "Item/KBasicPropertyTable.h"
+#include "ItemPropertyRows.h"
+#include "KBasicPropertyTable.h"
 
 class KBPT_TownPortal : public KBasicPropertyTable
 {

@@ -1,10 +1,10 @@
-#include "Item/KBasicPropertyTable.h"
+#include "KBasicPropertyTable.h"
 
 #include <cstdlib>
 #include <new>
 
 #include "FilePath.h"
-#include "Item/ItemPropertyRows.h"
+#include "ItemPropertyRows.h"
 #include "KTabFile.h"
 #include "Random.h"
 #include "StringFunctions.h"

@@ -1,17 +1,17 @@
-#include "Item/KBuySell.h"
+#include "KBuySell.h"
 
 #include <cstdio>
 #include <cstring>
 #include <new>
 
-#include "CoreGlobals.h"
+#include "Start/CoreGlobals.h"
 #include "CoreNotify.h"
 #include "GameTime.h"
-#include "Item/KInventory.h"
-#include "Item/KItem.h"
-#include "Item/KItemGenerator.h"
-#include "KPlayer.h"
-#include "KSubWorldSet.h"
+#include "KInventory.h"
+#include "KItem.h"
+#include "KItemGenerator.h"
+#include "Player/KPlayer.h"
+#include "World/KSubWorldSet.h"
 #include "KTabFile.h"
 
 KBuySell g_BuySell;

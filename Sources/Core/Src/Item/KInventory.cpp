@@ -1,12 +1,12 @@
-#include "Item/KInventory.h"
+#include "KInventory.h"
 
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
-#include "Item/ItemKindRules.h"
-#include "Item/KItem.h"
+#include "ItemKindRules.h"
+#include "KItem.h"
 
 namespace
 {

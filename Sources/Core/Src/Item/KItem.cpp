@@ -1,17 +1,18 @@
-#include "Item/KItem.h"
+#include "KItem.h"
 
 #include <climits>
 #include <cstdio>
 #include <cstring>
 
-#include "CoreGlobals.h"
+#include "CoreMath.h"
+#include "Start/CoreGlobals.h"
 #include "GameTime.h"
-#include "Item/ItemPropertyRows.h"
-#include "Item/ItemTextFunctions.h"
-#include "Item/KItemSet.h"
-#include "Item/KMagicDesc.h"
-#include "Item/MagicAttribName.h"
-#include "KNpc.h"
+#include "ItemPropertyRows.h"
+#include "ItemTextFunctions.h"
+#include "KItemSet.h"
+#include "KMagicDesc.h"
+#include "MagicAttribName.h"
+#include "Npc/KNpc.h"
 #include "Random.h"
 #include "StringFunctions.h"
 #include "Tcvn3Text.h"
@@ -627,7 +628,8 @@ void KItem::SetLockTime(int nSeconds)
         return;
     }
     m_sLockState = 1;
-    m_nUnlockTime = ZNT_GetCurSec() + nSeconds;
+    // The seconds come from the server: a lock past the clock's end lasts to its end.
+    m_nUnlockTime = g_ClampInt(static_cast<long long>(ZNT_GetCurSec()) + nSeconds);
 }
 
 int KItem::SetStack(int nCount)

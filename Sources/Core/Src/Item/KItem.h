@@ -6,7 +6,7 @@
 // row, and the server's item messages then overwrite what the server decides.
 #include <cstdint>
 
-#include "Item/KMagicAttrib.h"
+#include "KMagicAttrib.h"
 #include "iRepresentShell.h"
 
 class KNpc;

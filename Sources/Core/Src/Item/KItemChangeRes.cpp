@@ -1,11 +1,11 @@
-#include "Item/KItemChangeRes.h"
+#include "KItemChangeRes.h"
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "CoreSettings.h"
+#include "Start/CoreSettings.h"
 
 KItemChangeRes g_ItemChangeRes;
 

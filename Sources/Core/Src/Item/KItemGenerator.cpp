@@ -1,11 +1,11 @@
-#include "Item/KItemGenerator.h"
+#include "KItemGenerator.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "Item/KItem.h"
+#include "KItem.h"
 #include "KTabFile.h"
 #include "Random.h"
 

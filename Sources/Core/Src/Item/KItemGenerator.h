@@ -3,15 +3,15 @@
 // Fills item records from the property tables so that the client shows the items the server
 // holds. Equipment is regenerated from its seed: the one random generator is seeded with the
 // item's seed before any draw, and the draws come in a fixed order, the server's.
-#include "Item/KBPT_Equipment.h"
-#include "Item/KBPT_Equipment_Gold.h"
-#include "Item/KBPT_Equipment_Platina.h"
-#include "Item/KBPT_Event.h"
-#include "Item/KBPT_MagicAttrib_TF.h"
-#include "Item/KBPT_MagicScript.h"
-#include "Item/KBPT_Medicine.h"
-#include "Item/KBPT_Quest.h"
-#include "Item/KBPT_TownPortal.h"
+#include "KBPT_Equipment.h"
+#include "KBPT_Equipment_Gold.h"
+#include "KBPT_Equipment_Platina.h"
+#include "KBPT_Event.h"
+#include "KBPT_MagicAttrib_TF.h"
+#include "KBPT_MagicScript.h"
+#include "KBPT_Medicine.h"
+#include "KBPT_Quest.h"
+#include "KBPT_TownPortal.h"
 
 class KItem;
 struct KMagicAttrib;

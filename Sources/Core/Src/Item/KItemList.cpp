@@ -1,22 +1,22 @@
-#include "Item/KItemList.h"
+#include "KItemList.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 
-#include "CoreGlobals.h"
+#include "Start/CoreGlobals.h"
 #include "CoreNotify.h"
-#include "CoreSeries.h"
+#include "Start/CoreSeries.h"
 #include "GameTime.h"
-#include "Item/ItemKindRules.h"
-#include "Item/KItem.h"
-#include "Item/KItemChangeRes.h"
-#include "Item/KItemSet.h"
-#include "KFactionTable.h"
-#include "KNpc.h"
-#include "KPlayer.h"
-#include "KSubWorld.h"
+#include "ItemKindRules.h"
+#include "KItem.h"
+#include "KItemChangeRes.h"
+#include "KItemSet.h"
+#include "Start/KFactionTable.h"
+#include "Npc/KNpc.h"
+#include "Player/KPlayer.h"
+#include "World/KSubWorld.h"
 #include "KUiObject.h"
 #include "KUiSystemMessage.h"
 #include "Protocol/ClientMessages.h"
@@ -67,6 +67,8 @@ const int kPlaceRoom[PLACE_COUNT] = {NO_ROOM, NO_ROOM, NO_ROOM, 0, 7, 1, 2, 3, 4
 const int kPlaceContainer[PLACE_COUNT] = {0,  UOC_HAND, UOC_EQUIPMENT, UOC_BAG, UOC_EXTRA_BAG, 11, 12, 13, 14, 15, 16,
                                           UOC_TRADE, 0, UOC_QUICKBAR, UOC_GIVE_BOX, UOC_CRAFT_BOX, UOC_GEM_BOX,
                                           UOC_SMALL_BOX};
+
+const int kScriptPlaceRoom[PLACE_COUNT] = {0, 0, 0, 0, 7, 1, 2, 3, 4, 5, 6, 0, 0, 11, 12, 0, 13, 14};
 
 // The detail type each ordinary equipment place takes; the weapon place also takes ranged weapons,
 // and both ring places take rings. Places 10..26 take the detail type of their own number.
@@ -166,6 +168,11 @@ void CopySavedPos(KItem& item, const PlayerItem& entry)
     static_assert(sizeof(item.m_SavedPos) == sizeof(PlayerItem), "a saved position is one entry");
     std::memcpy(item.m_SavedPos, &entry, sizeof(entry));
 }
+}
+
+int g_ItemPlaceToRoom(int nPlace)
+{
+    return nPlace >= 0 && nPlace < PLACE_COUNT ? kScriptPlaceRoom[nPlace] : 0;
 }
 
 KItemList::KItemList()

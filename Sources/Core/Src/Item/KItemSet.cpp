@@ -1,12 +1,12 @@
-#include "Item/KItemSet.h"
+#include "KItemSet.h"
 
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <new>
 
-#include "Item/KItem.h"
-#include "Item/KItemGenerator.h"
+#include "KItem.h"
+#include "KItemGenerator.h"
 #include "KIniFile.h"
 
 KItemSet g_ItemSet;

@@ -1,4 +1,4 @@
-#include "Item/KMagicDesc.h"
+#include "KMagicDesc.h"
 
 #include <windows.h>
 
@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "CoreKeyState.h"
-#include "Item/KMagicAttrib.h"
-#include "Item/MagicAttribName.h"
-#include "Item/MagicAttribTier.h"
-#include "KFactionTable.h"
+#include "Start/CoreKeyState.h"
+#include "KMagicAttrib.h"
+#include "MagicAttribName.h"
+#include "MagicAttribTier.h"
+#include "Start/KFactionTable.h"
 #include "Skill/KSkill.h"
 #include "Skill/KSkillManager.h"
 #include "Tcvn3Text.h"

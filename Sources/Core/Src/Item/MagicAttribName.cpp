@@ -1,4 +1,4 @@
-#include "Item/MagicAttribName.h"
+#include "MagicAttribName.h"
 
 #include <cstring>
 

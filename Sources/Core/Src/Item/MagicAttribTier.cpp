@@ -1,8 +1,8 @@
-#include "Item/MagicAttribTier.h"
+#include "MagicAttribTier.h"
 
 #include <cstdio>
 
-#include "Item/MagicAttribName.h"
+#include "MagicAttribName.h"
 
 const KAttribTierRow g_AttribTierTable[ATTRIB_TIER_ROWS] = {
     {magic_lifemax_v, 100, 200, 20}, {magic_lifemax_p, 10, 10, 1},

@@ -1,9 +1,9 @@
-#include "Npc/KActionNameTable.h"
+#include "KActionNameTable.h"
 
 #include <cstring>
 
 #include "KTabFile.h"
-#include "Npc/NpcResTables.h"
+#include "NpcResTables.h"
 
 KActionNameTable::KActionNameTable() : m_nCount(0)
 {

@@ -1,14 +1,14 @@
-#include "Npc/KFigurePreviews.h"
+#include "KFigurePreviews.h"
 
 #include <cstring>
 
-#include "CoreGlobals.h"
+#include "Start/CoreGlobals.h"
 #include "Item/KItem.h"
 #include "Item/KItemChangeRes.h"
 #include "KNpc.h"
-#include "KPlayer.h"
-#include "Npc/KNpcRes.h"
-#include "Npc/KNpcResList.h"
+#include "Player/KPlayer.h"
+#include "KNpcRes.h"
+#include "KNpcResList.h"
 
 KFigurePreviews g_FigurePreviews(g_NpcResList);
 

@@ -1,13 +1,13 @@
-#include "Npc/KNpcAI.h"
+#include "KNpcAI.h"
 
 #include <cstdlib>
 #include <ctime>
 
 #include "KNpc.h"
 #include "KNpcSet.h"
-#include "KObj.h"
-#include "KPlayer.h"
-#include "KSubWorld.h"
+#include "Object/KObj.h"
+#include "Player/KPlayer.h"
+#include "World/KSubWorld.h"
 #include "Protocol/ClientMessages.h"
 #include "Random.h"
 #include "Skill/KSkill.h"

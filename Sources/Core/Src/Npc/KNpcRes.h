@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "iRepresentShell.h"
-#include "Npc/KNpcResNode.h"
-#include "Npc/KSprControl.h"
+#include "KNpcResNode.h"
+#include "KSprControl.h"
 
 class KCacheNode;
 class KNpcResList;

@@ -1,9 +1,9 @@
-#include "Npc/KNpcResList.h"
+#include "KNpcResList.h"
 
 #include <cstring>
 
 #include "KTabFile.h"
-#include "Npc/KNpcResNode.h"
+#include "KNpcResNode.h"
 #include "StateHeadSprites.h"
 
 KNpcResList g_NpcResList;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "KNodeList.h"
-#include "Npc/KActionNameTable.h"
-#include "Npc/KStateEffectTable.h"
+#include "KActionNameTable.h"
+#include "KStateEffectTable.h"
 
 class KNpcResNode;
 

@@ -1,4 +1,4 @@
-#include "Npc/KNpcResNode.h"
+#include "KNpcResNode.h"
 
 #include <cctype>
 #include <cstdio>
@@ -8,8 +8,8 @@
 
 #include "KIniFile.h"
 #include "KTabFile.h"
-#include "Npc/KActionNameTable.h"
-#include "Npc/NpcResTables.h"
+#include "KActionNameTable.h"
+#include "NpcResTables.h"
 
 namespace
 {
@@ -441,6 +441,17 @@ const KNpcResSprite* KNpcResNode::Sprite(int nPart, int nAction, int nVariant) c
 bool KNpcResNode::HasPart(int nPart) const
 {
     return nPart >= 0 && nPart < NPC_RES_PARTS && m_Part[nPart].bPresent;
+}
+
+const KNpcResSprite* KNpcResNode::FirstPartSprite(int nAction, bool bDirections) const
+{
+    for (int nPart = 0; nPart < NPC_RES_PARTS; ++nPart)
+    {
+        const KNpcResSprite* pSprite = HasPart(nPart) ? Sprite(nPart, nAction, 0) : nullptr;
+        if (pSprite && pSprite->szFile[0] && (!bDirections || pSprite->nDirections > 0))
+            return pSprite;
+    }
+    return nullptr;
 }
 
 const char* KNpcResNode::GetSprFile(int nPart, int nAction, int nVariant, bool bEffect) const

@@ -1,9 +1,9 @@
-#include "Npc/KSprControl.h"
+#include "KSprControl.h"
 
 #include <cstring>
 
 #include "FileNameId.h"
-#include "KSubWorldSet.h"
+#include "World/KSubWorldSet.h"
 #include "StringFunctions.h"
 
 namespace

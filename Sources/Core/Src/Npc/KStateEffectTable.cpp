@@ -1,9 +1,9 @@
-#include "Npc/KStateEffectTable.h"
+#include "KStateEffectTable.h"
 
 #include <cstring>
 
 #include "KITabFile.h"
-#include "Npc/NpcResTables.h"
+#include "NpcResTables.h"
 
 KStateEffectEntry KStateEffectTable::Empty()
 {

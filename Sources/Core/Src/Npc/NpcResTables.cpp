@@ -1,4 +1,4 @@
-#include "Npc/NpcResTables.h"
+#include "NpcResTables.h"
 
 #include <cstring>
 #include <string>

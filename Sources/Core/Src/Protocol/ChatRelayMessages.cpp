@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "CoreGlobals.h"
+#include "Start/CoreGlobals.h"
 #include "IClientCallback.h"
-#include "KNpc.h"
-#include "KPlayer.h"
-#include "Protocol/KCoreProtocol.h"
-#include "Protocol/KProtocolReader.h"
+#include "Npc/KNpc.h"
+#include "Player/KPlayer.h"
+#include "KCoreProtocol.h"
+#include "KProtocolReader.h"
 
 namespace
 {

@@ -1,14 +1,14 @@
-#include "Protocol/ClientMessages.h"
+#include "ClientMessages.h"
 
 #include <cstring>
 
-#include "CoreFrameTime.h"
-#include "CoreGlobals.h"
+#include "Start/CoreFrameTime.h"
+#include "Start/CoreGlobals.h"
 #include "Item/KItemList.h"
-#include "KNpc.h"
-#include "KPlayer.h"
+#include "Npc/KNpc.h"
+#include "Player/KPlayer.h"
 #include "KUiObject.h"
-#include "Protocol/KClientMessage.h"
+#include "KClientMessage.h"
 
 KLastMove g_LastMove = {};
 unsigned g_uLastSkillTime = 0;

@@ -5,16 +5,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "CoreGlobals.h"
+#include "Start/CoreGlobals.h"
 #include "CoreNotify.h"
-#include "KNpc.h"
-#include "KNpcSet.h"
-#include "KPlayer.h"
-#include "KTongData.h"
+#include "Npc/KNpc.h"
+#include "Npc/KNpcSet.h"
+#include "Player/KPlayer.h"
+#include "Player/KTongData.h"
 #include "KUiNpcRef.h"
 #include "KUiSystemMessage.h"
-#include "Protocol/KCoreProtocol.h"
-#include "Protocol/KProtocolReader.h"
+#include "KCoreProtocol.h"
+#include "KProtocolReader.h"
 #include "Tcvn3Text.h"
 #include "TongRecords.h"
 

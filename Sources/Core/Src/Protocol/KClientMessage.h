@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "CoreGlobals.h"
+#include "Start/CoreGlobals.h"
 
 class KClientMessage
 {

@@ -1,9 +1,9 @@
-#include "Protocol/KCoreProtocol.h"
+#include "KCoreProtocol.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "KPlayer.h"
+#include "Player/KPlayer.h"
 #include "ProtocolIds.h"
 
 KCoreProtocol g_CoreProtocol;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Protocol/KCoreProtocol.h"
+#include "KCoreProtocol.h"
 
 class KProtocolReader
 {

@@ -1,11 +1,11 @@
-#include "Protocol/OperationMessages.h"
+#include "OperationMessages.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "CoreGlobals.h"
+#include "Start/CoreGlobals.h"
 #include "GameDataRecords.h"
-#include "Protocol/KClientMessage.h"
+#include "KClientMessage.h"
 
 namespace
 {

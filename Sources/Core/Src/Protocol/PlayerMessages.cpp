@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "CoreFrameTime.h"
-#include "CoreGlobals.h"
+#include "Start/CoreFrameTime.h"
+#include "Start/CoreGlobals.h"
 #include "CoreNotify.h"
 #include "CoreNotifyRecords.h"
 #include "GameDataRecords.h"
@@ -16,18 +16,18 @@
 #include "Item/KItemGenerator.h"
 #include "Item/KItemList.h"
 #include "Item/KItemSet.h"
-#include "KNpc.h"
-#include "KObj.h"
-#include "KObjSet.h"
-#include "KPlayer.h"
-#include "KSubWorld.h"
-#include "KSubWorldSet.h"
+#include "Npc/KNpc.h"
+#include "Object/KObj.h"
+#include "Object/KObjSet.h"
+#include "Player/KPlayer.h"
+#include "World/KSubWorld.h"
+#include "World/KSubWorldSet.h"
 #include "KUiSkillData.h"
 #include "KUiSystemMessage.h"
-#include "MarketGoods.h"
-#include "Protocol/ClientMessages.h"
-#include "Protocol/KCoreProtocol.h"
-#include "Protocol/KProtocolReader.h"
+#include "Item/MarketGoods.h"
+#include "ClientMessages.h"
+#include "KCoreProtocol.h"
+#include "KProtocolReader.h"
 #include "Scene/WeatherMessage.h"
 #include "ShopRecords.h"
 #include "Skill/KSkill.h"
@@ -561,6 +561,7 @@ void s2cTaskValue(const unsigned char* pMsg)
     if (nTask >= TASK_ID_LIMIT || msg.Text(3, TASK_TEXT_FIELD, szText, sizeof(szText)) >= TASK_TEXT_FIELD)
         return;
     Me().m_cTask.SetTaskText(Me(), nTask, szText);
+    Me().m_cAutoPlay.OnTaskValueChanged(nTask);
 }
 
 // 163: a single command of the server.

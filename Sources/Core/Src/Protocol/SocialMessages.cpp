@@ -3,18 +3,18 @@
 #include <cstdio>
 #include <cstring>
 
-#include "CoreGlobals.h"
+#include "Start/CoreGlobals.h"
 #include "CoreNotify.h"
 #include "CoreNotifyRecords.h"
-#include "KNpc.h"
-#include "KNpcSet.h"
-#include "KPlayer.h"
-#include "KPlayerSet.h"
-#include "KSubWorld.h"
-#include "KTeam.h"
+#include "Npc/KNpc.h"
+#include "Npc/KNpcSet.h"
+#include "Player/KPlayer.h"
+#include "Player/KPlayerSet.h"
+#include "World/KSubWorld.h"
+#include "Player/KTeam.h"
 #include "KUiSystemMessage.h"
-#include "Protocol/KCoreProtocol.h"
-#include "Protocol/KProtocolReader.h"
+#include "KCoreProtocol.h"
+#include "KProtocolReader.h"
 #include "Tcvn3Text.h"
 
 namespace
@@ -375,7 +375,8 @@ void s2cLeadership(const unsigned char* pMsg)
     else
     {
         me.m_nLeadLevel = nLevel;
-        me.m_nLeadExp = g_PlayerSet.GetLeadLevelExp(nLevel - 1);
+        // The table has levels 1..100: the level before any other has no experience.
+        me.m_nLeadExp = nLevel > 1 ? g_PlayerSet.GetLeadLevelExp(nLevel - 1) : 0;
     }
     me.m_nNextLevelLeadExp = g_PlayerSet.GetLeadLevelExp(me.m_nLeadLevel);
     if (!bShow)

@@ -2,11 +2,11 @@
 #include <cstdint>
 
 #include "Item/KMagicAttrib.h"
-#include "KNpc.h"
-#include "KPlayer.h"
+#include "Npc/KNpc.h"
+#include "Player/KPlayer.h"
 #include "Npc/KStateNode.h"
-#include "Protocol/KCoreProtocol.h"
-#include "Protocol/KProtocolReader.h"
+#include "KCoreProtocol.h"
+#include "KProtocolReader.h"
 
 namespace
 {

@@ -5,17 +5,17 @@
 #include <cstring>
 #include <ctime>
 
-#include "CoreGlobals.h"
+#include "Start/CoreGlobals.h"
 #include "CoreNotify.h"
 #include "Item/KItem.h"
 #include "Item/KItemSet.h"
-#include "KNpc.h"
-#include "KNpcSet.h"
-#include "KPlayer.h"
-#include "KTeam.h"
-#include "KTongData.h"
-#include "Protocol/KCoreProtocol.h"
-#include "Protocol/KProtocolReader.h"
+#include "Npc/KNpc.h"
+#include "Npc/KNpcSet.h"
+#include "Player/KPlayer.h"
+#include "Player/KTeam.h"
+#include "Player/KTongData.h"
+#include "KCoreProtocol.h"
+#include "KProtocolReader.h"
 #include "Tcvn3Text.h"
 #include "TongRecords.h"
 

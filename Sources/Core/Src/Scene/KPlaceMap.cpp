@@ -1,18 +1,18 @@
-#include "Scene/KPlaceMap.h"
+#include "KPlaceMap.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "CoreGlobals.h"
+#include "Start/CoreGlobals.h"
 #include "CoreNotify.h"
 #include "FilePath.h"
 #include "JpgImage.h"
-#include "KNpc.h"
-#include "KNpcSet.h"
-#include "KPlayer.h"
-#include "KSubWorld.h"
-#include "KTeam.h"
+#include "Npc/KNpc.h"
+#include "Npc/KNpcSet.h"
+#include "Player/KPlayer.h"
+#include "World/KSubWorld.h"
+#include "Player/KTeam.h"
 #include "StringFunctions.h"
 #include "StringValues.h"
 #include "iRepresentShell.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Scene/SceneLines.h"
+#include "SceneLines.h"
 
 struct KSceneBuildinObject;
 struct KSceneLight;

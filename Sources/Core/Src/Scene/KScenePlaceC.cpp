@@ -1,4 +1,4 @@
-#include "Scene/KScenePlaceC.h"
+#include "KScenePlaceC.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,15 +6,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "CoreCollisionDebug.h"
-#include "CoreDisplayOptions.h"
-#include "CoreFrameTime.h"
-#include "CoreGlobals.h"
+#include "Missile/CoreCollisionDebug.h"
+#include "Start/CoreDisplayOptions.h"
+#include "Start/CoreFrameTime.h"
+#include "Start/CoreGlobals.h"
 #include "CoreNotify.h"
 #include "CoreOperations.h"
-#include "KSubWorld.h"
-#include "KSubWorldSet.h"
-#include "Scene/KWeatherRain.h"
+#include "World/KSubWorld.h"
+#include "World/KSubWorldSet.h"
+#include "KWeatherRain.h"
 #include "iRepresentShell.h"
 
 KScenePlaceC g_ScenePlace;
@@ -821,6 +821,12 @@ void KScenePlaceC::GetPlaceInfo(char* pszName, int* pnPlaceId, int* pnX, int* pn
     *pnPlaceId = m_nPlaceId;
     *pnX = m_nFocusX;
     *pnY = m_nFocusY;
+}
+
+void KScenePlaceC::GetPlaceMapInfo(char* pszName, int* pnPlaceId, int* pnX, int* pnY) const
+{
+    GetPlaceInfo(pszName, pnPlaceId, pnX, pnY);
+    *pnX = *pnY = 0;
 }
 
 void KScenePlaceC::SetGameTime(unsigned uWorldTime)

@@ -1,4 +1,4 @@
-#include "Scene/KSceneRegion.h"
+#include "KSceneRegion.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,9 +6,9 @@
 #include <cstring>
 #include <new>
 
-#include "CoreGlobals.h"
+#include "Start/CoreGlobals.h"
 #include "KPakFile.h"
-#include "KRegionFile.h"
+#include "World/KRegionFile.h"
 
 namespace
 {

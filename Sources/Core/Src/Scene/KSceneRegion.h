@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "iRepresentShell.h"
-#include "Scene/KSceneObjTree.h"
+#include "KSceneObjTree.h"
 
 // A ground tile: a sprite frame on the region's grid of 32 x 64 map units (32 x 32 pixels of the
 // ground image).

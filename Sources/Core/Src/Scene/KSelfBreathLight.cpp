@@ -1,4 +1,4 @@
-#include "Scene/KSelfBreathLight.h"
+#include "KSelfBreathLight.h"
 
 void KSelfBreathLight::Breathe(unsigned uNow)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scene/KLightBase.h"
+#include "KLightBase.h"
 
 // A map light that pulses like a flame: its radius swings between two values over a period.
 class KSelfBreathLight : public KLightBase

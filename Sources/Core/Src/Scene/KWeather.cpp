@@ -1,6 +1,6 @@
-#include "Scene/KWeather.h"
+#include "KWeather.h"
 
-#include "KSubWorldSet.h"
+#include "World/KSubWorldSet.h"
 
 KWeather::KWeather()
     : m_bStopRequested(0), m_dwStartLoop(static_cast<std::uint32_t>(g_SubWorldSet.GetGameTime())), m_nLifeTime(600),

@@ -1,13 +1,13 @@
-#include "Scene/KWeatherRain.h"
+#include "KWeatherRain.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
 
-#include "CoreSoundCache.h"
+#include "Start/CoreSoundCache.h"
 #include "FilePath.h"
 #include "KIniFile.h"
-#include "KOption.h"
+#include "Start/KOption.h"
 #include "KWavSound.h"
 #include "Random.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Scene/KWeather.h"
+#include "KWeather.h"
 
 class KWavSound;
 

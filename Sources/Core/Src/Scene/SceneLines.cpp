@@ -1,4 +1,4 @@
-#include "Scene/SceneLines.h"
+#include "SceneLines.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "Scene/WeatherMessage.h"
+#include "WeatherMessage.h"
 
-#include "Scene/KScenePlaceC.h"
+#include "KScenePlaceC.h"
 
 void s2cWeather(const unsigned char* pMsg)
 {

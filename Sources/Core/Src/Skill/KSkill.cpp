@@ -1,11 +1,11 @@
-#include "Skill/KSkill.h"
+#include "KSkill.h"
 
 #include <cstring>
 
-#include "CoreGlobals.h"
-#include "CorePicture.h"
-#include "CoreSettings.h"
-#include "CoreSoundCache.h"
+#include "Start/CoreGlobals.h"
+#include "Scene/CorePicture.h"
+#include "Start/CoreSettings.h"
+#include "Start/CoreSoundCache.h"
 #include "StringFunctions.h"
 
 KSkillCastHooks g_SkillCastHooks;

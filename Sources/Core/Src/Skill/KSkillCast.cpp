@@ -2,14 +2,14 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "CoreGlobals.h"
-#include "CoreSettings.h"
-#include "KMissle.h"
-#include "KNpc.h"
-#include "KNpcSet.h"
-#include "KPlayer.h"
-#include "Skill/KSkill.h"
-#include "Skill/KSkillManager.h"
+#include "Start/CoreGlobals.h"
+#include "Start/CoreSettings.h"
+#include "Missile/KMissle.h"
+#include "Npc/KNpc.h"
+#include "Npc/KNpcSet.h"
+#include "Player/KPlayer.h"
+#include "KSkill.h"
+#include "KSkillManager.h"
 #include "Tcvn3Text.h"
 
 namespace

@@ -1,6 +1,6 @@
 // The tooltip of a skill for the skill windows and quick bars: its name, requirements and level
 // blocks, or with Alt held the technical view of its parts, their damage and their missiles.
-#include "Skill/KSkillDesc.h"
+#include "KSkillDesc.h"
 
 #include <windows.h>
 
@@ -10,18 +10,18 @@
 #include <cstring>
 #include <string>
 
-#include "CoreKeyState.h"
-#include "CoreSettings.h"
+#include "Start/CoreKeyState.h"
+#include "Start/CoreSettings.h"
 #include "Item/KMagicDesc.h"
 #include "Item/MagicAttribName.h"
 #include "KIniFile.h"
-#include "KMissle.h"
-#include "KNpc.h"
-#include "KNpcSet.h"
-#include "KPlayer.h"
-#include "KSubWorld.h"
-#include "Skill/KSkill.h"
-#include "Skill/KSkillManager.h"
+#include "Missile/KMissle.h"
+#include "Npc/KNpc.h"
+#include "Npc/KNpcSet.h"
+#include "Player/KPlayer.h"
+#include "World/KSubWorld.h"
+#include "KSkill.h"
+#include "KSkillManager.h"
 #include "Tcvn3Text.h"
 
 namespace

@@ -1,12 +1,12 @@
-#include "Skill/KSkillHitEffect.h"
+#include "KSkillHitEffect.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "CoreGlobals.h"
-#include "CorePicture.h"
-#include "KNpc.h"
-#include "KNpcSet.h"
+#include "Start/CoreGlobals.h"
+#include "Scene/CorePicture.h"
+#include "Npc/KNpc.h"
+#include "Npc/KNpcSet.h"
 #include "StringFunctions.h"
 
 namespace

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "iRepresentShell.h"
-#include "KMissleAnimSlot.h"
+#include "Missile/KMissleAnimSlot.h"
 
 class KSkillHitEffect
 {

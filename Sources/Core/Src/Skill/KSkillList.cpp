@@ -1,15 +1,15 @@
-#include "Skill/KSkillList.h"
+#include "KSkillList.h"
 
 #include <cstring>
 
-#include "KNpc.h"
-#include "KPlayer.h"
-#include "KPlayerSet.h"
-#include "KSubWorld.h"
+#include "Npc/KNpc.h"
+#include "Player/KPlayer.h"
+#include "Player/KPlayerSet.h"
+#include "World/KSubWorld.h"
 #include "KUiObject.h"
 #include "KUiSkillData.h"
-#include "Skill/KSkill.h"
-#include "Skill/KSkillManager.h"
+#include "KSkill.h"
+#include "KSkillManager.h"
 
 namespace
 {

@@ -6,13 +6,13 @@
 #include <cstdlib>
 
 #include "CoreMath.h"
-#include "KMissle.h"
-#include "KMissleSet.h"
-#include "KNpc.h"
-#include "KSubWorld.h"
+#include "Missile/KMissle.h"
+#include "Missile/KMissleSet.h"
+#include "Npc/KNpc.h"
+#include "World/KSubWorld.h"
 #include "Random.h"
-#include "Skill/KSkill.h"
-#include "Skill/KSkillManager.h"
+#include "KSkill.h"
+#include "KSkillManager.h"
 
 namespace
 {

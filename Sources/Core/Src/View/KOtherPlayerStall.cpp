@@ -1,13 +1,13 @@
-#include "View/KOtherPlayerStall.h"
+#include "KOtherPlayerStall.h"
 
 #include <cstring>
 
-#include "CoreGlobals.h"
+#include "Start/CoreGlobals.h"
 #include "CoreNotify.h"
 #include "Item/KItem.h"
 #include "Item/KItemSet.h"
-#include "KNpc.h"
-#include "KNpcSet.h"
+#include "Npc/KNpc.h"
+#include "Npc/KNpcSet.h"
 #include "KUiNpcRef.h"
 #include "Protocol/KCoreProtocol.h"
 #include "Protocol/KProtocolReader.h"

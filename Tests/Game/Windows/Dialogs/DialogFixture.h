@@ -1,0 +1,60 @@
+#pragma once
+
+// The dialog and guide windows' tests (WindowsTest.h) with the dialog windows registered as the
+// program registers them.
+#include "WindowsTest.h"
+
+#include "CoreOperations.h"
+#include "Dialogs/DialogWindowHooks.h"
+#include "Dialogs/KUiNotiInfo.h"
+
+namespace tq
+{
+class DialogTest : public WindowsTest
+{
+protected:
+    DialogTest() : WindowsTest(500000) {}
+    void SetUp() override
+    {
+        WindowsTest::SetUp();
+        g_RegisterDialogWindows();
+    }
+    void TearDown() override
+    {
+        for (int i = 0; i < UIW_COUNT; ++i)
+            if (g_UiShellWindows[i].pfnClose)
+                g_UiShellWindows[i].pfnClose(1);
+        KUiNotiInfo::CloseWindow(true);
+        WindowsTest::TearDown();
+    }
+    static void SetScreen(int nWidth, int nHeight)
+    {
+        g_nScreenWidth = nWidth;
+        g_nScreenHeight = nHeight;
+        g_SetScreenSize(nWidth, nHeight);
+    }
+    static void Ticks(int nCount)
+    {
+        for (int i = 0; i < nCount; ++i)
+            g_TickAllWindows();
+    }
+    static void Key(int nKey) { g_DispatchWindowMessage(WM_KEYDOWN, nKey, 0); }
+    static void Click(int x, int y)
+    {
+        g_DispatchWindowMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+        g_DispatchWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        g_DispatchWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    }
+    // The operation requests since the last call but the window sounds, as "op p1 p2 p3".
+    std::vector<std::string> TakeOperations()
+    {
+        std::vector<std::string> ops;
+        for (const RecordedCall& call : core.Calls(CoreShellSlot::OperationRequest))
+            if (call.n[0] != COP_PLAY_UI_SOUND)
+                ops.push_back(std::to_string(call.n[0]) + " " + std::to_string(call.n[1]) + " " +
+                              std::to_string(call.n[2]) + " " + std::to_string(call.n[3]));
+        core.Clear();
+        return ops;
+    }
+};
+}

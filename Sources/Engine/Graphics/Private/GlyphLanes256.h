@@ -75,11 +75,51 @@ GLYPH_INLINE bool Current(const GlyphLanes512::KKeptRows& kept, int prepared, co
            SameAsKeptShort(glyph, kept.source, kept.blocks * 64 + static_cast<size_t>(kept.tail));
 }
 
-// Mix16(d, k, weight) per pixel from the prepared rows (from the first visible one on): where the
-// format has a spare bit (555) the pixels the glyph leaves alone keep theirs. Whole rows are loaded
-// and stored as they are; rows cut short in pixel pairs, their odd last pixel by itself.
-template <int RedShift, bool Whole>
-GLYPH_INLINE void MixPairs16(unsigned char* first, ptrdiff_t pitch, const uint16_t* pairs, const uint16_t* drawn,
+// Mix16(d, k, weight) per pixel of one row 16 pixels wide from its prepared row, the row's pixels
+// given: where the format has a spare bit (555) the pixels the glyph leaves alone keep theirs.
+template <int RedShift>
+GLYPH_INLINE __m256i MixRow16(const KMix16<RedShift>& mix, __m256i dv, const uint16_t* pairs)
+{
+    const __m256i out = mix(dv, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs)));
+    if (RedShift == 11)
+        return out;
+    return _mm256_or_si256(out, _mm256_and_si256(dv, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs + 16))));
+}
+
+// MixRow16 for `count` rows from the first visible one on, each loaded and stored as it is. Each row
+// is loaded before the one above it is stored: where the pitch is 2048 bytes (1024 pixels) rows two
+// apart lie at the same place in their pages, and a load behind the store of such a row waits on it.
+// Glyphs of 16 whole rows, the most common, take a walk without a count.
+template <int RedShift>
+GLYPH_INLINE void MixWholeRows16(unsigned char* row, ptrdiff_t pitch, const uint16_t* pairs, int count, uint32_t k)
+{
+    const KMix16<RedShift> mix(k);
+    __m256i                dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row));
+    if (count == 16)
+    {
+#pragma GCC unroll 16
+        for (int i = 0; i < 15; ++i, row += pitch)
+        {
+            const __m256i out = MixRow16(mix, dv, pairs + 32 * i);
+            dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + pitch));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row), out);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row), MixRow16(mix, dv, pairs + 32 * 15));
+        return;
+    }
+    for (const uint16_t* const last = pairs + 32 * (count - 1); pairs != last; pairs += 32, row += pitch)
+    {
+        const __m256i out = MixRow16(mix, dv, pairs);
+        dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + pitch));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row), out);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row), MixRow16(mix, dv, pairs));
+}
+
+// The same for rows cut short, in pixel pairs, their odd last pixel by itself. Out of line, so that
+// the whole rows' walk keeps the few registers of the 32-bit build.
+template <int RedShift>
+__attribute__((noinline)) void MixPairs16(unsigned char* first, ptrdiff_t pitch, const uint16_t* pairs, const uint16_t* drawn,
                              int left, int width, int count, uint32_t k)
 {
     const KMix16<RedShift> mix(k);
@@ -87,22 +127,15 @@ GLYPH_INLINE void MixPairs16(unsigned char* first, ptrdiff_t pitch, const uint16
     const int              twos  = width / 2;
     const __m256i          inRow = _mm256_cmpgt_epi32(_mm256_set1_epi32(twos), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     const uint16_t* const  from  = pairs + left;
-#pragma GCC unroll 4
     for (int row = 0; row < count; ++row, first += pitch)
     {
         uint16_t* const d    = reinterpret_cast<uint16_t*>(first);
         const __m256i   pair = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + row * 32));
-        const __m256i   dv   = Whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d))
-                                     : _mm256_maskload_epi32(reinterpret_cast<const int*>(d), inRow);
+        const __m256i   dv   = _mm256_maskload_epi32(reinterpret_cast<const int*>(d), inRow);
         __m256i out = mix(dv, pair);
         if (RedShift == 10)
             out = _mm256_or_si256(out, _mm256_and_si256(
                                            dv, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + row * 32 + 16))));
-        if (Whole)
-        {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), out);
-            continue;
-        }
         _mm256_maskstore_epi32(reinterpret_cast<int*>(d), inRow, out);
         const int last = width - 1;
         if ((width & 1) && ((drawn[row] >> (left + last)) & 1))
@@ -125,9 +158,9 @@ inline bool DrawKept16(const GlyphLanes512::KKeptRows& kept, const KDrawTarget& 
     const uint16_t* const drawn = kept.drawn + clip.nTop;
     const uint32_t        k     = static_cast<uint16_t>(node.m_nColor);
     if (clip.nLeft == 0 && clip.nWidth == 16)
-        MixPairs16<RedShift, true>(first, target.nPitch, pairs, drawn, 0, 16, clip.nHeight, k);
+        MixWholeRows16<RedShift>(first, target.nPitch, pairs, clip.nHeight, k);
     else
-        MixPairs16<RedShift, false>(first, target.nPitch, pairs, drawn, clip.nLeft, clip.nWidth, clip.nHeight, k);
+        MixPairs16<RedShift>(first, target.nPitch, pairs, drawn, clip.nLeft, clip.nWidth, clip.nHeight, k);
     return true;
 }
 

@@ -17,6 +17,12 @@ const unsigned kAnswerId = 96;           // 9 bytes: answer number, kind
 const unsigned kDialogRequestId = 103;   // 5 bytes: the NPC's server id
 const unsigned kPingAnswerId = 107;      // 9 bytes: the server's value, the client's timer
 const unsigned kLoadedId = 141;          // 5 bytes: a value
+const unsigned kMoveItemId = 92;         // 7 bytes: from place, x, y; to place, x, y
+const size_t kMoveItemSize = 7;
+const unsigned kGeneralCommandId = 126;  // 17 bytes: the length 16, the command, three values
+const size_t kGeneralCommandSize = 17;
+const unsigned kSplitItemId = 131;       // 13 bytes: the thing's server id, the count taken off, a flag
+const size_t kSplitItemSize = 13;
 const unsigned kChannelId = 250;
 const unsigned kChatId = 251;
 const unsigned kJoinChannel = 8452, kReceiveChannel = 9220;
@@ -45,9 +51,16 @@ const unsigned kNpcWalkId = 84, kNpcRunId = 85;
 const unsigned kItemDataId = 111;
 const size_t kItemDataMessageSize = 195;
 const unsigned kMoneyId = 114;
+const unsigned kItemMovedId = 115;       // 7 bytes, as the client's move
 const unsigned kScriptActionId = 116;
 const unsigned kPingId = 124;
 const unsigned kPingEchoId = 153;
+const unsigned kViewDataId = 165;
+const size_t kViewDataSize = 1105;       // id, the view's name (80 bytes), its data (1024)
+const size_t kViewDataOffset = 81;
+const unsigned kTaskValueId = 162;
+const size_t kTaskValueSize = 19;
+const unsigned kQuestNoteAction = 3;
 
 // The regions of the generated maps: 16 x 32 cells of 32 x 32 pixels.
 const int kRegionWidth = 16 * 32, kRegionHeight = 32 * 32;
@@ -60,11 +73,15 @@ const size_t kItemDataSize = 512;
 const unsigned kStandAction = 1;
 const unsigned kWalkSpeed = 5, kRunSpeed = 10;
 const int kNone = -1;                  // no messenger, no chat room
+// The item places of the moves: the hand, worn things, the bag.
+const unsigned kHandPlace = 1, kWornPlace = 2;
 
 std::string ItemWords(const Item& item)
 {
-    const std::string place = item.place == 2 ? "worn=" + std::to_string(item.x)
-                                              : "bag=" + std::to_string(item.x) + "," + std::to_string(item.y);
+    const std::string place = item.place == kHandPlace ? "hand"
+                              : item.place == kWornPlace
+                                  ? "worn=" + std::to_string(item.x)
+                                  : "bag=" + std::to_string(item.x) + "," + std::to_string(item.y);
     return "id=" + std::to_string(item.serverId) + " genre=" + std::to_string(item.genre) +
            " detail=" + std::to_string(item.detail) + " particular=" + std::to_string(item.particular) +
            " level=" + std::to_string(item.level) + " " + place + " stack=" + std::to_string(item.stack);
@@ -112,6 +129,9 @@ const GameServer::MessageEntry GameServer::kMessages[] = {
     {kPingAnswerId, &GameServer::PingAnswer},
     {kChannelId, &GameServer::Channel},
     {kChatId, &GameServer::Chat},
+    {kMoveItemId, &GameServer::MoveItem},
+    {kSplitItemId, &GameServer::SplitItem},
+    {kGeneralCommandId, &GameServer::GeneralCommand},
 };
 
 void GameServer::Receive(Link& link, const Bytes& message)
@@ -214,10 +234,17 @@ void GameServer::Enter(Player& player)
     for (const Item& item : role.items)
         Send(player, ItemData(item), "item " + ItemWords(item));
     Send(player, SkillList(role), "skill-list " + SkillWords(role));
+    for (const auto& task : role.tasks)
+        Send(player, TaskValue(task.first, task.second),
+             "task-value number=" + std::to_string(task.first) + " value=" + Quoted(task.second));
     EnterMap(player);
     Bytes finished;
     PutU8(finished, kFinishedId);
     Send(player, finished, "entering-finished");
+    // The client keeps quest notes in its user's folder, which it knows once it has entered.
+    for (const QuestNote& note : role.targets)
+        Send(player, QuestNoteAction(note, false), "script-action quest-target key=" + Quoted(note.key) +
+                                                       " kind=" + std::to_string(note.kind));
 }
 
 void GameServer::PlaceAtEntry(Player& player, const MapEntry& entry)
@@ -328,6 +355,7 @@ void GameServer::DialogRequest(Player& player, const Bytes& message)
 
 const GameServer::AnswerEntry GameServer::kAnswers[] = {
     {"travel", &GameServer::Travel},   // travel MAP: to the map's entry point
+    {"note", &GameServer::TaskNote},   // note KEY TEXT [kind=N]: a quest note shown as a task note
 };
 
 bool GameServer::KnowsAnswer(const std::string& word)
@@ -345,9 +373,14 @@ void GameServer::Answer(Player& player, const Bytes& message)
           " number=" + std::to_string(number) + " kind=" + std::to_string(static_cast<int>(GetU32(message, 5))) +
           " npc=" + std::to_string(player.dialogNpc));
     for (const AnswerAction* action : m_world.ActionsOf(player.dialogNpc, number))
-        for (const AnswerEntry& entry : kAnswers)
-            if (action->words[0] == entry.word)
-                (this->*entry.handler)(player, std::vector<std::string>(action->words.begin() + 1, action->words.end()));
+        Carry(player, action->words);
+}
+
+void GameServer::Carry(Player& player, const std::vector<std::string>& words)
+{
+    for (const AnswerEntry& entry : kAnswers)
+        if (words[0] == entry.word)
+            (this->*entry.handler)(player, std::vector<std::string>(words.begin() + 1, words.end()));
 }
 
 void GameServer::Travel(Player& player, const std::vector<std::string>& words)
@@ -366,6 +399,15 @@ void GameServer::Travel(Player& player, const std::vector<std::string>& words)
     Send(player, PlaceLocal(player), "place-local " + Position(player.x, player.y));
     Send(player, Appearance(player), "appearance own");
     EnterMap(player);
+}
+
+void GameServer::TaskNote(Player& player, const std::vector<std::string>& words)
+{
+    QuestNote note;
+    if (!ParseQuestNote(words, 0, note).empty())
+        return;
+    Send(player, QuestNoteAction(note, true),
+         "script-action task-note key=" + Quoted(note.key) + " kind=" + std::to_string(note.kind));
 }
 
 void GameServer::Channel(Player& player, const Bytes& message)
@@ -487,6 +529,103 @@ void GameServer::PingAnswer(Player& player, const Bytes& message)
     PutU8(echo, kPingEchoId);
     PutU32(echo, timer);
     Send(player, echo, "ping-echo timer=" + std::to_string(timer));
+}
+
+// The place words of a move: "3:0,0" is the bag's top-left cell.
+std::string GameServer::Cell(const Bytes& message, size_t at)
+{
+    return std::to_string(GetU8(message, at)) + ":" + std::to_string(GetU8(message, at + 1)) + "," +
+           std::to_string(GetU8(message, at + 2));
+}
+
+// As the client's item list does: the thing at the first place goes into the hand, and the one in
+// the hand to the second place. Stacks the client merges stay two things here.
+void GameServer::MoveItem(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kMoveItemId);
+    if (message.size() != kMoveItemSize)
+    {
+        m_log(head + " malformed size=" + std::to_string(message.size()));
+        return;
+    }
+    const std::string from = Cell(message, 1), to = Cell(message, 4);
+    m_log(head + " move-item from=" + from + " to=" + to + " role=" + Quoted(player.role.name));
+    auto at = [&](const Item& item) {
+        return item.place == GetU8(message, 1) && item.x == GetU8(message, 2) &&
+               (item.place == kWornPlace || item.y == GetU8(message, 3));
+    };
+    auto& items = player.role.items;
+    const auto target = std::find_if(items.begin(), items.end(), at);
+    const std::uint32_t taken = target != items.end() ? target->serverId : 0;
+    for (Item& item : items)
+        if (item.serverId == player.held)
+        {
+            item.place = GetU8(message, 4);
+            item.x = GetU8(message, 5);
+            item.y = GetU8(message, 6);
+        }
+    for (Item& item : items)
+        if (item.serverId == taken)
+        {
+            item.place = kHandPlace;
+            item.x = item.y = 0;
+        }
+    player.held = taken;
+    Bytes answer = message;
+    answer[0] = static_cast<char>(kItemMovedId);
+    Send(player, answer, "item-moved from=" + from + " to=" + to);
+}
+
+// The count comes off the stack into the hand, as a thing of its own.
+void GameServer::SplitItem(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kSplitItemId);
+    if (message.size() != kSplitItemSize)
+    {
+        m_log(head + " malformed size=" + std::to_string(message.size()));
+        return;
+    }
+    const std::uint32_t id = GetU32(message, 1);
+    const int count = static_cast<int>(GetU32(message, 5));
+    const std::string line = head + " split-item id=" + std::to_string(id) + " count=" + std::to_string(count) +
+                             " flag=" + std::to_string(static_cast<int>(GetU32(message, 9)));
+    auto& items = player.role.items;
+    const auto stack = std::find_if(items.begin(), items.end(), [&](const Item& item) { return item.serverId == id; });
+    if (stack == items.end() || count < 1 || count >= stack->stack || player.held)
+    {
+        m_log(line + " refused");
+        return;
+    }
+    m_log(line);
+    stack->stack -= count;
+    Item part = *stack;
+    part.serverId = m_nextItemId++;
+    part.stack = count;
+    part.place = kHandPlace;
+    part.x = part.y = 0;
+    const Item left = *stack;
+    items.push_back(part);
+    player.held = part.serverId;
+    Send(player, ItemData(left, false), "item-update " + ItemWords(left));
+    Send(player, ItemData(part), "item " + ItemWords(part));
+}
+
+void GameServer::GeneralCommand(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kGeneralCommandId);
+    if (message.size() != kGeneralCommandSize || GetU16(message, 1) != kGeneralCommandSize - 1)
+    {
+        m_log(head + " malformed size=" + std::to_string(message.size()));
+        return;
+    }
+    m_log(head + " general-command " + std::to_string(GetU16(message, 3)) + " " +
+          std::to_string(static_cast<int>(GetU32(message, 5))) + " " +
+          std::to_string(static_cast<int>(GetU32(message, 9))) + " " +
+          std::to_string(static_cast<int>(GetU32(message, 13))) + " role=" + Quoted(player.role.name));
+    const int values[3] = {static_cast<int>(GetU32(message, 5)), static_cast<int>(GetU32(message, 9)),
+                           static_cast<int>(GetU32(message, 13))};
+    if (const ViewAnswer* view = m_world.ViewOf(GetU16(message, 3), values))
+        Send(player, ViewData(*view), "view-data name=" + Quoted(view->name) + " data=" + Quoted(view->data));
 }
 
 void GameServer::Closed(Link& link)
@@ -762,11 +901,11 @@ Bytes GameServer::Money(const Role& role)
     return message;
 }
 
-Bytes GameServer::ItemData(const Item& item)
+Bytes GameServer::ItemData(const Item& item, bool isNew)
 {
     Bytes message;
     PutU8(message, kItemDataId);
-    PutU32(message, 1);                       // a new item
+    PutU32(message, isNew ? 1 : 0);
     PutU32(message, 0);
     PutU32(message, 0);
     PutU32(message, 0);                       // no stall price
@@ -804,6 +943,44 @@ Bytes GameServer::SkillList(const Role& role)
         PutU32(body, 0);
     }
     return Variable(kSkillListId, body);
+}
+
+Bytes GameServer::TaskValue(unsigned number, const std::string& value)
+{
+    Bytes message;
+    PutU8(message, kTaskValueId);
+    PutU16(message, number);
+    PutText(message, value, kTaskValueSize - message.size());
+    return message;
+}
+
+// The data is the key, "|" and the text, a byte and the note's 32-bit value (0).
+Bytes GameServer::QuestNoteAction(const QuestNote& note, bool variant)
+{
+    Bytes data = note.key + "|" + note.text;
+    PutU8(data, 0);
+    PutU32(data, 0);
+    Bytes body;
+    PutU8(body, 0);                               // show in the front end
+    PutU8(body, kQuestNoteAction);
+    PutU8(body, 0);
+    PutU8(body, 0);                               // literal text
+    PutU8(body, 0);
+    PutU32(body, variant ? 1 : 0);
+    PutU32(body, note.kind);                      // parameter
+    PutU32(body, 0);
+    PutU32(body, static_cast<std::uint32_t>(data.size()));
+    PutZeros(body, 260);                          // no link text
+    return Variable(kScriptActionId, body + data);
+}
+
+Bytes GameServer::ViewData(const ViewAnswer& view)
+{
+    Bytes message;
+    PutU8(message, kViewDataId);
+    PutText(message, view.name, kViewDataOffset - message.size());
+    PutText(message, view.data, kViewDataSize - message.size());
+    return message;
 }
 
 Bytes GameServer::Remove(std::uint32_t serverId)

@@ -18,14 +18,15 @@ Usage: end_to_end.py --game-exe PATH --game-dir DIR --servers PATH --world FILE 
 import argparse
 import os
 import re
+import struct
 import subprocess
 import sys
 import time
 
-from demo_kit import (BUTTON, COUNTDOWN, EXIT_BUTTON, GROUND, GUARD, LADY, MAN, MERCHANT, MESSAGE_BOX, PANEL, WAIT_S,
-                      WORDS, Display, Failure, TurnAtTheGateway, World, await_shot, box_of, centre_of, click, close,
-                      field_view, log, own_game_folder, prepare, press, reconnect_box_at_once, type_line, type_text,
-                      window_origin, world_view)
+from demo_kit import (BUTTON, COUNTDOWN, EXIT_BUTTON, GROUND, GUARD, LADY, MAN, MERCHANT, MESSAGE_BOX, PANEL,
+                      RED_MEDICINE, SILK, WAIT_S, WORDS, Display, Failure, TurnAtTheGateway, World, await_shot, box_of,
+                      centre_of, click, close, field_view, log, own_game_folder, prepare, press, reconnect_box_at_once,
+                      type_line, type_text, window_origin, world_view)
 
 # Places in the client area of the 800 x 600 layouts (the generated "\Ui\Ui3" files).
 # The player bar's chat input and the chat pane.
@@ -56,6 +57,12 @@ LOGIN_PASSWORD = (138 + 75, 126 + 9)
 LOGIN_BUTTON = (90 + 40, 180 + 14)
 ROLES_BUTTONS_TOP = 280
 ROLES_CANCEL = (306 + 40, 280 + 12)
+# Inside the bag (UiItem.ini): the centre of its search box, the corner of its grid of 26-pixel
+# cells and the centre of its sort button "XepDoBtn".
+BAG_SEARCH = (16 + 95, 30 + 8)
+BAG_GRID = (19, 52)
+BAG_CELL = 26
+BAG_SORT = (144 + 32, 390 + 9)
 # Inside the small mini map (UiMiniMapSmall.ini): the centre of the x coordinate, which asks for a
 # place to walk to.
 MINI_MAP_POS_X = (30 + 30, 160 + 7)
@@ -216,6 +223,73 @@ def enter_world(t):
     t.area = t.seen["Hero"]["area"]
 
 
+def mission_memory(t):
+    """the game server's quest notes reach the mission memory in Hero's user folder"""
+    t.world.wait_for(r'sent 116 script-action quest-target key="12"')
+    path = os.path.join(t.args.hero_game_dir, "UserData", "demo", "MissionMemory.dat")
+    deadline = time.time() + WAIT_S
+    while True:
+        ids = mission_ids(path)
+        if isinstance(ids, list) and 12 in ids:
+            log("Hero's mission memory holds the notes of ids %s" % ids)
+            return
+        if time.time() > deadline:
+            raise Failure("%s: %s" % (path, ids if isinstance(ids, str) else "no note of id 12 (ids %s)" % ids))
+        time.sleep(0.2)
+
+
+def mission_ids(path):
+    """The mission ids of the notes in a "MissionMemory.dat" (a 16-byte header: the magic bytes
+    00 54 44 46, the extra block's size, the count, the version; the extra block; each note a
+    32-byte head with its id at 20 and its text length L at 24, the text and 4 bytes), or what is
+    wrong with it."""
+    try:
+        with open(path, "rb") as f:
+            data = f.read()
+    except FileNotFoundError:
+        return "no file"
+    if len(data) < 16 or data[:4] != b"\x00\x54\x44\x46":
+        return "no mission memory header: %s" % data[:16].hex()
+    extra, count, version = struct.unpack_from("<iii", data, 4)
+    if version != 1:
+        return "version %d" % version
+    ids, at = [], 16 + extra
+    for _ in range(count):
+        if at + 32 > len(data):
+            return "the file ends inside note %d of %d" % (len(ids) + 1, count)
+        mission, length = struct.unpack_from("<ii", data, at + 20)
+        ids.append(mission)
+        at += 32 + length + 4
+    return ids
+
+
+# The quest notebook's panes (UiTaskNote.ini): the tree's and the detail's ground inside the frame.
+NOTEBOOK_GROUND = (32, 35, 32)
+NOTEBOOK_TREE = (15, 70, 235, 440)
+
+
+def notebook(t):
+    """the newcomer Hero has the quest notice panel; F6 opens the quest notebook on Dã Tẩu's
+    history, which asks the server for the activities' counters; F6 closes it again"""
+    t.window(t.hero, "noti-quest")
+    before = t.log_mark()
+    press(t.first, "F6")
+    x, y, width, height = t.window(t.hero, "tasknote")
+    t.await_state(t.hero, lambda s: True if any(re.match(r"tasknote 12 [1-9]", v) for v in s.get("quest", [])) else
+                  "the notebook shows %s" % s.get("quest"), "the notebook on Dã Tẩu's history")
+    t.world.wait_for(r'recv 126 general-command 23 4 1 0 role="Hero"', after=before)
+    t.world.wait_for(r'sent 165 view-data name="infohoatdong_LoadViewData" data="12 0 5 2 2026 5 31 1"', after=before)
+    tree = (x + NOTEBOOK_TREE[0], y + NOTEBOOK_TREE[1], x + NOTEBOOK_TREE[2], y + NOTEBOOK_TREE[3])
+
+    def shown(shot):
+        ground = len(shot.points([NOTEBOOK_GROUND], step=4, tolerance=4, box=box_of(t.area, tree)))
+        return True if ground >= 1500 else "no notebook tree on the screen (%d points)" % ground
+    t.await_shot(t.first, "hero-notebook", shown)
+    press(t.first, "F6")
+    t.await_state(t.hero, lambda s: True if not any(w.startswith("tasknote ") for w in s.get("window", [])) else
+                  "the notebook is still shown", "the notebook closed")
+
+
 def things_in_the_core(t):
     """Hero's values, money, things and left-hand skill reach the core"""
     # The maxima of demo-world.txt, or more by the magic attributes the sword's generation drew.
@@ -223,7 +297,8 @@ def things_in_the_core(t):
         t.await_state(t.hero, gauge(key, now, most), "Hero's " + key)
     t.await_state(t.hero, values("money", ["1250"]), "Hero's money")
     t.await_state(t.hero, values("item", ["worn Kiếm cấp 2", "worn Y phục vải cấp 2", "bag 0,0 Kim sáng dược cấp 1 x3",
-                                          "bag 1,0 Ngọc linh tán cấp 1 x12"]), "Hero's things")
+                                          "bag 1,0 Ngọc linh tán cấp 1 x12", "bag 2,0 Bộ áo lụa cấp 1",
+                                          "bag 4,0 Giày cấp 1", "bag 6,0 Kim sáng dược cấp 2 x5"]), "Hero's things")
     # The sword's basic attack (skill 2), which the skill list holds, is his left-hand skill.
     t.await_state(t.hero, values("left-skill", ["2"]), "Hero's left-hand skill")
     t.world.wait_for(r'sent 69 skill-list count=2 skills=1:1,2:1')
@@ -339,6 +414,46 @@ def npc_dialog(t):
     answer(t, 1, "hero-answered")
 
 
+def bag(t):
+    """F2 opens Hero's bag: "Ao" dims all but the silk clothes; it sorts, splits a stack, Esc closes it"""
+    press(t.first, "F2")
+    x, y, _, _ = t.window(t.hero, "bag")
+    inside = lambda point: t.at((x + point[0], y + point[1]))
+
+    def cells(left, top, width, height):
+        corner = inside((BAG_GRID[0] + left * BAG_CELL, BAG_GRID[1] + top * BAG_CELL))
+        return corner + (corner[0] + width * BAG_CELL, corner[1] + height * BAG_CELL)
+
+    def colours(shot):
+        return (len(shot.points([RED_MEDICINE], step=1, box=cells(0, 0, 1, 1))),
+                len(shot.points([SILK], step=1, box=cells(2, 0, 2, 3))))
+    _, shown = t.await_shot(t.first, "hero-bag", lambda shot: colours(shot) if min(colours(shot)) >= 20 else
+                            "the medicine and the clothes are not shown (%d, %d points)" % colours(shot))
+    click(t.first, inside(BAG_SEARCH))
+    type_text(t.first, "Ao")
+
+    def dimmed(shot):
+        red, silk = colours(shot)
+        return True if red < shown[0] // 4 and silk >= shown[1] * 3 // 4 else \
+            "the medicine is not dimmed or the clothes are (%d of %d, %d of %d points)" % (red, shown[0], silk, shown[1])
+    t.await_shot(t.first, "hero-bag-searched", dimmed)
+    before = t.log_mark()
+    click(t.first, inside(BAG_SORT))
+    t.world.wait_for(r'recv 126 general-command 23 804 -3 0 role="Hero"', after=before)
+    # Shift and a click on the five stronger potions open the split dialog, whose Enter takes one
+    # off into the hand; a click on an empty cell puts it down there.
+    five = inside((BAG_GRID[0] + 6 * BAG_CELL + BAG_CELL // 2, BAG_GRID[1] + BAG_CELL // 2))
+    click(t.first, five, holding="shift")
+    t.window(t.hero, "split")
+    press(t.first, "Return")
+    t.world.wait_for(r'recv 131 split-item id=\d+ count=1 flag=0$', after=before)
+    click(t.first, inside((BAG_GRID[0] + BAG_CELL // 2, BAG_GRID[1] + 6 * BAG_CELL + BAG_CELL // 2)))
+    t.world.wait_for(r'recv 92 move-item from=3:0,6 to=3:0,6 role="Hero"', after=before)
+    t.await_state(t.hero, values("item", ["bag 6,0 Kim sáng dược cấp 2 x4", "bag 0,6 Kim sáng dược cấp 2"]),
+                  "the potions split")
+    press(t.first, "Escape")
+    t.await_state(t.hero, lambda state: True if not any(w.startswith("bag ") for w in state.get("window", [])) else
+                  "the bag is still shown", "the bag closed")
 def pipe_control(t, *words):
     """Runs the automatic-play controller in Hero's prefix with his process id (his diagnostics
     log's name); its output."""
@@ -401,8 +516,10 @@ def travel(t, colour, npc_id, what, to_map, view):
 
 
 def to_the_field(t):
-    """Bà Lão's first answer "Hỏi đường" takes Hero to Đồng Cỏ, where wolves roam"""
+    """Bà Lão's first answer "Hỏi đường" takes Hero to Đồng Cỏ, where wolves roam, with a task note"""
     travel(t, MERCHANT, 5000, "hero-ba-lao-again", 2, field_view(MAN))
+    t.world.wait_for(r'sent 116 script-action task-note key="Hỏi đường"')
+    t.await_state(t.hero, values("quest", ["mission-note Hỏi đường"]), "Hero's mission note")
 
 
 def back_to_town(t):
@@ -537,11 +654,14 @@ TOUR = [
     wrong_password,
     role_window,
     enter_world,
+    mission_memory,
     things_in_the_core,
+    notebook,
     walk,
     walk_to_typed_place,
     chat,
     npc_dialog,
+    bag,
     automatic_play,
     to_the_field,
     back_to_town,

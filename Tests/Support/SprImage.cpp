@@ -1,5 +1,9 @@
 #include "SprImage.h"
 
+#include <algorithm>
+
+#include "FileNameId.h"
+
 namespace
 {
 void Append16(std::string& bytes, unsigned value)
@@ -44,6 +48,66 @@ std::string MakeSpr(const SprShape& shape)
         data += one;
     }
     return bytes + data;
+}
+
+namespace
+{
+const uint32_t kPakHeaderSize = 32;
+const uint32_t kSplitStored = 0x10;   // the method byte of a sprite kept frame by frame as it is
+
+// The package index's form of a game path: no "\" in front, A-Z lowered.
+std::string PackPath(std::string path)
+{
+    std::replace(path.begin(), path.end(), '/', '\\');
+    if (!path.empty() && path[0] == '\\')
+        path.erase(0, 1);
+    for (char& c : path)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + 'a' - 'A');
+    return path;
+}
+
+// The header and palette, a table of (stored length, decoded length) a frame, then the frames.
+std::string SplitElement(const SprShape& shape)
+{
+    std::string element = MakeSpr(shape).substr(0, SprTableAt(shape));
+    std::string frames;
+    for (const SprFrameShape& frame : shape.frames)
+    {
+        const std::string one = FrameBytes(frame);
+        Append32(element, static_cast<uint32_t>(one.size()));
+        Append32(element, static_cast<uint32_t>(one.size()));
+        frames += one;
+    }
+    return element + frames;
+}
+}
+
+std::string MakeSprPackage(const std::vector<std::pair<std::string, SprShape>>& sprites)
+{
+    struct Entry
+    {
+        uint32_t id, offset, size, stored;
+    };
+    std::string bytes(kPakHeaderSize, '\0');
+    bytes.replace(0, 4, "PACK");
+    std::vector<Entry> index;
+    for (const auto& sprite : sprites)
+    {
+        const std::string element = SplitElement(sprite.second);
+        index.push_back({g_FileName2IdNoCase(("\\" + PackPath(sprite.first)).c_str()), static_cast<uint32_t>(bytes.size()),
+                         static_cast<uint32_t>(MakeSpr(sprite.second).size()),
+                         static_cast<uint32_t>(element.size()) | kSplitStored << 24});
+        bytes += element;
+    }
+    Put32(bytes, 4, static_cast<uint32_t>(index.size()));
+    Put32(bytes, 8, static_cast<uint32_t>(bytes.size()));
+    Put32(bytes, 12, kPakHeaderSize);
+    std::sort(index.begin(), index.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
+    for (const Entry& entry : index)
+        for (uint32_t value : {entry.id, entry.offset, entry.size, entry.stored})
+            Append32(bytes, value);
+    return bytes;
 }
 
 size_t SprTableAt(const SprShape& shape)

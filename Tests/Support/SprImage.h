@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // SPR files made in the tests, byte by byte as the format lays them out.
@@ -24,6 +25,12 @@ struct SprShape
 
 // The file: header, palette, frame table (frames in order, without gaps), frames.
 std::string MakeSpr(const SprShape& shape);
+
+// A package file (the engine's "PACK" format) of sprites kept frame by frame, their frames stored
+// as they are; each sprite under its game path ("\\spr\\a.spr").
+//
+//   tq::WriteWholeFile(dir.File("pak\\sprites.pak"), MakeSprPackage({{"\\spr\\a.spr", shape}}));
+std::string MakeSprPackage(const std::vector<std::pair<std::string, SprShape>>& sprites);
 
 // Where the parts of a file made from a shape lie.
 size_t SprTableAt(const SprShape& shape);

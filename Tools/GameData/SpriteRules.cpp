@@ -14,6 +14,9 @@
 //                          with the direction, so every direction looks its own
 //   bob 2                  each later frame of a direction is lifted by this many pixels
 //   include ../man/body0.spr.txt   the lines of another description first (later colours win)
+//   scale 2                everything drawn at twice the size: the replacement of twice the
+//                          resolution that spr-resolution.ini names for the Direct3D renderer,
+//                          each frame exactly twice the box of the same frame at scale 1
 //
 // Shapes may not cover the box's top-left pixel: the encoder takes its colour as transparent.
 #include <cmath>
@@ -46,7 +49,7 @@ struct Shape
 struct SpriteSource
 {
     int width = 0, height = 0, centreX = 0, centreY = 0;
-    int directions = 1, frames = 1, interval = 1, bob = 0;
+    int directions = 1, frames = 1, interval = 1, bob = 0, scale = 1;
     std::map<int, unsigned> colours;
     std::vector<Shape> shapes;
 };
@@ -93,7 +96,7 @@ bool Parse(const std::string& text, const std::string& path, int depth, SpriteSo
         }
         const std::map<std::string, int> counts = {{"size", 2},   {"centre", 2}, {"directions", 1}, {"frames", 1},
                                                    {"interval", 1}, {"bob", 1},  {"ellipse", 5},    {"rect", 5},
-                                                   {"mark", 5}};
+                                                   {"mark", 5},     {"scale", 1}};
         auto found = counts.find(key);
         if (found == counts.end())
             return error = where + "unknown word \"" + key + "\"", false;
@@ -114,6 +117,8 @@ bool Parse(const std::string& text, const std::string& path, int depth, SpriteSo
             sprite.interval = values[0];
         else if (key == "bob")
             sprite.bob = values[0];
+        else if (key == "scale")
+            sprite.scale = values[0];
         else
             sprite.shapes.push_back({key, {values[0], values[1], values[2], values[3], values[4]}});
     }
@@ -130,24 +135,28 @@ bool Check(const SpriteSource& sprite, std::string& error)
         return error = "1 or more frames a direction, at most " + std::to_string(SPR_MAX_FRAMES) + " in all", false;
     if (sprite.interval < 0 || sprite.interval > 0xFFFF)
         return error = "the interval is 0..65535", false;
+    if (sprite.scale != 1 && sprite.scale != 2)
+        return error = "the scale is 1 or 2", false;
     for (const Shape& shape : sprite.shapes)
         if (!sprite.colours.count(shape.values[0]))
             return error = "a shape uses colour " + std::to_string(shape.values[0]) + ", which no line gives", false;
     return true;
 }
 
-// One frame: the shapes, lifted by the bob, the mark turned to the direction.
-void Paint(const SpriteSource& sprite, int direction, int frame, KBitmap& bitmap)
+// One frame at a scale: the shapes, lifted by the bob, the mark turned to the direction.
+void Paint(const SpriteSource& sprite, int direction, int frame, int scale, KBitmap& bitmap)
 {
     bitmap.Clear(0);
-    const int lift = sprite.bob * frame;
+    const int lift = sprite.bob * frame * scale;
     auto put = [&bitmap](int x, int y, int colour) {
         if (x >= 0 && y >= 0 && x < bitmap.GetWidth() && y < bitmap.GetHeight())
             bitmap.PutPixel(x, y, static_cast<unsigned char>(colour));
     };
     for (const Shape& s : sprite.shapes)
     {
-        const int* v = s.values;
+        int v[5] = {s.values[0]};
+        for (int i = 1; i < 5; ++i)
+            v[i] = s.values[i] * scale;
         if (s.kind == "rect")
         {
             for (int y = v[2]; y < v[4]; ++y)
@@ -178,6 +187,25 @@ void Paint(const SpriteSource& sprite, int direction, int frame, KBitmap& bitmap
     }
 }
 
+// One frame record of the bitmap: cropped to its shapes, or of the given box.
+bool Encode(KBitmap& bitmap, const RECT* box, std::string& record, std::string& error)
+{
+    if (bitmap.GetPixel(0, 0) != 0)
+        return error = "a shape covers the top-left pixel, which keys the transparent colour", false;
+    KBmp2Spr encoder;
+    if (!encoder.Convert(&bitmap, 1))
+        return error = "the engine's encoder refused a frame", false;
+    if (!box)
+    {
+        record.assign(static_cast<const char*>(encoder.GetSprite()), encoder.GetLength());
+        return true;
+    }
+    // A run takes at most three bytes a pixel.
+    std::vector<unsigned char> out(8 + 3 * static_cast<size_t>(box->right - box->left) * (box->bottom - box->top));
+    record.assign(reinterpret_cast<const char*>(out.data()), encoder.ConvertRect(*box, out.data()));
+    return true;
+}
+
 void Put(std::string& bytes, const void* data, size_t size)
 {
     bytes.append(static_cast<const char*>(data), size);
@@ -195,28 +223,40 @@ bool MakeSprite(const SourceFile& source, GameFile& out, std::string& error)
         return false;
     const int colours = sprite.colours.empty() ? 1 : sprite.colours.rbegin()->first + 1;
 
-    KBitmap bitmap;
-    if (!bitmap.Init(sprite.width, sprite.height, colours))
+    const int scale = sprite.scale;
+    KBitmap bitmap, scaled;
+    if (!bitmap.Init(sprite.width, sprite.height, colours) ||
+        !scaled.Init(scale * sprite.width, scale * sprite.height, colours))
         return error = "no memory for a frame", false;
     std::vector<std::string> records;
     for (int d = 0; d < sprite.directions; ++d)
         for (int f = 0; f < sprite.frames; ++f)
         {
-            Paint(sprite, d, f, bitmap);
-            if (bitmap.GetPixel(0, 0) != 0)
-                return error = "a shape covers the top-left pixel, which keys the transparent colour", false;
-            KBmp2Spr encoder;
-            if (!encoder.Convert(&bitmap, 1))
-                return error = "the engine's encoder refused a frame", false;
-            records.emplace_back(static_cast<const char*>(encoder.GetSprite()), encoder.GetLength());
+            Paint(sprite, d, f, 1, bitmap);
+            std::string record;
+            if (!Encode(bitmap, nullptr, record, error))
+                return false;
+            if (scale > 1)
+            {
+                // The frame's box at scale 1, scaled, so that the renderer can put the frames over
+                // each other; what the finer drawing puts outside it is cut.
+                const unsigned char* head = reinterpret_cast<const unsigned char*>(record.data());
+                const int x = head[4] | head[5] << 8, y = head[6] | head[7] << 8;
+                const int w = head[0] | head[1] << 8, h = head[2] | head[3] << 8;
+                const RECT box = {scale * x, scale * y, scale * (x + w), scale * (y + h)};
+                Paint(sprite, d, f, scale, scaled);
+                if (!Encode(scaled, &box, record, error))
+                    return false;
+            }
+            records.push_back(record);
         }
 
     SPRHEAD head = {};
     memcpy(head.Comment, SPR_MAGIC, sizeof(SPR_MAGIC));
-    head.Width = static_cast<uint16_t>(sprite.width);
-    head.Height = static_cast<uint16_t>(sprite.height);
-    head.CenterX = static_cast<uint16_t>(sprite.centreX);
-    head.CenterY = static_cast<uint16_t>(sprite.centreY);
+    head.Width = static_cast<uint16_t>(scale * sprite.width);
+    head.Height = static_cast<uint16_t>(scale * sprite.height);
+    head.CenterX = static_cast<uint16_t>(scale * sprite.centreX);
+    head.CenterY = static_cast<uint16_t>(scale * sprite.centreY);
     head.Frames = static_cast<uint16_t>(records.size());
     head.Colors = static_cast<uint16_t>(colours);
     head.Directions = static_cast<uint16_t>(sprite.directions);

@@ -1,15 +1,18 @@
 #include "KImageCache2.h"
 
-#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
 #include "DisplayFormat.h"
+#include "HintSearch.h"
 #include "ImageName2Id.h"
 #include "JpgImage.h"
+#include "KCriticalHold.h"
 #include "KDirectDraw.h"
 #include "MemoryFunctions.h"
 #include "Palette.h"
+#include "PhysicalMemory.h"
+#include "SprFrameBytes.h"
 #include "SprLoader.h"
 #include "SpritePalette.h"
 #include "iRepresentShell.h"
@@ -18,67 +21,14 @@ namespace
 {
 const int kGrowStep = 128;
 const int kLargeCache = 1024;          // entries that make a trim free without memory pressure
-const int kPackIndexAt = 20;           // the sprite loader's package index in a header copy
-const int kScrambleSeedAt = 26;
-
-void ReadMemoryStatus(std::uint64_t& uAvailable, std::uint64_t& uTotal)
-{
-    MEMORYSTATUSEX status = {};
-    status.dwLength = sizeof(status);
-    uAvailable = uTotal = 1;           // when the system cannot tell, memory counts as plentiful
-    if (GlobalMemoryStatusEx(&status))
-    {
-        uAvailable = status.ullAvailPhys;
-        uTotal = status.ullTotalPhys;
-    }
-}
-
-class Hold
-{
-public:
-    explicit Hold(CRITICAL_SECTION& lock) : m_Lock(lock) { EnterCriticalSection(&m_Lock); }
-    ~Hold() { LeaveCriticalSection(&m_Lock); }
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
-
-private:
-    CRITICAL_SECTION& m_Lock;
-};
-
-// The length of a frame from a package: the package reader hands out only frames whose runs
-// cover the frame exactly and end at the block's last byte, so walking them finds that end.
-unsigned long FetchedFrameBytes(const SPRFRAME* pFrame)
-{
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(pFrame);
-    unsigned long nPixels = static_cast<unsigned long>(pFrame->Width) * pFrame->Height;
-    unsigned long at = offsetof(SPRFRAME, Sprite);
-    while (nPixels > 0)
-    {
-        const unsigned nCount = p[at];
-        const bool bOpaque = p[at + 1] != 0;
-        at += 2;
-        if (nCount == 0 || nCount > nPixels)
-            break;
-        if (bOpaque)
-            at += nCount;
-        nPixels -= nCount;
-    }
-    return at;
-}
 
 // The palette as the blitters and the canvas read it: unscrambled, and in the display's 16-bit
-// format unless the display has 32 bits. Packaged sprites carry the package's entry index where
-// the scramble seed would be, so only sprites from files can have a scrambled palette.
+// format unless the display has 32 bits.
 void PreparePalette(SPRHEAD* pHeader)
 {
-    unsigned char* pBytes = reinterpret_cast<unsigned char*>(pHeader);
-    unsigned char* pPalette = pBytes + sizeof(SPRHEAD);
+    unsigned char* pPalette = reinterpret_cast<unsigned char*>(pHeader) + sizeof(SPRHEAD);
     const int nColours = pHeader->Colors < SPR_MAX_COLORS ? pHeader->Colors : SPR_MAX_COLORS;
-    std::int16_t nPackIndex = 0;
-    std::memcpy(&nPackIndex, pBytes + kPackIndexAt, sizeof(nPackIndex));
-    const unsigned char uSeed = pBytes[kScrambleSeedAt];
-    if (nPackIndex < 0 && uSeed)
-        g_ScrambleSpritePalette(pPalette, 3ul * nColours, uSeed);
+    g_UnscrambleSpritePalette(pHeader, pPalette, nColours);
     if (g_DisplayImageFormat() != IMAGE_PIXELS_8888)
     {
         KPAL24 colours[SPR_MAX_COLORS];
@@ -88,7 +38,7 @@ void PreparePalette(SPRHEAD* pHeader)
 }
 }
 
-void (*g_pfnImageCacheMemoryStatus)(std::uint64_t& uAvailable, std::uint64_t& uTotal) = &ReadMemoryStatus;
+void (*g_pfnImageCacheMemoryStatus)(std::uint64_t& uAvailable, std::uint64_t& uTotal) = &g_ReadPhysicalMemory;
 
 KImageCache2::KImageCache2()
     : m_pEntries(nullptr),
@@ -109,38 +59,14 @@ KImageCache2::~KImageCache2()
     DeleteCriticalSection(&m_Lock);
 }
 
-// The position of the id, or -(insertion point) - 1. A steady frame finds each id at its hint; a
-// near miss after insertions or removals is found by the probe 8 entries away.
 int KImageCache2::Search(std::uint32_t uId, int nHint) const
 {
-    if (m_nCount == 0)
-        return -1;
-    int nLow = 0;
-    int nHigh = m_nCount - 1;
-    int nProbe = nHint >= 0 && nHint < m_nCount ? nHint : m_nCount / 2;
-    bool bFirst = true;
-    for (;;)
-    {
-        const std::uint32_t uAt = m_pEntries[nProbe].id;
-        if (uAt == uId)
-            return nProbe;
-        if (uId < uAt)
-            nHigh = nProbe - 1;
-        else
-            nLow = nProbe + 1;
-        if (nLow > nHigh)
-            return -nLow - 1;
-        if (bFirst && nHigh - nLow + 1 > 8)
-            nProbe = uId < uAt ? nProbe - 8 : nProbe + 8;
-        else
-            nProbe = nLow + (nHigh - nLow) / 2;
-        bFirst = false;
-    }
+    return g_HintSearch(m_pEntries, m_nCount, uId, nHint);
 }
 
 void KImageCache2::Grow()
 {
-    Hold hold(m_Lock);
+    KCriticalHold hold(m_Lock);
     void* pGrown = std::realloc(m_pEntries, sizeof(KImageCacheEntry) * (m_nCapacity + kGrowStep));
     if (!pGrown)
         return;
@@ -178,7 +104,7 @@ void* KImageCache2::FindOrLoad(const char* pszName, std::uint32_t& uId, int& nIn
         uId = g_ImageName2Id(pszName);
     if (uId == 0)
         return nullptr;
-    Hold hold(m_Lock);
+    KCriticalHold hold(m_Lock);
     int nAt = Search(uId, nIndex);
     KImageCacheEntry* pEntry = nullptr;
     if (nAt >= 0)
@@ -306,7 +232,7 @@ void* KImageCache2::Serve(KImageCacheEntry& entry, int nFrame, int nImageType, v
             if (!pFetched)
                 return nullptr;
             slot.frame = pFetched;
-            slot.bytes = FetchedFrameBytes(pFetched);
+            slot.bytes = g_FetchedSprFrameBytes(pFetched);
         }
         slot.used = 1;
         pFrame = slot.frame;
@@ -337,7 +263,7 @@ void* KImageCache2::Find(const char* pszName, std::uint32_t& uId, int& nIndex, i
         uId = g_ImageName2Id(pszName);
     if (uId == 0)
         return nullptr;
-    Hold hold(m_Lock);
+    KCriticalHold hold(m_Lock);
     const int nAt = Search(uId, nIndex);
     nIndex = nAt >= 0 ? nAt : -1;
     if (nAt < 0 || !m_pEntries[nAt].pinned)
@@ -375,7 +301,7 @@ std::uint32_t KImageCache2::Create(const char* pszName, int nWidth, int nHeight,
         8 + static_cast<std::uint64_t>(nWidth) * nHeight * (nImageType == IMAGE_TYPE_BITMAP32 ? 4 : 2);
     if (uBytes > KMEM_MAX_ALLOC)
         return 0;
-    Hold hold(m_Lock);
+    KCriticalHold hold(m_Lock);
     const int nAt = Search(uId, -1);
     if (nAt >= 0 || !MakeRoom())
         return 0;
@@ -395,7 +321,7 @@ void KImageCache2::Remove(const char* pszName)
     const std::uint32_t uId = g_ImageName2Id(pszName);
     if (uId == 0)
         return;
-    Hold hold(m_Lock);
+    KCriticalHold hold(m_Lock);
     const int nAt = Search(uId, -1);
     if (nAt < 0)
         return;
@@ -406,7 +332,7 @@ void KImageCache2::Remove(const char* pszName)
 
 void KImageCache2::Clear()
 {
-    Hold hold(m_Lock);
+    KCriticalHold hold(m_Lock);
     for (int i = 0; i < m_nCount; ++i)
         Free(m_pEntries[i]);
     std::free(m_pEntries);
@@ -417,7 +343,7 @@ void KImageCache2::Clear()
 
 bool KImageCache2::MakeBlitSurface(const char* pszName, std::uint32_t& uId, int& nIndex)
 {
-    Hold hold(m_Lock);
+    KCriticalHold hold(m_Lock);
     if (!Find(pszName, uId, nIndex))
         return false;
     KImageCacheEntry& entry = m_pEntries[nIndex];
@@ -433,14 +359,14 @@ bool KImageCache2::MakeBlitSurface(const char* pszName, std::uint32_t& uId, int&
 
 void KImageCache2::SetParams(int nTrimThreshold, int nTrimInterval)
 {
-    Hold hold(m_Lock);
+    KCriticalHold hold(m_Lock);
     m_nTrimThreshold = nTrimThreshold;
     m_nTrimInterval = nTrimInterval;
 }
 
 int KImageCache2::SetAdjustColorList(const std::uint32_t* pColours, int nCount)
 {
-    Hold hold(m_Lock);
+    KCriticalHold hold(m_Lock);
     const int nMax = static_cast<int>(sizeof(m_AdjustColors) / sizeof(m_AdjustColors[0]));
     m_nAdjustColorCount = pColours && nCount > 0 ? (nCount < nMax ? nCount : nMax) : 0;
     for (int i = 0; i < m_nAdjustColorCount; ++i)
@@ -464,7 +390,7 @@ void KImageCache2::Trim()
     g_pfnImageCacheMemoryStatus(uAvailable, uTotal);
     if (uAvailable > uTotal / 32 && m_nCount < kLargeCache)
         return;
-    Hold hold(m_Lock);
+    KCriticalHold hold(m_Lock);
     int nKept = 0;
     for (int i = 0; i < m_nCount; ++i)
     {

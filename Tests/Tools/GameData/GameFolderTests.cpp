@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 #include "KIniFile.h"
 #include "KPakFile.h"
 #include "KSprite.h"
 #include "KTabFile.h"
 #include "PackagedGameFolder.h"
+#include "SprFormat.h"
 #include "TestSupport.h"
 #include "TextBytes.h"
 
@@ -115,6 +118,42 @@ TEST_F(SampleGameFolder, SpritesAreDrawnFromTheirDescriptions)
     KSprite base;
     ASSERT_TRUE(base.Load("\\spr\\base.spr"));
     EXPECT_EQ(base.Get24Palette()[1].Red, 255);
+}
+
+// The frame's box as "x,y w x h".
+std::string FrameBox(KSprite& sprite, int frame)
+{
+    SPRFRAME head;
+    std::memcpy(&head, sprite.GetFrame(frame), 8);
+    return std::to_string(head.OffsetX) + "," + std::to_string(head.OffsetY) + " " + std::to_string(head.Width) + "x" +
+           std::to_string(head.Height);
+}
+
+TEST_F(SampleGameFolder, AScaledDescriptionIsDrawnAtTwiceTheSize)
+{
+    KSprite sprite, scaled;
+    ASSERT_TRUE(sprite.Load("\\spr\\sample.spr"));
+    ASSERT_TRUE(scaled.Load("\\spr\\scaled.spr"));
+    EXPECT_EQ(scaled.GetWidth(), 40);
+    EXPECT_EQ(scaled.GetHeight(), 40);
+    EXPECT_EQ(scaled.GetCenterX(), 20);
+    EXPECT_EQ(scaled.GetCenterY(), 36);
+    EXPECT_EQ(scaled.GetFrames(), 4);
+    EXPECT_EQ(scaled.GetInterval(), 7);
+    for (int f = 0; f < 4; ++f)
+    {
+        SPRFRAME head;
+        std::memcpy(&head, sprite.GetFrame(f), 8);
+        EXPECT_EQ(FrameBox(scaled, f), std::to_string(2 * head.OffsetX) + "," + std::to_string(2 * head.OffsetY) + " " +
+                                           std::to_string(2 * head.Width) + "x" + std::to_string(2 * head.Height))
+            << "frame " << f;
+    }
+    // The square's corner pixel (5, 5) becomes four, the dot of direction 1 too.
+    for (int x : {10, 11})
+        for (int y : {10, 11})
+            EXPECT_EQ(scaled.GetPixelAlpha(0, x, y), 255) << x << "," << y;
+    EXPECT_EQ(scaled.GetPixelAlpha(0, 9, 10), 0);
+    EXPECT_EQ(scaled.GetPixelAlpha(2, 20, 4), 255);
 }
 
 std::uint32_t U32(const std::string& bytes, size_t at)

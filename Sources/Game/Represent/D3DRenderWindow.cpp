@@ -1,0 +1,4 @@
+#include "D3DRenderWindow.h"
+
+bool g_bWindowed = true;
+HWND g_hRenderWnd = nullptr;

@@ -13,14 +13,10 @@ KUiFightSkillSub::~KUiFightSkillSub()
 
 void KUiFightSkillSub::LoadLayout(KIniFile* pLiveIni, KIniFile* pGridIni)
 {
-    int nLeft = 0, nTop = 0;
-    pLiveIni->GetInteger("Main", "Left", 0, &nLeft);
-    pLiveIni->GetInteger("Main", "Top", 0, &nTop);
+    // The page's own section, the set lying at the page's top-left.
     pLiveIni->WriteInteger("Main", "Left", 0);
     pLiveIni->WriteInteger("Main", "Top", 0);
     Init(pLiveIni, "Main");
-    pLiveIni->WriteInteger("Main", "Left", nLeft);
-    pLiveIni->WriteInteger("Main", "Top", nTop);
     m_GridTab.Init(pLiveIni, "SubPageBtn_0");
     m_GridTab.Hide();
     m_Grid.LoadLayout(pGridIni);

@@ -16,8 +16,8 @@ public:
 
     void Refresh() override;
 
-    // The set from section "Main" of the fight page's layout at the top-left of its parent, its
-    // tab from "SubPageBtn_0"; the grid from its own layout.
+    // The set from section "Main" of the fight page's layout (read by the page first) at the
+    // top-left of its parent, its tab from "SubPageBtn_0"; the grid from its own layout.
     void LoadLayout(KIniFile* pLiveIni, KIniFile* pGridIni);
     KUiFightSkillSubPage& GetGrid() { return m_Grid; }
 

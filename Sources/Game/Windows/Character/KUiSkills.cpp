@@ -30,8 +30,10 @@ const int kAutoPlayMap = 896;
 bool InAutoPlayMap()
 {
     KUiPlayerBaseInfo info = {};
-    return g_pCoreShell && g_pCoreShell->SceneOperation(SOP_PLAYER_BASE_INFO, &info, 0) &&
-           info.nMapId == kAutoPlayMap;
+    if (!g_pCoreShell)
+        return false;
+    g_pCoreShell->SceneOperation(SOP_PLAYER_BASE_INFO, &info, 0);
+    return info.nMapId == kAutoPlayMap;
 }
 
 void ToggleSkillPicker()

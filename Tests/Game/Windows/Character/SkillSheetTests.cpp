@@ -326,7 +326,7 @@ TEST_F(SkillSheet, InTheAutomaticPlayMapTheSkillKeyTogglesTheSkillPickerInstead)
     core.SetAnswer(CoreShellSlot::SceneOperation, [](const tq::RecordedCall& c) {
         if (c.n[0] == SOP_PLAYER_BASE_INFO && c.n[1])
             reinterpret_cast<KUiPlayerBaseInfo*>(c.n[1])->nMapId = 896;
-        return 1;
+        return 0;
     });
     static bool s_bPicker = false;
     static std::vector<std::string> s_Picker;

@@ -6,7 +6,7 @@ tq_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 tq_build=$tq_root/build
 
 tq_packages=(
-    cmake ninja-build g++ pkg-config
+    cmake ninja-build g++ g++-multilib pkg-config
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools
     wine wine64 wine32:i386 libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386 libgnutls30:i386
     xvfb xauth x11-utils xdotool imagemagick pulseaudio

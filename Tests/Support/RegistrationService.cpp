@@ -169,18 +169,25 @@ bool RegistrationService::NextRequest(Request& out, unsigned timeoutMs)
     return true;
 }
 
+void RegistrationService::AwaitAnsweredLines(std::unique_lock<std::mutex>& hold) const
+{
+    // Each queued answer went to one request, whose line may still be on its way: on a busy
+    // machine it can take seconds.
+    m_changed.wait_for(hold, std::chrono::milliseconds(10000),
+                       [&] { return m_ended || m_requests.size() >= static_cast<size_t>(m_sent); });
+}
+
 void RegistrationService::SkipRequests()
 {
-    // Each queued answer went to one request, whose line may still be on its way.
     std::unique_lock<std::mutex> hold(m_lock);
-    m_changed.wait_for(hold, std::chrono::milliseconds(2000),
-                       [&] { return m_ended || m_requests.size() >= static_cast<size_t>(m_sent); });
+    AwaitAnsweredLines(hold);
     m_taken = m_requests.size();
 }
 
 int RegistrationService::RequestCount() const
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::unique_lock<std::mutex> hold(m_lock);
+    AwaitAnsweredLines(hold);
     return static_cast<int>(m_requests.size());
 }
 }

@@ -54,13 +54,16 @@ public:
     // Passes over the requests so far, those of the answers queued included once they are in: the
     // next NextRequest waits for a new one.
     void SkipRequests();
-    // The requests so far, since the service started.
+    // The requests so far, since the service started, those of the answers queued included once
+    // their lines are in.
     int RequestCount() const;
 
 private:
     explicit RegistrationService(bool bTrusted);
     bool Send(const std::string& line);
     void ReadLines();
+    // Waits until the lines of the requests that took a queued answer are in (at most 10 s).
+    void AwaitAnsweredLines(std::unique_lock<std::mutex>& hold) const;
     void Trust(const std::vector<unsigned char>& der);
     void Untrust(const std::vector<unsigned char>& der);
 
@@ -68,7 +71,7 @@ private:
     std::uintptr_t          m_control;
     std::thread             m_reader;
     mutable std::mutex      m_lock;
-    std::condition_variable m_changed;
+    mutable std::condition_variable m_changed;
     std::vector<std::string> m_requests;
     size_t                  m_taken = 0;
     int                     m_oks = 0;

@@ -8,7 +8,14 @@ namespace Tessnet::Win32
 class CCriticalSection
 {
 public:
-    CCriticalSection() { InitializeCriticalSection(&m_section); }
+    enum : DWORD
+    {
+        kSpinCount = 4000,
+    };
+
+    // A thread that finds the lock taken spins a little before it sleeps: a thread that takes the
+    // lock again right after leaving it would otherwise keep a sleeping one out for long.
+    CCriticalSection() { InitializeCriticalSectionAndSpinCount(&m_section, kSpinCount); }
     ~CCriticalSection() { DeleteCriticalSection(&m_section); }
     CCriticalSection(const CCriticalSection&) = delete;
     CCriticalSection& operator=(const CCriticalSection&) = delete;

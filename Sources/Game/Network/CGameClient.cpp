@@ -147,39 +147,36 @@ HRESULT CGameClient::SendPacket(const void* pData, const unsigned int* pLength)
 
 const void* CGameClient::GetPacket(unsigned int* pLength)
 {
-    CCriticalSection::Owner client(ClientLock());
-    CCriticalSection::Owner frames(m_frameLock);
     if (pLength)
         *pLength = 0;
-    try
+    // Taking a frame needs only the frame lock, so the socket thread, which holds the client lock
+    // while it reads, never holds it up; ending the link takes both locks in their order.
+    const char* closeReason = nullptr;
     {
-        m_packet->Empty();
-        if (m_received->GetUsed() >= kLengthFieldSize)
+        CCriticalSection::Owner frames(m_frameLock);
+        try
         {
-            const unsigned char* bytes = m_received->GetBuffer();
-            const size_t frameLength = bytes[0] | bytes[1] << 8;
-            if (frameLength < kShortestFrame || frameLength > m_received->GetSize() ||
-                frameLength - kLengthFieldSize > m_packet->GetSize())
-            {
-                m_received->Empty();
-                Close("invalid_frame", 0);
-            }
-            else if (m_received->GetUsed() >= frameLength)
-            {
-                m_packet->AddData(bytes + kLengthFieldSize, frameLength - kLengthFieldSize);
-                m_received->Consume(frameLength);
-            }
+            m_packet->Empty();
+            if (!TakeFrame())
+                closeReason = "invalid_frame";
         }
-        if (pLength)
-            *pLength = static_cast<unsigned int>(m_packet->GetUsed());
-        return m_packet->GetUsed() ? m_packet->GetBuffer() : nullptr;
+        catch (...)
+        {
+            closeReason = "requested";
+        }
+        if (!closeReason)
+        {
+            if (pLength)
+                *pLength = static_cast<unsigned int>(m_packet->GetUsed());
+            return m_packet->GetUsed() ? m_packet->GetBuffer() : nullptr;
+        }
     }
-    catch (...)
-    {
-        m_received->Empty();
-        Close("requested", 0);
-        return nullptr;
-    }
+    CCriticalSection::Owner client(ClientLock());
+    CCriticalSection::Owner frames(m_frameLock);
+    // What the socket thread added meanwhile belongs to the broken stream too.
+    DropReceived();
+    Close(closeReason, 0);
+    return nullptr;
 }
 
 HRESULT CGameClient::Disconnect()
@@ -193,7 +190,7 @@ void CGameClient::OnConnectionEstablished()
     {
         CCriticalSection::Owner frames(m_frameLock);
         m_packet->Empty();
-        m_received->Empty();
+        DropReceived();
     }
     Notify(CLIENT_EVENT_CONNECTED);
 }
@@ -209,15 +206,23 @@ void CGameClient::ReadCompleted(CIOBuffer* buffer)
     if (buffer->GetUsed())
     {
         CCriticalSection::Owner frames(m_frameLock);
-        if (buffer->GetUsed() > m_received->GetSize() - m_received->GetUsed())
+        const size_t unread = m_received->GetUsed() - m_taken;
+        if (buffer->GetUsed() > m_received->GetSize() - unread)
         {
             // Dropping the read would leave the stream out of step and let its bytes pass as frames:
             // the link ends instead, and nothing of the broken stream is handed on.
-            m_received->Empty();
+            DropReceived();
             overflow = true;
         }
         else
+        {
+            if (buffer->GetUsed() > m_received->GetSize() - m_received->GetUsed())
+            {
+                m_received->Consume(m_taken);
+                m_taken = 0;
+            }
             m_received->AddData(buffer->GetBuffer(), buffer->GetUsed());
+        }
     }
     buffer->Empty();
     if (overflow)
@@ -228,5 +233,34 @@ void CGameClient::Notify(unsigned int event)
 {
     if (m_callback)
         m_callback(m_userData, &event);
+}
+
+// Moves the next whole frame, if there is one, into the packet buffer; false when the next frame
+// breaks the limits. Called with the frame lock held.
+bool CGameClient::TakeFrame()
+{
+    const size_t unread = m_received->GetUsed() - m_taken;
+    if (unread < kLengthFieldSize)
+        return true;
+    const unsigned char* bytes = m_received->GetBuffer() + m_taken;
+    const size_t frameLength = bytes[0] | bytes[1] << 8;
+    if (frameLength < kShortestFrame || frameLength > m_received->GetSize() ||
+        frameLength - kLengthFieldSize > m_packet->GetSize())
+        return false;
+    if (unread >= frameLength)
+    {
+        m_packet->AddData(bytes + kLengthFieldSize, frameLength - kLengthFieldSize);
+        m_taken += frameLength;
+        if (m_taken == m_received->GetUsed())
+            DropReceived();
+    }
+    return true;
+}
+
+// Called with the frame lock held.
+void CGameClient::DropReceived()
+{
+    m_received->Empty();
+    m_taken = 0;
 }
 }

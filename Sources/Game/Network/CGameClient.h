@@ -37,13 +37,17 @@ protected:
 
 private:
     void Notify(unsigned int event);
+    bool TakeFrame();
+    void DropReceived();
 
     void*                 m_userData = nullptr;
     ClientEventCallback   m_callback = nullptr;
     CIOBuffer::Allocator  m_frameAllocator;
     CCriticalSection      m_frameLock;
     CIOBuffer*            m_packet;    // the payload of the frame last taken by GetPacket
-    CIOBuffer*            m_received;  // bytes read and not yet taken as frames
+    CIOBuffer*            m_received;  // bytes read; those from m_taken on are not yet taken as frames
+    // Taken frames stay at the front until room is needed, so taking one frame moves no other bytes.
+    size_t                m_taken = 0;
     volatile LONG         m_ref = 1;
 };
 }

@@ -18,6 +18,7 @@ const DWORD kFirstRetryDelayMs = 250;
 const DWORD kLongestRetryDelayMs = 5000;
 const DWORD kWaitSliceMs = 100;      // waits are cut so that the stop event is seen quickly
 const DWORD kEventPollMs = 50;
+const int kMostReadsPerRound = 16;   // bounds how long one round holds the lock
 const unsigned char kHelloMark = 0x20;
 }
 
@@ -50,7 +51,7 @@ void CSocketClient::SetServer(const char* host, unsigned short port)
 bool CSocketClient::Connect()
 {
     CCriticalSection::Owner owner(m_lock);
-    if (m_socket != INVALID_SOCKET || m_stopEvent.Wait(0))
+    if (m_socket != INVALID_SOCKET || m_stopping)
         return false;
     if (m_retryDelayMs != 0 && GetTickCount() - m_lastFailureTick < m_retryDelayMs)
         return false;
@@ -62,6 +63,7 @@ bool CSocketClient::Connect()
             throw CException("StartConnections", "Connection or handshake failed");
         m_eventSelect.AssociateEvent(m_socket, FD_READ | FD_CLOSE);
         m_connectedEvent.Set();
+        m_connected = true;
         m_retryDelayMs = 0;
         OnConnectionEstablished();
         return true;
@@ -136,7 +138,7 @@ bool CSocketClient::ReadHello()
 // on a time-out, a socket error or the stop event.
 bool CSocketClient::WaitForSocket(bool forWriting, DWORD start, DWORD limit)
 {
-    while (!m_stopEvent.Wait(0))
+    while (!m_stopping)
     {
         const DWORD elapsed = GetTickCount() - start;
         if (elapsed >= limit)
@@ -174,32 +176,47 @@ bool CSocketClient::WaitForSocket(bool forWriting, DWORD start, DWORD limit)
 int CSocketClient::Run()
 {
     CIOBuffer* buffer = nullptr;
+    // A copy of the socket event survives a close on the owner's thread during the wait; it is
+    // made once a connection and kept for its rounds, each of which would otherwise pay for two
+    // more system calls.
+    HANDLE event = nullptr;
+    unsigned eventGeneration = 0;
     try
     {
         buffer = Allocate();
         const HANDLE started[] = {m_stopEvent.GetHandle(), m_connectedEvent.GetHandle()};
-        while (!m_stopEvent.Wait(0))
+        while (!m_stopping)
         {
-            DWORD woken = WaitForMultipleObjects(2, started, FALSE, INFINITE);
-            if (woken == WAIT_OBJECT_0)
-                break;
-            if (woken != WAIT_OBJECT_0 + 1)
-                throw CWin32Exception("WaitForMultipleObjects", GetLastError());
+            // While connected this wait would return at once: it is made only for a closed client.
+            if (!m_connected)
+            {
+                DWORD woken = WaitForMultipleObjects(2, started, FALSE, INFINITE);
+                if (woken == WAIT_OBJECT_0)
+                    break;
+                if (woken != WAIT_OBJECT_0 + 1)
+                    throw CWin32Exception("WaitForMultipleObjects", GetLastError());
+            }
 
             SOCKET socket;
             unsigned generation;
-            HANDLE event = nullptr;
             {
                 CCriticalSection::Owner owner(m_lock);
                 if (m_socket == INVALID_SOCKET)
                     continue;
-                // A copy of the event handle survives a close on the owner's thread during the wait.
-                if (m_eventSelect.GetEvent() == WSA_INVALID_EVENT ||
-                    !DuplicateHandle(GetCurrentProcess(), m_eventSelect.GetEvent(), GetCurrentProcess(), &event, 0,
-                                     FALSE, DUPLICATE_SAME_ACCESS))
+                if (!event || eventGeneration != m_generation)
                 {
-                    Close("receive_event_duplicate_failed", static_cast<int>(GetLastError()));
-                    continue;
+                    if (event)
+                        CloseHandle(event);
+                    event = nullptr;
+                    if (m_eventSelect.GetEvent() == WSA_INVALID_EVENT ||
+                        !DuplicateHandle(GetCurrentProcess(), m_eventSelect.GetEvent(), GetCurrentProcess(), &event,
+                                         0, FALSE, DUPLICATE_SAME_ACCESS))
+                    {
+                        event = nullptr;
+                        Close("receive_event_duplicate_failed", static_cast<int>(GetLastError()));
+                        continue;
+                    }
+                    eventGeneration = m_generation;
                 }
                 socket = m_socket;
                 generation = m_generation;
@@ -208,7 +225,6 @@ int CSocketClient::Run()
             const HANDLE waits[] = {m_stopEvent.GetHandle(), event};
             DWORD signalled = WaitForMultipleObjects(2, waits, FALSE, kEventPollMs);
             DWORD waitError = GetLastError();
-            CloseHandle(event);
             if (signalled == WAIT_OBJECT_0)
                 break;
             {
@@ -232,6 +248,8 @@ int CSocketClient::Run()
     {
         Close("receive_exception", 0);
     }
+    if (event)
+        CloseHandle(event);
     if (buffer)
         buffer->Release();
     return 0;
@@ -248,7 +266,7 @@ void CSocketClient::HandleNetworkEvents(CIOBuffer* buffer)
         if (events.iErrorCode[FD_READ_BIT] != 0)
             errorFlags |= CEventSelect::ReadError;
         else
-            ReadOnce(buffer);
+            ReadAvailable(buffer);
     }
     if (events.lNetworkEvents & FD_CLOSE)
     {
@@ -261,23 +279,30 @@ void CSocketClient::HandleNetworkEvents(CIOBuffer* buffer)
         Close("network_event", m_eventSelect.FirstErrorCode());
 }
 
-// One read of up to a whole socket buffer; what comes goes to the derived class.
-void CSocketClient::ReadOnce(CIOBuffer* buffer)
+// Reads of up to a whole socket buffer each, while they fill it: a full read leaves more waiting,
+// and taking it in this round keeps the link from falling behind a busy server by a pause a round.
+void CSocketClient::ReadAvailable(CIOBuffer* buffer)
 {
-    buffer->Empty();
-    int count = recv(m_socket, reinterpret_cast<char*>(buffer->GetBuffer()), int(buffer->GetSize()), 0);
-    if (count > 0)
+    for (int reads = 0; reads < kMostReadsPerRound && m_socket != INVALID_SOCKET; ++reads)
     {
-        buffer->Use(count);
-        ReadCompleted(buffer);
-    }
-    else if (count == 0)
-        Close("peer_eof", 0);
-    else
-    {
-        int error = WSAGetLastError();
-        if (error != WSAEWOULDBLOCK)
-            Close("recv_error", error);
+        buffer->Empty();
+        int count = recv(m_socket, reinterpret_cast<char*>(buffer->GetBuffer()), int(buffer->GetSize()), 0);
+        if (count > 0)
+        {
+            buffer->Use(count);
+            ReadCompleted(buffer);
+            if (size_t(count) == buffer->GetSize())
+                continue;
+        }
+        else if (count == 0)
+            Close("peer_eof", 0);
+        else
+        {
+            int error = WSAGetLastError();
+            if (error != WSAEWOULDBLOCK)
+                Close("recv_error", error);
+        }
+        return;
     }
 }
 
@@ -285,22 +310,30 @@ bool CSocketClient::Write(CIOBuffer* frame)
 {
     CCriticalSection::Owner owner(m_lock);
     if (!frame || frame->GetUsed() == 0 || frame->GetUsed() > frame->GetSize() || m_socket == INVALID_SOCKET ||
-        !m_connectedEvent.Wait(0))
+        !m_connected)
         return false;
-    const DWORD limit = GetNetworkTimeout(NetworkTimeout::Send);
+    // The limit counts from here, but the file is read only once the limit can matter: none is
+    // shorter than the shortest one, and a frame nearly always goes out in one call before that.
     const DWORD start = GetTickCount();
+    DWORD limit = 0;
+    const auto sendLimit = [&limit] {
+        if (limit == 0)
+            limit = GetNetworkTimeout(NetworkTimeout::Send);
+        return limit;
+    };
     const char* data = reinterpret_cast<const char*>(frame->GetBuffer());
     const size_t total = frame->GetUsed();
     size_t sent = 0;
     int error = 0;
     while (sent < total)
     {
-        if (m_stopEvent.Wait(0))
+        if (m_stopping)
         {
             error = ERROR_OPERATION_ABORTED;
             break;
         }
-        if (GetTickCount() - start >= limit)
+        const DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= kShortestNetworkTimeoutMs && elapsed >= sendLimit())
         {
             error = WSAETIMEDOUT;
             break;
@@ -314,7 +347,7 @@ bool CSocketClient::Write(CIOBuffer* frame)
         error = count == 0 ? 0 : WSAGetLastError();
         if (error == WSAEWOULDBLOCK)
         {
-            if (WaitForSocket(true, start, limit))
+            if (WaitForSocket(true, start, sendLimit()))
                 continue;
             error = WSAGetLastError();
         }
@@ -329,10 +362,11 @@ bool CSocketClient::Write(CIOBuffer* frame)
 void CSocketClient::Close(const char* reason, int error)
 {
     CCriticalSection::Owner owner(m_lock);
-    const bool wasConnected = m_connectedEvent.Wait(0);
+    const bool wasConnected = m_connected;
     const SOCKET socket = m_socket;
     m_socket = INVALID_SOCKET;
     m_connectedEvent.Reset();
+    m_connected = false;
     if (socket != INVALID_SOCKET)
     {
         WSAEventSelect(socket, nullptr, 0);
@@ -351,6 +385,7 @@ void CSocketClient::Close(const char* reason, int error)
 
 void CSocketClient::StopAndWait()
 {
+    m_stopping = true;
     m_stopEvent.Set();
     Close("requested", 0);
     Wait();

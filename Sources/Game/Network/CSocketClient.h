@@ -9,6 +9,7 @@
 #include "CThread.h"
 #include "CUsesWinsock.h"
 
+#include <atomic>
 #include <string>
 
 namespace Tessnet::Win32
@@ -58,7 +59,7 @@ private:
     bool ReadHello();
     bool WaitForSocket(bool forWriting, DWORD start, DWORD limit);
     void HandleNetworkEvents(CIOBuffer* buffer);
-    void ReadOnce(CIOBuffer* buffer);
+    void ReadAvailable(CIOBuffer* buffer);
 
     SOCKET            m_socket = INVALID_SOCKET;
     DWORD             m_lastFailureTick = 0;
@@ -67,6 +68,11 @@ private:
     CEventSelect      m_eventSelect;
     CManualResetEvent m_stopEvent{false};
     CManualResetEvent m_connectedEvent{false};
+    // The events' states for the checks made on every frame and round, which must not cost a
+    // system call: the stop is set before its event, the connected state changes with its event
+    // under the lock.
+    std::atomic<bool> m_stopping{false};
+    std::atomic<bool> m_connected{false};
     CCriticalSection  m_lock;
     std::string       m_host;
     unsigned short    m_port = 0;

@@ -9,8 +9,6 @@ namespace Tessnet::Win32
 namespace
 {
 const unsigned long kDefaultTimeoutMs = 5000;
-const unsigned long kShortestTimeoutMs = 100;
-const unsigned long kLongestTimeoutMs = 60000;
 
 std::string g_timeoutsFile;
 
@@ -39,7 +37,7 @@ unsigned long GetNetworkTimeout(NetworkTimeout which)
     if (file.empty())
         return kDefaultTimeoutMs;
     UINT value = GetPrivateProfileIntA("Network", keys[static_cast<int>(which)], kDefaultTimeoutMs, file.c_str());
-    return value >= kShortestTimeoutMs && value <= kLongestTimeoutMs ? value : kDefaultTimeoutMs;
+    return value >= kShortestNetworkTimeoutMs && value <= kLongestNetworkTimeoutMs ? value : kDefaultTimeoutMs;
 }
 
 void SetNetworkTimeoutsFile(const std::string& path)

@@ -223,6 +223,8 @@ TEST_F(PendingTarget, AnEnemyOutOfReachIsWalkedToAndAttackedInReach)
     g_NpcAI.ResumeTarget(m_nNpc);
     EXPECT_TRUE(Sent().empty()) << "automatic play fights its own targets";
     autoPlay.Setting(APS_SWITCH, 0, 0, 0);
+    EXPECT_EQ(Npc[m_nNpc].m_nTargetIndex, 0) << "switching clears the selection";
+    Npc[m_nNpc].m_nTargetIndex = enemy;
     g_NpcAI.ResumeTarget(m_nNpc);
     EXPECT_EQ(Sent(), std::vector<std::string>{Walk(kPlayerX, kPlayerY - 400)});
 

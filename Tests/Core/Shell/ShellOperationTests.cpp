@@ -246,12 +246,17 @@ TEST_F(ShellOperations, TravelRefusesTheServersOwnMaps)
     KUiPlayerBaseInfo target{};
     target.nX = 1200;
     target.nY = 3400;
-    for (int map : {208, 250, 255, 484, 927, 968})
+    for (int map : {208, 242, 250, 255, 396, 484, 927, 968})
     {
         target.nMapId = map;
         EXPECT_EQ(Op(COP_TRAVEL, Ptr(&target)), 0) << map;
         EXPECT_EQ(Op(COP_TRAVEL_TO_POSITION, Ptr(&target)), 0) << map;
     }
+    // Nor does the player travel out of them.
+    target.nMapId = 520;
+    SubWorld[0].m_SubWorldID = 396;
+    EXPECT_EQ(Op(COP_TRAVEL, Ptr(&target)), 0);
+    SubWorld[0].m_SubWorldID = 1;
     target.nMapId = 969;
     EXPECT_EQ(Op(COP_TRAVEL, Ptr(&target)), 0);
     const auto notes = m_Callback.Notices(CORENOTIFY_AUTOPLAY_MESSAGE);

@@ -1,5 +1,6 @@
 #include <map>
 
+#include "AutoPlayQuery.h"
 #include "CoreMath.h"
 #include "CoreNotify.h"
 #include "Start/CoreGlobals.h"
@@ -76,8 +77,10 @@ TEST_F(SubWorldWindow, LoadingAMapOpensTheWindowAroundTheFocus)
     EXPECT_EQ(SubWorld[0].m_nMapRegionCount, 30);
     ExpectWindowAround(12, 22);
     const auto notices = callback.Notices();
-    ASSERT_EQ(notices.size(), 1u);
+    ASSERT_EQ(notices.size(), 2u);
     EXPECT_EQ(notices[0].n, (std::vector<long long>{CORENOTIFY_BATTLE_PANEL, 1, 0}));
+    EXPECT_EQ(notices[1].n, (std::vector<long long>{CORENOTIFY_AUTOPLAY_QUERY, 0, APQ_CLOSE_DIALOGS}))
+        << "automatic play has the windows closed";
 }
 
 TEST_F(SubWorldWindow, CrossingABorderReslotsExactlyTheRowLeftBehind)

@@ -190,3 +190,34 @@ TEST(JpgFile, BytesAfterTheEndMarkerAreLeftAlone)
         }
     }
 }
+
+namespace
+{
+// An 8x8 grey picture whose one AC coefficient is the largest a scan can carry (15 bits, 32767),
+// quantised by 255, the largest 8-bit step.
+std::string LoudestCoefficient()
+{
+    std::string jpeg("\xFF\xD8", 2);
+    jpeg += std::string("\xFF\xDB\x00\x43\x00", 5) + std::string(64, '\xFF');
+    jpeg += std::string("\xFF\xC0\x00\x0B\x08\x00\x08\x00\x08\x01\x01\x11\x00", 13);
+    // DC: one code "0" for a difference of 0. AC: "0" for run 0 and 15 bits, "10" for the end of block.
+    jpeg += std::string("\xFF\xC4\x00\x14\x00\x01", 6) + std::string(15, '\0') + std::string(1, '\0');
+    jpeg += std::string("\xFF\xC4\x00\x15\x10\x01\x01", 7) + std::string(14, '\0') + std::string("\x0F\x00", 2);
+    jpeg += std::string("\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00", 10);
+    // 0, 0, fifteen 1 bits, 10, then 1 bits to the byte's end; the 0xFF byte is stuffed.
+    jpeg += std::string("\x3F\xFF\x00\xDF", 4);
+    jpeg += std::string("\xFF\xD9", 2);
+    return jpeg;
+}
+}
+
+// The integer transform's products then pass 32 bits, and a long has 32 bits on Windows: what the
+// decoder makes of that is its own affair, and the picture comes out as any other.
+TEST(JpgFile, CoefficientsBeyondTheTransformsRangeStillDecode)
+{
+    tq::ScratchDir dir;
+    KBitmap16 bitmap;
+    ASSERT_TRUE(KJpgFile().Load(Save(dir, "loud.jpg", LoudestCoefficient()).c_str(), &bitmap, 0xFFFF));
+    EXPECT_EQ(8, bitmap.GetWidth());
+    EXPECT_EQ(8, bitmap.GetHeight());
+}

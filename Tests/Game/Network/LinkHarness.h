@@ -145,10 +145,15 @@ class TimeoutsFile
 public:
     explicit TimeoutsFile(const std::string& network)
     {
-        WriteWholeFile(m_folder.File("NetworkTimeouts.ini"), "[Network]\r\n" + network);
+        Rewrite(network);
         Tessnet::Win32::SetNetworkTimeoutsFile(m_folder.File("NetworkTimeouts.ini"));
     }
     ~TimeoutsFile() { Tessnet::Win32::SetNetworkTimeoutsFile(""); }
+
+    void Rewrite(const std::string& network)
+    {
+        WriteWholeFile(m_folder.File("NetworkTimeouts.ini"), "[Network]\r\n" + network);
+    }
 
 private:
     ScratchDir m_folder;

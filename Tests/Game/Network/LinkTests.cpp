@@ -219,6 +219,28 @@ TEST_F(ConnectedLink, SendsPayloadsThatFitOneSocketBuffer)
     EXPECT_EQ(LoopbackServer::Frame("Z"), server.Receive(3));
 }
 
+TEST(NetworkSend, AFrameWithoutRoomFailsAtTheSendTimeoutTheFileHasThen)
+{
+    // The peer never reads, so the socket's buffers fill and a send has to wait for room. The
+    // limit is the file's at the send, not at the connect.
+    tq::TimeoutsFile timeouts("SendTimeoutMs=60000\r\n");
+    LoopbackServer server;
+    TestLink link;
+    ASSERT_EQ(S_OK, link.Connect(server.Port()));
+    timeouts.Rewrite("SendTimeoutMs=200\r\n");
+    const std::string payload(3070, 's');
+    const unsigned int length = 3070;
+    const auto start = std::chrono::steady_clock::now();
+    HRESULT sent = S_OK;
+    for (int frames = 0; frames < 100000 && sent == S_OK; ++frames)
+        sent = link->SendPacket(payload.data(), &length);
+    EXPECT_EQ(E_FAIL, sent);
+    EXPECT_EQ("send_failed", link.CloseReason());
+    EXPECT_EQ(WSAETIMEDOUT, link.CloseError());
+    EXPECT_LT(Milliseconds(start), 30000ul) << "the send waited for the limit the file had at the connect";
+    EXPECT_TRUE(link.events.WaitFor(CLIENT_EVENT_CLOSED, 1));
+}
+
 TEST_F(ConnectedLink, AGracefulCloseOfThePeerGivesOneClosedEvent)
 {
     server.ClosePeer();
@@ -321,4 +343,21 @@ TEST(NetworkReceive, FramesFillTheWholeBufferOfTheFactorysSize)
     ASSERT_TRUE(server.Send(LoopbackServer::Frame(payload)));
     EXPECT_EQ(payload, link.WaitForPacket());
     EXPECT_EQ(0, link.events.Count(CLIENT_EVENT_CLOSED));
+}
+
+TEST(NetworkReceive, FramesKeepPassingASmallBufferWhileEarlierOnesAreTaken)
+{
+    // Frame buffers of 4096 bytes: once the first frame is taken, the rest of the second and the
+    // whole third fit only where the taken frame was.
+    LoopbackServer server;
+    TestLink link(4096);
+    ASSERT_EQ(S_OK, link.Connect(server.Port()));
+    const std::string x(1998, 'x'), y(1998, 'y'), z(1998, 'z');
+    const std::string second = LoopbackServer::Frame(y);
+    ASSERT_TRUE(server.Send(LoopbackServer::Frame(x) + second.substr(0, 1000)));
+    EXPECT_EQ(x, link.WaitForPacket());
+    ASSERT_TRUE(server.Send(second.substr(1000) + LoopbackServer::Frame(z)));
+    EXPECT_EQ(y, link.WaitForPacket());
+    EXPECT_EQ(z, link.WaitForPacket());
+    EXPECT_EQ(0, link.events.Count(CLIENT_EVENT_CLOSED)) << link.CloseReason();
 }

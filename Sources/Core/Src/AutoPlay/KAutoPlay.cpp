@@ -232,7 +232,7 @@ int KAutoPlay::SpecialSetting(int nId, intptr_t nValue, int nIndex, int nExtra)
 
 void KAutoPlay::SetSwitch(int nState)
 {
-    if (nState == m_nValue[APS_SWITCH])
+    if (nState == m_nValue[APS_SWITCH] || !Switch(nState))
         return;
     m_nValue[APS_SWITCH] = nState;
     g_NotifyCoreDataChanged(CORENOTIFY_AUTOPLAY_SWITCH, nState, 0);

@@ -4,6 +4,8 @@
 
 #include "AutoPlaySettingIds.h"
 
+class KNpc;
+
 // The per-frame state of automatic play, with the value each field starts from after a reset.
 struct KAutoPlayWork
 {
@@ -131,6 +133,34 @@ public:
     // detail that is not worn into the bag; 1 when it found one.
     int TakeItemFromStorage(int nGenre, int nDetail);
 
+    // ---- The main loop and its answers (KAutoPlayLoop.cpp) ----
+    // One game frame of the client's player, in every map but 208.
+    void Activate(int nPlayerIndex);
+    // Map 208: automatic play goes off, telling the user interface and nothing else.
+    void SwitchOffSilently();
+    // A change of the switch, and every map load: the work lists emptied and the map taken anew.
+    // False when switching on was refused (a secret-realm map without its pass): the switch is
+    // then off, and the user interface has been told.
+    bool Switch(int bOn);
+    // The sub-world loaded a map.
+    void OnMapLoaded();
+    // The player used a scroll (an item of genre 5).
+    void MarkItemUsed();
+    void OnTaskValueChanged(int nTaskId);
+    // The hourly and evening events and the quest chain's start on the hour; 1 when it sent a request.
+    int  CheckSchedules();
+    // Asks the server to take the player to the town point; 1 when the request went out.
+    int  LeaveToTown();
+    // The user interface's answer to a query (operation 69: value, AUTOPLAY_ANSWER); 1.
+    int  StoreAnswer(int nValue, int nAnswer);
+    // Item-list entries of nature 0 with this genre and detail in a place (-1 any; worn items never
+    // count); with bFindOnly 1 at the first.
+    int  CountItem(int nGenre, int nDetail, int nPlace, int bFindOnly) const;
+    // Whether automatic play may travel from or to a map (0: the current one).
+    bool IsMapAllowed(int nMapId) const;
+    static bool IsNoActionMap(int nMapId);
+    static bool IsNotBattleMap(int nMapId);
+
     // What the settings hold. A plain setting, or 0 for the ids that keep none.
     int Value(int nId) const;
     // Slot nSlot of a slot table (17, 19, 20, 22, 23, 27, 70, 73..75, 89..91, 126, 131, 132, 141,
@@ -145,6 +175,25 @@ public:
     KAutoPlayWork m_Work;
 
 private:
+    // The once-a-second work; true when it ends the frame.
+    bool OnceASecond(KNpc& npc);
+    bool LeaveWithFullBag(KNpc& npc);
+    void WatchStuck(KNpc& npc);
+    void ForgetIgnoredObjects();
+    void WhilePaused(KNpc& npc);
+    // True when a timed sign-up went out.
+    bool SignUp(const KNpc& npc);
+    void FollowCaptainPkMode(const KNpc& npc);
+    bool IsWalkingRoute() const;
+    void UseTownPortal();
+    // A town-portal scroll was used, or meant to be: the town trip waits for the town.
+    void BeginTownTrip();
+    void ShowStatus(const char* pszText);
+    void ShowOverHead(const char* pszText);
+    bool FewQuestsDoneToday() const;
+    void StartQuestChain();
+    int  CurrentMapId() const;
+
     int  SpecialSetting(int nId, intptr_t nValue, int nIndex, int nExtra);
     void SetSwitch(int nState);
     bool SetSlot(int nId, int nSlot, int nValue);

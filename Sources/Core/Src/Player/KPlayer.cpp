@@ -29,6 +29,7 @@
 #include "KPlayerSet.h"
 #include "KTeam.h"
 #include "KUiObject.h"
+#include "World/KSubWorld.h"
 #include "World/KSubWorldSet.h"
 #include "KUiSystemMessage.h"
 #include "Item/KItem.h"
@@ -707,6 +708,7 @@ TQ_PROTOCOL_HANDLER(116, PROTOCOL_VARIABLE, s2cScriptAction);
 namespace
 {
 constexpr char kGameTitle[] = "Elmsworn";
+const int kMapNoAutoPlay = 208;
 constexpr KTcvn3Text kExpGain(u8"Bạn nhận được <color=green>%d <color>điểm kinh nghiệm");
 constexpr KTcvn3Text kExpLoss(u8"Bạn tổn thất <color=green>%d <color>điểm kinh nghiệm");
 constexpr KTcvn3Text kAttributePoints(u8"Nhận được %d điểm tiềm năng");
@@ -852,12 +854,19 @@ void KPlayer::Release()
     m_cAutoPlay.Reset();
 }
 
-// Automatic play has its own part; the click counter is the player's.
 void KPlayer::Activate()
 {
     m_cTeam.Activate(m_nIndex);
     ++m_nClickCounter;
     m_cPK.Activate();
+    const KNpc* pNpc = OwnNpc();
+    if (!pNpc)
+        return;
+    // Automatic play stays off in that map.
+    if (SubWorld[pNpc->m_nSubWorldIndex].m_SubWorldID == kMapNoAutoPlay)
+        m_cAutoPlay.SwitchOffSilently();
+    else
+        m_cAutoPlay.Activate(m_nPlayerIndex);
 }
 
 KNpc* KPlayer::OwnNpc() const

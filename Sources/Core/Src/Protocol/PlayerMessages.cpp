@@ -561,6 +561,7 @@ void s2cTaskValue(const unsigned char* pMsg)
     if (nTask >= TASK_ID_LIMIT || msg.Text(3, TASK_TEXT_FIELD, szText, sizeof(szText)) >= TASK_TEXT_FIELD)
         return;
     Me().m_cTask.SetTaskText(Me(), nTask, szText);
+    Me().m_cAutoPlay.OnTaskValueChanged(nTask);
 }
 
 // 163: a single command of the server.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "AutoPlayMaps.h"
 #include "Start/CoreDisplayOptions.h"
 #include "Start/CoreGlobals.h"
 #include "CoreNotify.h"
@@ -324,8 +325,9 @@ int UseItem(intptr_t p1, intptr_t p2)
     if (!pItem || (pItem->nGenre != UOG_ITEM && pItem->nGenre != UOG_QUICK_ITEM) || !pItem->nId)
         return 1;
     const int nPlace = p2 == UOC_QUICKBAR ? IP_QUICKBAR : p2 == UOC_BAG ? IP_BAG : p2 == UOC_EXTRA_BAG ? IP_EXTRABAG : -1;
-    if (nPlace >= 0)
-        g_ClientPlayer().UseItem(pItem->nId, nPlace, pItem->nX, pItem->nY);
+    if (nPlace >= 0 && g_ClientPlayer().UseItem(pItem->nId, nPlace, pItem->nX, pItem->nY) &&
+        Item[pItem->nId].m_nGenre == item_townportal)
+        g_ClientPlayer().m_cAutoPlay.MarkItemUsed();
     return 1;
 }
 
@@ -598,45 +600,22 @@ int SetOption(intptr_t p1, intptr_t p2)
     return 1;
 }
 
-// The travel token the hidden maps 969..976 ask for: an item of genre 6 and detail 4717.
-bool HasTravelToken()
-{
-    KItemList& items = MyItems();
-    for (PlayerItem* pEntry = items.GetFirstItem(); pEntry && pEntry->nIdx; pEntry = items.GetNextItem())
-    {
-        const KItem* pItem = ItemAt(pEntry->nIdx);
-        if (pItem && pItem->m_nGenre == kItemGenreTravelToken && pItem->m_nDetailType == kTravelTokenDetail)
-            return true;
-    }
-    return false;
-}
-
-// Maps the server keeps to itself: the client never asks to travel there, whatever the record
-// another client shared says.
-bool IsForbiddenMap(int nMap)
-{
-    static const int kRanges[][2] = {{208, 208}, {220, 220}, {242, 242}, {250, 255}, {337, 337}, {380, 380},
-                                     {393, 393}, {397, 397}, {435, 435}, {480, 485}, {710, 710}, {845, 850},
-                                     {853, 853}, {876, 876}, {885, 885}, {896, 896}, {925, 927}, {968, 968}};
-    for (const auto& range : kRanges)
-        if (nMap >= range[0] && nMap <= range[1])
-            return true;
-    return false;
-}
-
+// The client never asks to travel from or to the maps that automatic play keeps out of, whatever
+// the record another client shared says.
 int Travel(intptr_t p1)
 {
     const KUiPlayerBaseInfo* pTarget = Record<KUiPlayerBaseInfo>(p1);
     if (!pTarget)
         return 1;
+    const KAutoPlay& autoPlay = g_ClientPlayer().m_cAutoPlay;
     const int nMap = pTarget->nMapId;
-    if (nMap >= 969 && nMap <= 976 && !HasTravelToken())
+    if (!autoPlay.IsMapAllowed(0) || !autoPlay.IsMapAllowed(nMap))
+        return 0;
+    if (g_IsSecretRealmMap(nMap) && !autoPlay.CountItem(kItemGenreTravelToken, kTravelTokenDetail, -1, 0))
     {
         AutoPlayMessage(kNoTravelToken.c_str());
         return 0;
     }
-    if (IsForbiddenMap(nMap))
-        return 0;
     Command(30, nMap, pTarget->nX, pTarget->nY);
     return 1;
 }
@@ -646,8 +625,8 @@ int TravelToPosition(intptr_t p1)
     const KUiPlayerBaseInfo* pTarget = Record<KUiPlayerBaseInfo>(p1);
     if (!pTarget || !g_ClientPlayerNpc() || pTarget->nMapId <= 0 || pTarget->nX <= 0 || pTarget->nY <= 0)
         return 0;
-    // The same forbidden maps hold for a position as for travel.
-    if (IsForbiddenMap(pTarget->nMapId))
+    // The maps closed to travel are closed to a position there too.
+    if (!g_ClientPlayer().m_cAutoPlay.IsMapAllowed(pTarget->nMapId))
         return 0;
     if (pTarget->nMapId == g_ClientSubWorld().m_SubWorldID)
         g_ScenePlace.m_PlaceMap.MoveToPos(pTarget->nX, pTarget->nY);
@@ -921,6 +900,8 @@ int KCoreShell::OperationRequest(int nOp, intptr_t p1, intptr_t p2, intptr_t p3)
     case COP_AUTOPLAY_MESSAGE:
         g_NotifyCoreDataChanged(CORENOTIFY_AUTOPLAY_MESSAGE, p1, p2);
         return 1;
+    case COP_AUTOPLAY_ANSWER:
+        return g_ClientPlayer().m_cAutoPlay.StoreAnswer(n1, n2);
     case COP_CRAFT_RECIPE_KIND:
         if (p1)
             s_State.nCraftKind = n1;

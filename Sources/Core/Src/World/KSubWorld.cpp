@@ -172,6 +172,7 @@ int KSubWorld::LoadMap(int nMapId, int nFocusRegionId, int bForce)
         m_nMapHeight = bSized ? static_cast<int>(llHeight) : 0;
         m_nMapRegionCount = m_nMapWidth * m_nMapHeight;
         g_NotifyCoreDataChanged(CORENOTIFY_BATTLE_PANEL, nMapId, 0);
+        Player[CLIENT_PLAYER_INDEX].m_cAutoPlay.OnMapLoaded();
     }
 
     int nFocus = FindRegion(nFocusRegionId);

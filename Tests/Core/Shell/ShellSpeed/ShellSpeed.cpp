@@ -1,10 +1,12 @@
 // The start-up runs once per process: it is timed once, beside the best of several rounds of
-// reading the settings files it opens. The frames take turns in short slices with their baseline.
+// reading the settings files it opens. The frames take turns in short slices with their baseline,
+// and the busy frames are then timed one by one against the time a frame may take.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <vector>
 
 #include "EnterWorld.h"
 #include "GameFolder.h"
@@ -22,6 +24,8 @@ namespace
 const int kRounds = 6;
 const double kSlice = 0.05;
 const int kNpcs = 200;
+const int kTimedFrames = 2000;
+const double kFrameBudget = 1.0 / 18;   // the logic runs 18 frames a second
 
 const char* const kTables[] = {
     "\\settings\\Skills.txt", "\\settings\\Missles.txt", "\\settings\\NpcS.txt", "\\settings\\item\\MaskRes.txt",
@@ -106,6 +110,22 @@ TEST_F(ShellSpeed, StartUpAndFrames)
         fBusy = std::max(fBusy, tq::PassesPerSecond(busyFrame, kSlice));
     printf("logic frame: %.1f us alone, %.1f us with %d NPCs\n", 1e6 / fAlone, 1e6 / fBusy, added);
     printf("ratio logic frame with 200 NPCs / frame of the player alone: %.3f\n", fAlone / fBusy);
+
+    // Frame by frame against the time one frame may take: the rare slow frame is what the budget
+    // has to hold, so the 99th percentile is the one set beside it.
+    std::vector<double> frames(kTimedFrames);
+    for (double& fFrame : frames)
+    {
+        QueryPerformanceCounter(&from);
+        busyFrame();
+        QueryPerformanceCounter(&to);
+        fFrame = tq::SecondsBetween(from, to);
+    }
+    std::sort(frames.begin(), frames.end());
+    const double fMedian = frames[frames.size() / 2], fP99 = frames[frames.size() * 99 / 100];
+    printf("logic frame with %d NPCs: median %.2f ms, 99th percentile %.2f ms, budget %.1f ms (18 frames a second)\n",
+           added, fMedian * 1000, fP99 * 1000, kFrameBudget * 1000);
+    printf("ratio logic frame with 200 NPCs / frame budget: %.4f\n", fP99 / kFrameBudget);
     EXPECT_EQ(added, kNpcs);
     pShell->Release();
 }

@@ -22,7 +22,6 @@ protected:
     {
         WindowDeviceTest::SetUp();
         g_pCoreShell = &core;
-        m_SavedWindows.assign(g_UiShellWindows, g_UiShellWindows + UIW_COUNT);
         g_RegisterCharacterWindows();
     }
     void TearDown() override
@@ -30,13 +29,11 @@ protected:
         UiCloseWindow(UIW_KINH_MACH, true);
         UiCloseWindow(UIW_RISE, true);
         g_TickAllWindows();
-        std::copy(m_SavedWindows.begin(), m_SavedWindows.end(), g_UiShellWindows);
         g_pCoreShell = nullptr;
         WindowDeviceTest::TearDown();
     }
 
     tq::FakeCoreShell core;
-    std::vector<KUiShellWindow> m_SavedWindows;
 };
 
 // Meridian 1 opened to its fourth point: the path is lit to there, dark after; the screenshot

@@ -11,6 +11,8 @@ bool g_bDiagnostics = false;
 namespace
 {
 FILE* s_pClientLog = nullptr;
+// The links' socket threads trace too: one line at a time.
+SRWLOCK s_Lines = SRWLOCK_INIT;
 
 const DWORD kQuickEditMode = 0x40;
 const DWORD kExtendedFlags = 0x80;
@@ -73,6 +75,7 @@ void g_DiagPrint(const char* pszFormat, ...)
     std::vsnprintf(szText, sizeof szText, pszFormat, args);
     va_end(args);
     const unsigned long uTick = GetTickCount();
+    AcquireSRWLockExclusive(&s_Lines);
     std::printf("[TQ %lu] %s\n", uTick, szText);
     std::fflush(stdout);
     if (s_pClientLog)
@@ -80,6 +83,7 @@ void g_DiagPrint(const char* pszFormat, ...)
         std::fprintf(s_pClientLog, "[TQ %lu] %s\n", uTick, szText);
         std::fflush(s_pClientLog);
     }
+    ReleaseSRWLockExclusive(&s_Lines);
     SetLastError(uLastError);
 }
 

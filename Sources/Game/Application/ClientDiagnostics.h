@@ -2,7 +2,8 @@
 
 // The client's diagnostics, on exactly when TQ_CLIENT_DIAG is "1" (decided once, first thing at
 // start): a console and the client log "%TEMP%\TQ-client-<process id>.log", and on both a line
-// "[TQ <tick count>] <text>" for every trace. Main thread only.
+// "[TQ <tick count>] <text>" for every trace. g_InitDiagnostics and g_CloseClientLog run on the
+// main thread; traces come from any thread.
 extern bool g_bDiagnostics;
 
 void g_InitDiagnostics();

@@ -213,8 +213,10 @@ void KMyApp::WatchGameLink()
     const unsigned uReference = g_nLinkAliveTick ? g_nLinkAliveTick : pWatch->uConnectTime;
     if (uNow - uReference < kSilentLinkMs)
         return;
-    if (!g_pCoreShell || g_pCoreShell->GetPlayerNpcFlag() == 0)
-        g_NetConnectAgent.ForceDisconnect();
+    if (g_pCoreShell && g_pCoreShell->GetPlayerNpcFlag() != 0)
+        return;
+    g_DiagPrint("The game link was silent for %u ms: it closes", uNow - pWatch->uLastReceiveTime);
+    g_NetConnectAgent.ForceDisconnect();
 }
 
 bool KMyApp::RunLogicFrames(unsigned long uElapsed)

@@ -187,6 +187,10 @@ public:
     int  ApplyLeaveTeam();
     int  ApplyTeamKickMember(std::uint32_t dwId);
     int  ApplyTeamChangeCaptain(std::uint32_t dwId);
+    // Two team requests the windows do not make yet: message 86 (a captain's alone) and message
+    // 87 with one byte; 1 when sent.
+    int  ApplyTeamCaptainRequest();
+    int  ApplyTeamByteRequest(int nValue);
     int  ApplyTeamInvite(std::uint32_t dwId, const char* pszName) { return m_cTeam.ApplyInvite(dwId, pszName); }
     // The server's join request of an applicant (message 99).
     void OnTeamJoinRequest(const unsigned char* pMsg, unsigned uSize);

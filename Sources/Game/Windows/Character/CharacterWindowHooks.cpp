@@ -60,6 +60,7 @@ void OpenMountFromSheet(int bShow)
 void g_RegisterCharacterWindows()
 {
     g_UiShellWindows[UIW_SKILLS] = ShellWindow<KUiSkills>();
+    g_UiSchemeLoaders[USL_SKILLS] = &KUiSkills::LoadScheme;
     g_UiShellWindows[UIW_KINH_MACH] = ShellWindow<KUiKinhMach>();
     g_UiShellWindows[UIW_RISE] = {[] { return KUiRise::GetIfVisible() ? 1 : 0; }, &OpenMountFromSheet,
                                   [](int) { KUiRise::CloseWindow(); }};

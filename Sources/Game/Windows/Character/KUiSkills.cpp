@@ -107,10 +107,17 @@ KUiSkills* KUiSkills::GetIfVisible()
     return g_VisibleInstance(s_pSelf);
 }
 
+// Reading a layout empties the boxes and hides the sheet: a shown sheet is filled and shown again.
 void KUiSkills::LoadScheme(const char* pszScheme)
 {
-    if (s_pSelf)
-        s_pSelf->LoadLayout(pszScheme);
+    if (!s_pSelf)
+        return;
+    const bool bShown = s_pSelf->IsVisible() != 0;
+    s_pSelf->LoadLayout(pszScheme);
+    if (!bShown)
+        return;
+    s_pSelf->m_Fight.Refresh();
+    s_pSelf->Show();
 }
 
 void KUiSkills::UpdateRemainPoint(int nPoints)

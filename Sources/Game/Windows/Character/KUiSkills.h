@@ -19,7 +19,7 @@ public:
     static void       CloseWindow(bool bDestroy);
     static KUiSkills* GetIfVisible();
     // The three layouts of the scheme folder (null: the current one) into the sheet, when it
-    // exists.
+    // exists; a shown sheet stays shown with its skills.
     static void       LoadScheme(const char* pszScheme);
     // The server's count of unspent points, while the sheet is shown.
     static void       UpdateRemainPoint(int nPoints);

@@ -189,6 +189,23 @@ TEST_F(SkillSheet, OpensWithTheUnspentPointsAndTheGroupedSkills)
     EXPECT_FALSE(grid.GetCaption(0).IsVisible());
 }
 
+TEST_F(SkillSheet, AThemeChosenInTheWorldLaysTheSheetOutAgain)
+{
+    KUiSkills* pSheet = Open();
+    ASSERT_NE(nullptr, pSheet);
+    int x0 = 0, y0 = 0, x = 0, y = 0;
+    pSheet->GetPosition(&x0, &y0);
+    pSheet->SetPosition(5, 5);
+    ASSERT_EQ(1, g_UiSession.LoadScheme("a theme of its own"));   // falls back to the first theme's folder
+    pSheet->GetPosition(&x, &y);
+    EXPECT_EQ(x0, x);
+    EXPECT_EQ(y0, y);
+    EXPECT_EQ(pSheet, KUiSkills::GetIfVisible()) << "still shown";
+    KUiObject box;
+    ASSERT_TRUE(Grid(pSheet).GetSkillBox(0).GetBoxObject(&box));
+    EXPECT_EQ(150, box.nId) << "and filled";
+}
+
 TEST_F(SkillSheet, WithoutPointsAClickShowsTheShortageAndOpensNoInput)
 {
     SetPoints(0);

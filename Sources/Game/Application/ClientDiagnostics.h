@@ -11,3 +11,7 @@ void g_InitDiagnostics();
 // last-error value is kept, so that a trace between a call and its GetLastError changes nothing.
 void g_DiagPrint(const char* pszFormat, ...);
 void g_CloseClientLog();
+// The time of one logic frame, from its begin to its end, for the log: the milliseconds of fifty
+// frames make one line "LogicFrameMs 0.81 0.77 ...". Nothing while diagnostics are off.
+void g_DiagLogicFrameBegin();
+void g_DiagLogicFrameEnd();

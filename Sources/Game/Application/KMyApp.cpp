@@ -20,6 +20,7 @@
 #include "KInlinePicSink.h"
 #include "KRenderFpsConfig.h"
 #include "KRepresentShell2.h"
+#include "KStateReport.h"
 #include "LaunchGlobals.h"
 #include "Login/LoginScreenHooks.h"
 #include "Login/LoginWindowHooks.h"
@@ -102,6 +103,7 @@ int KMyApp::GameInit(int nWidth, int nHeight, int nParam)
 {
     g_DiagPrint("GameInit BEGIN hwnd=%p", static_cast<void*>(g_GetMainHWnd()));
     Error_SetSource("KMyApp::GameInit");
+    KStateReport::Start();
     SetWindowTitle(kWindowCaption);
 
     ShowMouse(1);
@@ -224,10 +226,12 @@ bool KMyApp::RunLogicFrames(unsigned long uElapsed)
     const unsigned uDue = g_LogicFramesDue(uElapsed);
     while (m_uLogicFrames < uDue)
     {
+        g_DiagLogicFrameBegin();
         if (g_pCoreShell)
             g_pCoreShell->Breathe(kFrameBalance);
         if (!UiActivate())
             return false;
+        g_DiagLogicFrameEnd();
         g_UpdateUiTickCount();
         m_uLogicFrames = g_NextLogicFrame(m_uLogicFrames, uDue);
         ++m_uTotalFrames;
@@ -300,6 +304,7 @@ int KMyApp::GameLoop()
         g_NetHooks.pfnShowTransactionNotice();
     const unsigned long uElapsed = m_FrameTimer.GetElapse();
     Paint(uElapsed);
+    KStateReport::Update();
     Wait(m_FrameTimer.GetElapse());
     return 1;
 }

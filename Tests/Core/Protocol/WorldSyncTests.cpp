@@ -221,6 +221,17 @@ TEST_F(WorldSyncTest, MoveCommandsReachOtherNpcsButNeverTheLocalPlayer)
     EXPECT_TRUE(Sent().empty()) << "an unknown NPC's command asks for nothing";
 }
 
+TEST_F(WorldSyncTest, AnotherPlayerPutDownWhereTheServerHasItWalksOnTheNextWalk)
+{
+    const int nPlayer = AddServerNpc(5800, 21750, OTHER_ID + 1, kind_player);
+    Npc[nPlayer].DoWalk(5900, 21900);
+    Receive(StateMessage(OTHER_ID + 1, 5820, 21760, 400).Bytes());
+    ASSERT_EQ(Npc[nPlayer].m_nAction, NPC_ACTION_STAND) << "the server's player stands";
+    Receive(MessageBuilder(84).U32(OTHER_ID + 1).I32(6000).I32(21900).Bytes());
+    Npc[nPlayer].Activate();
+    EXPECT_EQ(Npc[nPlayer].m_nAction, NPC_ACTION_WALK) << "the walk after the state is taken";
+}
+
 TEST_F(WorldSyncTest, AHiddenNpcWalksAtOnce)
 {
     Npc[m_nOther].m_HideState.nTime = 5;

@@ -1424,7 +1424,7 @@ void KPlayer::SyncFromServer(const unsigned char* pMsg, unsigned uSize)
     m_nDataValue[2] = msg.I32(66);
     m_ItemList.Init(CLIENT_PLAYER_INDEX);
     m_ItemList.SetMoney(msg.I32(70), msg.I32(74), 0);
-    m_nNpcServerValue = msg.I32(54);
+    npc.m_nNpcDataValue = msg.I32(54);
     m_cChatRoom.m_nRoomId = msg.I32(58);
     g_NotifyCoreDataChanged(CORENOTIFY_PLAYER_BASE_INFO, 0, 0);
     // 5.

@@ -272,7 +272,6 @@ public:
     int           m_nSkillPoint = 0;
     int           m_nLucky = 0;
     int           m_nDataValue[PLAYER_DATA_VALUES] = {};   // of the player data, for the data queries
-    int           m_nNpcServerValue = 0;    // of the player data, kept for the server
     int           m_nExtraValue1 = 0;
     int           m_nTongJoinTime = 0;      // server second until which no guild may be joined
     int           m_nTeamSkill = 0;

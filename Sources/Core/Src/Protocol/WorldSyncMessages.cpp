@@ -447,8 +447,9 @@ void s2cSyncNpcState(const unsigned char* pMsg)
         PlaceAt(nIndex, point);
         if (npc.m_DeferredCmd[0] == NPC_CMD_WALK || npc.m_DeferredCmd[0] == NPC_CMD_RUN)
             std::memset(npc.m_DeferredCmd, 0, sizeof(npc.m_DeferredCmd));
-        npc.m_bActionDone = 0;
-        npc.DoStand();
+        // A stand the server orders: a remote player's stand never ends by itself, and one left
+        // unfinished here would refuse every walk the server sends for it after.
+        npc.ApplyServerAction(NPC_ACTION_STAND, 0, 0, 0);
         npc.GetMapPos(&npc.m_nDestX, &npc.m_nDestY);
     }
     if (!bOther)

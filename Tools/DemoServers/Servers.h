@@ -100,6 +100,7 @@ private:
     void Channel(Player& player, const Bytes& message);
     void Chat(Player& player, const Bytes& message);
     void PingAnswer(Player& player, const Bytes& message);
+    void AddSkillLevel(Player& player, const Bytes& message);
 
     void Enter(Player& player);
     // At the map's entry point, a step east of each player there before it.
@@ -130,6 +131,7 @@ private:
     static Bytes Money(const Role& role);
     static Bytes ItemData(const Item& item);
     static Bytes SkillList(const Role& role);
+    static Bytes Skill(unsigned skill, unsigned level, unsigned points);
     static Bytes SyncNpc(const WorldNpc& npc, const Gauge& life);
     static Bytes NpcState(std::uint32_t serverId, int x, int y, unsigned camp, const Gauge& life);
     static Bytes Move(unsigned id, std::uint32_t serverId, int x, int y);

@@ -9,6 +9,8 @@
 
 #include "AppShells.h"
 #include "CoreOperations.h"
+#include "Character/KUiSkills.h"
+#include "Dialogs/KUiGetString.h"
 #include "Dialogs/KUiInformation.h"
 #include "Dialogs/KUiMsgSel.h"
 #include "GameDataCodes.h"
@@ -90,6 +92,8 @@ const KShownWindow kWindows[] = {
     {"escape", &Shown<KUiESCDlg>},
     {"dialog", &Shown<KUiMsgSel>},
     {"player-bar", &Shown<KUiPlayerBar>},
+    {"skills", &Shown<KUiSkills>},
+    {"input", &Shown<KUiGetString>},
 };
 
 // "<name> x y width height" of each window of the table that is shown.

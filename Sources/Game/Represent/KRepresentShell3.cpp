@@ -7,6 +7,7 @@
 #include <new>
 
 #include "D3DRenderWindow.h"
+#include "D3DStates.h"
 #include "D3DXMath.h"
 #include "Diagnostics.h"
 #include "EngineStart.h"
@@ -42,11 +43,7 @@ const char kNoMode[] = "[D3DRender]Can't find an appropriate display mode!";
 const char kNoCreate[] = "[D3DRender]Couldn't create D3D Device!";
 
 // The baseline every drawing operation returns to after it changed a state for one draw.
-const struct
-{
-    D3DRENDERSTATETYPE state;
-    DWORD value;
-} kBaselineRenderStates[] = {
+const KRenderStateValue kBaselineRenderStates[] = {
     {D3DRS_ALPHABLENDENABLE, TRUE},
     {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
     {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA},
@@ -62,12 +59,7 @@ const struct
     {D3DRS_LIGHTING, 0},
 };
 
-const struct
-{
-    DWORD stage;
-    D3DTEXTURESTAGESTATETYPE state;
-    DWORD value;
-} kBaselineStageStates[] = {
+const KStageStateValue kBaselineStageStates[] = {
     {0, D3DTSS_COLOROP, D3DTOP_MODULATE},
     {0, D3DTSS_COLORARG1, D3DTA_TEXTURE},
     {0, D3DTSS_COLORARG2, D3DTA_DIFFUSE},
@@ -166,6 +158,8 @@ void KRepresentShell3::Release()
 {
     ReleaseVertexBuffers();
     m_TextureCache.RemoveAll();
+    // The fonts' state blocks go before the device they were recorded on.
+    m_Fonts.ReleaseAll();
     ReleaseDirect3D();
     g_JpegShutdown();
     delete this;
@@ -246,13 +240,11 @@ bool KRepresentShell3::RestoreDeviceObjects()
                                             D3DPOOL_DEFAULT, &m_pWorldVertices, nullptr)))
             return false;
     }
-    if (!m_TextureCache.OnResetDevice())
+    if (!RestoreFontObjects() || !m_TextureCache.OnResetDevice())
         return false;
 
-    for (const auto& s : kBaselineRenderStates)
-        pD3D->SetRenderState(s.state, s.value);
-    for (const auto& s : kBaselineStageStates)
-        pD3D->SetTextureStageState(s.stage, s.state, s.value);
+    g_SetRenderStates(pD3D, kBaselineRenderStates);
+    g_SetStageStates(pD3D, kBaselineStageStates);
     pD3D->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
     pD3D->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
     g_D3DDevice.SetViewport(0, g_nScreenWidth, 0, g_nScreenHeight, 0.0f, 1.0f);
@@ -294,7 +286,10 @@ void KRepresentShell3::ReleaseVertexBuffers()
 bool KRepresentShell3::InvalidateDeviceObjects()
 {
     ReleaseVertexBuffers();
-    return m_TextureCache.OnLostDevice();
+    if (!m_TextureCache.OnLostDevice())
+        return false;
+    ReleaseFontObjects();
+    return true;
 }
 
 void KRepresentShell3::ReleaseDirect3D()
@@ -579,78 +574,4 @@ int KRepresentShell3::ClearInlinePicSink(IInlinePicEngineSink* pSink)
     if (g_pInlinePicSink == pSink)
         g_pInlinePicSink = nullptr;
     return 0;
-}
-
-// Fonts, texts, images and screenshots come with the renderer's text and image support; until
-// then they fail as the interface's failure values say.
-bool KRepresentShell3::LoadFont(const char* /*pszFontFile*/, int /*nCharSet*/, int /*nFontId*/)
-{
-    return false;
-}
-
-void KRepresentShell3::DrawText(int /*nFontId*/, const char* /*pszText*/, int /*nLength*/, int /*x*/, int /*y*/,
-                                std::uint32_t /*uColour*/, int /*nLineWidth*/, int /*z*/,
-                                std::uint32_t /*uBorderColour*/)
-{
-}
-
-int KRepresentShell3::DrawEncodedText(int /*nFontId*/, KTextOutParam* /*pParam*/, const char* /*pszText*/,
-                                      int /*nLength*/, int /*nLineWidth*/)
-{
-    return 0;
-}
-
-int KRepresentShell3::LocateEncodedText(int /*x*/, int /*y*/, int /*nFontId*/, KTextOutParam* /*pParam*/,
-                                        const char* /*pszText*/, int /*nLength*/, int /*nLineWidth*/)
-{
-    return -1;
-}
-
-void KRepresentShell3::UnloadFont(int /*nFontId*/) {}
-
-std::uint32_t KRepresentShell3::CreateImage(const char* /*pszName*/, int /*nWidth*/, int /*nHeight*/,
-                                            int /*nImageType*/)
-{
-    return 0;
-}
-
-void KRepresentShell3::RemoveImage(const char* /*pszName*/) {}
-
-void KRepresentShell3::RemoveAllImages() {}
-
-void* KRepresentShell3::LockImage(const char* /*pszName*/, KImageLockInfo* /*pInfo*/, int /*nImageType*/)
-{
-    return nullptr;
-}
-
-void KRepresentShell3::UnlockImage(const char* /*pszName*/, void* /*pPixels*/) {}
-
-bool KRepresentShell3::GetImageInfo(const char* /*pszName*/, KImageInfo* /*pInfo*/, int /*nImageType*/)
-{
-    return false;
-}
-
-bool KRepresentShell3::GetImageFrameInfo(const char* /*pszName*/, int /*nFrame*/, int* /*pOffset*/, int* /*pSize*/,
-                                         int /*nImageType*/)
-{
-    return false;
-}
-
-int KRepresentShell3::GetImagePixelAlpha(const char* /*pszName*/, int /*nFrame*/, int /*x*/, int /*y*/,
-                                         int /*nImageType*/)
-{
-    return 0;
-}
-
-void KRepresentShell3::ClearImage(const char* /*pszImage*/, std::uint32_t /*uImageId*/, int /*nCacheIndex*/) {}
-
-bool KRepresentShell3::CopyScreenToImage(const char* /*pszImage*/, int /*nScreenX*/, int /*nScreenY*/,
-                                         int /*nImageX*/, int /*nImageY*/, int /*nWidth*/, int /*nHeight*/)
-{
-    return false;
-}
-
-bool KRepresentShell3::SaveScreenshot(const char* /*pszFile*/, int /*nType*/, int /*nQuality*/)
-{
-    return false;
 }

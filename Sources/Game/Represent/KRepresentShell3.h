@@ -6,12 +6,14 @@
 // colours over the world. A lost device stops drawing until BeginFrame can restore it.
 //
 // The object, its device and its view are in KRepresentShell3.cpp; the primitives in
-// KRepresentShell3Primitives.cpp; the pictures in KRepresentShell3Pictures.cpp.
+// KRepresentShell3Primitives.cpp; the pictures in KRepresentShell3Pictures.cpp; the fonts and
+// texts in KRepresentShell3Text.cpp; the images and screenshots in KRepresentShell3Images.cpp.
 #include <d3d9.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "KFontSlots.h"
 #include "KTextureCache.h"
 #include "iRepresentShell.h"
 
@@ -131,6 +133,21 @@ private:
     void DrawPoints(const KDrawPoint* pPoints, int nCount, bool bScreenCoord);
     void DrawShape(const KDrawLine& line, std::uint32_t uGenre, bool bScreenCoord);
 
+    // Fonts and texts.
+    void ReleaseFontObjects();
+    bool RestoreFontObjects();
+    // A text's point at height z on the screen; z = TEXT_Z_SCREEN leaves it as it is.
+    void TextToScreen(int& x, int& y, int z) const;
+    // The font of an encoded text ready to draw, with the placement on the screen in placed; null
+    // when there is nothing to draw.
+    iFont* PrepareEncodedText(int nFontId, const KTextOutParam* pParam, const char* pszText, unsigned uBorderColour,
+                              KTextOutParam& placed);
+
+    // Images and screenshots.
+    TextureResBmp* FetchImage(const char* pszName, std::uint32_t uId, int nHint);
+    bool SaveWindowShot(const char* pszFile, int nType, int nQuality);
+    bool SaveFullScreenShot(const char* pszFile, int nType, int nQuality);
+
     // Pictures.
     void DrawFlatPictures(unsigned char* pRecords, int nCount, size_t uStride, bool bScreenCoord);
     void DrawWorldPictures(unsigned char* pRecords, int nCount, std::uint32_t uGenre);
@@ -152,6 +169,7 @@ private:
     // Whether the projected quad can show on the view.
     bool QuadOnView(const D3DVECTOR* pCorners) const;
 
+    KFontSlots m_Fonts;
     D3DGAMMARAMP m_SavedGammaRamp;
     bool m_bGammaSaved;
     KTextureCache m_TextureCache;

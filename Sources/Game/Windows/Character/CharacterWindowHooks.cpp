@@ -12,6 +12,7 @@
 #include "ShellWindowEntry.h"
 #include "SysMsgHooks.h"
 #include "UiShellWindows.h"
+#include "WndManager.h"
 #include "iCoreShell.h"
 
 namespace
@@ -52,8 +53,11 @@ void OpenMountFromSheet(int bShow)
         return;
     g_pCoreShell->GetGameData(GDC_PLAYER_ATTRIBUTE, &sheet, 0, 0);
     KUiRise* pWnd = KUiRise::OpenWindow(sheet.an[kMountGradeField], sheet.an[kMountExperienceField]);
-    if (pWnd && !bShow)
-        pWnd->Hide();
+    if (!pWnd || bShow)
+        return;
+    // Hidden, it leaves the world view its mouse.
+    pWnd->Hide();
+    g_EnableGameSpaceInput(true);
 }
 }
 

@@ -1,5 +1,7 @@
 #include "KUiSkills.h"
 
+#include <new>
+
 #include "AppShells.h"
 #include "CoreOperations.h"
 #include "KIniFile.h"
@@ -36,24 +38,12 @@ bool InAutoPlayMap()
     return info.nMapId == kAutoPlayMap;
 }
 
-void ToggleSkillPicker()
-{
-    const KUiShellWindow& picker = g_UiShellWindows[UIW_AUTO_SKILL_PICKER];
-    if (UiIsWindowVisible(UIW_AUTO_SKILL_PICKER))
-    {
-        if (picker.pfnClose)
-            picker.pfnClose(0);
-    }
-    else if (picker.pfnOpen)
-        picker.pfnOpen(1);
-}
-
-// The guild and life-skill windows close for good, or open.
-bool ToggleWindow(UI_WINDOW eWindow)
+// Closes the shown window (for good with bDestroy), or opens it; true when it opened.
+bool ToggleWindow(UI_WINDOW eWindow, bool bDestroy)
 {
     if (UiIsWindowVisible(eWindow))
     {
-        UiCloseWindow(eWindow, true);
+        UiCloseWindow(eWindow, bDestroy);
         return false;
     }
     UiOpenWindow(eWindow, true);
@@ -79,7 +69,7 @@ KUiSkills* KUiSkills::OpenWindow()
 {
     if (InAutoPlayMap())
     {
-        ToggleSkillPicker();
+        ToggleWindow(UIW_AUTO_SKILL_PICKER, false);
         return nullptr;
     }
     if (!s_pSelf)
@@ -168,11 +158,11 @@ void KUiSkills::OnButton(int nButton)
             g_pCoreShell->OperationRequest(COP_COMMAND_21, 0, 0, 0);
         break;
     case BTN_TONG_SKILL:
-        if (ToggleWindow(UIW_TONG_SKILL))
+        if (ToggleWindow(UIW_TONG_SKILL, true))
             Hide();
         break;
     case BTN_LIFE_SKILL:
-        ToggleWindow(UIW_LIFE_SKILL);
+        ToggleWindow(UIW_LIFE_SKILL, true);
         break;
     default:
         break;

@@ -4,6 +4,7 @@
 #include "GameDataCodes.h"
 #include "PlayerSheetRecords.h"
 #include "PreviewRecords.h"
+#include "RecordingWindow.h"
 #include "TextBytes.h"
 
 using tq::CoreShellSlot;
@@ -257,4 +258,24 @@ TEST_F(MountWindow, TheStatusWindowsToggleOpensItWithTheSheetsMountValues)
     EXPECT_FALSE(UiIsWindowVisible(UIW_RISE));
     Notify(CORENOTIFY_VIEW_CHIENMA, 11, 5);
     EXPECT_EQ(nullptr, KUiRise::GetIfVisible());
+}
+
+TEST_F(MountWindow, TheWorldViewLosesTheMouseOnlyWhileTheWindowIsShown)
+{
+    std::vector<tq::WindowEvent> log;
+    tq::RecordingWindow world("G", log);
+    g_SetGameSpaceWindow(&world);
+    g_EnableGameSpaceInput(true);
+    // A click beside the window, where only the world view can take it.
+    const auto ClickReachesTheWorld = [&log] {
+        log.clear();
+        g_DispatchWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(900, 700));
+        return !tq::MessagesOf(log, {WM_LBUTTONDOWN}).empty();
+    };
+    UiOpenWindow(UIW_RISE, false);
+    EXPECT_TRUE(ClickReachesTheWorld()) << "opened hidden";
+    UiOpenWindow(UIW_RISE, true);
+    EXPECT_FALSE(ClickReachesTheWorld()) << "shown";
+    UiCloseWindow(UIW_RISE, true);
+    EXPECT_TRUE(ClickReachesTheWorld()) << "closed";
 }

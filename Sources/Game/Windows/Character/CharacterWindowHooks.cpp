@@ -17,10 +17,6 @@
 
 namespace
 {
-// Task values 137 and 138 of the character sheet.
-const int kMountGradeField = UPA_TASK_VALUES_10 + 5;
-const int kMountExperienceField = UPA_TASK_VALUES_10 + 6;
-
 void OnSkillList(intptr_t, intptr_t p2)
 {
     KUiSkills::UpdateRemainPoint(static_cast<int>(p2));
@@ -31,10 +27,13 @@ void OnSkill(intptr_t p1, intptr_t)
     KUiSkills::UpdateSkillData(reinterpret_cast<const KUiSkillData*>(p1));
 }
 
-void OnMount(intptr_t p1, intptr_t p2)
+void RegisterSkills()
 {
-    if (KUiRise::GetIfVisible())
-        KUiRise::OpenWindow(static_cast<int>(p1), static_cast<int>(p2));
+    g_UiShellWindows[UIW_SKILLS] = ShellWindow<KUiSkills>();
+    g_UiSchemeLoaders[USL_SKILLS] = &KUiSkills::LoadScheme;
+    g_SysMsgHooks.pfnOpenSkillWindow = [] { KUiSkills::OpenWindow(); };
+    g_SetCoreNotifyHandler(CORENOTIFY_SKILL_LIST, &OnSkillList);
+    g_SetCoreNotifyHandler(CORENOTIFY_SKILL, &OnSkill);
 }
 
 // The shown window comes to the front again with the answer.
@@ -45,6 +44,22 @@ void OnMeridians(intptr_t, intptr_t)
     else
         KUiKinhMach::UpdateData();
 }
+
+void RegisterMeridians()
+{
+    g_UiShellWindows[UIW_KINH_MACH] = ShellWindow<KUiKinhMach>();
+    g_SetCoreNotifyHandler(CORENOTIFY_VIEW_KINHMACH, &OnMeridians);
+}
+
+void OnMount(intptr_t p1, intptr_t p2)
+{
+    if (KUiRise::GetIfVisible())
+        KUiRise::OpenWindow(static_cast<int>(p1), static_cast<int>(p2));
+}
+
+// Task values 137 and 138 of the character sheet.
+const int kMountGradeField = UPA_TASK_VALUES_10 + 5;
+const int kMountExperienceField = UPA_TASK_VALUES_10 + 6;
 
 void OpenMountFromSheet(int bShow)
 {
@@ -59,18 +74,18 @@ void OpenMountFromSheet(int bShow)
     pWnd->Hide();
     g_EnableGameSpaceInput(true);
 }
+
+void RegisterMount()
+{
+    g_UiShellWindows[UIW_RISE] = {[] { return KUiRise::GetIfVisible() ? 1 : 0; }, &OpenMountFromSheet,
+                                  [](int) { KUiRise::CloseWindow(); }};
+    g_SetCoreNotifyHandler(CORENOTIFY_VIEW_CHIENMA, &OnMount);
+}
 }
 
 void g_RegisterCharacterWindows()
 {
-    g_UiShellWindows[UIW_SKILLS] = ShellWindow<KUiSkills>();
-    g_UiSchemeLoaders[USL_SKILLS] = &KUiSkills::LoadScheme;
-    g_UiShellWindows[UIW_KINH_MACH] = ShellWindow<KUiKinhMach>();
-    g_UiShellWindows[UIW_RISE] = {[] { return KUiRise::GetIfVisible() ? 1 : 0; }, &OpenMountFromSheet,
-                                  [](int) { KUiRise::CloseWindow(); }};
-    g_SysMsgHooks.pfnOpenSkillWindow = [] { KUiSkills::OpenWindow(); };
-    g_SetCoreNotifyHandler(CORENOTIFY_SKILL_LIST, &OnSkillList);
-    g_SetCoreNotifyHandler(CORENOTIFY_SKILL, &OnSkill);
-    g_SetCoreNotifyHandler(CORENOTIFY_VIEW_CHIENMA, &OnMount);
-    g_SetCoreNotifyHandler(CORENOTIFY_VIEW_KINHMACH, &OnMeridians);
+    RegisterSkills();
+    RegisterMeridians();
+    RegisterMount();
 }

@@ -24,6 +24,7 @@
 #include "Login/KUiLogin.h"
 #include "Login/KUiProgressBarLoading.h"
 #include "Login/KUiSelPlayer.h"
+#include "Maps/KUiMiniMap.h"
 #include "Options/KUiESCDlg.h"
 #include "Tcvn3Text.h"
 #include "UiShell.h"
@@ -93,7 +94,8 @@ const KShownWindow kWindows[] = {
     {"dialog", &Shown<KUiMsgSel>},
     {"player-bar", &Shown<KUiPlayerBar>},
     {"skills", &Shown<KUiSkills>},
-    {"input", &Shown<KUiGetString>},
+    {"mini-map", &Shown<KUiMiniMap>},
+    {"text-input", &Shown<KUiGetString>},
 };
 
 // "<name> x y width height" of each window of the table that is shown.

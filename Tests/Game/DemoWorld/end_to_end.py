@@ -63,6 +63,9 @@ SKILL_BOX = (22, 56, 22 + 36, 56 + 36)
 SKILL_ROW = 85
 # The centre of the number input's OK button (UiGetString.ini).
 INPUT_OK = (50 + 32, 72 + 9)
+# Inside the small mini map (UiMiniMapSmall.ini): the centre of the x coordinate, which asks for a
+# place to walk to.
+MINI_MAP_POS_X = (30 + 30, 160 + 7)
 # The sign over the local player while automatic play is on (\spr\effect\autofight.spr).
 AUTO_SIGN = (250, 210, 40)
 # What the game folder's texts say (\Ui\Setting.ini).
@@ -258,7 +261,7 @@ def skill_sheet(t):
     before = t.log_mark()
     box = in_row(SKILL_BOX, 0)
     click(t.first, ((box[0] + box[2]) // 2, (box[1] + box[3]) // 2))
-    number = t.window(t.hero, "input")
+    number = t.window(t.hero, "text-input")
     click(t.first, t.at((number[0] + INPUT_OK[0], number[1] + INPUT_OK[1])))
     t.world.wait_for(r'recv 89 add-skill-level size=9 skill=150 count=1(?!\d)', after=before)
     t.world.wait_for(r'sent 110 skill id=150 level=2 points=2', after=before)
@@ -293,6 +296,21 @@ def walk(t):
     log("on Hero's screen the NPC went from %s to %s" % (t.seen["Hero"]["npc"], npc_now))
     _, hero_now = t.await_shot(t.second, "mai-saw-walk", moved(MAN, t.seen["Mai"]["other"], t.seen["Mai"]["area"]))
     log("on Mai's screen Hero went from %s to %s" % (t.seen["Mai"]["other"], hero_now))
+
+
+def walk_to_typed_place(t):
+    """Hero types a place into the mini map's coordinates and walks there"""
+    mini_map = t.window(t.hero, "mini-map")
+    click(t.first, t.at((mini_map[0] + MINI_MAP_POS_X[0], mini_map[1] + MINI_MAP_POS_X[1])))
+    t.window(t.hero, "text-input")
+    type_text(t.first, "205,402")
+    before = t.log_mark()
+    press(t.first, "Return")
+    # The cell's corner in map units (256 by 512 a cell); a walk still under way from the step
+    # before goes elsewhere.
+    _, line = t.world.wait_for(r'recv 7[56] (walk|run) x=%d y=%d .*role="Hero"' % (205 * 256, 402 * 512), after=before)
+    log("the server saw: " + line)
+    t.await_shot(t.first, "hero-typed-place", lambda shot: True)
 
 
 def chat(t):
@@ -557,6 +575,7 @@ TOUR = [
     things_in_the_core,
     skill_sheet,
     walk,
+    walk_to_typed_place,
     chat,
     npc_dialog,
     automatic_play,

@@ -15,6 +15,7 @@
 #include "Dialogs/DialogWindowHooks.h"
 #include "FilePath.h"
 #include "Hud/HudWindowHooks.h"
+#include "Items/ItemWindowHooks.h"
 #include "KClientCallback.h"
 #include "KControllerLink.h"
 #include "KInlinePicSink.h"
@@ -135,6 +136,7 @@ int KMyApp::GameInit(int nWidth, int nHeight, int nParam)
     g_RegisterDialogWindows();
     g_RegisterQuestWindows();
     g_RegisterCharacterWindows();
+    g_RegisterItemWindows();
     g_RegisterMapWindows();
     g_DiagPrint("UiInit BEGIN");
     const int bUi = UiInit();

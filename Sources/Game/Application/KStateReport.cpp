@@ -16,6 +16,8 @@
 #include "GameDataCodes.h"
 #include "GameDataRecords.h"
 #include "Hud/KUiPlayerBar.h"
+#include "Items/KUiBreakItem.h"
+#include "Items/KUiItem.h"
 #include "KLogin.h"
 #include "KUiObject.h"
 #include "KUiSceneInfo.h"
@@ -94,6 +96,8 @@ const KShownWindow kWindows[] = {
     {"dialog", &Shown<KUiMsgSel>},
     {"player-bar", &Shown<KUiPlayerBar>},
     {"skills", &Shown<KUiSkills>},
+    {"bag", &Shown<KUiItem>},
+    {"split", &Shown<KUiBreakItem>},
     {"mini-map", &Shown<KUiMiniMap>},
     {"text-input", &Shown<KUiGetString>},
 };

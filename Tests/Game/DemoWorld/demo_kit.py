@@ -44,6 +44,8 @@ COUNTDOWN = (0, 255, 0)      # the reconnect box's seconds ("<color=green>")
 CAPTION = (255, 220, 120)    # the skill sheet's group captions (UiSkillsFightSub.ini)
 SWORD_ICON = (122, 208, 122) # the icons of Thanh Trúc kiếm pháp (spr/skill/thanhtruc)
 STEP_ICON = (128, 192, 224)  # and of Trúc Lâm bộ (spr/skill/truclam)
+RED_MEDICINE = (192, 32, 32) # the red life medicine's bottle (spr/item/medicine)
+SILK = (58, 106, 168)        # the silk clothes (spr/item/armor)
 
 class Failure(Exception):
     pass
@@ -102,8 +104,10 @@ def press(display, key):
                    capture_output=True)
 
 
-def click(display, point):
-    subprocess.run(["xdotool", "mousemove", str(point[0]), str(point[1]), "click", "1"],
+def click(display, point, holding=None):
+    """A left click at the point, with the key `holding` (xdotool's name, "shift") held down."""
+    held = (["keydown", holding], ["keyup", holding]) if holding else ([], [])
+    subprocess.run(["xdotool", "mousemove", str(point[0]), str(point[1])] + held[0] + ["click", "1"] + held[1],
                    env=dict(os.environ, DISPLAY=display.name), timeout=20, capture_output=True)
 
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AppShells.h"
+#include "Character/KUiSkills.h"
 #include "Character/KUiStatus.h"
 #include "CoreOperations.h"
 #include "Dialogs/KUiGetString.h"
@@ -101,6 +102,7 @@ const KShownWindow kWindows[] = {
     {"player-bar", &Shown<KUiPlayerBar>},
     {"header-bar", &Shown<KUiHeaderControlBar>},
     {"status", &Shown<KUiStatus>},
+    {"skills", &Shown<KUiSkills>},
     {"tasknote", &Shown<KUiTaskNote>},
     {"mission-note", &Shown<KUiMissionNote>},
     {"noti-quest", &Shown<UiNotiQuest>},

@@ -44,6 +44,9 @@ COUNTDOWN = (0, 255, 0)      # the reconnect box's seconds ("<color=green>")
 HEADER = (44, 58, 88)        # the header bar's ground along the top of the world screen
 STATUS_PANEL = (28, 36, 52)  # the status window's ground
 ROLE_NAME = (255, 220, 120)  # the role's name in the status window
+CAPTION = (255, 220, 120)    # the skill sheet's group captions (UiSkillsFightSub.ini)
+SWORD_ICON = (122, 208, 122) # the icons of Thanh Trúc kiếm pháp (spr/skill/thanhtruc)
+STEP_ICON = (128, 192, 224)  # and of Trúc Lâm bộ (spr/skill/truclam)
 RED_MEDICINE = (192, 32, 32) # the red life medicine's bottle (spr/item/medicine)
 SILK = (58, 106, 168)        # the silk clothes (spr/item/armor)
 
@@ -113,12 +116,6 @@ def click(display, point, holding=None):
     held = (["keydown", holding], ["keyup", holding]) if holding else ([], [])
     subprocess.run(["xdotool", "mousemove", str(point[0]), str(point[1])] + held[0] + ["click", "1"] + held[1],
                    env=dict(os.environ, DISPLAY=display.name), timeout=20, capture_output=True)
-
-
-def ctrl_click(display, point):
-    """A click with Ctrl held."""
-    subprocess.run(["xdotool", "mousemove", str(point[0]), str(point[1]), "keydown", "ctrl", "click", "1", "keyup",
-                    "ctrl"], env=dict(os.environ, DISPLAY=display.name), timeout=20, capture_output=True)
 
 
 def close(display):

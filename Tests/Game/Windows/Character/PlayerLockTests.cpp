@@ -1,4 +1,4 @@
-#include "StatusFixture.h"
+#include "CharacterFixture.h"
 
 #include "FilePath.h"
 #include "TestSupport.h"

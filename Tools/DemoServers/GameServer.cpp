@@ -14,6 +14,7 @@ const unsigned kEnteredId = 67;
 const unsigned kWalkId = 75;             // 9 bytes: x, y
 const unsigned kRunId = 76;              // 10 bytes: x, y, mode
 const unsigned kAnswerId = 96;           // 9 bytes: answer number, kind
+const unsigned kAddSkillLevelId = 89;    // 9 bytes: the skill id, the levels to add
 const unsigned kDialogRequestId = 103;   // 5 bytes: the NPC's server id
 const unsigned kPingAnswerId = 107;      // 9 bytes: the server's value, the client's timer
 const unsigned kLoadedId = 141;          // 5 bytes: a value
@@ -48,6 +49,8 @@ const unsigned kPlaceLocalId = 78;
 const size_t kPlaceLocalSize = 21;
 const unsigned kRemoveNpcId = 83;
 const unsigned kNpcWalkId = 84, kNpcRunId = 85;
+const unsigned kSkillId = 110;
+const size_t kSkillSize = 25;
 const unsigned kItemDataId = 111;
 const size_t kItemDataMessageSize = 195;
 const unsigned kMoneyId = 114;
@@ -73,6 +76,8 @@ const size_t kItemDataSize = 512;
 const unsigned kStandAction = 1;
 const unsigned kWalkSpeed = 5, kRunSpeed = 10;
 const int kNone = -1;                  // no messenger, no chat room
+// The client shows no skill above this level.
+const unsigned kTopSkillLevel = 60;
 // The item places of the moves: the hand, worn things, the bag.
 const unsigned kHandPlace = 1, kWornPlace = 2;
 
@@ -129,6 +134,7 @@ const GameServer::MessageEntry GameServer::kMessages[] = {
     {kPingAnswerId, &GameServer::PingAnswer},
     {kChannelId, &GameServer::Channel},
     {kChatId, &GameServer::Chat},
+    {kAddSkillLevelId, &GameServer::AddSkillLevel},
     {kMoveItemId, &GameServer::MoveItem},
     {kSplitItemId, &GameServer::SplitItem},
     {kGeneralCommandId, &GameServer::GeneralCommand},
@@ -225,7 +231,8 @@ void GameServer::Enter(Player& player)
     Send(player, SyncPlayerNpc(player), "npc-sync own id=" + std::to_string(player.serverId) + " " +
                                             Position(player.x, player.y));
     Send(player, PlayerData(player), "player-data id=" + std::to_string(player.serverId) +
-                                         " level=" + std::to_string(role.level) + " messenger=-1 chat-room=-1");
+                                         " level=" + std::to_string(role.level) + " skill-points=" +
+                                         std::to_string(role.skillPoints) + " messenger=-1 chat-room=-1");
     Send(player, PlaceLocal(player), "place-local " + Position(player.x, player.y));
     Send(player, Appearance(player), "appearance own");
     Send(player, ExtraData(player), "extra-data own");
@@ -381,6 +388,34 @@ void GameServer::Carry(Player& player, const std::vector<std::string>& words)
     for (const AnswerEntry& entry : kAnswers)
         if (words[0] == entry.word)
             (this->*entry.handler)(player, std::vector<std::string>(words.begin() + 1, words.end()));
+}
+
+// A skill the role knows rises by the points asked for, while it has them; the answer is the
+// skill's new level with the points left.
+void GameServer::AddSkillLevel(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kAddSkillLevelId) + " add-skill-level size=" +
+                             std::to_string(message.size());
+    if (message.size() != 9)
+    {
+        m_log(head + " malformed");
+        return;
+    }
+    const unsigned skill = GetU32(message, 1), count = GetU32(message, 5);
+    Role& role = player.role;
+    auto known = std::find_if(role.skills.begin(), role.skills.end(),
+                              [skill](const std::pair<unsigned, unsigned>& s) { return s.first == skill; });
+    const bool allowed = known != role.skills.end() && count >= 1 && count <= role.skillPoints &&
+                         known->second + count <= kTopSkillLevel;
+    m_log(head + " skill=" + std::to_string(skill) + " count=" + std::to_string(count) +
+          (allowed ? "" : " refused"));
+    if (!allowed)
+        return;
+    known->second += count;
+    role.skillPoints -= count;
+    Send(player, Skill(skill, known->second, role.skillPoints),
+         "skill id=" + std::to_string(skill) + " level=" + std::to_string(known->second) +
+             " points=" + std::to_string(role.skillPoints));
 }
 
 void GameServer::Travel(Player& player, const std::vector<std::string>& words)
@@ -809,7 +844,7 @@ Bytes GameServer::PlayerData(const Player& player)
     PutU32(message, role.mana.most);          // base maximum mana
     PutU32(message, 0);
     PutU16(message, 0);                       // free attribute points
-    PutU16(message, 0);                       // free skill points
+    PutU16(message, role.skillPoints);        // free skill points
     for (int i = 0; i < 4; ++i)
         PutU16(message, 20);                  // strength, dexterity, vitality, energy
     PutU16(message, 0);                       // luck
@@ -943,6 +978,20 @@ Bytes GameServer::SkillList(const Role& role)
         PutU32(body, 0);
     }
     return Variable(kSkillListId, body);
+}
+
+Bytes GameServer::Skill(unsigned skill, unsigned level, unsigned points)
+{
+    Bytes message;
+    PutU8(message, kSkillId);
+    PutU32(message, skill);
+    PutU32(message, level);
+    PutU32(message, 0);                       // added level
+    PutU32(message, 0);                       // experience
+    PutU32(message, 0);                       // the server's value
+    PutU32(message, points);                  // free skill points left
+    PutZeros(message, kSkillSize - message.size());
+    return message;
 }
 
 Bytes GameServer::TaskValue(unsigned number, const std::string& value)

@@ -101,6 +101,7 @@ private:
     void Channel(Player& player, const Bytes& message);
     void Chat(Player& player, const Bytes& message);
     void PingAnswer(Player& player, const Bytes& message);
+    void AddSkillLevel(Player& player, const Bytes& message);
     void MoveItem(Player& player, const Bytes& message);
     void SplitItem(Player& player, const Bytes& message);
     void GeneralCommand(Player& player, const Bytes& message);
@@ -138,6 +139,7 @@ private:
     // A thing the client makes anew, or one it has whose values change.
     static Bytes ItemData(const Item& item, bool isNew = true);
     static Bytes SkillList(const Role& role);
+    static Bytes Skill(unsigned skill, unsigned level, unsigned points);
     static Bytes TaskValue(unsigned number, const std::string& value);
     // Script action 116 of type 3; with the variant flag the client shows it as a task note.
     static Bytes QuestNoteAction(const QuestNote& note, bool variant);

@@ -52,6 +52,7 @@ struct Role
     Gauge life, mana, stamina;
     std::uint32_t money = 0, storage = 0;
     std::vector<std::pair<unsigned, unsigned>> skills;   // skill id and level
+    unsigned skillPoints = 0;                            // free skill points
     std::vector<Item> items;
     std::vector<std::pair<unsigned, std::string>> tasks;   // task number and its value's text
     std::vector<QuestNote> targets;                        // the quest notes sent on entering

@@ -8,6 +8,7 @@
 
 #include "AppShells.h"
 #include "CChatFilter.h"
+#include "Character/CharacterWindowHooks.h"
 #include "Chat/ChatWindowHooks.h"
 #include "ClientDiagnostics.h"
 #include "CoreOperations.h"
@@ -134,6 +135,7 @@ int KMyApp::GameInit(int nWidth, int nHeight, int nParam)
     g_RegisterHudWindows();
     g_RegisterDialogWindows();
     g_RegisterQuestWindows();
+    g_RegisterCharacterWindows();
     g_RegisterItemWindows();
     g_RegisterMapWindows();
     g_DiagPrint("UiInit BEGIN");

@@ -9,6 +9,7 @@
 
 #include "AppShells.h"
 #include "CoreOperations.h"
+#include "Character/KUiSkills.h"
 #include "Dialogs/KUiGetString.h"
 #include "Dialogs/KUiInformation.h"
 #include "Dialogs/KUiMsgSel.h"
@@ -97,6 +98,7 @@ const KShownWindow kWindows[] = {
     {"escape", &Shown<KUiESCDlg>},
     {"dialog", &Shown<KUiMsgSel>},
     {"player-bar", &Shown<KUiPlayerBar>},
+    {"skills", &Shown<KUiSkills>},
     {"tasknote", &Shown<KUiTaskNote>},
     {"mission-note", &Shown<KUiMissionNote>},
     {"noti-quest", &Shown<UiNotiQuest>},

@@ -41,6 +41,9 @@ BUTTON = (58, 74, 122)       # the buttons of the start screen and the escape me
 EXIT_BUTTON = (122, 42, 42)  # their exit buttons
 MESSAGE_BOX = (32, 24, 14)   # the message box's ground (spr/Ui3/dialog/message)
 COUNTDOWN = (0, 255, 0)      # the reconnect box's seconds ("<color=green>")
+CAPTION = (255, 220, 120)    # the skill sheet's group captions (UiSkillsFightSub.ini)
+SWORD_ICON = (122, 208, 122) # the icons of Thanh Trúc kiếm pháp (spr/skill/thanhtruc)
+STEP_ICON = (128, 192, 224)  # and of Trúc Lâm bộ (spr/skill/truclam)
 RED_MEDICINE = (192, 32, 32) # the red life medicine's bottle (spr/item/medicine)
 SILK = (58, 106, 168)        # the silk clothes (spr/item/armor)
 

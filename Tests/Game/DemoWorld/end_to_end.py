@@ -23,10 +23,10 @@ import subprocess
 import sys
 import time
 
-from demo_kit import (BUTTON, COUNTDOWN, EXIT_BUTTON, GROUND, GUARD, LADY, MAN, MERCHANT, MESSAGE_BOX, PANEL,
-                      RED_MEDICINE, SILK, WAIT_S, WORDS, Display, Failure, TurnAtTheGateway, World, await_shot, box_of,
-                      centre_of, click, close, field_view, log, own_game_folder, prepare, press, reconnect_box_at_once,
-                      type_line, type_text, window_origin, world_view)
+from demo_kit import (BUTTON, CAPTION, COUNTDOWN, EXIT_BUTTON, GROUND, GUARD, LADY, MAN, MERCHANT, MESSAGE_BOX, PANEL,
+                      RED_MEDICINE, SILK, STEP_ICON, SWORD_ICON, WAIT_S, WORDS, Display, Failure, TurnAtTheGateway,
+                      World, await_shot, box_of, centre_of, click, close, field_view, log, own_game_folder, prepare,
+                      press, reconnect_box_at_once, type_line, type_text, window_origin, world_view)
 
 # Places in the client area of the 800 x 600 layouts (the generated "\Ui\Ui3" files).
 # The player bar's chat input and the chat pane.
@@ -57,6 +57,13 @@ LOGIN_PASSWORD = (138 + 75, 126 + 9)
 LOGIN_BUTTON = (90 + 40, 180 + 14)
 ROLES_BUTTONS_TOP = 280
 ROLES_CANCEL = (306 + 40, 280 + 12)
+# Inside the skill sheet (UiSkillsSheet.ini, UiSkillsLive.ini, UiSkillsFightSub.ini): the first row's
+# caption strip and skill box, the rows 85 pixels apart.
+SKILL_CAPTION = (16, 32, 16 + 150, 32 + 18)
+SKILL_BOX = (22, 56, 22 + 36, 56 + 36)
+SKILL_ROW = 85
+# The centre of the number input's OK button (UiGetString.ini).
+INPUT_OK = (50 + 32, 72 + 9)
 # Inside the bag (UiItem.ini): the centre of its search box, the corner of its grid of 26-pixel
 # cells and the centre of its sort button "XepDoBtn".
 BAG_SEARCH = (16 + 95, 30 + 8)
@@ -301,13 +308,41 @@ def things_in_the_core(t):
                                           "bag 4,0 Giày cấp 1", "bag 6,0 Kim sáng dược cấp 2 x5"]), "Hero's things")
     # The sword's basic attack (skill 2), which the skill list holds, is his left-hand skill.
     t.await_state(t.hero, values("left-skill", ["2"]), "Hero's left-hand skill")
-    t.world.wait_for(r'sent 69 skill-list count=2 skills=1:1,2:1')
+    t.world.wait_for(r'sent 69 skill-list count=4 skills=1:1,2:1,150:1,151:1')
     t.await_state(t.mai, values("item", ["worn Y phục vải cấp 1", "bag 0,0 Kim sáng dược cấp 1 x5"]), "Mai's things")
     # Neither has a messenger or a chat room: the chat pads join no channel of theirs.
     joins = [line for line in t.world.read_log() if "join-channel" in line]
     if not joins or any(re.search(r'name="-?\d+"', line) for line in joins):
         raise Failure("the chat pads joined channels of no messenger or chat room: %s" % joins)
     t.await_shot(t.first, "hero-values", lambda shot: True)
+
+
+def skill_sheet(t):
+    """F3 shows Hero's skills, a captioned row a group; a skill raised by a point reaches the server; Escape closes the sheet"""
+    press(t.first, "F3")
+    sheet = t.window(t.hero, "skills")
+    in_row = lambda rect, row: box_of(t.area, (sheet[0] + rect[0], sheet[1] + rect[1] + row * SKILL_ROW,
+                                               sheet[0] + rect[2], sheet[1] + rect[3] + row * SKILL_ROW))
+
+    def two_rows(shot):
+        # The sword art's row first, the support skill's after it; the other two rows have no caption.
+        captions = [len(shot.points([CAPTION], step=1, box=in_row(SKILL_CAPTION, row))) for row in range(4)]
+        icons = [len(shot.points([icon], box=in_row(SKILL_BOX, row))) for row, icon in ((0, SWORD_ICON), (1, STEP_ICON))]
+        good = min(captions[:2]) >= 20 and max(captions[2:]) == 0 and min(icons) >= 20
+        return True if good else "not two captioned rows of skills (captions %s, icons %s)" % (captions, icons)
+    t.await_shot(t.first, "hero-skills", two_rows)
+    # The first skill's box asks how many levels to add; its "1" confirmed by the OK button (Enter
+    # would also give the chat line the keys), one point goes.
+    before = t.log_mark()
+    box = in_row(SKILL_BOX, 0)
+    click(t.first, ((box[0] + box[2]) // 2, (box[1] + box[3]) // 2))
+    number = t.window(t.hero, "text-input")
+    click(t.first, t.at((number[0] + INPUT_OK[0], number[1] + INPUT_OK[1])))
+    t.world.wait_for(r'recv 89 add-skill-level size=9 skill=150 count=1(?!\d)', after=before)
+    t.world.wait_for(r'sent 110 skill id=150 level=2 points=2', after=before)
+    press(t.first, "Escape")
+    t.await_state(t.hero, lambda s: "the sheet is still shown" if any(w.startswith("skills ") for w in s.get("window", []))
+                  else True, "the sheet closed")
 
 
 def walk(t):
@@ -656,6 +691,7 @@ TOUR = [
     enter_world,
     mission_memory,
     things_in_the_core,
+    skill_sheet,
     notebook,
     walk,
     walk_to_typed_place,

@@ -743,7 +743,7 @@ int SkillNameAndLevels(intptr_t nSkillId, char* pszName)
     const KSkill* pSkill = nSkillId >= 1 && nSkillId <= SKILL_ID_LIMIT ? CachedSkill(static_cast<int>(nSkillId), 1)
                                                                        : nullptr;
     if (pSkill)
-        CopyText(pszName, KSkill::NAME_LENGTH, pSkill->GetSkillName());
+        CopyText(pszName, GDC_SKILL_NAME_SIZE, pSkill->GetSkillName());
     const int nMax = nSkillId >= 1 && nSkillId <= SKILL_ID_LIMIT ? g_SkillManager.GetMaxLevel(static_cast<int>(nSkillId))
                                                                  : 0;
     const KNpc* pNpc = MyNpc();

@@ -17,6 +17,8 @@ const unsigned kAnswerId = 96;           // 9 bytes: answer number, kind
 const unsigned kDialogRequestId = 103;   // 5 bytes: the NPC's server id
 const unsigned kPingAnswerId = 107;      // 9 bytes: the server's value, the client's timer
 const unsigned kLoadedId = 141;          // 5 bytes: a value
+const unsigned kGeneralCommandId = 126;  // 17 bytes: its length, a command and three values
+const size_t kGeneralCommandSize = 17;
 const unsigned kChannelId = 250;
 const unsigned kChatId = 251;
 const unsigned kJoinChannel = 8452, kReceiveChannel = 9220;
@@ -112,6 +114,7 @@ const GameServer::MessageEntry GameServer::kMessages[] = {
     {kPingAnswerId, &GameServer::PingAnswer},
     {kChannelId, &GameServer::Channel},
     {kChatId, &GameServer::Chat},
+    {kGeneralCommandId, &GameServer::GeneralCommand},
 };
 
 void GameServer::Receive(Link& link, const Bytes& message)
@@ -201,7 +204,8 @@ void GameServer::Enter(Player& player)
     // entering has finished; then the world around it, then the end.
     PlaceAtEntry(player, m_world.FirstMap());
     const Role& role = player.role;
-    Send(player, EnterSubWorld(player), "enter-sub-world map=" + std::to_string(player.map));
+    Send(player, EnterSubWorld(player, m_world.FirstMap().occupation),
+         "enter-sub-world map=" + std::to_string(player.map));
     Send(player, SyncPlayerNpc(player), "npc-sync own id=" + std::to_string(player.serverId) + " " +
                                             Position(player.x, player.y));
     Send(player, PlayerData(player), "player-data id=" + std::to_string(player.serverId) +
@@ -295,6 +299,21 @@ void GameServer::Walk(Player& player, const Bytes& message, bool run)
                    Position(x, y));
 }
 
+// The demo world carries nobody by the commands: the travel of the world map (command 30) is only
+// logged, and the player stays where it is.
+void GameServer::GeneralCommand(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kGeneralCommandId);
+    if (message.size() != kGeneralCommandSize)
+    {
+        m_log(head + " malformed size=" + std::to_string(message.size()));
+        return;
+    }
+    auto value = [&message](size_t at) { return std::to_string(static_cast<std::int32_t>(GetU32(message, at))); };
+    m_log(head + " general-command command=" + std::to_string(GetU16(message, 3)) + " a=" + value(5) +
+          " b=" + value(9) + " c=" + value(13) + " role=" + Quoted(player.role.name));
+}
+
 void GameServer::DialogRequest(Player& player, const Bytes& message)
 {
     const std::uint32_t npcId = GetU32(message, 1);
@@ -362,7 +381,7 @@ void GameServer::Travel(Player& player, const std::vector<std::string>& words)
     LeaveMap(player);
     PlaceAtEntry(player, *entry);
     m_log(head + " map=" + std::to_string(player.map) + " role=" + Quoted(player.role.name));
-    Send(player, EnterSubWorld(player), "enter-sub-world map=" + std::to_string(player.map));
+    Send(player, EnterSubWorld(player, entry->occupation), "enter-sub-world map=" + std::to_string(player.map));
     Send(player, PlaceLocal(player), "place-local " + Position(player.x, player.y));
     Send(player, Appearance(player), "appearance own");
     EnterMap(player);
@@ -581,7 +600,7 @@ GameServer::Player* GameServer::FindPlayer(const std::string& role)
     return nullptr;
 }
 
-Bytes GameServer::EnterSubWorld(const Player& player)
+Bytes GameServer::EnterSubWorld(const Player& player, const std::string& occupation)
 {
     Bytes message;
     PutU8(message, kEnterSubWorldId);
@@ -593,8 +612,8 @@ Bytes GameServer::EnterSubWorld(const Player& player)
         PutU32(message, 0);
     PutU32(message, 0);                       // second price level
     PutU32(message, 100);                     // price level in percent
-    PutU8(message, 0);
-    PutZeros(message, kEnterSubWorldSize - message.size());
+    PutU8(message, 0);                        // place-values flag
+    PutText(message, occupation, kEnterSubWorldSize - message.size());
     return message;
 }
 

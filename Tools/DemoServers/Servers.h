@@ -100,6 +100,7 @@ private:
     void Channel(Player& player, const Bytes& message);
     void Chat(Player& player, const Bytes& message);
     void PingAnswer(Player& player, const Bytes& message);
+    void GeneralCommand(Player& player, const Bytes& message);
 
     void Enter(Player& player);
     // At the map's entry point, a step east of each player there before it.
@@ -120,7 +121,7 @@ private:
     Player* FindPlayer(const Link& link);
     Player* FindPlayer(const std::string& role);
 
-    static Bytes EnterSubWorld(const Player& player);
+    static Bytes EnterSubWorld(const Player& player, const std::string& occupation);
     static Bytes SyncPlayerNpc(const Player& player);
     static Bytes PlayerData(const Player& player);
     static Bytes PlaceLocal(const Player& player);

@@ -23,7 +23,9 @@
 #include "Login/KUiLogin.h"
 #include "Login/KUiProgressBarLoading.h"
 #include "Login/KUiSelPlayer.h"
+#include "Maps/KUiCaveList.h"
 #include "Maps/KUiMiniMap.h"
+#include "Maps/KUiWorldmap.h"
 #include "Options/KUiESCDlg.h"
 #include "Tcvn3Text.h"
 #include "UiShell.h"
@@ -93,6 +95,8 @@ const KShownWindow kWindows[] = {
     {"dialog", &Shown<KUiMsgSel>},
     {"player-bar", &Shown<KUiPlayerBar>},
     {"mini-map", &Shown<KUiMiniMap>},
+    {"world-map", &Shown<KUiWorldmap>},
+    {"cave-map", &Shown<KUiCaveList>},
     {"text-input", &Shown<KUiGetString>},
 };
 

@@ -10,6 +10,7 @@ public:
     static KUiCaveList* OpenWindow();
     static void         CloseWindow(bool bToggleMapMode);
     static KUiCaveList* GetInstance() { return s_pSelf; }
+    static KUiCaveList* GetIfVisible() { return s_pSelf && s_pSelf->IsVisible() ? s_pSelf : nullptr; }
 
     ~KUiCaveList() override;
     // The picture, the player's map, the occupation of every place and the marker.

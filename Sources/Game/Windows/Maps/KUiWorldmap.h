@@ -23,6 +23,7 @@ public:
     // Off the modal stack and destroyed; with the flag the mini map's mode toggles afterwards.
     static void         CloseWindow(bool bToggleMapMode);
     static KUiWorldmap* GetInstance() { return s_pSelf; }
+    static KUiWorldmap* GetIfVisible() { return s_pSelf && s_pSelf->IsVisible() ? s_pSelf : nullptr; }
 
     // Fills the store from "\settings\MapRoute.ini" and "\settings\WorldSet.ini" unless it is
     // loaded.

@@ -8,7 +8,6 @@
 #include "KUiMiniMap.h"
 #include "KUiSceneInfo.h"
 #include "KUiWorldmap.h"
-#include "UiSound.h"
 #include "WndManager.h"
 #include "iCoreShell.h"
 
@@ -35,24 +34,16 @@ KUiCaveList* KUiCaveList::OpenWindow()
         s_pSelf = new KUiCaveList;
         s_pSelf->Initialize();
     }
-    UiPlaySoundByIndex(0);
-    s_pSelf->Refresh();
-    s_pSelf->UpdateGoButton();
+    s_pSelf->Prepare();
     s_pSelf->Push();
     return s_pSelf;
 }
 
 void KUiCaveList::CloseWindow(bool bToggleMapMode)
 {
-    if (KUiCaveList* pSelf = s_pSelf)
-    {
-        s_pSelf = nullptr;
-        g_RemoveModalWindow(pSelf);
-        pSelf->Hide();
-        pSelf->Destroy();
-    }
-    if (bToggleMapMode)
-        KUiMiniMap::ToggleMapMode();
+    KUiCaveList* pSelf = s_pSelf;
+    s_pSelf = nullptr;
+    Dismiss(pSelf, bToggleMapMode);
 }
 
 void KUiCaveList::Close(bool bToggleMapMode)

@@ -13,7 +13,6 @@
 #include "KUiSceneInfo.h"
 #include "KWorldMapData.h"
 #include "Tcvn3Text.h"
-#include "UiSound.h"
 #include "WndManager.h"
 #include "iCoreShell.h"
 
@@ -293,9 +292,7 @@ KUiWorldmap* KUiWorldmap::OpenWindow()
         s_pSelf = new KUiWorldmap;
         s_pSelf->Initialize();
     }
-    UiPlaySoundByIndex(0);
-    s_pSelf->Refresh();
-    s_pSelf->UpdateGoButton();
+    s_pSelf->Prepare();
     if (KUiMiniMap::HasRememberedMode())
     {
         if (HasBakedImage())
@@ -309,15 +306,9 @@ KUiWorldmap* KUiWorldmap::OpenWindow()
 
 void KUiWorldmap::CloseWindow(bool bToggleMapMode)
 {
-    if (KUiWorldmap* pSelf = s_pSelf)
-    {
-        s_pSelf = nullptr;
-        g_RemoveModalWindow(pSelf);
-        pSelf->Hide();
-        pSelf->Destroy();
-    }
-    if (bToggleMapMode)
-        KUiMiniMap::ToggleMapMode();
+    KUiWorldmap* pSelf = s_pSelf;
+    s_pSelf = nullptr;
+    Dismiss(pSelf, bToggleMapMode);
 }
 
 void KUiWorldmap::Close(bool bToggleMapMode)

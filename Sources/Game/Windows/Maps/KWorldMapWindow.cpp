@@ -5,11 +5,13 @@
 #include <cstring>
 
 #include "KIniFile.h"
+#include "KUiMiniMap.h"
 #include "KUiWorldmap.h"
 #include "KWorldMapData.h"
 #include "SchemeLayout.h"
 #include "UiLayout.h"
 #include "UiMessages.h"
+#include "UiSound.h"
 #include "WndManager.h"
 
 namespace
@@ -80,6 +82,25 @@ void KWorldMapWindow::ApplyBakedMode()
         return;
     m_MapBtn.Hide();
     m_SearchEdit.SetText(g_WorldMapData.m_szSearch, -1);
+}
+
+void KWorldMapWindow::Prepare()
+{
+    UiPlaySoundByIndex(0);
+    Refresh();
+    UpdateGoButton();
+}
+
+void KWorldMapWindow::Dismiss(KWorldMapWindow* pWindow, bool bToggleMapMode)
+{
+    if (pWindow)
+    {
+        g_RemoveModalWindow(pWindow);
+        pWindow->Hide();
+        pWindow->Destroy();
+    }
+    if (bToggleMapMode)
+        KUiMiniMap::ToggleMapMode();
 }
 
 void KWorldMapWindow::Push()

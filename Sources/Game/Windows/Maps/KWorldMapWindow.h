@@ -37,7 +37,12 @@ protected:
     void UpdateGoButton();
     // In baked mode the search edit starts with the search text and the map button goes.
     void ApplyBakedMode();
+    // The sound of opening, the refresh and the go button.
+    void Prepare();
     void Push();
+    // Off the modal stack, hidden and destroyed (null: already closed); with the flag the mini
+    // map's mode toggles afterwards.
+    static void Dismiss(KWorldMapWindow* pWindow, bool bToggleMapMode);
 
     KWndLabeledButton m_MapBtn;
     KWorldMapView     m_View;

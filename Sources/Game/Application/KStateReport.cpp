@@ -26,7 +26,9 @@
 #include "Login/KUiLogin.h"
 #include "Login/KUiProgressBarLoading.h"
 #include "Login/KUiSelPlayer.h"
+#include "Maps/KUiCaveList.h"
 #include "Maps/KUiMiniMap.h"
+#include "Maps/KUiWorldmap.h"
 #include "Options/KUiESCDlg.h"
 #include "Quests/KUiMissionNote.h"
 #include "Quests/KUiTaskNote.h"
@@ -105,6 +107,8 @@ const KShownWindow kWindows[] = {
     {"bag", &Shown<KUiItem>},
     {"split", &Shown<KUiBreakItem>},
     {"mini-map", &Shown<KUiMiniMap>},
+    {"world-map", &Shown<KUiWorldmap>},
+    {"cave-map", &Shown<KUiCaveList>},
     {"text-input", &Shown<KUiGetString>},
 };
 

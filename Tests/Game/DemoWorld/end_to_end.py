@@ -73,6 +73,16 @@ BAG_SORT = (144 + 32, 390 + 9)
 # Inside the small mini map (UiMiniMapSmall.ini): the centre of the x coordinate, which asks for a
 # place to walk to.
 MINI_MAP_POS_X = (30 + 30, 160 + 7)
+# Inside the small mini map: the centre of the world map button.
+MINI_MAP_WORLD = (25 + 8, 178 + 8)
+# Inside the map windows (UiCaveList.ini, UiWorldMap.ini): the corner of the map area and the centre
+# of the go button; on the baked picture (MapRoute.ini) the corner of Vân Khê's guild flag
+# (tong1.spr, the colour of guild 1) over its icon at (200, 300), and Đồng Cỏ's icon.
+MAP_AREA = (8, 30)
+MAP_GO = (580 + 32, 4 + 10)
+VAN_KHE_FLAG = (200 - 13, 300 - 8 - 20)
+DONG_CO = (330, 260)
+GUILD_FLAG = (0, 255, 255)
 # The sign over the local player while automatic play is on (\spr\effect\autofight.spr).
 AUTO_SIGN = (250, 210, 40)
 # What the game folder's texts say (\Ui\Setting.ini).
@@ -388,6 +398,30 @@ def walk_to_typed_place(t):
     t.await_shot(t.first, "hero-typed-place", lambda shot: True)
 
 
+def world_map(t):
+    """the world map button shows the baked cave map with the guild's flag; Go asks for Đồng Cỏ"""
+    mini_map = t.window(t.hero, "mini-map")
+    click(t.first, t.at((mini_map[0] + MINI_MAP_WORLD[0], mini_map[1] + MINI_MAP_WORLD[1])))
+    cave = t.window(t.hero, "cave-map")
+    area = (cave[0] + MAP_AREA[0], cave[1] + MAP_AREA[1])
+    flag = t.at((area[0] + VAN_KHE_FLAG[0], area[1] + VAN_KHE_FLAG[1]))
+
+    def flagged(shot):
+        points = shot.points([GUILD_FLAG], box=(flag[0], flag[1], flag[0] + 26, flag[1] + 28))
+        return True if len(points) >= 10 else "no guild flag over Vân Khê (%d points)" % len(points)
+    t.await_shot(t.first, "hero-cave-map", flagged)
+    click(t.first, t.at((area[0] + DONG_CO[0], area[1] + DONG_CO[1])))
+    before = t.log_mark()
+    click(t.first, t.at((cave[0] + MAP_GO[0], cave[1] + MAP_GO[1])))
+    _, line = t.world.wait_for(r'recv 126 general-command 30 2 0 0 role="Hero"', after=before)
+    log("the server saw: " + line)
+
+    def closed(state):
+        shown = [line for line in state.get("window", []) if line.startswith("cave-map")]
+        return True if not shown else "the cave map is still open"
+    t.await_state(t.hero, closed, "the cave map closing")
+
+
 def chat(t):
     """a private line and a channel line typed by Hero reach Mai's chat pane"""
     area_b = t.seen["Mai"]["area"]
@@ -695,6 +729,7 @@ TOUR = [
     notebook,
     walk,
     walk_to_typed_place,
+    world_map,
     chat,
     npc_dialog,
     bag,

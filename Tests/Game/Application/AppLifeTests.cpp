@@ -366,9 +366,12 @@ TQ_CHILD_TEST(ApplicationStartChild, StartsARenderer)
     g_ReadLaunchCommandLine("demo demo Hero 1 800 600 0");
     ASSERT_EQ(1, g_b3DMode);
     App app;
-    EXPECT_EQ(c.nResult, app.Init(GetModuleHandleA(nullptr), 101, g_nScreenWidth, g_nScreenHeight, 0))
+    // The window's margin as the program gives it.
+    EXPECT_EQ(c.nResult, app.Init(GetModuleHandleA(nullptr), 101, g_nScreenWidth + 10, g_nScreenHeight + 10, 0))
         << g_nErrorCode << " " << g_szErrorSource;
     EXPECT_EQ(c.nErrorCode, g_nErrorCode);
+    EXPECT_EQ(800, g_nScreenWidth) << "the game area the layouts are picked by stays the launcher's";
+    EXPECT_EQ(600, g_nScreenHeight);
     if (c.nErrorCode)
     {
         EXPECT_STREQ("Represent3", g_szErrorSource);

@@ -62,8 +62,8 @@ AUTO_SIGN = (250, 210, 40)
 # What the game folder's texts say (\Ui\Setting.ini).
 WRONG_PASSWORD = "Tài khoản hoặc mật khẩu không đúng"
 # How far the points of one thing on Mai's Direct3D screen may lie from Hero's software-drawn one:
-# her camera draws the figures 1.05 x 1.12 their size (dynamic light stays off, as the generated
-# \UserData\UiCommon.ini leaves it).
+# her 3D camera draws the figures a little larger, and her drawing area is the whole client area
+# (dynamic light stays off, as the generated \UserData\UiCommon.ini leaves it).
 SAME_WORLD = (0.7, 1.4)
 
 

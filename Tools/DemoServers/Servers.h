@@ -73,6 +73,7 @@ private:
         bool entered = false;              // the client answered "entering finished"
         std::vector<std::uint32_t> channels;   // channels it receives
         std::uint32_t dialogNpc = 0;       // whose dialog it was shown last
+        std::uint32_t held = 0;            // the server id of the thing in its hand, 0 none
     };
     typedef void (GameServer::*MessageHandler)(Player& player, const Bytes& message);
     struct MessageEntry
@@ -100,6 +101,9 @@ private:
     void Channel(Player& player, const Bytes& message);
     void Chat(Player& player, const Bytes& message);
     void PingAnswer(Player& player, const Bytes& message);
+    void MoveItem(Player& player, const Bytes& message);
+    void SplitItem(Player& player, const Bytes& message);
+    void GeneralCommand(Player& player, const Bytes& message);
 
     void Enter(Player& player);
     // At the map's entry point, a step east of each player there before it.
@@ -120,6 +124,7 @@ private:
     Player* FindPlayer(const Link& link);
     Player* FindPlayer(const std::string& role);
 
+    static std::string Cell(const Bytes& message, size_t at);
     static Bytes EnterSubWorld(const Player& player);
     static Bytes SyncPlayerNpc(const Player& player);
     static Bytes PlayerData(const Player& player);
@@ -128,7 +133,8 @@ private:
     static Bytes ExtraData(const Player& player);
     static Bytes VitalValues(const Role& role);
     static Bytes Money(const Role& role);
-    static Bytes ItemData(const Item& item);
+    // A thing the client makes anew, or one it has whose values change.
+    static Bytes ItemData(const Item& item, bool isNew = true);
     static Bytes SkillList(const Role& role);
     static Bytes SyncNpc(const WorldNpc& npc, const Gauge& life);
     static Bytes NpcState(std::uint32_t serverId, int x, int y, unsigned camp, const Gauge& life);
@@ -143,5 +149,6 @@ private:
     std::uint32_t m_pingValue = 0;
     std::uint32_t m_wanderSeed = 0x1234567;
     std::map<std::string, std::uint32_t> m_channelIds;
+    std::uint32_t m_nextItemId = 30000;    // things split off a stack, after the world's own
 };
 }

@@ -260,7 +260,8 @@ void GameServer::Enter(Player& player)
     // entering has finished; then the world around it, then the end.
     PlaceAtEntry(player, m_world.FirstMap());
     const Role& role = player.role;
-    Send(player, EnterSubWorld(player), "enter-sub-world map=" + std::to_string(player.map));
+    Send(player, EnterSubWorld(player, m_world.FirstMap().occupation),
+         "enter-sub-world map=" + std::to_string(player.map));
     Send(player, SyncPlayerNpc(player), "npc-sync own id=" + std::to_string(player.serverId) + " " +
                                             Position(player.x, player.y));
     Send(player, PlayerData(player), "player-data id=" + std::to_string(player.serverId) +
@@ -464,7 +465,7 @@ void GameServer::Travel(Player& player, const std::vector<std::string>& words)
     LeaveMap(player);
     PlaceAtEntry(player, *entry);
     m_log(head + " map=" + std::to_string(player.map) + " role=" + Quoted(player.role.name));
-    Send(player, EnterSubWorld(player), "enter-sub-world map=" + std::to_string(player.map));
+    Send(player, EnterSubWorld(player, entry->occupation), "enter-sub-world map=" + std::to_string(player.map));
     Send(player, PlaceLocal(player), "place-local " + Position(player.x, player.y));
     Send(player, Appearance(player), "appearance own");
     EnterMap(player);
@@ -789,7 +790,7 @@ GameServer::Player* GameServer::FindPlayer(const std::string& role)
     return nullptr;
 }
 
-Bytes GameServer::EnterSubWorld(const Player& player)
+Bytes GameServer::EnterSubWorld(const Player& player, const std::string& occupation)
 {
     Bytes message;
     PutU8(message, kEnterSubWorldId);
@@ -801,8 +802,8 @@ Bytes GameServer::EnterSubWorld(const Player& player)
         PutU32(message, 0);
     PutU32(message, 0);                       // second price level
     PutU32(message, 100);                     // price level in percent
-    PutU8(message, 0);
-    PutZeros(message, kEnterSubWorldSize - message.size());
+    PutU8(message, 0);                        // place-values flag
+    PutText(message, occupation, kEnterSubWorldSize - message.size());
     return message;
 }
 

@@ -129,7 +129,7 @@ private:
     Player* FindPlayer(const std::string& role);
 
     static std::string Cell(const Bytes& message, size_t at);
-    static Bytes EnterSubWorld(const Player& player);
+    static Bytes EnterSubWorld(const Player& player, const std::string& occupation);
     static Bytes SyncPlayerNpc(const Player& player);
     static Bytes PlayerData(const Player& player);
     static Bytes PlaceLocal(const Player& player);

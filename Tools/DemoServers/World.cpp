@@ -391,7 +391,7 @@ std::string World::AddMap(const std::vector<std::string>& words)
     std::map<std::string, std::string> options;
     unsigned long x = 0, y = 0, step = 0;
     if (words.size() < 2 || !ParseOptions(words, 2, options))
-        return "map ID [x=X] [y=Y] [step=N]";
+        return "map ID [x=X] [y=Y] [step=N] [occupation=TEXT]";
     if (!Number(options, "x", x) || !Number(options, "y", y) || !Number(options, "step", step))
         return "a number is expected";
     MapEntry entry;
@@ -405,6 +405,7 @@ std::string World::AddMap(const std::vector<std::string>& words)
         entry.y = static_cast<int>(y);
     if (options.count("step"))
         entry.step = static_cast<int>(step);
+    entry.occupation = options["occupation"];
     maps.push_back(entry);
     return "";
 }

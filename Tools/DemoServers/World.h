@@ -85,6 +85,9 @@ struct MapEntry
     int map = 1;
     int x = 52096, y = 206144;
     int step = 96;
+    // The guild occupation the enter-map message carries (TCVN3): groups of guild index, name,
+    // tax and price, a ";", then pairs of place and guild index.
+    std::string occupation;
 };
 
 // What the server does when a player picks an answer of an NPC's dialog: a word of the game

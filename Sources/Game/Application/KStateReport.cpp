@@ -28,7 +28,9 @@
 #include "Login/KUiLogin.h"
 #include "Login/KUiProgressBarLoading.h"
 #include "Login/KUiSelPlayer.h"
+#include "Maps/KUiCaveList.h"
 #include "Maps/KUiMiniMap.h"
+#include "Maps/KUiWorldmap.h"
 #include "Options/KUiESCDlg.h"
 #include "Quests/KUiMissionNote.h"
 #include "Quests/KUiTaskNote.h"
@@ -109,6 +111,8 @@ const KShownWindow kWindows[] = {
     {"bag", &Shown<KUiItem>},
     {"split", &Shown<KUiBreakItem>},
     {"mini-map", &Shown<KUiMiniMap>},
+    {"world-map", &Shown<KUiWorldmap>},
+    {"cave-map", &Shown<KUiCaveList>},
     {"text-input", &Shown<KUiGetString>},
 };
 

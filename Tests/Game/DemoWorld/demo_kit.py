@@ -53,6 +53,10 @@ SILK = (58, 106, 168)        # the silk clothes (spr/item/armor)
 # The header bar of the 800 x 600 screen (UiHeaderControlBar.ini, moved to 100, 0).
 HEADER_BAR = (100, 0, 580, 24)
 
+# The environment under which Wine's Direct3D 9 makes no hardware device while DirectDraw works:
+# the client starts on its software renderer, as on a machine without Direct3D.
+NO_DIRECT3D = {"WINE_D3D_CONFIG": "renderer=no3d"}
+
 
 class Failure(Exception):
     pass
@@ -252,14 +256,17 @@ class World:
                 raise Failure("the servers never logged /%s/ (log: %s)" % (pattern, self.log_file))
             time.sleep(0.2)
 
-    def start_client(self, display, account, role, words=None, folder=None):
+    def start_client(self, display, account, role, words=None, folder=None, env=None):
         """Starts a Game.exe with its diagnostics log and its state report on (TQ_CLIENT_DIAG,
         TQ_STATE_REPORT, in the prefix's Temp folder) and Wine's own errors kept in a file of the
         output folder, so that a client that never gets anywhere can say why (`describe_client`).
-        `folder` is a game folder of its own (with its Game.exe), else the run's."""
+        `folder` is a game folder of its own (with its Game.exe), else the run's; `env` holds
+        variables of its own (NO_DIRECT3D: it falls back to the software renderer)."""
+        extra = env or {}
         env = dict(os.environ, DISPLAY=display.name, WINEDEBUG="fixme-all", TQ_CLIENT_DIAG="1",
                    TQ_STATE_REPORT="1")
         env.update(self.args.wine_env)
+        env.update(extra)
         words = words or [account, "demo", role, "0", "800", "600", "0"]
         name = "%s-%d" % (role, len(self.clients) + 1)
         output = open(os.path.join(self.args.out, "client-%s.wine.log" % name), "w")
@@ -292,6 +299,19 @@ class World:
             except OSError:
                 pass
         return max(found, key=os.path.getmtime) if found else None
+
+    def render_log(self, client):
+        """The renderers' log of the client (beside its diagnostics log, named by the same process
+        id) as text; empty while the renderers have logged nothing."""
+        match = re.search(r"TQ-client-(\d+)\.log$", self.diagnostics_log(client) or "")
+        if not match:
+            return ""
+        path = os.path.join(os.path.dirname(self.diagnostics_log(client)), "TQ-render-%s.log" % match.group(1))
+        try:
+            with open(path, encoding="latin-1") as f:
+                return f.read()
+        except FileNotFoundError:
+            return ""
 
     def state(self, client):
         """The client's state report (beside its diagnostics log, named by the same process id) as
@@ -450,6 +470,15 @@ def world_view(own, other):
         return {"centre": centre, "own": centre_of(mine), "other": centre_of(theirs), "npc": centre_of(npc),
                 "area": (area_left, area_top)}
     return check
+
+
+def colour_counts(shot, area):
+    """The points of each thing of the world's screen whose client area lies at `area`: the ground,
+    both figures and Bà Lão above the player bar, and the bar."""
+    view, bar = box_of(area, (0, 0, 800, 536)), box_of(area, (0, 536, 800, 600))
+    return {"ground": len(shot.points(GROUND, step=4, box=view)), "Hero": len(shot.points([MAN], box=view)),
+            "Mai": len(shot.points([LADY], box=view)), "Bà Lão": len(shot.points([MERCHANT], box=view)),
+            "player bar": len(shot.points([BAR], step=4, box=bar))}
 
 
 def field_view(own):

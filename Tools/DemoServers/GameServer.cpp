@@ -13,8 +13,10 @@ const size_t kIdentificationSize = 49;   // id, the computer's text of 32 bytes,
 const unsigned kEnteredId = 67;
 const unsigned kWalkId = 75;             // 9 bytes: x, y
 const unsigned kRunId = 76;              // 10 bytes: x, y, mode
-const unsigned kAnswerId = 96;           // 9 bytes: answer number, kind
+const unsigned kAddAttributeId = 88;     // 6 bytes: the attribute (byte), the points to spend
+const size_t kAddAttributeSize = 6;
 const unsigned kAddSkillLevelId = 89;    // 9 bytes: the skill id, the levels to add
+const unsigned kAnswerId = 96;           // 9 bytes: answer number, kind
 const unsigned kDialogRequestId = 103;   // 5 bytes: the NPC's server id
 const unsigned kPingAnswerId = 107;      // 9 bytes: the server's value, the client's timer
 const unsigned kLoadedId = 141;          // 5 bytes: a value
@@ -49,6 +51,7 @@ const unsigned kPlaceLocalId = 78;
 const size_t kPlaceLocalSize = 21;
 const unsigned kRemoveNpcId = 83;
 const unsigned kNpcWalkId = 84, kNpcRunId = 85;
+const unsigned kAttributeId = 109;       // 14 bytes: the attribute, its base and current value, free points
 const unsigned kSkillId = 110;
 const size_t kSkillSize = 25;
 const unsigned kItemDataId = 111;
@@ -134,6 +137,7 @@ const GameServer::MessageEntry GameServer::kMessages[] = {
     {kPingAnswerId, &GameServer::PingAnswer},
     {kChannelId, &GameServer::Channel},
     {kChatId, &GameServer::Chat},
+    {kAddAttributeId, &GameServer::AddAttribute},
     {kAddSkillLevelId, &GameServer::AddSkillLevel},
     {kMoveItemId, &GameServer::MoveItem},
     {kSplitItemId, &GameServer::SplitItem},
@@ -188,6 +192,35 @@ void GameServer::RunTo(Player& player, const Bytes& message)
     Walk(player, message, true);
 }
 
+// Free points spent on an attribute: its new value and the points left, or nothing for a request
+// beyond the points.
+void GameServer::AddAttribute(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kAddAttributeId);
+    if (message.size() != kAddAttributeSize)
+    {
+        m_log(head + " malformed size=" + std::to_string(message.size()));
+        return;
+    }
+    const unsigned kind = GetU8(message, 1);
+    const std::int32_t count = static_cast<std::int32_t>(GetU32(message, 2));
+    m_log(head + " add-attribute kind=" + std::to_string(kind) + " count=" + std::to_string(count) +
+          " role=" + Quoted(player.role.name));
+    Role& role = player.role;
+    if (kind > 3 || count < 1 || static_cast<unsigned>(count) > role.attributePoints)
+        return;
+    role.attributePoints -= static_cast<unsigned>(count);
+    role.attributes[kind] += static_cast<unsigned>(count);
+    Bytes answer;
+    PutU8(answer, kAttributeId);
+    PutU8(answer, kind);
+    PutU32(answer, role.attributes[kind]);    // base value
+    PutU32(answer, role.attributes[kind]);    // current value
+    PutU32(answer, role.attributePoints);
+    Send(player, answer, "attribute kind=" + std::to_string(kind) + " value=" +
+                             std::to_string(role.attributes[kind]) + " points=" + std::to_string(role.attributePoints));
+}
+
 void GameServer::Identification(Link& link, const Bytes& message)
 {
     const std::string head = EventHead(link, "recv", kIdentificationId);
@@ -232,7 +265,8 @@ void GameServer::Enter(Player& player)
     Send(player, SyncPlayerNpc(player), "npc-sync own id=" + std::to_string(player.serverId) + " " +
                                             Position(player.x, player.y));
     Send(player, PlayerData(player), "player-data id=" + std::to_string(player.serverId) +
-                                         " level=" + std::to_string(role.level) + " skill-points=" +
+                                         " level=" + std::to_string(role.level) + " attribute-points=" +
+                                         std::to_string(role.attributePoints) + " skill-points=" +
                                          std::to_string(role.skillPoints) + " messenger=-1 chat-room=-1");
     Send(player, PlaceLocal(player), "place-local " + Position(player.x, player.y));
     Send(player, Appearance(player), "appearance own");
@@ -844,10 +878,10 @@ Bytes GameServer::PlayerData(const Player& player)
     PutU32(message, role.stamina.most);       // base maximum stamina
     PutU32(message, role.mana.most);          // base maximum mana
     PutU32(message, 0);
-    PutU16(message, 0);                       // free attribute points
+    PutU16(message, role.attributePoints);    // free attribute points
     PutU16(message, role.skillPoints);        // free skill points
-    for (int i = 0; i < 4; ++i)
-        PutU16(message, 20);                  // strength, dexterity, vitality, energy
+    for (unsigned attribute : role.attributes)
+        PutU16(message, attribute);           // strength, dexterity, vitality, energy
     PutU16(message, 0);                       // luck
     PutU32(message, 0);                       // experience
     PutU8(message, 0);                        // TransLife level

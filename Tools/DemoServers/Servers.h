@@ -100,6 +100,7 @@ private:
     void Answer(Player& player, const Bytes& message);
     void Channel(Player& player, const Bytes& message);
     void Chat(Player& player, const Bytes& message);
+    void AddAttribute(Player& player, const Bytes& message);
     void PingAnswer(Player& player, const Bytes& message);
     void AddSkillLevel(Player& player, const Bytes& message);
     void MoveItem(Player& player, const Bytes& message);

@@ -169,14 +169,15 @@ std::string World::AddRole(const std::vector<std::string>& words)
     std::map<std::string, std::string> options;
     if (words.size() < 3 || !ParseOptions(words, 3, options))
         return "role ACCOUNT NAME [sex=N] [series=N] [faction=N] [level=N] [life=N/MAX] [mana=N/MAX] "
-               "[stamina=N/MAX] [money=N] [storage=N] [skills=ID:LEVEL,...] [points=N]";
+               "[stamina=N/MAX] [money=N] [storage=N] [attribute-points=N] [skills=ID:LEVEL,...] [skill-points=N]";
     Account* account = Find(words[1]);
     if (!account)
         return "no account " + words[1];
     Role role;
     role.name = words[2];
     if (!NumberFields<unsigned>(options, {{"sex", &role.sex}, {"series", &role.series}, {"level", &role.level},
-                                          {"points", &role.skillPoints}}) ||
+                                          {"attribute-points", &role.attributePoints},
+                                          {"skill-points", &role.skillPoints}}) ||
         !NumberFields<std::uint32_t>(options,
                                      {{"faction", &role.faction}, {"money", &role.money}, {"storage", &role.storage}}))
         return "a number is expected";

@@ -51,6 +51,8 @@ struct Role
     unsigned level = 1;
     Gauge life, mana, stamina;
     std::uint32_t money = 0, storage = 0;
+    unsigned attributePoints = 0;                         // free attribute points
+    unsigned attributes[4] = {20, 20, 20, 20};            // strength, dexterity, vitality, energy
     std::vector<std::pair<unsigned, unsigned>> skills;   // skill id and level
     unsigned skillPoints = 0;                            // free skill points
     std::vector<Item> items;

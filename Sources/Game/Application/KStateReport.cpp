@@ -8,13 +8,15 @@
 #include <vector>
 
 #include "AppShells.h"
-#include "CoreOperations.h"
 #include "Character/KUiSkills.h"
+#include "Character/KUiStatus.h"
+#include "CoreOperations.h"
 #include "Dialogs/KUiGetString.h"
 #include "Dialogs/KUiInformation.h"
 #include "Dialogs/KUiMsgSel.h"
 #include "GameDataCodes.h"
 #include "GameDataRecords.h"
+#include "Hud/KUiHeaderControlBar.h"
 #include "Hud/KUiPlayerBar.h"
 #include "Items/KUiBreakItem.h"
 #include "Items/KUiItem.h"
@@ -100,6 +102,8 @@ const KShownWindow kWindows[] = {
     {"escape", &Shown<KUiESCDlg>},
     {"dialog", &Shown<KUiMsgSel>},
     {"player-bar", &Shown<KUiPlayerBar>},
+    {"header-bar", &Shown<KUiHeaderControlBar>},
+    {"status", &Shown<KUiStatus>},
     {"skills", &Shown<KUiSkills>},
     {"tasknote", &Shown<KUiTaskNote>},
     {"mission-note", &Shown<KUiMissionNote>},
@@ -120,10 +124,22 @@ void Windows(Lines& out)
             out.push_back(std::string(window.pszName) + " " + Rect(*pShown));
 }
 
-// "<window> <text>" of the windows that show a text: the connect dialog's line, the message
-// box's lines (blanks trimmed, one space between them).
+std::string TextOf(const KWndText& text)
+{
+    char sz[256] = "";
+    text.GetText(sz, sizeof sz);
+    return Utf8(sz);
+}
+
+// "<window> <text>" of the windows that show a text: the connect dialog's line, the status
+// window's name, level and free points, the message box's lines (blanks trimmed, one space between
+// them).
 void Texts(Lines& out)
 {
+    if (KUiStatus* pStatus = KUiStatus::GetIfVisible())
+        out.push_back("status " + TextOf(*pStatus->GetText(KUiStatus::T_NAME)) + " " +
+                      TextOf(*pStatus->GetText(KUiStatus::T_LEVEL)) + " " +
+                      TextOf(*pStatus->GetBaseInfoPage()->GetText(KUiPageBaseInfo::T_REMAIN_POINT)));
     if (const KUiConnectInfo* pConnect = KUiConnectInfo::GetIfVisible())
         out.push_back("connect " + Utf8(pConnect->GetInfoText()));
     KUiInformation* pBox = KUiInformation::GetIfVisible();

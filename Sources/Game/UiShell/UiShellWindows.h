@@ -52,6 +52,9 @@ extern KUiShellWindow g_UiShellWindows[UIW_COUNT];
 extern void (*g_pfnUiChooseReward)(int nIndex);
 // The start screen's title music stopped (KUiInit::StopTitleMusic); unset, nothing.
 extern void (*g_pfnUiStopTitleMusic)();
+// The player's base information changed: the status window, while shown, takes the role's name
+// and world rank again (KUiStatus::UpdateBaseInfo); unset, nothing.
+extern void (*g_pfnUiUpdateStatusBaseInfo)();
 // The quest notice panel's newcomers' block when the game world is entered
 // (UiNotiQuest::ShowNewbieGuide); unset, nothing.
 extern void (*g_pfnUiShowNewbieGuide)();

@@ -41,11 +41,17 @@ BUTTON = (58, 74, 122)       # the buttons of the start screen and the escape me
 EXIT_BUTTON = (122, 42, 42)  # their exit buttons
 MESSAGE_BOX = (32, 24, 14)   # the message box's ground (spr/Ui3/dialog/message)
 COUNTDOWN = (0, 255, 0)      # the reconnect box's seconds ("<color=green>")
+HEADER = (44, 58, 88)        # the header bar's ground along the top of the world screen
+STATUS_PANEL = (28, 36, 52)  # the status window's ground
+ROLE_NAME = (255, 220, 120)  # the role's name in the status window
 CAPTION = (255, 220, 120)    # the skill sheet's group captions (UiSkillsFightSub.ini)
 SWORD_ICON = (122, 208, 122) # the icons of Thanh Trúc kiếm pháp (spr/skill/thanhtruc)
 STEP_ICON = (128, 192, 224)  # and of Trúc Lâm bộ (spr/skill/truclam)
 RED_MEDICINE = (192, 32, 32) # the red life medicine's bottle (spr/item/medicine)
 SILK = (58, 106, 168)        # the silk clothes (spr/item/armor)
+
+# The header bar of the 800 x 600 screen (UiHeaderControlBar.ini, moved to 100, 0).
+HEADER_BAR = (100, 0, 580, 24)
 
 # The environment under which Wine's Direct3D 9 makes no hardware device while DirectDraw works:
 # the client starts on its software renderer, as on a machine without Direct3D.
@@ -431,7 +437,8 @@ def own_figure(shot, own, centre):
 
 def world_view(own, other):
     """The screen of a client in the world: ground, its own figure at the centre of the view, the
-    other player's figure and the NPC. The figures' centres, or the reason it is not so yet."""
+    other player's figure, the NPC, the player bar and the header bar along the top. The figures'
+    centres, or the reason it is not so yet."""
     def check(shot):
         found = ground_of(shot, GROUND)
         if not found:
@@ -456,6 +463,10 @@ def world_view(own, other):
         bar = shot.points([BAR], box=(left, top + 536, left + 800, top + 600))
         if len(bar) < 500:
             return "no player bar (%d points)" % len(bar)
+        header = shot.points([HEADER], box=(left + HEADER_BAR[0], top + HEADER_BAR[1], left + HEADER_BAR[2],
+                                            top + HEADER_BAR[3]))
+        if len(header) < 600:
+            return "no header bar (%d points)" % len(header)
         return {"centre": centre, "own": centre_of(mine), "other": centre_of(theirs), "npc": centre_of(npc),
                 "area": (area_left, area_top)}
     return check

@@ -24,11 +24,11 @@ import subprocess
 import sys
 import time
 
-from demo_kit import (BUTTON, CAPTION, COUNTDOWN, EXIT_BUTTON, GROUND, GUARD, LADY, MAN, MERCHANT, MESSAGE_BOX,
-                      NO_DIRECT3D, PANEL, RED_MEDICINE, SILK, STEP_ICON, SWORD_ICON, WAIT_S, WORDS, Display, Failure,
-                      TurnAtTheGateway, World, await_shot, box_of, centre_of, click, close, colour_counts, field_view,
-                      log, own_game_folder, prepare, press, reconnect_box_at_once, type_line, type_text, window_origin,
-                      world_view)
+from demo_kit import (BUTTON, CAPTION, COUNTDOWN, EXIT_BUTTON, GROUND, GUARD, HEADER_BAR, LADY, MAN, MERCHANT,
+                      MESSAGE_BOX, NO_DIRECT3D, PANEL, RED_MEDICINE, ROLE_NAME, SILK, STATUS_PANEL, STEP_ICON,
+                      SWORD_ICON, WAIT_S, WORDS, Display, Failure, TurnAtTheGateway, World, await_shot, box_of,
+                      centre_of, click, close, colour_counts, field_view, log, own_game_folder, prepare, press,
+                      reconnect_box_at_once, type_line, type_text, window_origin, world_view)
 
 # Places in the client area of the 800 x 600 layouts (the generated "\Ui\Ui3" files).
 # The player bar's chat input and the chat pane.
@@ -59,6 +59,11 @@ LOGIN_PASSWORD = (138 + 75, 126 + 9)
 LOGIN_BUTTON = (90 + 40, 180 + 14)
 ROLES_BUTTONS_TOP = 280
 ROLES_CANCEL = (306 + 40, 280 + 12)
+# Inside the status window (UiStatus.ini): the role's name and the centre of the base page's
+# "AddStrength"; on the header bar, its level caption, which takes a click without a walk.
+STATUS_NAME = (12, 6, 162, 22)
+STATUS_ADD_STRENGTH = (10 + 106 + 8, 296 + 28 + 8)
+HEADER_CAPTION = (HEADER_BAR[0] + 16, 12)
 # Inside the skill sheet (UiSkillsSheet.ini, UiSkillsLive.ini, UiSkillsFightSub.ini): the first row's
 # caption strip and skill box, the rows 85 pixels apart.
 SKILL_CAPTION = (16, 32, 16 + 150, 32 + 18)
@@ -366,6 +371,32 @@ def things_in_the_core(t):
     if not joins or any(re.search(r'name="-?\d+"', line) for line in joins):
         raise Failure("the chat pads joined channels of no messenger or chat room: %s" % joins)
     t.await_shot(t.first, "hero-values", lambda shot: True)
+
+
+def status_window(t):
+    """F1 shows Hero's sheet with his name and level; Ctrl+click on "AddStrength" spends a point"""
+    click(t.first, t.at(HEADER_CAPTION))
+    press(t.first, "F1")
+    t.await_state(t.hero, values("text", ["status Hero 10 5"]), "Hero's status window with his 5 points")
+    status = t.window(t.hero, "status")
+
+    def sheet(shot):
+        panel = len(shot.points([STATUS_PANEL], step=4, box=box_of(t.area, (status[0], status[1], status[0] + status[2],
+                                                                             status[1] + status[3]))))
+        name = box_of(t.area, (status[0] + STATUS_NAME[0], status[1] + STATUS_NAME[1], status[0] + STATUS_NAME[2],
+                               status[1] + STATUS_NAME[3]))
+        letters = len(shot.points([ROLE_NAME], step=1, box=name, tolerance=24))
+        return True if panel >= 1000 and letters >= 20 else \
+            "no status window with a name (%d, %d points)" % (panel, letters)
+    t.await_shot(t.first, "hero-status", sheet)
+    before = t.log_mark()
+    click(t.first, t.at((status[0] + STATUS_ADD_STRENGTH[0], status[1] + STATUS_ADD_STRENGTH[1])), holding="ctrl")
+    t.world.wait_for(r'recv 88 add-attribute kind=0 count=1 role="Hero"', after=before)
+    t.world.wait_for(r'sent 109 attribute kind=0 value=21 points=4', after=before)
+    t.await_state(t.hero, values("text", ["status Hero 10 4"]), "the point spent on Hero's sheet")
+    press(t.first, "Escape")
+    t.await_state(t.hero, lambda s: "the status window is still shown" if any(
+        w.startswith("status ") for w in s.get("window", [])) else True, "the status window closed")
 
 
 def skill_sheet(t):
@@ -768,6 +799,7 @@ TOUR = [
     two_renderers,
     mission_memory,
     things_in_the_core,
+    status_window,
     skill_sheet,
     notebook,
     walk,

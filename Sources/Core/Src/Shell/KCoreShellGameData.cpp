@@ -277,8 +277,8 @@ void FillNpcBaseInfo(KUiNpcBaseInfo& info, intptr_t nNpcId)
     {
         info.nMessengerId = -1;
         info.nChatRoomId = -1;
-        info.nPlayerValueC = 0;
-        info.nPlayerValueD = 0;
+        info.nWorldRank = 0;
+        info.nFactionRank = 0;
     }
     if (nIndex <= 0 || nIndex >= MAX_NPC)
         return;
@@ -292,9 +292,9 @@ void FillNpcBaseInfo(KUiNpcBaseInfo& info, intptr_t nNpcId)
     {
         info.nMessengerId = npc.m_nNpcDataValue;
         info.nChatRoomId = Me().m_cChatRoom.m_nRoomId;
-        info.nPlayerValueC = Me().m_nDataValue[0];
+        info.nWorldRank = Me().m_nDataValue[0];
         const KFlaggedValue pair = {Me().m_nSpecialPair[0], Me().m_nSpecialPair[1]};
-        info.nPlayerValueD = g_GetFlaggedValue(&pair);
+        info.nFactionRank = g_GetFlaggedValue(&pair);
     }
     info.uTongId = static_cast<unsigned>(npc.m_nTongId);
     info.nTongValue4 = npc.m_bInTong;

@@ -6,7 +6,10 @@
 #include "CoreNotify.h"
 #include "GameDataCodes.h"
 #include "GameDataRecords.h"
+#include "CoreNotifyRecords.h"
+#include "KUiDongHanh.h"
 #include "KUiKinhMach.h"
+#include "KUiParadeItem.h"
 #include "KUiObject.h"
 #include "KUiPlayerLock.h"
 #include "KUiRise.h"
@@ -27,6 +30,8 @@ void OnEquipmentItem(const KUiItemLocation& location, int bAdd)
 {
     if (KUiStatus* pStatus = KUiStatus::GetIfVisible())
         pStatus->UpdateEquipSlot(location, bAdd != 0);
+    if (KUiDongHanh* pCompanion = KUiDongHanh::GetIfVisible())
+        pCompanion->UpdateEquipSlot(location, bAdd != 0);
 }
 
 void OnPlayerAttributes(intptr_t, intptr_t)
@@ -138,6 +143,34 @@ void RegisterMount()
                                   [](int) { KUiRise::CloseWindow(); }};
     g_SetCoreNotifyHandler(CORENOTIFY_VIEW_CHIENMA, &OnMount);
 }
+
+void OnCompanionList(intptr_t, intptr_t p2)
+{
+    if (KUiDongHanh* pCompanion = KUiDongHanh::GetIfVisible())
+        pCompanion->UpdateData(reinterpret_cast<const char*>(p2));
+}
+
+void RegisterCompanion()
+{
+    g_UiShellWindows[UIW_DONG_HANH] = ShellWindow<KUiDongHanh>();
+    g_SetCoreNotifyHandler(CORENOTIFY_VIEW_DONGHANH, &OnCompanionList);
+}
+
+void OnViewEquipment(intptr_t p1, intptr_t)
+{
+    KUiParadeItem::OpenWindow(reinterpret_cast<const KUiViewEquipment*>(p1));
+}
+
+void RegisterEquipmentView()
+{
+    g_UiShellWindows[UIW_PARADE_ITEM] = {[] { return KUiParadeItem::GetIfVisible() ? 1 : 0; },
+                                         [](int bShow) {
+                                             if (KUiParadeItem* pWnd = KUiParadeItem::OpenWindow(nullptr); pWnd && !bShow)
+                                                 pWnd->Hide();
+                                         },
+                                         [](int bDestroy) { KUiParadeItem::CloseWindow(bDestroy != 0); }};
+    g_SetCoreNotifyHandler(CORENOTIFY_VIEW_EQUIPMENT, &OnViewEquipment);
+}
 }
 
 void g_RegisterCharacterWindows()
@@ -147,4 +180,6 @@ void g_RegisterCharacterWindows()
     RegisterSkills();
     RegisterMeridians();
     RegisterMount();
+    RegisterCompanion();
+    RegisterEquipmentView();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AppShells.h"
+#include "Character/KUiReviewNpc.h"
 #include "Character/KUiSkills.h"
 #include "Character/KUiStatus.h"
 #include "CoreOperations.h"
@@ -114,6 +115,7 @@ const KShownWindow kWindows[] = {
     {"world-map", &Shown<KUiWorldmap>},
     {"cave-map", &Shown<KUiCaveList>},
     {"text-input", &Shown<KUiGetString>},
+    {"review-npc", &Shown<KUiReviewNpc>},
 };
 
 // "<name> x y width height" of each window of the table that is shown.

@@ -1,10 +1,12 @@
 // Items: the windows of the player's items: the bag, the item grid and search box that the other
-// item windows share, and the stack-split dialog.
+// item windows share, and the stack-split dialog; the staff's item grant.
 #include "ItemWindowHooks.h"
 
 #include "ItemSearchFilter.h"
 #include "KUiItem.h"
+#include "KUiItemAdmin.h"
 #include "KUiObject.h"
+#include "ShellWindowEntry.h"
 
 KItemWindowHooks g_ItemWindowHooks = {};
 bool g_bOpenExpandWithBag = true;
@@ -33,4 +35,5 @@ void g_RegisterItemWindows()
     g_UiSchemeLoaders[USL_ITEM] = &KUiItem::LoadScheme;
     g_SetContainerItemHandler(UOC_BAG, &OnBagItem);
     g_ItemSearchViews[ISV_BAG] = &KUiItem::ShowSearchFilter;
+    g_UiShellWindows[UIW_ITEM_ADMIN] = ShellWindow<KUiItemAdmin>();
 }

@@ -1,5 +1,6 @@
 #include "KUiChooseFace.h"
 
+#include <cstdio>
 #include <new>
 
 #include "AppShells.h"
@@ -16,8 +17,6 @@
 #include "WndManager.h"
 #include "iCoreShell.h"
 #include "iRepresentShell.h"
-
-#include <cstdio>
 
 KUiChooseFace* KUiChooseFace::s_pSelf = nullptr;
 
@@ -89,6 +88,8 @@ KUiChooseFace* KUiChooseFace::OpenWindow(int nKind)
 
 void KUiChooseFace::CloseWindow()
 {
+    if (!s_pSelf)
+        return;
     g_ShowCursor(true);
     g_CloseInstance(s_pSelf, true);
 }

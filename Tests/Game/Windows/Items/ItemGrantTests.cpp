@@ -139,9 +139,9 @@ TEST_F(ItemGrant, FortyFiveRowsFillThreePagesThatWrapBothWays)
 TEST_F(ItemGrant, TheSearchListsTheFirstTwentyNamesHoldingItInAnyCase)
 {
     std::vector<std::string> names;
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < 36; ++i)
         names.push_back(i % 3 == 0 ? "Sword" : i % 3 == 1 ? "Tien dan " + std::to_string(i) : "Dai TIEN " + std::to_string(i));
-    WriteList(30, names);
+    WriteList(36, names);
     KUiItemAdmin* pWnd = Open();
     ASSERT_NE(nullptr, pWnd);
     pWnd->GetSearchEdit().SetText("  tIEn ", -1);
@@ -150,14 +150,14 @@ TEST_F(ItemGrant, TheSearchListsTheFirstTwentyNamesHoldingItInAnyCase)
     for (int i = 0; i < 30; ++i)
         if (i % 3 != 0)
             expected.push_back(i);
-    EXPECT_EQ(expected, Rows(pWnd)) << "all twenty matches";
+    EXPECT_EQ(expected, Rows(pWnd)) << "the first twenty of 24 matches";
     pWnd->GetSearchEdit().SetText("dai", -1);
     Ticks(pWnd, 9);
-    EXPECT_EQ(std::vector<int>({2, 5, 8, 11, 14, 17, 20, 23, 26, 29, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}), Rows(pWnd));
+    EXPECT_EQ(std::vector<int>({2, 5, 8, 11, 14, 17, 20, 23, 26, 29, 32, 35, -1, -1, -1, -1, -1, -1, -1, -1}), Rows(pWnd));
     pWnd->GetSearchEdit().SetText("", -1);
     pWnd->GetPageEdit().SetText("1", -1);
     Ticks(pWnd, 1);
-    EXPECT_EQ(Span(20, 10), Rows(pWnd)) << "without a search the page shows again";
+    EXPECT_EQ(Span(20, 16), Rows(pWnd)) << "without a search the page shows again";
 }
 
 TEST_F(ItemGrant, GroupsWithoutAListShowTheLoadFailure)

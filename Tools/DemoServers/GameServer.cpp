@@ -1,4 +1,5 @@
 #include "Servers.h"
+#include "Tcvn3.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,6 +22,10 @@ const unsigned kMoveItemId = 92;         // 7 bytes: from place, x, y; to place,
 const size_t kMoveItemSize = 7;
 const unsigned kGeneralCommandId = 126;  // 17 bytes: the length 16, the command, three values
 const size_t kGeneralCommandSize = 17;
+const unsigned kExchangeMoneyId = 110;   // 6 bytes: the room the money leaves (0 the bag, 1 the storage), the amount
+const size_t kExchangeMoneySize = 6;
+const unsigned kTrackerCodeId = 125;     // 9 bytes: the length 8, the code, a value
+const size_t kTrackerCodeSize = 9;
 const unsigned kSplitItemId = 131;       // 13 bytes: the thing's server id, the count taken off, a flag
 const size_t kSplitItemSize = 13;
 const unsigned kChannelId = 250;
@@ -54,6 +59,9 @@ const unsigned kMoneyId = 114;
 const unsigned kItemMovedId = 115;       // 7 bytes, as the client's move
 const unsigned kScriptActionId = 116;
 const unsigned kPingId = 124;
+const unsigned kCommandId = 163;         // 9 bytes: two bytes not read, the sub-code, a value
+const unsigned kStorageWindowId = 134;   // 9 bytes: the kind (0 a chest, else the extra bag), the chest
+const unsigned kViewDataId = 165;        // 1105 bytes: the view's name in 80 bytes, 1024 of data
 const unsigned kPingEchoId = 153;
 
 // The regions of the generated maps: 16 x 32 cells of 32 x 32 pixels.
@@ -126,6 +134,8 @@ const GameServer::MessageEntry GameServer::kMessages[] = {
     {kMoveItemId, &GameServer::MoveItem},
     {kSplitItemId, &GameServer::SplitItem},
     {kGeneralCommandId, &GameServer::GeneralCommand},
+    {kExchangeMoneyId, &GameServer::ExchangeMoney},
+    {kTrackerCodeId, &GameServer::TrackerCode},
 };
 
 void GameServer::Receive(Link& link, const Bytes& message)
@@ -341,7 +351,9 @@ void GameServer::DialogRequest(Player& player, const Bytes& message)
 }
 
 const GameServer::AnswerEntry GameServer::kAnswers[] = {
-    {"travel", &GameServer::Travel},   // travel MAP: to the map's entry point
+    {"travel", &GameServer::Travel},     // travel MAP: to the map's entry point
+    {"storage", &GameServer::Storage},   // storage KIND: the main chest (0) or the extra bag (1)
+    {"view", &GameServer::View},         // view NAME: the server's view of that name
 };
 
 bool GameServer::KnowsAnswer(const std::string& word)
@@ -380,6 +392,81 @@ void GameServer::Travel(Player& player, const std::vector<std::string>& words)
     Send(player, PlaceLocal(player), "place-local " + Position(player.x, player.y));
     Send(player, Appearance(player), "appearance own");
     EnterMap(player);
+}
+
+// The chest comes with the money in it; the extra bag by itself.
+void GameServer::Storage(Player& player, const std::vector<std::string>& words)
+{
+    const int kind = words.empty() ? 0 : std::atoi(words[0].c_str());
+    Bytes message;
+    PutU8(message, kStorageWindowId);
+    PutU32(message, static_cast<std::uint32_t>(kind));
+    PutU32(message, static_cast<std::uint32_t>(kind == 0 ? -1 : 0));   // the main chest
+    Send(player, message, "storage-window kind=" + std::to_string(kind));
+    if (kind == 0)
+        Send(player, Money(player.role), "money carried=" + std::to_string(player.role.money) +
+                                              " storage=" + std::to_string(player.role.storage));
+}
+
+// The view's name and its text (the hand-in box shows it as its description).
+void GameServer::View(Player& player, const std::vector<std::string>& words)
+{
+    std::string name;
+    for (const std::string& word : words)
+        name += (name.empty() ? "" : " ") + word;
+    std::string text;
+    Tcvn3FromUtf8("Đặt một vật phẩm vào ô để rao bán.", text);
+    Bytes message;
+    PutU8(message, kViewDataId);
+    PutText(message, name, 80);
+    PutText(message, text, 1024);
+    Send(player, message, "view-data name=" + Quoted(name));
+}
+
+// Money between the bag and the storage, within what the room it leaves holds.
+void GameServer::ExchangeMoney(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kExchangeMoneyId);
+    if (message.size() != kExchangeMoneySize)
+    {
+        m_log(head + " malformed size=" + std::to_string(message.size()));
+        return;
+    }
+    const unsigned from = GetU8(message, 1);
+    const long long amount = static_cast<int>(GetU32(message, 2));
+    const std::string line = head + " exchange-money from=" + std::to_string(from) + " amount=" + std::to_string(amount);
+    Role& role = player.role;
+    const long long held = from == 0 ? role.money : role.storage;
+    if (from > 1 || amount <= 0 || amount > held)
+    {
+        m_log(line + " refused");
+        return;
+    }
+    m_log(line);
+    role.money = static_cast<decltype(role.money)>(from == 0 ? role.money - amount : role.money + amount);
+    role.storage = static_cast<decltype(role.storage)>(from == 0 ? role.storage + amount : role.storage - amount);
+    Send(player, Money(role), "money carried=" + std::to_string(role.money) + " storage=" + std::to_string(role.storage));
+}
+
+// Code 1 confirms the hand-in box, which the server then closes.
+void GameServer::TrackerCode(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kTrackerCodeId);
+    if (message.size() != kTrackerCodeSize || GetU16(message, 1) != kTrackerCodeSize - 1)
+    {
+        m_log(head + " malformed size=" + std::to_string(message.size()));
+        return;
+    }
+    const unsigned code = GetU16(message, 3);
+    m_log(head + " tracker-code " + std::to_string(code) + " " + std::to_string(static_cast<int>(GetU32(message, 5))));
+    if (code != 1)
+        return;
+    Bytes answer;
+    PutU8(answer, kCommandId);
+    PutZeros(answer, 2);
+    PutU16(answer, 1);
+    PutU32(answer, 0);
+    Send(player, answer, "command 1 close-give-box");
 }
 
 void GameServer::Channel(Player& player, const Bytes& message)

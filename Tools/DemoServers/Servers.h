@@ -104,6 +104,8 @@ private:
     void MoveItem(Player& player, const Bytes& message);
     void SplitItem(Player& player, const Bytes& message);
     void GeneralCommand(Player& player, const Bytes& message);
+    void ExchangeMoney(Player& player, const Bytes& message);
+    void TrackerCode(Player& player, const Bytes& message);
 
     void Enter(Player& player);
     // At the map's entry point, a step east of each player there before it.
@@ -116,6 +118,8 @@ private:
 
     // What dialog answers do.
     void Travel(Player& player, const std::vector<std::string>& words);
+    void Storage(Player& player, const std::vector<std::string>& words);
+    void View(Player& player, const std::vector<std::string>& words);
 
     void Send(Player& player, const Bytes& message, const std::string& what);
     // To the other players of its map.

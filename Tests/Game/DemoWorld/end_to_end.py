@@ -454,7 +454,7 @@ def to_the_field(t):
 
 def back_to_town(t):
     """the guard of Đồng Cỏ takes Hero back to Vân Khê, where Mai waits"""
-    travel(t, GUARD, 5003, "hero-guard", 1, world_view(MAN, LADY))
+    travel(t, GUARD, 5004, "hero-guard", 1, world_view(MAN, LADY))
 
 
 def reconnect(t):

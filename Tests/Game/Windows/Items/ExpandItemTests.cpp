@@ -30,16 +30,6 @@ protected:
         EXPECT_NE(nullptr, pWindow);
         return *pWindow;
     }
-    // Whether a paint of the window dims its grid.
-    bool PaintDims(KUiExpandItem& window)
-    {
-        represent.Clear();
-        window.PaintWindow();
-        for (const tq::RecordedCall& call : represent.Log().OfSlot(20))
-            if (call.n[1] == DRAW_GENRE_FILL_RECT && call.As<KDrawLine>().colour == kExpiredDim)
-                return true;
-        return false;
-    }
     static std::string Title(KUiExpandItem& window)
     {
         char szTitle[64] = {};
@@ -70,7 +60,7 @@ TEST_F(ExpandItem, TheTitleSaysTheTimeLeftAndTheGridDimsWhenItIsUp)
     for (const Case& c : cases)
     {
         SecondsLeft(c.nSeconds);
-        EXPECT_EQ(c.bDimmed, PaintDims(window)) << c.nSeconds << " s";
+        EXPECT_EQ(c.bDimmed, PaintFills(window, kExpiredDim)) << c.nSeconds << " s";
         EXPECT_EQ(c.title, Title(window)) << c.nSeconds << " s";
         EXPECT_EQ(c.bTitleShown, window.GetTitle().IsVisible() != 0) << c.nSeconds << " s";
     }

@@ -199,6 +199,16 @@ protected:
                 text += (text.empty() ? "" : "\n") + line.substr(line.find_first_not_of(' '));
         return text;
     }
+    // Whether a paint of the window fills a rectangle of the colour (a dimmed or covered grid).
+    bool PaintFills(KWndWindow& window, unsigned uColour)
+    {
+        represent.Clear();
+        window.PaintWindow();
+        for (const RecordedCall& call : represent.Log().OfSlot(20))
+            if (call.n[1] == DRAW_GENRE_FILL_RECT && call.As<KDrawLine>().colour == uColour)
+                return true;
+        return false;
+    }
     // The records of a container the fake core lists for a data query.
     void AnswerEntries(unsigned uCode, const std::vector<KUiObjectEntry>* pEntries)
     {

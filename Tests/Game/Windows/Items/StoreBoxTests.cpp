@@ -28,15 +28,6 @@ protected:
         g_DispatchCoreNotify(CORENOTIFY_STORE_BOX, nBox, 0);
         return KUiStoreBox::GetIfVisible();
     }
-    bool PaintCovers(KUiStoreBox& store)
-    {
-        represent.Clear();
-        store.PaintWindow();
-        for (const tq::RecordedCall& call : represent.Log().OfSlot(20))
-            if (call.n[1] == DRAW_GENRE_FILL_RECT && call.As<KDrawLine>().colour == kNotOwnedDim)
-                return true;
-        return false;
-    }
     static std::string Text(KWndText256& text)
     {
         char sz[64] = {};
@@ -57,12 +48,12 @@ TEST_F(StoreBox, AChestNotOwnedIsCoveredAndItsButtonDisabled)
     KUiStoreBox* pStore = Open(0);
     ASSERT_NE(nullptr, pStore);
     EXPECT_NE(nullptr, KUiItem::GetIfVisible()) << "the bag opens with it";
-    EXPECT_FALSE(PaintCovers(*pStore));
+    EXPECT_FALSE(PaintFills(*pStore, kNotOwnedDim));
     EXPECT_EQ(MoneyText(1001), Text(pStore->GetMoneyText()));
     EXPECT_EQ(tq::Tcvn3(u8"Rương mở rộng 1"), Text(pStore->GetChestName()));
 
     ASSERT_EQ(pStore, Open(2));
-    EXPECT_TRUE(PaintCovers(*pStore));
+    EXPECT_TRUE(PaintFills(*pStore, kNotOwnedDim));
     const int kEnabled[] = {0, 1, 0, 0, 0, 0};
     const int kChecked[] = {0, 0, 0, 1, 0, 0};
     for (int i = 0; i < KUiStoreBox::CHEST_BUTTONS; ++i)

@@ -65,6 +65,11 @@ UTF-8, and their texts go out in TCVN3):
        [stack=N] [seed=N] [durability=N] [magic=LEVEL,...]
       one of the role's things: the kind of a row of the item tables, worn in an equipment place
       or lying in a cell of the bag; the client rebuilds it from the seed and the magic levels
+  task ROLE NUMBER VALUE
+      a task value of the role (0 to 511, a text of at most 15 characters), sent on entering
+  target ROLE KEY TEXT [kind=N]
+      a quest note (script action 116 of type 3) sent to the role once it has entered: the key
+      (1 to 31 bytes) names the activity, the kind is the action's parameter
   map ID [x=X] [y=Y] [step=N]
       a map (sub-world id) and its entry point; players enter the first map given, each further
       player N map pixels east of the one before (without a map line: map 1 at 52096, 206144,
@@ -76,6 +81,11 @@ UTF-8, and their texts go out in TCVN3):
   answer NPC NUMBER WHAT [ARGUMENTS...]
       what answer NUMBER (from 0) of the dialog of the NPC named so (the latest of that name) does:
       travel MAP     the player goes to the map's entry point
+      note KEY TEXT [kind=N]   a quest note (script action 116 of type 3) with the flag that
+                     makes the client show it as a task note
+  view COMMAND A,B,C NAME DATA
+      the view data (message 165: the view's name and its data) that the game server answers the
+      general command COMMAND with the values A, B and C with
   gateway send HEX | game send HEX
       one frame with these payload bytes to the latest gateway or game connection
   gateway close | game close
@@ -227,8 +237,9 @@ std::string Program::Execute(const std::string& line)
 {
     typedef std::string (demo::World::*WorldLine)(const std::vector<std::string>& words);
     static const std::map<std::string, WorldLine> kWorldLines = {
-        {"account", &demo::World::AddAccount}, {"role", &demo::World::AddRole}, {"item", &demo::World::AddItem},
-        {"map", &demo::World::AddMap},         {"npc", &demo::World::AddNpc},   {"answer", &demo::World::AddAnswer},
+        {"account", &demo::World::AddAccount}, {"role", &demo::World::AddRole},     {"item", &demo::World::AddItem},
+        {"task", &demo::World::AddTask},       {"target", &demo::World::AddTarget}, {"map", &demo::World::AddMap},
+        {"npc", &demo::World::AddNpc},         {"answer", &demo::World::AddAnswer}, {"view", &demo::World::AddView},
     };
     std::vector<std::string> words;
     if (!demo::SplitTcvn3Words(line.substr(0, line.find('#')), words))

@@ -63,6 +63,12 @@ const unsigned kCommandId = 163;         // 9 bytes: two bytes not read, the sub
 const unsigned kStorageWindowId = 134;   // 9 bytes: the kind (0 a chest, else the extra bag), the chest
 const unsigned kViewDataId = 165;        // 1105 bytes: the view's name in 80 bytes, 1024 of data
 const unsigned kPingEchoId = 153;
+const unsigned kViewDataId = 165;
+const size_t kViewDataSize = 1105;       // id, the view's name (80 bytes), its data (1024)
+const size_t kViewDataOffset = 81;
+const unsigned kTaskValueId = 162;
+const size_t kTaskValueSize = 19;
+const unsigned kQuestNoteAction = 3;
 
 // The regions of the generated maps: 16 x 32 cells of 32 x 32 pixels.
 const int kRegionWidth = 16 * 32, kRegionHeight = 32 * 32;
@@ -238,10 +244,17 @@ void GameServer::Enter(Player& player)
     for (const Item& item : role.items)
         Send(player, ItemData(item), "item " + ItemWords(item));
     Send(player, SkillList(role), "skill-list " + SkillWords(role));
+    for (const auto& task : role.tasks)
+        Send(player, TaskValue(task.first, task.second),
+             "task-value number=" + std::to_string(task.first) + " value=" + Quoted(task.second));
     EnterMap(player);
     Bytes finished;
     PutU8(finished, kFinishedId);
     Send(player, finished, "entering-finished");
+    // The client keeps quest notes in its user's folder, which it knows once it has entered.
+    for (const QuestNote& note : role.targets)
+        Send(player, QuestNoteAction(note, false), "script-action quest-target key=" + Quoted(note.key) +
+                                                       " kind=" + std::to_string(note.kind));
 }
 
 void GameServer::PlaceAtEntry(Player& player, const MapEntry& entry)
@@ -352,6 +365,7 @@ void GameServer::DialogRequest(Player& player, const Bytes& message)
 
 const GameServer::AnswerEntry GameServer::kAnswers[] = {
     {"travel", &GameServer::Travel},     // travel MAP: to the map's entry point
+    {"note", &GameServer::TaskNote},     // note KEY TEXT [kind=N]: a quest note shown as a task note
     {"storage", &GameServer::Storage},   // storage KIND: the main chest (0) or the extra bag (1)
     {"view", &GameServer::View},         // view NAME: the server's view of that name
 };
@@ -371,9 +385,14 @@ void GameServer::Answer(Player& player, const Bytes& message)
           " number=" + std::to_string(number) + " kind=" + std::to_string(static_cast<int>(GetU32(message, 5))) +
           " npc=" + std::to_string(player.dialogNpc));
     for (const AnswerAction* action : m_world.ActionsOf(player.dialogNpc, number))
-        for (const AnswerEntry& entry : kAnswers)
-            if (action->words[0] == entry.word)
-                (this->*entry.handler)(player, std::vector<std::string>(action->words.begin() + 1, action->words.end()));
+        Carry(player, action->words);
+}
+
+void GameServer::Carry(Player& player, const std::vector<std::string>& words)
+{
+    for (const AnswerEntry& entry : kAnswers)
+        if (words[0] == entry.word)
+            (this->*entry.handler)(player, std::vector<std::string>(words.begin() + 1, words.end()));
 }
 
 void GameServer::Travel(Player& player, const std::vector<std::string>& words)
@@ -467,6 +486,15 @@ void GameServer::TrackerCode(Player& player, const Bytes& message)
     PutU16(answer, 1);
     PutU32(answer, 0);
     Send(player, answer, "command 1 close-give-box");
+}
+
+void GameServer::TaskNote(Player& player, const std::vector<std::string>& words)
+{
+    QuestNote note;
+    if (!ParseQuestNote(words, 0, note).empty())
+        return;
+    Send(player, QuestNoteAction(note, true),
+         "script-action task-note key=" + Quoted(note.key) + " kind=" + std::to_string(note.kind));
 }
 
 void GameServer::Channel(Player& player, const Bytes& message)
@@ -681,6 +709,10 @@ void GameServer::GeneralCommand(Player& player, const Bytes& message)
           std::to_string(static_cast<int>(GetU32(message, 5))) + " " +
           std::to_string(static_cast<int>(GetU32(message, 9))) + " " +
           std::to_string(static_cast<int>(GetU32(message, 13))) + " role=" + Quoted(player.role.name));
+    const int values[3] = {static_cast<int>(GetU32(message, 5)), static_cast<int>(GetU32(message, 9)),
+                           static_cast<int>(GetU32(message, 13))};
+    if (const ViewAnswer* view = m_world.ViewOf(GetU16(message, 3), values))
+        Send(player, ViewData(*view), "view-data name=" + Quoted(view->name) + " data=" + Quoted(view->data));
 }
 
 void GameServer::Closed(Link& link)
@@ -998,6 +1030,44 @@ Bytes GameServer::SkillList(const Role& role)
         PutU32(body, 0);
     }
     return Variable(kSkillListId, body);
+}
+
+Bytes GameServer::TaskValue(unsigned number, const std::string& value)
+{
+    Bytes message;
+    PutU8(message, kTaskValueId);
+    PutU16(message, number);
+    PutText(message, value, kTaskValueSize - message.size());
+    return message;
+}
+
+// The data is the key, "|" and the text, a byte and the note's 32-bit value (0).
+Bytes GameServer::QuestNoteAction(const QuestNote& note, bool variant)
+{
+    Bytes data = note.key + "|" + note.text;
+    PutU8(data, 0);
+    PutU32(data, 0);
+    Bytes body;
+    PutU8(body, 0);                               // show in the front end
+    PutU8(body, kQuestNoteAction);
+    PutU8(body, 0);
+    PutU8(body, 0);                               // literal text
+    PutU8(body, 0);
+    PutU32(body, variant ? 1 : 0);
+    PutU32(body, note.kind);                      // parameter
+    PutU32(body, 0);
+    PutU32(body, static_cast<std::uint32_t>(data.size()));
+    PutZeros(body, 260);                          // no link text
+    return Variable(kScriptActionId, body + data);
+}
+
+Bytes GameServer::ViewData(const ViewAnswer& view)
+{
+    Bytes message;
+    PutU8(message, kViewDataId);
+    PutText(message, view.name, kViewDataOffset - message.size());
+    PutText(message, view.data, kViewDataSize - message.size());
+    return message;
 }
 
 Bytes GameServer::Remove(std::uint32_t serverId)

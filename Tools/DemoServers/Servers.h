@@ -116,10 +116,12 @@ private:
     void LeaveMap(Player& player);
     void Walk(Player& player, const Bytes& message, bool run);
 
-    // What dialog answers do.
+    // What dialog answers do: the action its first word names.
+    void Carry(Player& player, const std::vector<std::string>& words);
     void Travel(Player& player, const std::vector<std::string>& words);
     void Storage(Player& player, const std::vector<std::string>& words);
     void View(Player& player, const std::vector<std::string>& words);
+    void TaskNote(Player& player, const std::vector<std::string>& words);
 
     void Send(Player& player, const Bytes& message, const std::string& what);
     // To the other players of its map.
@@ -140,6 +142,10 @@ private:
     // A thing the client makes anew, or one it has whose values change.
     static Bytes ItemData(const Item& item, bool isNew = true);
     static Bytes SkillList(const Role& role);
+    static Bytes TaskValue(unsigned number, const std::string& value);
+    // Script action 116 of type 3; with the variant flag the client shows it as a task note.
+    static Bytes QuestNoteAction(const QuestNote& note, bool variant);
+    static Bytes ViewData(const ViewAnswer& view);
     static Bytes SyncNpc(const WorldNpc& npc, const Gauge& life);
     static Bytes NpcState(std::uint32_t serverId, int x, int y, unsigned camp, const Gauge& life);
     static Bytes Move(unsigned id, std::uint32_t serverId, int x, int y);

@@ -27,6 +27,9 @@
 #include "Login/KUiSelPlayer.h"
 #include "Maps/KUiMiniMap.h"
 #include "Options/KUiESCDlg.h"
+#include "Quests/KUiMissionNote.h"
+#include "Quests/KUiTaskNote.h"
+#include "Quests/UiNotiQuest.h"
 #include "Tcvn3Text.h"
 #include "UiShell.h"
 #include "iCoreShell.h"
@@ -94,6 +97,9 @@ const KShownWindow kWindows[] = {
     {"escape", &Shown<KUiESCDlg>},
     {"dialog", &Shown<KUiMsgSel>},
     {"player-bar", &Shown<KUiPlayerBar>},
+    {"tasknote", &Shown<KUiTaskNote>},
+    {"mission-note", &Shown<KUiMissionNote>},
+    {"noti-quest", &Shown<UiNotiQuest>},
     {"bag", &Shown<KUiItem>},
     {"split", &Shown<KUiBreakItem>},
     {"mini-map", &Shown<KUiMiniMap>},
@@ -129,6 +135,21 @@ void Texts(Lines& out)
             text += (text.empty() ? "" : " ") + line.substr(first, last - first + 1);
     }
     out.push_back("message " + Utf8(text.c_str()));
+}
+
+// "tasknote <mission> <history lines>" of the shown notebook (mission -1: none), "mission-note
+// <title>" of the shown mission note.
+void Quests(Lines& out)
+{
+    if (KUiTaskNote* pNotebook = KUiTaskNote::GetIfVisible())
+        out.push_back("tasknote " + std::to_string(pNotebook->GetSelectedMission()) + " " +
+                      std::to_string(pNotebook->GetHistory()->GetMessageCount()));
+    if (KUiMissionNote* pNote = KUiMissionNote::GetIfVisible())
+    {
+        char szTitle[64] = "";
+        pNote->GetTitle()->GetText(szTitle, sizeof szTitle);
+        out.push_back("mission-note " + Utf8(szTitle));
+    }
 }
 
 // "<index> <name> x y width height" of each role the role window offers.
@@ -238,6 +259,7 @@ struct KStateLine
 const KStateLine kLines[] = {
     {"window", &Windows},
     {"text", &Texts},
+    {"quest", &Quests},
     {"role", &Roles},
     {"place", &Place},
     {"life", &Life},

@@ -51,6 +51,18 @@ extern KUiShellWindow g_UiShellWindows[UIW_COUNT];
 extern void (*g_pfnUiChooseReward)(int nIndex);
 // The start screen's title music stopped (KUiInit::StopTitleMusic); unset, nothing.
 extern void (*g_pfnUiStopTitleMusic)();
+// The quest notice panel's newcomers' block when the game world is entered
+// (UiNotiQuest::ShowNewbieGuide); unset, nothing.
+extern void (*g_pfnUiShowNewbieGuide)();
+
+// The activities' view data (notification 86) goes to each filled entry: the quest notebook's
+// limits and reset days (KUiTaskNote::UpdateTaskValues) from every one, whatever its view name.
+struct KUiActivityViewHooks
+{
+    void (*pfnUpdateTaskValues)(const char* pszData);
+};
+
+extern KUiActivityViewHooks g_UiActivityViewHooks;
 
 // The mini map's mode: -1 no picture, 0 the small map, 5 every map window closed, others a large
 // map. A click on the world view ends the mini map's destination-flag mode.

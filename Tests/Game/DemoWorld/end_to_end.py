@@ -18,6 +18,7 @@ Usage: end_to_end.py --game-exe PATH --game-dir DIR --servers PATH --world FILE 
 import argparse
 import os
 import re
+import struct
 import subprocess
 import sys
 import time
@@ -220,6 +221,73 @@ def enter_world(t):
     _, t.seen["Mai"] = t.await_shot(t.second, "mai", world_view(LADY, MAN))
     log("Mai's screen: %s" % t.seen["Mai"])
     t.area = t.seen["Hero"]["area"]
+
+
+def mission_memory(t):
+    """the game server's quest notes reach the mission memory in Hero's user folder"""
+    t.world.wait_for(r'sent 116 script-action quest-target key="12"')
+    path = os.path.join(t.args.hero_game_dir, "UserData", "demo", "MissionMemory.dat")
+    deadline = time.time() + WAIT_S
+    while True:
+        ids = mission_ids(path)
+        if isinstance(ids, list) and 12 in ids:
+            log("Hero's mission memory holds the notes of ids %s" % ids)
+            return
+        if time.time() > deadline:
+            raise Failure("%s: %s" % (path, ids if isinstance(ids, str) else "no note of id 12 (ids %s)" % ids))
+        time.sleep(0.2)
+
+
+def mission_ids(path):
+    """The mission ids of the notes in a "MissionMemory.dat" (a 16-byte header: the magic bytes
+    00 54 44 46, the extra block's size, the count, the version; the extra block; each note a
+    32-byte head with its id at 20 and its text length L at 24, the text and 4 bytes), or what is
+    wrong with it."""
+    try:
+        with open(path, "rb") as f:
+            data = f.read()
+    except FileNotFoundError:
+        return "no file"
+    if len(data) < 16 or data[:4] != b"\x00\x54\x44\x46":
+        return "no mission memory header: %s" % data[:16].hex()
+    extra, count, version = struct.unpack_from("<iii", data, 4)
+    if version != 1:
+        return "version %d" % version
+    ids, at = [], 16 + extra
+    for _ in range(count):
+        if at + 32 > len(data):
+            return "the file ends inside note %d of %d" % (len(ids) + 1, count)
+        mission, length = struct.unpack_from("<ii", data, at + 20)
+        ids.append(mission)
+        at += 32 + length + 4
+    return ids
+
+
+# The quest notebook's panes (UiTaskNote.ini): the tree's and the detail's ground inside the frame.
+NOTEBOOK_GROUND = (32, 35, 32)
+NOTEBOOK_TREE = (15, 70, 235, 440)
+
+
+def notebook(t):
+    """the newcomer Hero has the quest notice panel; F6 opens the quest notebook on Dã Tẩu's
+    history, which asks the server for the activities' counters; F6 closes it again"""
+    t.window(t.hero, "noti-quest")
+    before = t.log_mark()
+    press(t.first, "F6")
+    x, y, width, height = t.window(t.hero, "tasknote")
+    t.await_state(t.hero, lambda s: True if any(re.match(r"tasknote 12 [1-9]", v) for v in s.get("quest", [])) else
+                  "the notebook shows %s" % s.get("quest"), "the notebook on Dã Tẩu's history")
+    t.world.wait_for(r'recv 126 general-command 23 4 1 0 role="Hero"', after=before)
+    t.world.wait_for(r'sent 165 view-data name="infohoatdong_LoadViewData" data="12 0 5 2 2026 5 31 1"', after=before)
+    tree = (x + NOTEBOOK_TREE[0], y + NOTEBOOK_TREE[1], x + NOTEBOOK_TREE[2], y + NOTEBOOK_TREE[3])
+
+    def shown(shot):
+        ground = len(shot.points([NOTEBOOK_GROUND], step=4, tolerance=4, box=box_of(t.area, tree)))
+        return True if ground >= 1500 else "no notebook tree on the screen (%d points)" % ground
+    t.await_shot(t.first, "hero-notebook", shown)
+    press(t.first, "F6")
+    t.await_state(t.hero, lambda s: True if not any(w.startswith("tasknote ") for w in s.get("window", [])) else
+                  "the notebook is still shown", "the notebook closed")
 
 
 def things_in_the_core(t):
@@ -448,8 +516,10 @@ def travel(t, colour, npc_id, what, to_map, view):
 
 
 def to_the_field(t):
-    """Bà Lão's first answer "Hỏi đường" takes Hero to Đồng Cỏ, where wolves roam"""
+    """Bà Lão's first answer "Hỏi đường" takes Hero to Đồng Cỏ, where wolves roam, with a task note"""
     travel(t, MERCHANT, 5000, "hero-ba-lao-again", 2, field_view(MAN))
+    t.world.wait_for(r'sent 116 script-action task-note key="Hỏi đường"')
+    t.await_state(t.hero, values("quest", ["mission-note Hỏi đường"]), "Hero's mission note")
 
 
 def back_to_town(t):
@@ -584,7 +654,9 @@ TOUR = [
     wrong_password,
     role_window,
     enter_world,
+    mission_memory,
     things_in_the_core,
+    notebook,
     walk,
     walk_to_typed_place,
     chat,

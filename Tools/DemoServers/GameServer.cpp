@@ -61,7 +61,6 @@ const unsigned kScriptActionId = 116;
 const unsigned kPingId = 124;
 const unsigned kCommandId = 163;         // 9 bytes: two bytes not read, the sub-code, a value
 const unsigned kStorageWindowId = 134;   // 9 bytes: the kind (0 a chest, else the extra bag), the chest
-const unsigned kViewDataId = 165;        // 1105 bytes: the view's name in 80 bytes, 1024 of data
 const unsigned kPingEchoId = 153;
 const unsigned kViewDataId = 165;
 const size_t kViewDataSize = 1105;       // id, the view's name (80 bytes), its data (1024)

@@ -58,9 +58,10 @@ UTF-8, and their texts go out in TCVN3):
       permit-port=N     the permit names this game-server port instead of the game server's
       new-role=refuse   new roles are refused; new-role=silent: not answered
   role ACCOUNT NAME [sex=N] [series=N] [faction=N] [level=N] [life=N/MAX] [mana=N/MAX]
-       [stamina=N/MAX] [money=N] [storage=N] [skills=ID:LEVEL,...]
+       [stamina=N/MAX] [money=N] [storage=N] [attribute-points=N] [skills=ID:LEVEL,...]
+       [skill-points=N]
       one more role of the account, in list order (faction 255: none; life, mana and stamina
-      default to 100/100, a single number is full)
+      default to 100/100, a single number is full; the free points are the role's to spend)
   item ROLE worn=PLACE|bag=X,Y genre=N detail=N particular=N level=N [nature=N] [series=N]
        [stack=N] [seed=N] [durability=N] [magic=LEVEL,...]
       one of the role's things: the kind of a row of the item tables, worn in an equipment place

@@ -14,6 +14,9 @@ const size_t kIdentificationSize = 49;   // id, the computer's text of 32 bytes,
 const unsigned kEnteredId = 67;
 const unsigned kWalkId = 75;             // 9 bytes: x, y
 const unsigned kRunId = 76;              // 10 bytes: x, y, mode
+const unsigned kAddAttributeId = 88;     // 6 bytes: the attribute (byte), the points to spend
+const size_t kAddAttributeSize = 6;
+const unsigned kAddSkillLevelId = 89;    // 9 bytes: the skill id, the levels to add
 const unsigned kAnswerId = 96;           // 9 bytes: answer number, kind
 const unsigned kDialogRequestId = 103;   // 5 bytes: the NPC's server id
 const unsigned kPingAnswerId = 107;      // 9 bytes: the server's value, the client's timer
@@ -53,6 +56,9 @@ const unsigned kPlaceLocalId = 78;
 const size_t kPlaceLocalSize = 21;
 const unsigned kRemoveNpcId = 83;
 const unsigned kNpcWalkId = 84, kNpcRunId = 85;
+const unsigned kAttributeId = 109;       // 14 bytes: the attribute, its base and current value, free points
+const unsigned kSkillId = 110;
+const size_t kSkillSize = 25;
 const unsigned kItemDataId = 111;
 const size_t kItemDataMessageSize = 195;
 const unsigned kMoneyId = 114;
@@ -80,6 +86,8 @@ const size_t kItemDataSize = 512;
 const unsigned kStandAction = 1;
 const unsigned kWalkSpeed = 5, kRunSpeed = 10;
 const int kNone = -1;                  // no messenger, no chat room
+// The client shows no skill above this level.
+const unsigned kTopSkillLevel = 60;
 // The item places of the moves: the hand, worn things, the bag.
 const unsigned kHandPlace = 1, kWornPlace = 2;
 
@@ -136,6 +144,8 @@ const GameServer::MessageEntry GameServer::kMessages[] = {
     {kPingAnswerId, &GameServer::PingAnswer},
     {kChannelId, &GameServer::Channel},
     {kChatId, &GameServer::Chat},
+    {kAddAttributeId, &GameServer::AddAttribute},
+    {kAddSkillLevelId, &GameServer::AddSkillLevel},
     {kMoveItemId, &GameServer::MoveItem},
     {kSplitItemId, &GameServer::SplitItem},
     {kGeneralCommandId, &GameServer::GeneralCommand},
@@ -191,6 +201,35 @@ void GameServer::RunTo(Player& player, const Bytes& message)
     Walk(player, message, true);
 }
 
+// Free points spent on an attribute: its new value and the points left, or nothing for a request
+// beyond the points.
+void GameServer::AddAttribute(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kAddAttributeId);
+    if (message.size() != kAddAttributeSize)
+    {
+        m_log(head + " malformed size=" + std::to_string(message.size()));
+        return;
+    }
+    const unsigned kind = GetU8(message, 1);
+    const std::int32_t count = static_cast<std::int32_t>(GetU32(message, 2));
+    m_log(head + " add-attribute kind=" + std::to_string(kind) + " count=" + std::to_string(count) +
+          " role=" + Quoted(player.role.name));
+    Role& role = player.role;
+    if (kind > 3 || count < 1 || static_cast<unsigned>(count) > role.attributePoints)
+        return;
+    role.attributePoints -= static_cast<unsigned>(count);
+    role.attributes[kind] += static_cast<unsigned>(count);
+    Bytes answer;
+    PutU8(answer, kAttributeId);
+    PutU8(answer, kind);
+    PutU32(answer, role.attributes[kind]);    // base value
+    PutU32(answer, role.attributes[kind]);    // current value
+    PutU32(answer, role.attributePoints);
+    Send(player, answer, "attribute kind=" + std::to_string(kind) + " value=" +
+                             std::to_string(role.attributes[kind]) + " points=" + std::to_string(role.attributePoints));
+}
+
 void GameServer::Identification(Link& link, const Bytes& message)
 {
     const std::string head = EventHead(link, "recv", kIdentificationId);
@@ -230,11 +269,14 @@ void GameServer::Enter(Player& player)
     // entering has finished; then the world around it, then the end.
     PlaceAtEntry(player, m_world.FirstMap());
     const Role& role = player.role;
-    Send(player, EnterSubWorld(player), "enter-sub-world map=" + std::to_string(player.map));
+    Send(player, EnterSubWorld(player, m_world.FirstMap().occupation),
+         "enter-sub-world map=" + std::to_string(player.map));
     Send(player, SyncPlayerNpc(player), "npc-sync own id=" + std::to_string(player.serverId) + " " +
                                             Position(player.x, player.y));
     Send(player, PlayerData(player), "player-data id=" + std::to_string(player.serverId) +
-                                         " level=" + std::to_string(role.level) + " messenger=-1 chat-room=-1");
+                                         " level=" + std::to_string(role.level) + " attribute-points=" +
+                                         std::to_string(role.attributePoints) + " skill-points=" +
+                                         std::to_string(role.skillPoints) + " messenger=-1 chat-room=-1");
     Send(player, PlaceLocal(player), "place-local " + Position(player.x, player.y));
     Send(player, Appearance(player), "appearance own");
     Send(player, ExtraData(player), "extra-data own");
@@ -394,6 +436,34 @@ void GameServer::Carry(Player& player, const std::vector<std::string>& words)
             (this->*entry.handler)(player, std::vector<std::string>(words.begin() + 1, words.end()));
 }
 
+// A skill the role knows rises by the points asked for, while it has them; the answer is the
+// skill's new level with the points left.
+void GameServer::AddSkillLevel(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kAddSkillLevelId) + " add-skill-level size=" +
+                             std::to_string(message.size());
+    if (message.size() != 9)
+    {
+        m_log(head + " malformed");
+        return;
+    }
+    const unsigned skill = GetU32(message, 1), count = GetU32(message, 5);
+    Role& role = player.role;
+    auto known = std::find_if(role.skills.begin(), role.skills.end(),
+                              [skill](const std::pair<unsigned, unsigned>& s) { return s.first == skill; });
+    const bool allowed = known != role.skills.end() && count >= 1 && count <= role.skillPoints &&
+                         known->second + count <= kTopSkillLevel;
+    m_log(head + " skill=" + std::to_string(skill) + " count=" + std::to_string(count) +
+          (allowed ? "" : " refused"));
+    if (!allowed)
+        return;
+    known->second += count;
+    role.skillPoints -= count;
+    Send(player, Skill(skill, known->second, role.skillPoints),
+         "skill id=" + std::to_string(skill) + " level=" + std::to_string(known->second) +
+             " points=" + std::to_string(role.skillPoints));
+}
+
 void GameServer::Travel(Player& player, const std::vector<std::string>& words)
 {
     const MapEntry* entry = words.empty() ? nullptr : m_world.FindMap(std::atoi(words[0].c_str()));
@@ -406,7 +476,7 @@ void GameServer::Travel(Player& player, const std::vector<std::string>& words)
     LeaveMap(player);
     PlaceAtEntry(player, *entry);
     m_log(head + " map=" + std::to_string(player.map) + " role=" + Quoted(player.role.name));
-    Send(player, EnterSubWorld(player), "enter-sub-world map=" + std::to_string(player.map));
+    Send(player, EnterSubWorld(player, entry->occupation), "enter-sub-world map=" + std::to_string(player.map));
     Send(player, PlaceLocal(player), "place-local " + Position(player.x, player.y));
     Send(player, Appearance(player), "appearance own");
     EnterMap(player);
@@ -806,7 +876,7 @@ GameServer::Player* GameServer::FindPlayer(const std::string& role)
     return nullptr;
 }
 
-Bytes GameServer::EnterSubWorld(const Player& player)
+Bytes GameServer::EnterSubWorld(const Player& player, const std::string& occupation)
 {
     Bytes message;
     PutU8(message, kEnterSubWorldId);
@@ -818,8 +888,8 @@ Bytes GameServer::EnterSubWorld(const Player& player)
         PutU32(message, 0);
     PutU32(message, 0);                       // second price level
     PutU32(message, 100);                     // price level in percent
-    PutU8(message, 0);
-    PutZeros(message, kEnterSubWorldSize - message.size());
+    PutU8(message, 0);                        // place-values flag
+    PutText(message, occupation, kEnterSubWorldSize - message.size());
     return message;
 }
 
@@ -894,10 +964,10 @@ Bytes GameServer::PlayerData(const Player& player)
     PutU32(message, role.stamina.most);       // base maximum stamina
     PutU32(message, role.mana.most);          // base maximum mana
     PutU32(message, 0);
-    PutU16(message, 0);                       // free attribute points
-    PutU16(message, 0);                       // free skill points
-    for (int i = 0; i < 4; ++i)
-        PutU16(message, 20);                  // strength, dexterity, vitality, energy
+    PutU16(message, role.attributePoints);    // free attribute points
+    PutU16(message, role.skillPoints);        // free skill points
+    for (unsigned attribute : role.attributes)
+        PutU16(message, attribute);           // strength, dexterity, vitality, energy
     PutU16(message, 0);                       // luck
     PutU32(message, 0);                       // experience
     PutU8(message, 0);                        // TransLife level
@@ -1029,6 +1099,20 @@ Bytes GameServer::SkillList(const Role& role)
         PutU32(body, 0);
     }
     return Variable(kSkillListId, body);
+}
+
+Bytes GameServer::Skill(unsigned skill, unsigned level, unsigned points)
+{
+    Bytes message;
+    PutU8(message, kSkillId);
+    PutU32(message, skill);
+    PutU32(message, level);
+    PutU32(message, 0);                       // added level
+    PutU32(message, 0);                       // experience
+    PutU32(message, 0);                       // the server's value
+    PutU32(message, points);                  // free skill points left
+    PutZeros(message, kSkillSize - message.size());
+    return message;
 }
 
 Bytes GameServer::TaskValue(unsigned number, const std::string& value)

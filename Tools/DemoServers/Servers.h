@@ -100,7 +100,9 @@ private:
     void Answer(Player& player, const Bytes& message);
     void Channel(Player& player, const Bytes& message);
     void Chat(Player& player, const Bytes& message);
+    void AddAttribute(Player& player, const Bytes& message);
     void PingAnswer(Player& player, const Bytes& message);
+    void AddSkillLevel(Player& player, const Bytes& message);
     void MoveItem(Player& player, const Bytes& message);
     void SplitItem(Player& player, const Bytes& message);
     void GeneralCommand(Player& player, const Bytes& message);
@@ -131,7 +133,7 @@ private:
     Player* FindPlayer(const std::string& role);
 
     static std::string Cell(const Bytes& message, size_t at);
-    static Bytes EnterSubWorld(const Player& player);
+    static Bytes EnterSubWorld(const Player& player, const std::string& occupation);
     static Bytes SyncPlayerNpc(const Player& player);
     static Bytes PlayerData(const Player& player);
     static Bytes PlaceLocal(const Player& player);
@@ -142,6 +144,7 @@ private:
     // A thing the client makes anew, or one it has whose values change.
     static Bytes ItemData(const Item& item, bool isNew = true);
     static Bytes SkillList(const Role& role);
+    static Bytes Skill(unsigned skill, unsigned level, unsigned points);
     static Bytes TaskValue(unsigned number, const std::string& value);
     // Script action 116 of type 3; with the variant flag the client shows it as a task note.
     static Bytes QuestNoteAction(const QuestNote& note, bool variant);

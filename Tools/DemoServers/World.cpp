@@ -169,13 +169,15 @@ std::string World::AddRole(const std::vector<std::string>& words)
     std::map<std::string, std::string> options;
     if (words.size() < 3 || !ParseOptions(words, 3, options))
         return "role ACCOUNT NAME [sex=N] [series=N] [faction=N] [level=N] [life=N/MAX] [mana=N/MAX] "
-               "[stamina=N/MAX] [money=N] [storage=N] [skills=ID:LEVEL,...]";
+               "[stamina=N/MAX] [money=N] [storage=N] [attribute-points=N] [skills=ID:LEVEL,...] [skill-points=N]";
     Account* account = Find(words[1]);
     if (!account)
         return "no account " + words[1];
     Role role;
     role.name = words[2];
-    if (!NumberFields<unsigned>(options, {{"sex", &role.sex}, {"series", &role.series}, {"level", &role.level}}) ||
+    if (!NumberFields<unsigned>(options, {{"sex", &role.sex}, {"series", &role.series}, {"level", &role.level},
+                                          {"attribute-points", &role.attributePoints},
+                                          {"skill-points", &role.skillPoints}}) ||
         !NumberFields<std::uint32_t>(options,
                                      {{"faction", &role.faction}, {"money", &role.money}, {"storage", &role.storage}}))
         return "a number is expected";
@@ -389,7 +391,7 @@ std::string World::AddMap(const std::vector<std::string>& words)
     std::map<std::string, std::string> options;
     unsigned long x = 0, y = 0, step = 0;
     if (words.size() < 2 || !ParseOptions(words, 2, options))
-        return "map ID [x=X] [y=Y] [step=N]";
+        return "map ID [x=X] [y=Y] [step=N] [occupation=TEXT]";
     if (!Number(options, "x", x) || !Number(options, "y", y) || !Number(options, "step", step))
         return "a number is expected";
     MapEntry entry;
@@ -403,6 +405,7 @@ std::string World::AddMap(const std::vector<std::string>& words)
         entry.y = static_cast<int>(y);
     if (options.count("step"))
         entry.step = static_cast<int>(step);
+    entry.occupation = options["occupation"];
     maps.push_back(entry);
     return "";
 }

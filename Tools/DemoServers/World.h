@@ -51,7 +51,10 @@ struct Role
     unsigned level = 1;
     Gauge life, mana, stamina;
     std::uint32_t money = 0, storage = 0;
+    unsigned attributePoints = 0;                         // free attribute points
+    unsigned attributes[4] = {20, 20, 20, 20};            // strength, dexterity, vitality, energy
     std::vector<std::pair<unsigned, unsigned>> skills;   // skill id and level
+    unsigned skillPoints = 0;                            // free skill points
     std::vector<Item> items;
     std::vector<std::pair<unsigned, std::string>> tasks;   // task number and its value's text
     std::vector<QuestNote> targets;                        // the quest notes sent on entering
@@ -82,6 +85,9 @@ struct MapEntry
     int map = 1;
     int x = 52096, y = 206144;
     int step = 96;
+    // The guild occupation the enter-map message carries (TCVN3): groups of guild index, name,
+    // tax and price, a ";", then pairs of place and guild index.
+    std::string occupation;
 };
 
 // What the server does when a player picks an answer of an NPC's dialog: a word of the game

@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "AppShells.h"
+#include "Character/KUiSkills.h"
+#include "Character/KUiStatus.h"
 #include "CoreOperations.h"
 #include "Dialogs/KUiGetString.h"
 #include "Dialogs/KUiInformation.h"
 #include "Dialogs/KUiMsgSel.h"
 #include "GameDataCodes.h"
 #include "GameDataRecords.h"
+#include "Hud/KUiHeaderControlBar.h"
 #include "Hud/KUiPlayerBar.h"
 #include "Items/KUiBreakItem.h"
 #include "Items/KUiItem.h"
@@ -25,7 +28,9 @@
 #include "Login/KUiLogin.h"
 #include "Login/KUiProgressBarLoading.h"
 #include "Login/KUiSelPlayer.h"
+#include "Maps/KUiCaveList.h"
 #include "Maps/KUiMiniMap.h"
+#include "Maps/KUiWorldmap.h"
 #include "Options/KUiESCDlg.h"
 #include "Quests/KUiMissionNote.h"
 #include "Quests/KUiTaskNote.h"
@@ -97,12 +102,17 @@ const KShownWindow kWindows[] = {
     {"escape", &Shown<KUiESCDlg>},
     {"dialog", &Shown<KUiMsgSel>},
     {"player-bar", &Shown<KUiPlayerBar>},
+    {"header-bar", &Shown<KUiHeaderControlBar>},
+    {"status", &Shown<KUiStatus>},
+    {"skills", &Shown<KUiSkills>},
     {"tasknote", &Shown<KUiTaskNote>},
     {"mission-note", &Shown<KUiMissionNote>},
     {"noti-quest", &Shown<UiNotiQuest>},
     {"bag", &Shown<KUiItem>},
     {"split", &Shown<KUiBreakItem>},
     {"mini-map", &Shown<KUiMiniMap>},
+    {"world-map", &Shown<KUiWorldmap>},
+    {"cave-map", &Shown<KUiCaveList>},
     {"text-input", &Shown<KUiGetString>},
 };
 
@@ -114,10 +124,22 @@ void Windows(Lines& out)
             out.push_back(std::string(window.pszName) + " " + Rect(*pShown));
 }
 
-// "<window> <text>" of the windows that show a text: the connect dialog's line, the message
-// box's lines (blanks trimmed, one space between them).
+std::string TextOf(const KWndText& text)
+{
+    char sz[256] = "";
+    text.GetText(sz, sizeof sz);
+    return Utf8(sz);
+}
+
+// "<window> <text>" of the windows that show a text: the connect dialog's line, the status
+// window's name, level and free points, the message box's lines (blanks trimmed, one space between
+// them).
 void Texts(Lines& out)
 {
+    if (KUiStatus* pStatus = KUiStatus::GetIfVisible())
+        out.push_back("status " + TextOf(*pStatus->GetText(KUiStatus::T_NAME)) + " " +
+                      TextOf(*pStatus->GetText(KUiStatus::T_LEVEL)) + " " +
+                      TextOf(*pStatus->GetBaseInfoPage()->GetText(KUiPageBaseInfo::T_REMAIN_POINT)));
     if (const KUiConnectInfo* pConnect = KUiConnectInfo::GetIfVisible())
         out.push_back("connect " + Utf8(pConnect->GetInfoText()));
     KUiInformation* pBox = KUiInformation::GetIfVisible();

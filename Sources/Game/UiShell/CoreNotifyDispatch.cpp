@@ -99,6 +99,8 @@ void OnNpcShopOpen(intptr_t, intptr_t)
 void OnPlayerBaseInfo(intptr_t, intptr_t)
 {
     UiSyncRoleInfo();
+    if (g_pfnUiUpdateStatusBaseInfo)
+        g_pfnUiUpdateStatusBaseInfo();
     if (g_UiChatHooks.pfnUpdatePlayerChannels)
         g_UiChatHooks.pfnUpdatePlayerChannels();
 }

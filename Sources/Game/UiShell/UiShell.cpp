@@ -33,6 +33,7 @@
 KUiShellWindow g_UiShellWindows[UIW_COUNT] = {};
 void (*g_pfnUiChooseReward)(int nIndex) = nullptr;
 void (*g_pfnUiStopTitleMusic)() = nullptr;
+void (*g_pfnUiUpdateStatusBaseInfo)() = nullptr;
 void (*g_pfnUiShowNewbieGuide)() = nullptr;
 KUiActivityViewHooks g_UiActivityViewHooks = {};
 KUiMiniMapHooks g_UiMiniMapHooks = {};

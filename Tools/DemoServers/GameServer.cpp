@@ -408,7 +408,7 @@ const GameServer::AnswerEntry GameServer::kAnswers[] = {
     {"travel", &GameServer::Travel},     // travel MAP: to the map's entry point
     {"note", &GameServer::TaskNote},     // note KEY TEXT [kind=N]: a quest note shown as a task note
     {"storage", &GameServer::Storage},   // storage KIND: the main chest (0) or the extra bag (1)
-    {"view", &GameServer::View},         // view NAME: the server's view of that name
+    {"view", &GameServer::View},         // view NAME DATA: that view's data
 };
 
 bool GameServer::KnowsAnswer(const std::string& word)
@@ -496,19 +496,20 @@ void GameServer::Storage(Player& player, const std::vector<std::string>& words)
                                               " storage=" + std::to_string(player.role.storage));
 }
 
-// The view's name and its text (the hand-in box shows it as its description).
+// A view's name and its data (the hand-in box shows the data as its description).
 void GameServer::View(Player& player, const std::vector<std::string>& words)
 {
-    std::string name;
-    for (const std::string& word : words)
-        name += (name.empty() ? "" : " ") + word;
-    std::string text;
-    Tcvn3FromUtf8("Đặt một vật phẩm vào ô để rao bán.", text);
-    Bytes message;
-    PutU8(message, kViewDataId);
-    PutText(message, name, 80);
-    PutText(message, text, 1024);
-    Send(player, message, "view-data name=" + Quoted(name));
+    if (words.size() != 2)
+        return;
+    ViewAnswer view;
+    view.name = words[0];
+    view.data = words[1];
+    SendView(player, view);
+}
+
+void GameServer::SendView(Player& player, const ViewAnswer& view)
+{
+    Send(player, ViewData(view), "view-data name=" + Quoted(view.name) + " data=" + Quoted(view.data));
 }
 
 // Money between the bag and the storage, within what the room it leaves holds.
@@ -781,7 +782,7 @@ void GameServer::GeneralCommand(Player& player, const Bytes& message)
     const int values[3] = {static_cast<int>(GetU32(message, 5)), static_cast<int>(GetU32(message, 9)),
                            static_cast<int>(GetU32(message, 13))};
     if (const ViewAnswer* view = m_world.ViewOf(GetU16(message, 3), values))
-        Send(player, ViewData(*view), "view-data name=" + Quoted(view->name) + " data=" + Quoted(view->data));
+        SendView(player, *view);
 }
 
 void GameServer::Closed(Link& link)

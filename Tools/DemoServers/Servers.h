@@ -126,6 +126,7 @@ private:
     void TaskNote(Player& player, const std::vector<std::string>& words);
 
     void Send(Player& player, const Bytes& message, const std::string& what);
+    void SendView(Player& player, const ViewAnswer& view);
     // To the other players of its map.
     void SendOthers(const Player& from, const Bytes& message, const std::string& what);
     void ShowPlayer(Player& to, const Player& player);

@@ -84,9 +84,10 @@ void g_RegisterItemWindows()
                                   [](int bShow) { KUiItem::OpenWindow(bShow != 0, true); },
                                   [](int bDestroy) { KUiItem::CloseWindow(bDestroy != 0); }};
     g_UiShellWindows[UIW_EXPAND_ITEM] = ShellWindow<KUiExpandItem>();
-    // The server opens the hand-in box with its title and text.
+    // The server opens the hand-in box with its title and text; the escape key only asks it to
+    // cancel, and the server closes it.
     g_UiShellWindows[UIW_GIVE] = {[] { return KUiGive::GetIfVisible() ? 1 : 0; }, nullptr,
-                                  [](int bDestroy) { KUiGive::CloseWindow(bDestroy != 0); }};
+                                  [](int) { KUiGive::CancelGive(); }};
     g_UiShellWindows[UIW_STORE_BOX] = ShellWindow<KUiStoreBox>();
     g_UiSchemeLoaders[USL_ITEM] = &KUiItem::LoadScheme;
     g_UiSchemeLoaders[USL_EXPAND_ITEM] = &KUiExpandItem::LoadScheme;

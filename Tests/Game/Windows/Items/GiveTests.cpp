@@ -1,5 +1,8 @@
 #include "ItemFixture.h"
 
+#include "Dialogs/KUiDaTau.h"
+#include "UiShell.h"
+
 class GiveBox : public tq::ItemTest
 {
 protected:
@@ -118,4 +121,20 @@ TEST_F(GiveBox, AnUnprotectedPlayerIsRefusedInTheListedMaps)
     EXPECT_NE(nullptr, Open("Trả nhiệm vụ"));
     const std::vector<std::string> taken = TakeOperations();
     EXPECT_NE(taken.end(), std::find(taken.begin(), taken.end(), "57 1 14 0"));
+}
+
+TEST_F(GiveBox, TheEscapeKeyOnlyCancelsWhileTheRewardChoiceCloses)
+{
+    KUiGive* pGive = Open("Trả nhiệm vụ");
+    ASSERT_NE(nullptr, pGive);
+    TakeOperations();
+    EXPECT_TRUE(UiCloseAllWindows(false));
+    EXPECT_EQ((std::vector<std::string>{"45 0 0 0"}), TakeOperations());
+    EXPECT_EQ(pGive, KUiGive::GetIfVisible());
+
+    KUiDaTau::OpenWindow(0);
+    const std::vector<std::string> taken = TakeOperations();
+    EXPECT_NE(taken.end(), std::find(taken.begin(), taken.end(), "57 0 0 0"));
+    EXPECT_EQ(nullptr, KUiGive::GetIfVisible());
+    KUiDaTau::CloseWindow();
 }

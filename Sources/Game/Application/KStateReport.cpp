@@ -10,9 +10,11 @@
 #include "AppShells.h"
 #include "Character/KUiDongHanh.h"
 #include "Character/KUiParadeItem.h"
+#include "Character/KUiReviewNpc.h"
 #include "Character/KUiSkills.h"
 #include "Character/KUiStatus.h"
 #include "CoreOperations.h"
+#include "Dialogs/KUiGetMoney.h"
 #include "Dialogs/KUiGetString.h"
 #include "Dialogs/KUiInformation.h"
 #include "Dialogs/KUiMsgSel.h"
@@ -22,6 +24,7 @@
 #include "Hud/KUiPlayerBar.h"
 #include "Items/KUiBreakItem.h"
 #include "Items/KUiItem.h"
+#include "Items/KUiStoreBox.h"
 #include "KLogin.h"
 #include "KUiObject.h"
 #include "KUiSceneInfo.h"
@@ -114,6 +117,7 @@ const KShownWindow kWindows[] = {
     {"noti-quest", &Shown<UiNotiQuest>},
     {"bag", &Shown<KUiItem>},
     {"split", &Shown<KUiBreakItem>},
+    {"store-box", &Shown<KUiStoreBox>},
     {"mini-map", &Shown<KUiMiniMap>},
     {"world-map", &Shown<KUiWorldmap>},
     {"cave-map", &Shown<KUiCaveList>},
@@ -121,6 +125,8 @@ const KShownWindow kWindows[] = {
     {"companion", &Shown<KUiDongHanh>},
     {"equipment-view", &Shown<KUiParadeItem>},
     {"nearby", &Shown<KUiSelPlayerNearby>},
+    {"money-input", &Shown<KUiGetMoney>},
+    {"review-npc", &Shown<KUiReviewNpc>},
 };
 
 // "<name> x y width height" of each window of the table that is shown.

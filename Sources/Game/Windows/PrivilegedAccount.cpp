@@ -2,25 +2,21 @@
 
 #include <cstring>
 
-#include "AppShells.h"
 #include "KIniFile.h"
-#include "LaunchGlobals.h"
-#include "iCoreShell.h"
 
 namespace
 {
-const char kSettingsFile[] = "\\Ui\\Setting.ini";
+const char kConfigFile[] = "\\config.ini";
 }
 
-bool g_IsPrivilegedAccount()
+bool g_IsPrivilegedAccount(const char* pszAccount)
 {
-    if (!g_pCoreShell || !g_AccountName[0])
+    if (!pszAccount || !pszAccount[0])
         return false;
     KIniFile ini;
-    // Longer than any account name, so that a cut setting never matches.
-    char szName[2 * sizeof g_AccountName] = {};
-    if (!ini.Load(kSettingsFile))
+    char szName[32] = {};
+    if (!ini.Load(kConfigFile))
         return false;
-    ini.GetString("Main", "PrivilegedAccountName", "", szName, sizeof szName);
-    return szName[0] && std::strcmp(szName, g_AccountName) == 0;
+    ini.GetString("Staff", "PrivilegedAccountName", "", szName, sizeof szName);
+    return szName[0] && std::strcmp(szName, pszAccount) == 0;
 }

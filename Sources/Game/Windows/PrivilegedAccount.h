@@ -1,6 +1,6 @@
 #pragma once
 
-// The client setting PrivilegedAccountName ("\Ui\Setting.ini", section "Main"): the one account
-// whose player sees the windows' detailed figures. It has no value of its own; empty, nobody. The
-// figures themselves are the server's to guard.
-bool g_IsPrivilegedAccount();
+// The staff's account: the client setting "PrivilegedAccountName" of section "Staff" in
+// "config.ini" beside the program, which unlocks the staff's windows and figures. It has no
+// built-in value: an empty or missing setting matches nobody.
+bool g_IsPrivilegedAccount(const char* pszAccount);

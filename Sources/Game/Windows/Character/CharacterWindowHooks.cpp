@@ -1,17 +1,20 @@
 // Character: the windows of the character itself: its figures, equipment and lock, its skills, its
-// meridians and its mount.
+// meridians, its mount and its companion, another player's equipment; its portrait, and the
+// developer's browser of the NPCs' appearances.
 #include "CharacterWindowHooks.h"
 
 #include "AppShells.h"
 #include "CoreNotify.h"
+#include "CoreNotifyRecords.h"
 #include "GameDataCodes.h"
 #include "GameDataRecords.h"
-#include "CoreNotifyRecords.h"
+#include "KUiChooseFace.h"
 #include "KUiDongHanh.h"
 #include "KUiKinhMach.h"
-#include "KUiParadeItem.h"
 #include "KUiObject.h"
+#include "KUiParadeItem.h"
 #include "KUiPlayerLock.h"
+#include "KUiReviewNpc.h"
 #include "KUiRise.h"
 #include "KUiSkillData.h"
 #include "KUiSkills.h"
@@ -171,6 +174,18 @@ void RegisterEquipmentView()
                                          [](int bDestroy) { KUiParadeItem::CloseWindow(bDestroy != 0); }};
     g_SetCoreNotifyHandler(CORENOTIFY_VIEW_EQUIPMENT, &OnViewEquipment);
 }
+
+void RegisterNpcBrowser()
+{
+    g_UiShellWindows[UIW_REVIEW_NPC] = ShellWindow<KUiReviewNpc>();
+}
+
+// Nothing in the game opens the portrait picker; the shell only closes it.
+void RegisterPortraitPicker()
+{
+    g_UiShellWindows[UIW_CHOOSE_FACE] = {[] { return KUiChooseFace::GetIfVisible() ? 1 : 0; }, nullptr,
+                                         [](int) { KUiChooseFace::CloseWindow(); }};
+}
 }
 
 void g_RegisterCharacterWindows()
@@ -182,4 +197,6 @@ void g_RegisterCharacterWindows()
     RegisterMount();
     RegisterCompanion();
     RegisterEquipmentView();
+    RegisterNpcBrowser();
+    RegisterPortraitPicker();
 }

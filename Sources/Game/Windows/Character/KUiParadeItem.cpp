@@ -12,6 +12,7 @@
 #include "GameDataRecords.h"
 #include "KIniFile.h"
 #include "KUiObject.h"
+#include "LaunchGlobals.h"
 #include "PrivilegedAccount.h"
 #include "SchemeLayout.h"
 #include "Tcvn3Text.h"
@@ -66,6 +67,12 @@ constexpr KTcvn3Text<24> kSecondFormats[PARADE_SECOND_ITEMS] = {
     u8"Ph.Thủ %02d%%",   u8"Kh.Độc %02d%%",   u8"K.Băng %02d%%",    u8"Kh.Hỏa %02d%%",    u8"Kh.Lôi %02d%%",
     u8"Phục Hồi %02d%%", u8"TrúngĐộc %02d%%", u8"Làm Chậm %02d%%", u8"Bị Bỏng  %02d%%", u8"Choáng   %02d%%"};
 constexpr KTcvn3Text kLevel(u8"Cấp %d");
+
+// The player's own account is the staff's, with the core there.
+bool IsPrivileged()
+{
+    return g_pCoreShell && g_IsPrivilegedAccount(g_AccountName);
+}
 
 void SetFormatted(KWndText& text, const char* pszFormat, int nValue)
 {
@@ -142,7 +149,7 @@ void KUiParadeItem::Initialize()
     AddChild(&m_CompanionBar);
     for (KWndText32& text : m_Companion)
         AddChild(&text);
-    m_bPrivileged = g_IsPrivilegedAccount();
+    m_bPrivileged = IsPrivileged();
     if (m_bPrivileged)
     {
         AddChild(&m_Block);
@@ -283,7 +290,7 @@ void KUiParadeItem::FillPlayer(unsigned uPlayerId)
 void KUiParadeItem::FillPrivileged(const KUiViewEquipment& record)
 {
     KWndWindow* const apBlock[] = {&m_Block, &m_TextBox1, &m_TextBox2, &m_AccInfo};
-    const bool bShow = m_bPrivileged && g_IsPrivilegedAccount();
+    const bool bShow = m_bPrivileged && IsPrivileged();
     for (KWndWindow* pWnd : apBlock)
         bShow ? pWnd->Show() : pWnd->Hide();
     for (KWndText32& text : m_FirstItems)

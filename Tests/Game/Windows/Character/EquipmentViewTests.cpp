@@ -155,6 +155,24 @@ TEST_F(EquipmentView, AnEmptyPrivilegedAccountNeverShowsTheDetailedFigures)
     EXPECT_EQ(nullptr, pWnd->GetPrivilegedBlock()->GetParent());
 }
 
+TEST_F(EquipmentView, TheStaffsAccountSeesTheDetailedFigures)
+{
+    WriteLooseFile("\\config.ini", "[Staff]\r\nPrivilegedAccountName=demo\r\n");
+    KUiViewEquipment record = Record(29);
+    std::snprintf(record.szText, sizeof record.szText, "acc demo2");
+    record.nBase[0] = 31;
+    record.nValue[0] = 5;
+    record.nValue[5] = 7;
+    KUiParadeItem* pWnd = View(record);
+    ASSERT_NE(nullptr, pWnd);
+    EXPECT_TRUE(pWnd->GetPrivilegedBlock()->IsVisible());
+    EXPECT_EQ("acc demo2", Text(pWnd->GetAccountInfo()));
+    EXPECT_EQ("HP 2.5k", Text(pWnd->GetFirstItem(0)));
+    EXPECT_EQ(tq::Tcvn3(u8"Sức mạnh : 31"), Text(pWnd->GetFirstItem(2)));
+    EXPECT_EQ(tq::Tcvn3(u8"Ph.Thủ 05%"), Text(pWnd->GetSecondItem(0)));
+    EXPECT_EQ(tq::Tcvn3(u8"Phục Hồi -7%"), Text(pWnd->GetSecondItem(5)));
+}
+
 TEST_F(EquipmentView, ClosingEndsTheViewing)
 {
     KUiParadeItem* pWnd = View(Record(29));

@@ -4,12 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "FilePath.h"
 #include "GameDataCodes.h"
 #include "KUiNpcRef.h"
 #include "Social/KUiSelPlayerNearby.h"
 #include "Social/SocialWindowHooks.h"
-#include "TestSupport.h"
 #include "TextBytes.h"
 #include "UiMessages.h"
 
@@ -77,33 +75,19 @@ protected:
         return sz;
     }
 
-    std::vector<KUiNpcRef> m_Players = {Player("Mai", 3001, 7), Player("Lan", 3002, 9)};
-    std::vector<std::string> m_Viewed;
-};
-
-// The layout of the generated folder with another action table, read as a loose file of a scratch
-// folder that stands in front of the packages while it is the root.
-class NearbyLayout
-{
-public:
-    explicit NearbyLayout(const std::string& actions)
+    // The layout again with another action table.
+    void LoadActions(const std::string& actions)
     {
-        g_GetRootPath(m_szRoot);
-        CreateDirectoryA(m_Dir.File("Ui").c_str(), nullptr);
-        CreateDirectoryA(m_Dir.File("Ui\\Ui3").c_str(), nullptr);
         std::string layout = "[Main]\r\nWidth=300\r\nHeight=360\r\n";
-        for (int i = 0; i < 9; ++i)
+        for (int i = 0; i < NEARBY_ACTION_COUNT; ++i)
             layout += "[ActionBtn_" + std::to_string(i) + "]\r\nLeft=200\r\nTop=" + std::to_string(38 + 28 * i) +
                       "\r\nWidth=80\r\nHeight=20\r\n";
-        tq::WriteWholeFile(m_Dir.File("Ui\\Ui3\\UiSelPlayerNearby.ini"), layout + "[InterPlayerAction]\r\n" + actions);
-        g_SetRootPath(m_Dir.Path().c_str());
+        WriteLooseFile("\\Ui\\Ui3\\UiSelPlayerNearby.ini", layout + "[InterPlayerAction]\r\n" + actions);
         KUiSelPlayerNearby::LoadScheme(nullptr);
     }
-    ~NearbyLayout() { g_SetRootPath(m_szRoot); }
 
-private:
-    tq::ScratchDir m_Dir;
-    char m_szRoot[260] = {};
+    std::vector<KUiNpcRef> m_Players = {Player("Mai", 3001, 7), Player("Lan", 3002, 9)};
+    std::vector<std::string> m_Viewed;
 };
 }
 
@@ -151,7 +135,7 @@ TEST_F(NearbyPlayers, TheLayoutSetsAtMostNineActionsAndAKindlessOneDoesNothing)
 {
     KUiSelPlayerNearby* pWnd = Open();
     ASSERT_NE(nullptr, pWnd);
-    NearbyLayout layout("Count=12\r\n0_Name=Xem\r\n0_Id=6\r\n1_Name=Thieu\r\n");
+    LoadActions("Count=12\r\n0_Name=Xem\r\n0_Id=6\r\n1_Name=Thieu\r\n");
     EXPECT_EQ(9, pWnd->GetActionCount());
     for (int i = 0; i < NEARBY_ACTION_COUNT; ++i)
         EXPECT_TRUE(pWnd->GetAction(i)->IsVisible()) << i;

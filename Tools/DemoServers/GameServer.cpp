@@ -58,6 +58,10 @@ const unsigned kItemDataId = 111;
 const size_t kItemDataMessageSize = 195;
 const unsigned kMoneyId = 114;
 const unsigned kItemMovedId = 115;       // 7 bytes, as the client's move
+const unsigned kPlayerValueId = 163;     // 9 bytes: 2 not read, the sub-code, the value
+const unsigned kCraftOpen = 9, kCraftClose = 14;   // its sub-codes of the crafting window
+const unsigned kGemBoxId = 177;          // 2 bytes: 0 opens the gem assembly window
+const unsigned kCraftCommand = 24;       // the general command of a craft
 const unsigned kScriptActionId = 116;
 const unsigned kPingId = 124;
 const unsigned kPingEchoId = 153;
@@ -398,6 +402,8 @@ void GameServer::DialogRequest(Player& player, const Bytes& message)
 const GameServer::AnswerEntry GameServer::kAnswers[] = {
     {"travel", &GameServer::Travel},   // travel MAP: to the map's entry point
     {"note", &GameServer::TaskNote},   // note KEY TEXT [kind=N]: a quest note shown as a task note
+    {"craft", &GameServer::Craft},     // craft KIND: the crafting window of the recipe kind
+    {"gembox", &GameServer::GemBox},   // gembox: the gem assembly window
 };
 
 bool GameServer::KnowsAnswer(const std::string& word)
@@ -478,6 +484,21 @@ void GameServer::TaskNote(Player& player, const std::vector<std::string>& words)
         return;
     Send(player, QuestNoteAction(note, true),
          "script-action task-note key=" + Quoted(note.key) + " kind=" + std::to_string(note.kind));
+}
+
+void GameServer::Craft(Player& player, const std::vector<std::string>& words)
+{
+    const int kind = words.empty() ? 0 : std::atoi(words[0].c_str());
+    Send(player, PlayerValue(kCraftOpen, kind), "player-value " + std::to_string(kCraftOpen) + " craft kind=" +
+                                                    std::to_string(kind));
+}
+
+void GameServer::GemBox(Player& player, const std::vector<std::string>&)
+{
+    Bytes message;
+    PutU8(message, kGemBoxId);
+    PutU8(message, 0);
+    Send(player, message, "gem-box");
 }
 
 void GameServer::Channel(Player& player, const Bytes& message)
@@ -696,6 +717,9 @@ void GameServer::GeneralCommand(Player& player, const Bytes& message)
                            static_cast<int>(GetU32(message, 13))};
     if (const ViewAnswer* view = m_world.ViewOf(GetU16(message, 3), values))
         Send(player, ViewData(*view), "view-data name=" + Quoted(view->name) + " data=" + Quoted(view->data));
+    // A craft is done at once: the server's close of the crafting window.
+    if (GetU16(message, 3) == kCraftCommand)
+        Send(player, PlayerValue(kCraftClose, 0), "player-value " + std::to_string(kCraftClose) + " craft-close");
 }
 
 void GameServer::Closed(Link& link)
@@ -1064,6 +1088,16 @@ Bytes GameServer::ViewData(const ViewAnswer& view)
     PutU8(message, kViewDataId);
     PutText(message, view.name, kViewDataOffset - message.size());
     PutText(message, view.data, kViewDataSize - message.size());
+    return message;
+}
+
+Bytes GameServer::PlayerValue(unsigned subCode, int value)
+{
+    Bytes message;
+    PutU8(message, kPlayerValueId);
+    PutU16(message, 0);
+    PutU16(message, subCode);
+    PutU32(message, static_cast<std::uint32_t>(value));
     return message;
 }
 

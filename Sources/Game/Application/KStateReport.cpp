@@ -19,7 +19,9 @@
 #include "Hud/KUiHeaderControlBar.h"
 #include "Hud/KUiPlayerBar.h"
 #include "Items/KUiBreakItem.h"
+#include "Items/KUiCrafting.h"
 #include "Items/KUiItem.h"
+#include "Items/KUiTrembleItem.h"
 #include "KLogin.h"
 #include "KUiObject.h"
 #include "KUiSceneInfo.h"
@@ -114,6 +116,8 @@ const KShownWindow kWindows[] = {
     {"world-map", &Shown<KUiWorldmap>},
     {"cave-map", &Shown<KUiCaveList>},
     {"text-input", &Shown<KUiGetString>},
+    {"crafting", &Shown<KUiCrafting>},
+    {"gem-assembly", &Shown<KUiTrembleItem>},
 };
 
 // "<name> x y width height" of each window of the table that is shown.

@@ -19,9 +19,7 @@
 #include "Hud/KUiHeaderControlBar.h"
 #include "Hud/KUiPlayerBar.h"
 #include "Items/KUiBreakItem.h"
-#include "Items/KUiCrafting.h"
 #include "Items/KUiItem.h"
-#include "Items/KUiTrembleItem.h"
 #include "KLogin.h"
 #include "KUiObject.h"
 #include "KUiSceneInfo.h"
@@ -116,8 +114,6 @@ const KShownWindow kWindows[] = {
     {"world-map", &Shown<KUiWorldmap>},
     {"cave-map", &Shown<KUiCaveList>},
     {"text-input", &Shown<KUiGetString>},
-    {"crafting", &Shown<KUiCrafting>},
-    {"gem-assembly", &Shown<KUiTrembleItem>},
 };
 
 // "<name> x y width height" of each window of the table that is shown.

@@ -22,6 +22,7 @@
 #include "UiMessages.h"
 #include "UiShellWindows.h"
 #include "UiSound.h"
+#include "WindowInstance.h"
 #include "WndManager.h"
 #include "iCoreShell.h"
 
@@ -309,9 +310,7 @@ void KUiCrafting::CloseWindow()
     if (s_pSelf->m_bLockQuestion)
         g_CloseMessageBox();
     g_EnableGameSpaceInput(true);
-    s_pSelf->Hide();
-    s_pSelf->Destroy();
-    s_pSelf = nullptr;
+    g_CloseInstance(s_pSelf, true);
 }
 
 void KUiCrafting::CancelCrafting()
@@ -322,7 +321,7 @@ void KUiCrafting::CancelCrafting()
 
 KUiCrafting* KUiCrafting::GetIfVisible()
 {
-    return s_pSelf && s_pSelf->IsVisible() ? s_pSelf : nullptr;
+    return g_VisibleInstance(s_pSelf);
 }
 
 void KUiCrafting::ReportMaterialBoxes()

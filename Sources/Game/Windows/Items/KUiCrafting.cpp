@@ -232,7 +232,8 @@ double KUiCrafting::ComputeRerollChance(int a, int b)
                         dAbove += dWeight;
                 }
         }
-    return 100.0 * dAbove / dTotal;
+    // The share first: a certain chance is then exactly 100.
+    return 100.0 * (dAbove / dTotal);
 }
 
 KUiCrafting::KUiCrafting(int nKind)

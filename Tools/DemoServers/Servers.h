@@ -106,6 +106,8 @@ private:
     void MoveItem(Player& player, const Bytes& message);
     void SplitItem(Player& player, const Bytes& message);
     void GeneralCommand(Player& player, const Bytes& message);
+    void ExchangeMoney(Player& player, const Bytes& message);
+    void TrackerCode(Player& player, const Bytes& message);
 
     void Enter(Player& player);
     // At the map's entry point, a step east of each player there before it.
@@ -119,11 +121,14 @@ private:
     // What dialog answers do: the action its first word names.
     void Carry(Player& player, const std::vector<std::string>& words);
     void Travel(Player& player, const std::vector<std::string>& words);
+    void Storage(Player& player, const std::vector<std::string>& words);
+    void View(Player& player, const std::vector<std::string>& words);
     void TaskNote(Player& player, const std::vector<std::string>& words);
     void Craft(Player& player, const std::vector<std::string>& words);
     void GemBox(Player& player, const std::vector<std::string>& words);
 
     void Send(Player& player, const Bytes& message, const std::string& what);
+    void SendView(Player& player, const ViewAnswer& view);
     // To the other players of its map.
     void SendOthers(const Player& from, const Bytes& message, const std::string& what);
     void ShowPlayer(Player& to, const Player& player);
@@ -147,7 +152,8 @@ private:
     // Script action 116 of type 3; with the variant flag the client shows it as a task note.
     static Bytes QuestNoteAction(const QuestNote& note, bool variant);
     static Bytes ViewData(const ViewAnswer& view);
-    static Bytes PlayerValue(unsigned subCode, int value);
+    // Message 163: a sub-code and its value.
+    static Bytes ServerCommand(unsigned subCode, int value);
     static Bytes SyncNpc(const WorldNpc& npc, const Gauge& life);
     static Bytes NpcState(std::uint32_t serverId, int x, int y, unsigned camp, const Gauge& life);
     static Bytes Move(unsigned id, std::uint32_t serverId, int x, int y);

@@ -20,8 +20,10 @@
 #include "Hud/KUiHeaderControlBar.h"
 #include "Hud/KUiPlayerBar.h"
 #include "Items/KUiBreakItem.h"
+#include "Items/KUiCrafting.h"
 #include "Items/KUiItem.h"
 #include "Items/KUiStoreBox.h"
+#include "Items/KUiTrembleItem.h"
 #include "KLogin.h"
 #include "KUiObject.h"
 #include "KUiSceneInfo.h"
@@ -118,6 +120,8 @@ const KShownWindow kWindows[] = {
     {"cave-map", &Shown<KUiCaveList>},
     {"text-input", &Shown<KUiGetString>},
     {"money-input", &Shown<KUiGetMoney>},
+    {"crafting", &Shown<KUiCrafting>},
+    {"gem-assembly", &Shown<KUiTrembleItem>},
 };
 
 // "<name> x y width height" of each window of the table that is shown.

@@ -1,6 +1,6 @@
 // Items: the windows of the player's items: the bag, the extra bag, the hand-in box and the
 // storage chest, the item grid and search box that they share, the stack-split dialog, the
-// crafting window and the gem assembly window.
+// crafting window and the gem assembly window; the staff's item grant.
 #include "ItemWindowHooks.h"
 
 #include <cstring>
@@ -11,6 +11,7 @@
 #include "KUiExpandItem.h"
 #include "KUiGive.h"
 #include "KUiItem.h"
+#include "KUiItemAdmin.h"
 #include "KUiObject.h"
 #include "KUiStoreBox.h"
 #include "KUiTrembleItem.h"
@@ -130,4 +131,5 @@ void g_RegisterItemWindows()
     g_ItemWindowHooks.pfnGetStoreCurrentBox = &KUiStoreBox::GetCurrentBox;
     RegisterCrafting();
     RegisterGemAssembly();
+    g_UiShellWindows[UIW_ITEM_ADMIN] = ShellWindow<KUiItemAdmin>();
 }

@@ -711,7 +711,7 @@ def to_the_field(t):
 def crafting(t):
     """the blacksmith's "Nâng cấp" opens the crafting window; the stone right-clicked in the bag goes
     into its first box, and Upgrade plays the effect before the request, whose answer closes it"""
-    open_dialog(t, MERCHANT, 5007, "hero-smith")
+    open_dialog(t, MERCHANT, 5008, "hero-smith")  # Thợ rèn: the storekeeper in Vân Khê came before him
     before = answer(t, 0, "hero-smith-answered")
     t.world.wait_for(r'sent 163 player-value 9 craft kind=2', after=before)
     x, y, _, _ = t.window(t.hero, "crafting")

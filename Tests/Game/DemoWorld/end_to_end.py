@@ -713,7 +713,7 @@ def crafting(t):
     into its first box, and Upgrade plays the effect before the request, whose answer closes it"""
     open_dialog(t, MERCHANT, 5008, "hero-smith")  # Thợ rèn: the storekeeper in Vân Khê came before him
     before = answer(t, 0, "hero-smith-answered")
-    t.world.wait_for(r'sent 163 player-value 9 craft kind=2', after=before)
+    t.world.wait_for(r'sent 163 command 9 craft kind=2', after=before)
     x, y, _, _ = t.window(t.hero, "crafting")
     bx, by, _, _ = t.window(t.hero, "bag")
     stone = t.at((bx + BAG_GRID[0] + 6 * BAG_CELL + BAG_CELL // 2, by + BAG_GRID[1] + 3 * BAG_CELL + BAG_CELL // 2))

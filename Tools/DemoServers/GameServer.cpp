@@ -63,9 +63,12 @@ const unsigned kItemDataId = 111;
 const size_t kItemDataMessageSize = 195;
 const unsigned kMoneyId = 114;
 const unsigned kItemMovedId = 115;       // 7 bytes, as the client's move
+const unsigned kGemBoxId = 177;          // 2 bytes: 0 opens the gem assembly window
+const unsigned kCraftCommand = 24;       // the general command of a craft
 const unsigned kScriptActionId = 116;
 const unsigned kPingId = 124;
 const unsigned kCommandId = 163;         // 9 bytes: two bytes not read, the sub-code, a value
+const unsigned kCraftOpen = 9, kCraftClose = 14;   // its sub-codes of the crafting window
 const unsigned kStorageWindowId = 134;   // 9 bytes: the kind (0 a chest, else the extra bag), the chest
 const unsigned kPingEchoId = 153;
 const unsigned kViewDataId = 165;
@@ -409,6 +412,8 @@ const GameServer::AnswerEntry GameServer::kAnswers[] = {
     {"note", &GameServer::TaskNote},     // note KEY TEXT [kind=N]: a quest note shown as a task note
     {"storage", &GameServer::Storage},   // storage KIND: the main chest (0) or the extra bag (1)
     {"view", &GameServer::View},         // view NAME DATA: that view's data
+    {"craft", &GameServer::Craft},       // craft KIND: the crafting window of the recipe kind
+    {"gembox", &GameServer::GemBox},     // gembox: the gem assembly window
 };
 
 bool GameServer::KnowsAnswer(const std::string& word)
@@ -550,12 +555,7 @@ void GameServer::TrackerCode(Player& player, const Bytes& message)
     m_log(head + " tracker-code " + std::to_string(code) + " " + std::to_string(static_cast<int>(GetU32(message, 5))));
     if (code != 1)
         return;
-    Bytes answer;
-    PutU8(answer, kCommandId);
-    PutZeros(answer, 2);
-    PutU16(answer, 1);
-    PutU32(answer, 0);
-    Send(player, answer, "command 1 close-give-box");
+    Send(player, ServerCommand(1, 0), "command 1 close-give-box");
 }
 
 void GameServer::TaskNote(Player& player, const std::vector<std::string>& words)
@@ -565,6 +565,21 @@ void GameServer::TaskNote(Player& player, const std::vector<std::string>& words)
         return;
     Send(player, QuestNoteAction(note, true),
          "script-action task-note key=" + Quoted(note.key) + " kind=" + std::to_string(note.kind));
+}
+
+void GameServer::Craft(Player& player, const std::vector<std::string>& words)
+{
+    const int kind = words.empty() ? 0 : std::atoi(words[0].c_str());
+    Send(player, ServerCommand(kCraftOpen, kind), "command " + std::to_string(kCraftOpen) + " craft kind=" +
+                                                      std::to_string(kind));
+}
+
+void GameServer::GemBox(Player& player, const std::vector<std::string>&)
+{
+    Bytes message;
+    PutU8(message, kGemBoxId);
+    PutU8(message, 0);
+    Send(player, message, "gem-box");
 }
 
 void GameServer::Channel(Player& player, const Bytes& message)
@@ -783,6 +798,9 @@ void GameServer::GeneralCommand(Player& player, const Bytes& message)
                            static_cast<int>(GetU32(message, 13))};
     if (const ViewAnswer* view = m_world.ViewOf(GetU16(message, 3), values))
         SendView(player, *view);
+    // A craft is done at once: the server's close of the crafting window.
+    if (GetU16(message, 3) == kCraftCommand)
+        Send(player, ServerCommand(kCraftClose, 0), "command " + std::to_string(kCraftClose) + " craft-close");
 }
 
 void GameServer::Closed(Link& link)
@@ -1151,6 +1169,16 @@ Bytes GameServer::ViewData(const ViewAnswer& view)
     PutU8(message, kViewDataId);
     PutText(message, view.name, kViewDataOffset - message.size());
     PutText(message, view.data, kViewDataSize - message.size());
+    return message;
+}
+
+Bytes GameServer::ServerCommand(unsigned subCode, int value)
+{
+    Bytes message;
+    PutU8(message, kCommandId);
+    PutZeros(message, 2);
+    PutU16(message, subCode);
+    PutU32(message, static_cast<std::uint32_t>(value));
     return message;
 }
 

@@ -21,8 +21,10 @@
 #include "Hud/KUiHeaderControlBar.h"
 #include "Hud/KUiPlayerBar.h"
 #include "Items/KUiBreakItem.h"
+#include "Items/KUiCrafting.h"
 #include "Items/KUiItem.h"
 #include "Items/KUiStoreBox.h"
+#include "Items/KUiTrembleItem.h"
 #include "KLogin.h"
 #include "KUiObject.h"
 #include "KUiSceneInfo.h"
@@ -119,6 +121,8 @@ const KShownWindow kWindows[] = {
     {"cave-map", &Shown<KUiCaveList>},
     {"text-input", &Shown<KUiGetString>},
     {"money-input", &Shown<KUiGetMoney>},
+    {"crafting", &Shown<KUiCrafting>},
+    {"gem-assembly", &Shown<KUiTrembleItem>},
     {"review-npc", &Shown<KUiReviewNpc>},
 };
 

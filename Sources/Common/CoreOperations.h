@@ -73,8 +73,8 @@ enum CORE_OPERATION
     COP_LOADING_FINISHED = 64,      // p1
     COP_COMMAND_8 = 65,             // general command (8); 0 without a link
     COP_COMMAND_9 = 66,             // general command (9); 0 without a link
-    COP_ITEM_SLOT = 67,             // p1 KUiItemLocation*, slot p2 + 6
-    COP_ITEM_SLOT_CLEAR = 68,       // p1 KUiItemLocation*
+    COP_ITEM_SLOT = 67,             // p1 KUiItemLocation*: moved into room or box p2 (-1..4 chest, 5 extra bag, ...)
+    COP_ITEM_SLOT_CLEAR = 68,       // p1 KUiItemLocation*: moved back into the bag
     COP_AUTOPLAY_ANSWER = 69,       // p1 the value, p2 AUTOPLAY_ANSWER
     COP_MARKET_QUERY = 70,          // p1 the market record (KMarketGoods): message 144
     COP_COMMAND_16 = 71,            // general command (16)

@@ -33,6 +33,7 @@ public:
         int         nId;
         int         nKind;
         bool        bOpen = false;
+        bool        bNeverClose = false;   // SetChannelOpen refuses
     };
     // A text in the chat centre's send queue, and whether its time has come.
     struct Queued
@@ -125,9 +126,11 @@ public:
         };
         h.pfnIsChannelKind = [](int nIndex, int nKind) { return Valid(nIndex) && Self().channels[nIndex].nKind == nKind ? 1 : 0; };
         h.pfnSetChannelOpen = [](int nIndex, int bOpen) {
-            if (Valid(nIndex))
-                Self().channels[nIndex].bOpen = bOpen != 0;
             Add("SetChannelOpen", nIndex, bOpen);
+            if (!Valid(nIndex) || Self().channels[nIndex].bNeverClose)
+                return 0;
+            Self().channels[nIndex].bOpen = bOpen != 0;
+            return 1;
         };
         h.pfnIsChannelOpen = [](int nIndex) { return Valid(nIndex) && Self().channels[nIndex].bOpen ? 1 : 0; };
         h.pfnQueueChannelMessage = [](int nId, const char* pszText, int nLength) {
@@ -170,7 +173,7 @@ public:
             if (!Valid(nIndex))
                 return 0;
             *pwPicture = static_cast<unsigned short>(100 + nIndex);
-            *puColor = 0xFF102030u;
+            *puColor = 0x02102030u;   // encoded text: the colour control and red, green, blue
             *pwPicture2 = 0xFFFF;
             return 1;
         };

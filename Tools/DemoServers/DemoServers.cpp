@@ -39,7 +39,8 @@ Options:
   --log FILE          also append every log line to this file
   -h, --help          this text
 
-Script lines ('#' starts a comment; "quoted text" is one word, with \xNN escapes):
+Script lines ('#' starts a comment; "quoted text" is one word, with \xNN escapes; the lines are
+UTF-8, and their texts go out in TCVN3):
   account NAME PASSWORD_MD5 [key=value ...]
       an account; PASSWORD_MD5 is the MD5 hex text the client sends. Keys:
       code=N            the account response's code for the right password (default 1: accepted);
@@ -56,15 +57,25 @@ Script lines ('#' starts a comment; "quoted text" is one word, with \xNN escapes
       permit-granted=0  the permit is not granted (a role the account lacks is never granted)
       permit-port=N     the permit names this game-server port instead of the game server's
       new-role=refuse   new roles are refused; new-role=silent: not answered
-  role ACCOUNT NAME [sex=N] [series=N] [faction=N] [level=N]
-      one more role of the account, in list order (faction 255: none)
+  role ACCOUNT NAME [sex=N] [series=N] [faction=N] [level=N] [life=N/MAX] [mana=N/MAX]
+       [stamina=N/MAX] [money=N] [storage=N] [skills=ID:LEVEL,...]
+      one more role of the account, in list order (faction 255: none; life, mana and stamina
+      default to 100/100, a single number is full)
+  item ROLE worn=PLACE|bag=X,Y genre=N detail=N particular=N level=N [nature=N] [series=N]
+       [stack=N] [seed=N] [durability=N] [magic=LEVEL,...]
+      one of the role's things: the kind of a row of the item tables, worn in an equipment place
+      or lying in a cell of the bag; the client rebuilds it from the seed and the magic levels
   map ID [x=X] [y=Y] [step=N]
-      the map (sub-world id) players enter and its entry point; each further player enters
-      N map pixels east of the one before (default map 1 at 52096, 206144, step 96)
+      a map (sub-world id) and its entry point; players enter the first map given, each further
+      player N map pixels east of the one before (without a map line: map 1 at 52096, 206144,
+      step 96)
   npc TEMPLATE X Y NAME [kind=N] [camp=N] [series=N] [level=N] [wander=R] [dialog=TEXT]
-      an NPC of the game server (server ids from 5000 in line order); wander=R walks it to a
-      point within R map pixels of its home every 2.5 s; dialog="question|answer|answer" is the
-      dialog its click opens, answered to the server
+      an NPC of the map of the map line before it (server ids from 5000 in line order); wander=R
+      walks it to a point within R map pixels of its home every 2.5 s; dialog="question|answer|
+      answer" is the dialog its click opens, answered to the server
+  answer NPC NUMBER WHAT [ARGUMENTS...]
+      what answer NUMBER (from 0) of the dialog of the NPC named so (the latest of that name) does:
+      travel MAP     the player goes to the map's entry point
   gateway send HEX | game send HEX
       one frame with these payload bytes to the latest gateway or game connection
   gateway close | game close
@@ -74,9 +85,10 @@ Script lines ('#' starts a comment; "quoted text" is one word, with \xNN escapes
       this game server
 
 The game server takes a client with a ticket of a permit: it sends the map, the player's own NPC,
-player data, place and looks, an empty skill list, the NPCs and the other players, and "entering
-finished"; it shows each player's walks to the others, answers dialog requests of NPCs with a
-dialog, joins channels, relays channel and private chat lines, and pings every client every 5 s.
+player data, place, looks and extra data, vital values, money, things and skills, its own state,
+the map's NPCs and the other players there, and "entering finished"; it shows each player's walks
+to the others of its map, answers dialog requests of NPCs with a dialog and carries out what their
+answers do, joins channels, relays channel and private chat lines, and pings every client every 5 s.
 
 Log lines, one per event: "listening gateway|game 127.0.0.1 PORT", "KIND N connected", "KIND N
 closed", "KIND N recv ID <what> <fields>" for every message received and "KIND N sent ID <what>
@@ -213,17 +225,21 @@ void Program::Log(const std::string& line)
 
 std::string Program::Execute(const std::string& line)
 {
-    const std::vector<std::string> words = demo::SplitWords(line.substr(0, line.find('#')));
+    typedef std::string (demo::World::*WorldLine)(const std::vector<std::string>& words);
+    static const std::map<std::string, WorldLine> kWorldLines = {
+        {"account", &demo::World::AddAccount}, {"role", &demo::World::AddRole}, {"item", &demo::World::AddItem},
+        {"map", &demo::World::AddMap},         {"npc", &demo::World::AddNpc},   {"answer", &demo::World::AddAnswer},
+    };
+    std::vector<std::string> words;
+    if (!demo::SplitTcvn3Words(line.substr(0, line.find('#')), words))
+        return "a character without a TCVN3 byte, or not UTF-8";
     if (words.empty())
         return "";
-    if (words[0] == "account")
-        return m_world.AddAccount(words);
-    if (words[0] == "role")
-        return m_world.AddRole(words);
-    if (words[0] == "map")
-        return m_world.SetEntry(words);
-    if (words[0] == "npc")
-        return m_world.AddNpc(words);
+    if (words[0] == "answer" && words.size() > 3 && !demo::GameServer::KnowsAnswer(words[3]))
+        return "an answer cannot do '" + words[3] + "'";
+    auto found = kWorldLines.find(words[0]);
+    if (found != kWorldLines.end())
+        return (m_world.*found->second)(words);
     if (words[0] == "gateway" || words[0] == "game")
         return ConnectionCommand(words);
     return "unknown line '" + words[0] + "'";

@@ -1,6 +1,7 @@
 #include "Servers.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace demo
 {
@@ -27,15 +28,23 @@ const unsigned kFinishedId = 67;
 const unsigned kPlayerDataId = 68;
 const size_t kPlayerDataSize = 91;
 const unsigned kSkillListId = 69;
+const unsigned kVitalValuesId = 70;
 const unsigned kEnterSubWorldId = 73;
 const size_t kEnterSubWorldSize = 587;
+const unsigned kExtraDataId = 74;
+const size_t kExtraDataSize = 50;
 const unsigned kAppearanceId = 75;
 const size_t kAppearanceSize = 26;
 const unsigned kSyncNpcId = 76;
+const unsigned kNpcStateId = 77;
+const size_t kNpcStateSize = 49;
 const unsigned kPlaceLocalId = 78;
 const size_t kPlaceLocalSize = 21;
 const unsigned kRemoveNpcId = 83;
 const unsigned kNpcWalkId = 84, kNpcRunId = 85;
+const unsigned kItemDataId = 111;
+const size_t kItemDataMessageSize = 195;
+const unsigned kMoneyId = 114;
 const unsigned kScriptActionId = 116;
 const unsigned kPingId = 124;
 const unsigned kPingEchoId = 153;
@@ -47,6 +56,35 @@ const int kPlayerTemplateMale = -1, kPlayerTemplateFemale = -2;
 const unsigned kPlayerKind = 1;
 const std::uint64_t kWanderMs = 2500, kPingMs = 5000;
 const size_t kItemDataSize = 512;
+// What the messages of the demo world carry for values it does not play with.
+const unsigned kStandAction = 1;
+const unsigned kWalkSpeed = 5, kRunSpeed = 10;
+const int kNone = -1;                  // no messenger, no chat room
+
+std::string ItemWords(const Item& item)
+{
+    const std::string place = item.place == 2 ? "worn=" + std::to_string(item.x)
+                                              : "bag=" + std::to_string(item.x) + "," + std::to_string(item.y);
+    return "id=" + std::to_string(item.serverId) + " genre=" + std::to_string(item.genre) +
+           " detail=" + std::to_string(item.detail) + " particular=" + std::to_string(item.particular) +
+           " level=" + std::to_string(item.level) + " " + place + " stack=" + std::to_string(item.stack);
+}
+
+std::string SkillWords(const Role& role)
+{
+    std::string skills;
+    for (const auto& skill : role.skills)
+        skills += (skills.empty() ? "" : ",") + std::to_string(skill.first) + ":" + std::to_string(skill.second);
+    return "count=" + std::to_string(role.skills.size()) + (skills.empty() ? "" : " skills=" + skills);
+}
+
+std::string Gauges(const Role& role)
+{
+    auto gauge = [](const char* name, const Gauge& g) {
+        return std::string(name) + "=" + std::to_string(g.now) + "/" + std::to_string(g.most);
+    };
+    return gauge("life", role.life) + " " + gauge("mana", role.mana) + " " + gauge("stamina", role.stamina);
+}
 
 std::string Position(int x, int y)
 {
@@ -62,6 +100,19 @@ Bytes Variable(unsigned id, const Bytes& body)
     return message + body;
 }
 }
+
+// What the game server answers, by the client message's id.
+const GameServer::MessageEntry GameServer::kMessages[] = {
+    {kEnteredId, &GameServer::Entered},
+    {kLoadedId, &GameServer::Loaded},
+    {kWalkId, &GameServer::WalkTo},
+    {kRunId, &GameServer::RunTo},
+    {kDialogRequestId, &GameServer::DialogRequest},
+    {kAnswerId, &GameServer::Answer},
+    {kPingAnswerId, &GameServer::PingAnswer},
+    {kChannelId, &GameServer::Channel},
+    {kChatId, &GameServer::Chat},
+};
 
 void GameServer::Receive(Link& link, const Bytes& message)
 {
@@ -79,37 +130,36 @@ void GameServer::Receive(Link& link, const Bytes& message)
         m_log(head + "before-identification" + size + " bytes=" + Hex(message));
         return;
     }
-    switch (id)
-    {
-    case kEnteredId:
-        player->entered = true;
-        m_log(head + "entered" + size + " role=" + Quoted(player->role.name));
-        return;
-    case kLoadedId:
-        m_log(head + "loading-finished" + size + " value=" + std::to_string(static_cast<int>(GetU32(message, 1))));
-        return;
-    case kWalkId:
-    case kRunId:
-        Walk(*player, message, id == kRunId);
-        return;
-    case kDialogRequestId:
-        DialogRequest(*player, message);
-        return;
-    case kAnswerId:
-        Answer(*player, message);
-        return;
-    case kPingAnswerId:
-        PingAnswer(*player, message);
-        return;
-    case kChannelId:
-        Channel(*player, message);
-        return;
-    case kChatId:
-        Chat(*player, message);
-        return;
-    default:
-        m_log(head + "message" + size + " bytes=" + Hex(message));
-    }
+    for (const MessageEntry& entry : kMessages)
+        if (entry.id == id)
+        {
+            (this->*entry.handler)(*player, message);
+            return;
+        }
+    m_log(head + "message" + size + " bytes=" + Hex(message));
+}
+
+void GameServer::Entered(Player& player, const Bytes& message)
+{
+    player.entered = true;
+    m_log(EventHead(*player.link, "recv", kEnteredId) + " entered size=" + std::to_string(message.size()) +
+          " role=" + Quoted(player.role.name));
+}
+
+void GameServer::Loaded(Player& player, const Bytes& message)
+{
+    m_log(EventHead(*player.link, "recv", kLoadedId) + " loading-finished size=" + std::to_string(message.size()) +
+          " value=" + std::to_string(static_cast<int>(GetU32(message, 1))));
+}
+
+void GameServer::WalkTo(Player& player, const Bytes& message)
+{
+    Walk(player, message, false);
+}
+
+void GameServer::RunTo(Player& player, const Bytes& message)
+{
+    Walk(player, message, true);
 }
 
 void GameServer::Identification(Link& link, const Bytes& message)
@@ -137,9 +187,6 @@ void GameServer::Identification(Link& link, const Bytes& message)
     player.serverId = m_nextPlayerId++;
     player.account = account;
     player.role = *role;
-    const int others = static_cast<int>(m_players.size());
-    player.x = m_world.entry.x + others * m_world.entry.step;
-    player.y = m_world.entry.y;
     link.account = account;
     link.selectedRole = roleName;
     m_players.push_back(player);
@@ -149,33 +196,84 @@ void GameServer::Identification(Link& link, const Bytes& message)
 void GameServer::Enter(Player& player)
 {
     // The order the client needs: the map, its own NPC before the player data that finds it by
-    // its server id, its place and looks, its skills, then the world around it, then the end.
-    Send(player, EnterSubWorld(), "enter-sub-world map=" + std::to_string(m_world.entry.map));
+    // its server id, its place and looks; its values, money and things after the player data, which
+    // empties the bag; its skills, among which the weapon in hand picks the left-hand skill once
+    // entering has finished; then the world around it, then the end.
+    PlaceAtEntry(player, m_world.FirstMap());
+    const Role& role = player.role;
+    Send(player, EnterSubWorld(player), "enter-sub-world map=" + std::to_string(player.map));
     Send(player, SyncPlayerNpc(player), "npc-sync own id=" + std::to_string(player.serverId) + " " +
                                             Position(player.x, player.y));
     Send(player, PlayerData(player), "player-data id=" + std::to_string(player.serverId) +
-                                         " level=" + std::to_string(player.role.level));
+                                         " level=" + std::to_string(role.level) + " messenger=-1 chat-room=-1");
     Send(player, PlaceLocal(player), "place-local " + Position(player.x, player.y));
     Send(player, Appearance(player), "appearance own");
-    Send(player, Variable(kSkillListId, Bytes()), "skill-list count=0");
-    for (const WorldNpc& npc : m_world.npcs)
-        Send(player, SyncNpc(npc), "npc-sync id=" + std::to_string(npc.serverId) + " name=" + Quoted(npc.name) +
-                                       " " + Position(npc.x, npc.y));
-    for (Player& other : m_players)
-    {
-        if (&other == &player)
-            continue;
-        Send(player, SyncPlayerNpc(other), "npc-sync player id=" + std::to_string(other.serverId) +
-                                               " name=" + Quoted(other.role.name) + " " + Position(other.x, other.y));
-        Send(player, Appearance(other), "appearance id=" + std::to_string(other.serverId));
-        Send(other, SyncPlayerNpc(player), "npc-sync player id=" + std::to_string(player.serverId) +
-                                               " name=" + Quoted(player.role.name) + " " +
-                                               Position(player.x, player.y));
-        Send(other, Appearance(player), "appearance id=" + std::to_string(player.serverId));
-    }
+    Send(player, ExtraData(player), "extra-data own");
+    Send(player, VitalValues(role), "vital-values " + Gauges(role));
+    Send(player, Money(role), "money carried=" + std::to_string(role.money) + " storage=" + std::to_string(role.storage));
+    for (const Item& item : role.items)
+        Send(player, ItemData(item), "item " + ItemWords(item));
+    Send(player, SkillList(role), "skill-list " + SkillWords(role));
+    EnterMap(player);
     Bytes finished;
     PutU8(finished, kFinishedId);
     Send(player, finished, "entering-finished");
+}
+
+void GameServer::PlaceAtEntry(Player& player, const MapEntry& entry)
+{
+    const int others = static_cast<int>(std::count_if(m_players.begin(), m_players.end(), [&](const Player& p) {
+        return &p != &player && p.map == entry.map;
+    }));
+    player.map = entry.map;
+    player.x = entry.x + others * entry.step;
+    player.y = entry.y;
+}
+
+void GameServer::EnterMap(Player& player)
+{
+    Send(player, NpcState(player.serverId, player.x, player.y, 0, player.role.life), "npc-state own " +
+                                                                                     Position(player.x, player.y));
+    for (const WorldNpc& npc : m_world.npcs)
+    {
+        if (npc.map != player.map)
+            continue;
+        Send(player, SyncNpc(npc, npc.life), "npc-sync id=" + std::to_string(npc.serverId) + " name=" +
+                                                 Quoted(npc.name) + " " + Position(npc.x, npc.y));
+        Send(player, NpcState(npc.serverId, npc.x, npc.y, npc.camp, npc.life),
+             "npc-state id=" + std::to_string(npc.serverId));
+    }
+    for (Player& other : m_players)
+    {
+        if (&other == &player || other.map != player.map)
+            continue;
+        ShowPlayer(player, other);
+        ShowPlayer(other, player);
+    }
+}
+
+void GameServer::ShowPlayer(Player& to, const Player& player)
+{
+    const std::string id = " id=" + std::to_string(player.serverId);
+    Send(to, SyncPlayerNpc(player), "npc-sync player" + id + " name=" + Quoted(player.role.name) + " " +
+                                        Position(player.x, player.y));
+    Send(to, Appearance(player), "appearance" + id);
+    Send(to, ExtraData(player), "extra-data" + id);
+    Send(to, NpcState(player.serverId, player.x, player.y, 0, player.role.life), "npc-state" + id);
+}
+
+void GameServer::LeaveMap(Player& player)
+{
+    for (Player& other : m_players)
+    {
+        if (&other == &player || other.map != player.map)
+            continue;
+        Send(other, Remove(player.serverId), "npc-remove id=" + std::to_string(player.serverId));
+        Send(player, Remove(other.serverId), "npc-remove id=" + std::to_string(other.serverId));
+    }
+    for (const WorldNpc& npc : m_world.npcs)
+        if (npc.map == player.map)
+            Send(player, Remove(npc.serverId), "npc-remove id=" + std::to_string(npc.serverId));
 }
 
 void GameServer::Walk(Player& player, const Bytes& message, bool run)
@@ -208,6 +306,7 @@ void GameServer::DialogRequest(Player& player, const Bytes& message)
           " known=" + (found ? "yes" : "no"));
     if (!found || npc->dialog.empty())
         return;
+    player.dialogNpc = npcId;
     // The dialog as a script action: shown in the front end, literal text, answers go to the
     // server; the question and the answers are separated by "|".
     const size_t answers = static_cast<size_t>(std::count(npc->dialog.begin(), npc->dialog.end(), '|'));
@@ -227,11 +326,46 @@ void GameServer::DialogRequest(Player& player, const Bytes& message)
          "script-action dialog npc=" + std::to_string(npcId) + " answers=" + std::to_string(answers) + " remote=1");
 }
 
+const GameServer::AnswerEntry GameServer::kAnswers[] = {
+    {"travel", &GameServer::Travel},   // travel MAP: to the map's entry point
+};
+
+bool GameServer::KnowsAnswer(const std::string& word)
+{
+    for (const AnswerEntry& entry : kAnswers)
+        if (word == entry.word)
+            return true;
+    return false;
+}
+
 void GameServer::Answer(Player& player, const Bytes& message)
 {
+    const int number = static_cast<int>(GetU32(message, 1));
     m_log(EventHead(*player.link, "recv", kAnswerId) + " answer size=" + std::to_string(message.size()) +
-          " number=" + std::to_string(static_cast<int>(GetU32(message, 1))) +
-          " kind=" + std::to_string(static_cast<int>(GetU32(message, 5))));
+          " number=" + std::to_string(number) + " kind=" + std::to_string(static_cast<int>(GetU32(message, 5))) +
+          " npc=" + std::to_string(player.dialogNpc));
+    for (const AnswerAction* action : m_world.ActionsOf(player.dialogNpc, number))
+        for (const AnswerEntry& entry : kAnswers)
+            if (action->words[0] == entry.word)
+                (this->*entry.handler)(player, std::vector<std::string>(action->words.begin() + 1, action->words.end()));
+}
+
+void GameServer::Travel(Player& player, const std::vector<std::string>& words)
+{
+    const MapEntry* entry = words.empty() ? nullptr : m_world.FindMap(std::atoi(words[0].c_str()));
+    const std::string head = "game " + std::to_string(player.link->id) + " travel";
+    if (!entry)
+    {
+        m_log(head + " unknown-map role=" + Quoted(player.role.name));
+        return;
+    }
+    LeaveMap(player);
+    PlaceAtEntry(player, *entry);
+    m_log(head + " map=" + std::to_string(player.map) + " role=" + Quoted(player.role.name));
+    Send(player, EnterSubWorld(player), "enter-sub-world map=" + std::to_string(player.map));
+    Send(player, PlaceLocal(player), "place-local " + Position(player.x, player.y));
+    Send(player, Appearance(player), "appearance own");
+    EnterMap(player);
 }
 
 void GameServer::Channel(Player& player, const Bytes& message)
@@ -363,12 +497,7 @@ void GameServer::Closed(Link& link)
     const Player gone = *found;
     m_players.erase(found);
     m_log("game " + std::to_string(link.id) + " left role=" + Quoted(gone.role.name));
-    Bytes remove;
-    PutU8(remove, kRemoveNpcId);
-    PutU32(remove, gone.serverId);
-    PutU32(remove, 1);
-    for (Player& other : m_players)
-        Send(other, remove, "npc-remove id=" + std::to_string(gone.serverId));
+    SendOthers(gone, Remove(gone.serverId), "npc-remove id=" + std::to_string(gone.serverId));
 }
 
 void GameServer::Tick(std::uint64_t nowMs)
@@ -389,7 +518,7 @@ void GameServer::Tick(std::uint64_t nowMs)
             npc.y = npc.homeY + static_cast<int>((m_wanderSeed >> 16) % span) - npc.wander;
             const bool run = (m_wanderSeed & 0x100) != 0;
             for (Player& player : m_players)
-                if (player.entered)
+                if (player.entered && player.map == npc.map)
                     Send(player, Move(run ? kNpcRunId : kNpcWalkId, npc.serverId, npc.x, npc.y),
                          std::string(run ? "npc-run" : "npc-walk") + " id=" + std::to_string(npc.serverId) + " " +
                              Position(npc.x, npc.y));
@@ -432,7 +561,7 @@ void GameServer::Send(Player& player, const Bytes& message, const std::string& w
 void GameServer::SendOthers(const Player& from, const Bytes& message, const std::string& what)
 {
     for (Player& other : m_players)
-        if (&other != &from)
+        if (&other != &from && other.map == from.map)
             Send(other, message, what);
 }
 
@@ -452,13 +581,12 @@ GameServer::Player* GameServer::FindPlayer(const std::string& role)
     return nullptr;
 }
 
-Bytes GameServer::EnterSubWorld() const
+Bytes GameServer::EnterSubWorld(const Player& player)
 {
-    const EntryPoint& entry = m_world.entry;
     Bytes message;
     PutU8(message, kEnterSubWorldId);
-    PutU32(message, static_cast<std::uint32_t>(entry.map));
-    PutU32(message, static_cast<std::uint32_t>((entry.y / kRegionHeight) << 16 | ((entry.x / kRegionWidth) & 0xFFFF)));
+    PutU32(message, static_cast<std::uint32_t>(player.map));
+    PutU32(message, static_cast<std::uint32_t>((player.y / kRegionHeight) << 16 | ((player.x / kRegionWidth) & 0xFFFF)));
     PutU8(message, kNoWeather);
     PutU32(message, 0);                       // game loop
     for (int i = 0; i < 16; ++i)
@@ -470,7 +598,7 @@ Bytes GameServer::EnterSubWorld() const
     return message;
 }
 
-Bytes GameServer::SyncPlayerNpc(const Player& player) const
+Bytes GameServer::SyncPlayerNpc(const Player& player)
 {
     WorldNpc npc;
     npc.serverId = player.serverId;
@@ -481,19 +609,19 @@ Bytes GameServer::SyncPlayerNpc(const Player& player) const
     npc.x = player.x;
     npc.y = player.y;
     npc.name = player.role.name;
-    return SyncNpc(npc);
+    return SyncNpc(npc, player.role.life);
 }
 
-Bytes GameServer::SyncNpc(const WorldNpc& npc)
+Bytes GameServer::SyncNpc(const WorldNpc& npc, const Gauge& life)
 {
     Bytes body;
     PutU8(body, npc.camp);
     PutU8(body, npc.camp);
     PutU8(body, npc.series);
-    PutU32(body, 100);                        // life
-    PutU32(body, 100);                        // maximum life
+    PutU32(body, life.now);
+    PutU32(body, life.most);
     PutU8(body, 0);                           // no state of its own
-    PutU8(body, 1);                           // command: stand
+    PutU8(body, kStandAction);                // command
     PutU8(body, npc.kind);
     PutU8(body, 0);                           // name colour class
     PutU8(body, 0);                           // NPC value
@@ -507,18 +635,39 @@ Bytes GameServer::SyncNpc(const WorldNpc& npc)
     return Variable(kSyncNpcId, body);
 }
 
-Bytes GameServer::PlayerData(const Player& player) const
+Bytes GameServer::NpcState(std::uint32_t serverId, int x, int y, unsigned camp, const Gauge& life)
 {
+    Bytes message;
+    PutU8(message, kNpcStateId);
+    PutU32(message, serverId);
+    PutU32(message, static_cast<std::uint32_t>(x));
+    PutU32(message, static_cast<std::uint32_t>(y));
+    PutU8(message, camp);
+    PutU32(message, life.now);
+    PutU32(message, life.most);
+    PutU8(message, kStandAction);             // server action
+    PutU8(message, kWalkSpeed);
+    PutU8(message, kRunSpeed);
+    PutU16(message, 0);                       // attack speed
+    PutU16(message, 0);                       // cast speed
+    PutU16(message, 0);                       // no timed states
+    PutZeros(message, kNpcStateSize - message.size());   // no state effects
+    return message;
+}
+
+Bytes GameServer::PlayerData(const Player& player)
+{
+    const Role& role = player.role;
     Bytes message;
     PutU8(message, kPlayerDataId);
     PutU32(message, player.serverId);
-    PutU8(message, player.role.level);
-    PutU8(message, player.role.sex);
+    PutU8(message, role.level);
+    PutU8(message, role.sex);
     PutU8(message, 0);
-    PutU8(message, player.role.series);
-    PutU32(message, 100);                     // base maximum life
-    PutU32(message, 100);                     // base maximum stamina
-    PutU32(message, 100);                     // base maximum mana
+    PutU8(message, role.series);
+    PutU32(message, role.life.most);          // base maximum life
+    PutU32(message, role.stamina.most);       // base maximum stamina
+    PutU32(message, role.mana.most);          // base maximum mana
     PutU32(message, 0);
     PutU16(message, 0);                       // free attribute points
     PutU16(message, 0);                       // free skill points
@@ -528,16 +677,16 @@ Bytes GameServer::PlayerData(const Player& player) const
     PutU32(message, 0);                       // experience
     PutU8(message, 0);                        // TransLife level
     PutU32(message, 0);                       // leadership experience
-    PutU8(message, player.role.faction == 255 ? 0xFF : player.role.faction);
+    PutU8(message, role.faction == 255 ? 0xFF : role.faction);
     PutU8(message, 0xFF);                     // first faction: none
     PutU32(message, 0);                       // factions joined
-    PutU32(message, 0);
-    PutU32(message, 0);                       // chat room
+    PutU32(message, static_cast<std::uint32_t>(kNone));   // messenger
+    PutU32(message, static_cast<std::uint32_t>(kNone));   // chat room
     PutU16(message, 0);
     PutU16(message, 0);
     PutU32(message, 0);
-    PutU32(message, 1000);                    // carried money
-    PutU32(message, 0);                       // storage money
+    PutU32(message, role.money);              // carried money
+    PutU32(message, role.storage);            // storage money
     PutU32(message, 0);
     PutU8(message, 0);
     PutU32(message, 0);
@@ -545,7 +694,7 @@ Bytes GameServer::PlayerData(const Player& player) const
     return message;
 }
 
-Bytes GameServer::PlaceLocal(const Player& player) const
+Bytes GameServer::PlaceLocal(const Player& player)
 {
     Bytes message;
     PutU8(message, kPlaceLocalId);
@@ -556,7 +705,7 @@ Bytes GameServer::PlaceLocal(const Player& player) const
     return message;
 }
 
-Bytes GameServer::Appearance(const Player& player) const
+Bytes GameServer::Appearance(const Player& player)
 {
     Bytes message;
     PutU8(message, kAppearanceId);
@@ -573,6 +722,96 @@ Bytes GameServer::Appearance(const Player& player) const
     PutU32(message, 0);
     PutU8(message, 0);                        // flags
     PutZeros(message, kAppearanceSize - message.size());
+    return message;
+}
+
+Bytes GameServer::ExtraData(const Player& player)
+{
+    Bytes message;
+    PutU8(message, kExtraDataId);
+    PutU32(message, player.serverId);
+    PutU8(message, 0);                        // no rank title
+    PutU16(message, 0);                       // rank
+    PutU8(message, 0);
+    PutU8(message, 1);                        // grade 0
+    PutU8(message, 0);                        // no decorations
+    PutU8(message, 0);
+    PutU32(message, 0);                       // no guild
+    PutZeros(message, kExtraDataSize - message.size());
+    return message;
+}
+
+Bytes GameServer::VitalValues(const Role& role)
+{
+    Bytes message;
+    PutU8(message, kVitalValuesId);
+    PutU16(message, role.life.now);
+    PutU16(message, role.mana.now);
+    PutU16(message, role.stamina.now);
+    PutU8(message, 0);                        // not in a team
+    return message;
+}
+
+Bytes GameServer::Money(const Role& role)
+{
+    Bytes message;
+    PutU8(message, kMoneyId);
+    PutU32(message, role.money);
+    PutU32(message, role.storage);
+    PutU32(message, 0);                       // nothing offered in a trade
+    return message;
+}
+
+Bytes GameServer::ItemData(const Item& item)
+{
+    Bytes message;
+    PutU8(message, kItemDataId);
+    PutU32(message, 1);                       // a new item
+    PutU32(message, 0);
+    PutU32(message, 0);
+    PutU32(message, 0);                       // no stall price
+    PutU32(message, item.serverId);
+    PutU8(message, item.nature);
+    PutU8(message, item.genre);
+    PutU32(message, static_cast<std::uint32_t>(item.detail));
+    PutU32(message, static_cast<std::uint32_t>(item.particular));
+    PutU8(message, item.series);
+    PutU8(message, item.level);
+    PutU8(message, item.place);
+    PutU8(message, item.x);
+    PutU8(message, item.y);
+    PutZeros(message, 5 * 4 + 8);             // item values 4 to 8, unread bytes
+    PutU32(message, 0);                       // generation value: no luck
+    for (int level : item.magicLevels)
+        PutU32(message, static_cast<std::uint32_t>(level));
+    PutZeros(message, 8 * 4);                 // no fixed magic values: the levels are drawn
+    PutU16(message, 0);                       // generation version
+    PutU32(message, static_cast<std::uint32_t>(item.durability));
+    PutU32(message, item.seed);
+    PutU8(message, 0);
+    PutU32(message, static_cast<std::uint32_t>(item.stack));
+    PutZeros(message, kItemDataMessageSize - message.size());   // unlocked, no expiry, no extra values
+    return message;
+}
+
+Bytes GameServer::SkillList(const Role& role)
+{
+    Bytes body;
+    for (const auto& skill : role.skills)
+    {
+        PutU16(body, skill.first);
+        PutU8(body, skill.second);
+        PutU32(body, 0);
+    }
+    return Variable(kSkillListId, body);
+}
+
+Bytes GameServer::Remove(std::uint32_t serverId)
+{
+    Bytes message;
+    PutU8(message, kRemoveNpcId);
+    PutU32(message, serverId);
+    PutU32(message, 1);                       // unlinked from its region
     return message;
 }
 

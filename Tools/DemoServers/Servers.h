@@ -58,6 +58,8 @@ public:
     void Tick(std::uint64_t nowMs);
     // Message 53 to the link: the new server's address and port with a new ticket.
     void ServerChange(Link& link, const unsigned char address[4], unsigned port);
+    // Whether the word names something an NPC's dialog answer can do (an "answer" line).
+    static bool KnowsAnswer(const std::string& word);
 
 private:
     struct Player
@@ -66,32 +68,72 @@ private:
         std::uint32_t serverId = 0;
         std::string account;
         Role role;
+        int map = 1;
         int x = 0, y = 0;
         bool entered = false;              // the client answered "entering finished"
         std::vector<std::uint32_t> channels;   // channels it receives
+        std::uint32_t dialogNpc = 0;       // whose dialog it was shown last
     };
+    typedef void (GameServer::*MessageHandler)(Player& player, const Bytes& message);
+    struct MessageEntry
+    {
+        unsigned id;
+        MessageHandler handler;
+    };
+    static const MessageEntry kMessages[];
+    typedef void (GameServer::*AnswerHandler)(Player& player, const std::vector<std::string>& words);
+    struct AnswerEntry
+    {
+        const char* word;
+        AnswerHandler handler;
+    };
+    static const AnswerEntry kAnswers[];
 
     void Identification(Link& link, const Bytes& message);
-    void Enter(Player& player);
-    void Walk(Player& player, const Bytes& message, bool run);
+    // The client's messages once it is identified.
+    void Entered(Player& player, const Bytes& message);
+    void Loaded(Player& player, const Bytes& message);
+    void WalkTo(Player& player, const Bytes& message);
+    void RunTo(Player& player, const Bytes& message);
     void DialogRequest(Player& player, const Bytes& message);
     void Answer(Player& player, const Bytes& message);
     void Channel(Player& player, const Bytes& message);
     void Chat(Player& player, const Bytes& message);
     void PingAnswer(Player& player, const Bytes& message);
 
+    void Enter(Player& player);
+    // At the map's entry point, a step east of each player there before it.
+    void PlaceAtEntry(Player& player, const MapEntry& entry);
+    // The map around the player: its own state, the map's NPCs and players (who see it too).
+    void EnterMap(Player& player);
+    // The players of its map forget it, and it forgets them and the map's NPCs.
+    void LeaveMap(Player& player);
+    void Walk(Player& player, const Bytes& message, bool run);
+
+    // What dialog answers do.
+    void Travel(Player& player, const std::vector<std::string>& words);
+
     void Send(Player& player, const Bytes& message, const std::string& what);
+    // To the other players of its map.
     void SendOthers(const Player& from, const Bytes& message, const std::string& what);
+    void ShowPlayer(Player& to, const Player& player);
     Player* FindPlayer(const Link& link);
     Player* FindPlayer(const std::string& role);
 
-    Bytes EnterSubWorld() const;
-    Bytes SyncPlayerNpc(const Player& player) const;
-    Bytes PlayerData(const Player& player) const;
-    Bytes PlaceLocal(const Player& player) const;
-    Bytes Appearance(const Player& player) const;
-    static Bytes SyncNpc(const WorldNpc& npc);
+    static Bytes EnterSubWorld(const Player& player);
+    static Bytes SyncPlayerNpc(const Player& player);
+    static Bytes PlayerData(const Player& player);
+    static Bytes PlaceLocal(const Player& player);
+    static Bytes Appearance(const Player& player);
+    static Bytes ExtraData(const Player& player);
+    static Bytes VitalValues(const Role& role);
+    static Bytes Money(const Role& role);
+    static Bytes ItemData(const Item& item);
+    static Bytes SkillList(const Role& role);
+    static Bytes SyncNpc(const WorldNpc& npc, const Gauge& life);
+    static Bytes NpcState(std::uint32_t serverId, int x, int y, unsigned camp, const Gauge& life);
     static Bytes Move(unsigned id, std::uint32_t serverId, int x, int y);
+    static Bytes Remove(std::uint32_t serverId);
 
     World& m_world;
     EventSink m_log;

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "Tcvn3.h"
+
 namespace demo
 {
 void PutU8(Bytes& out, unsigned v)
@@ -110,7 +112,9 @@ std::string Quoted(const std::string& text)
     char escape[8];
     for (unsigned char c : text)
     {
-        if (c == '"' || c == '\\' || c < 0x20 || c >= 0x7F)
+        if (c >= 0x80 && !Utf8OfTcvn3(c).empty())
+            quoted += Utf8OfTcvn3(c);
+        else if (c == '"' || c == '\\' || c < 0x20 || c >= 0x7F)
         {
             std::snprintf(escape, sizeof escape, "\\x%02x", c);
             quoted += escape;

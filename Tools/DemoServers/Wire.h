@@ -29,6 +29,8 @@ std::string FieldForm(const Bytes& in, size_t at, size_t size);
 std::string Hex(const Bytes& bytes);
 // Hex digits with or without blanks between the bytes; false for anything else.
 bool ParseHex(const std::string& text, Bytes& out);
+// A TCVN3 text in quotes for the log: its letters in UTF-8, other bytes outside printable ASCII,
+// quotes and backslashes as \xNN.
 std::string Quoted(const std::string& text);
 
 Bytes Frame(const Bytes& payload);

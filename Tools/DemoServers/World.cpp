@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <sstream>
+
+#include "Tcvn3.h"
 
 namespace demo
 {
@@ -36,6 +39,15 @@ std::vector<std::string> SplitWords(const std::string& line)
     return words;
 }
 
+bool SplitTcvn3Words(const std::string& line, std::vector<std::string>& words)
+{
+    std::string tcvn3;
+    if (!Tcvn3FromUtf8(line, tcvn3))
+        return false;
+    words = SplitWords(tcvn3);
+    return true;
+}
+
 bool ParseOptions(const std::vector<std::string>& words, size_t skip, std::map<std::string, std::string>& out)
 {
     for (size_t i = skip; i < words.size(); ++i)
@@ -58,6 +70,65 @@ bool Number(const std::map<std::string, std::string>& options, const char* key, 
     char* end = nullptr;
     out = std::strtoul(found->second.c_str(), &end, 0);
     return !found->second.empty() && *end == 0;
+}
+
+// The options that are numbers, each into its field (which keeps its value when the option is
+// not given); false when one is not a number.
+template <class T>
+bool NumberFields(const std::map<std::string, std::string>& options,
+                  std::initializer_list<std::pair<const char*, T*>> fields)
+{
+    for (const auto& field : fields)
+    {
+        unsigned long value = static_cast<unsigned long>(*field.second);
+        if (!Number(options, field.first, value))
+            return false;
+        *field.second = static_cast<T>(value);
+    }
+    return true;
+}
+
+// Numbers separated by a character ("320/400", "2:1", "1,2,3"), as many as given, at most `most`.
+bool Numbers(const std::string& text, char separator, size_t most, std::vector<unsigned long>& out)
+{
+    out.clear();
+    std::istringstream parts(text);
+    for (std::string part; std::getline(parts, part, separator);)
+    {
+        char* end = nullptr;
+        out.push_back(std::strtoul(part.c_str(), &end, 0));
+        if (part.empty() || *end != 0 || out.size() > most)
+            return false;
+    }
+    return !out.empty();
+}
+
+// "now/most" or "most" (full).
+bool ParseGauge(const std::map<std::string, std::string>& options, const char* key, Gauge& gauge)
+{
+    auto found = options.find(key);
+    std::vector<unsigned long> values;
+    if (found == options.end())
+        return true;
+    if (!Numbers(found->second, '/', 2, values))
+        return false;
+    gauge.most = static_cast<unsigned>(values.back());
+    gauge.now = static_cast<unsigned>(values.front());
+    return gauge.now <= gauge.most && gauge.most <= 0xFFFF;
+}
+
+// "id:level,id:level".
+bool ParseSkills(const std::string& text, std::vector<std::pair<unsigned, unsigned>>& skills)
+{
+    std::istringstream list(text);
+    for (std::string entry; std::getline(list, entry, ',');)
+    {
+        std::vector<unsigned long> pair;
+        if (!Numbers(entry, ':', 2, pair) || pair.size() != 2)
+            return false;
+        skills.emplace_back(static_cast<unsigned>(pair[0]), static_cast<unsigned>(pair[1]));
+    }
+    return true;
 }
 }
 
@@ -95,21 +166,56 @@ std::string World::AddRole(const std::vector<std::string>& words)
 {
     std::map<std::string, std::string> options;
     if (words.size() < 3 || !ParseOptions(words, 3, options))
-        return "role ACCOUNT NAME [sex=N] [series=N] [faction=N] [level=N]";
+        return "role ACCOUNT NAME [sex=N] [series=N] [faction=N] [level=N] [life=N/MAX] [mana=N/MAX] "
+               "[stamina=N/MAX] [money=N] [storage=N] [skills=ID:LEVEL,...]";
     Account* account = Find(words[1]);
     if (!account)
         return "no account " + words[1];
     Role role;
     role.name = words[2];
-    unsigned long sex = 0, series = 0, faction = 255, level = 1;
-    if (!Number(options, "sex", sex) || !Number(options, "series", series) || !Number(options, "faction", faction) ||
-        !Number(options, "level", level))
+    if (!NumberFields<unsigned>(options, {{"sex", &role.sex}, {"series", &role.series}, {"level", &role.level}}) ||
+        !NumberFields<std::uint32_t>(options,
+                                     {{"faction", &role.faction}, {"money", &role.money}, {"storage", &role.storage}}))
         return "a number is expected";
-    role.sex = static_cast<unsigned>(sex);
-    role.series = static_cast<unsigned>(series);
-    role.faction = static_cast<std::uint32_t>(faction);
-    role.level = static_cast<unsigned>(level);
+    if (!ParseGauge(options, "life", role.life) || !ParseGauge(options, "mana", role.mana) ||
+        !ParseGauge(options, "stamina", role.stamina))
+        return "life, mana and stamina are NOW/MAX or MAX, at most 65535";
+    if (!ParseSkills(options["skills"], role.skills))
+        return "skills are ID:LEVEL,ID:LEVEL";
     account->roles.push_back(role);
+    return "";
+}
+
+std::string World::AddItem(const std::vector<std::string>& words)
+{
+    std::map<std::string, std::string> options;
+    const char* usage = "item ROLE worn=PLACE|bag=X,Y genre=N detail=N particular=N level=N [nature=N] [series=N] "
+                        "[stack=N] [seed=N] [durability=N] [magic=LEVEL,...]";
+    if (words.size() < 3 || !ParseOptions(words, 2, options) || options.count("worn") == options.count("bag"))
+        return usage;
+    Role* role = FindRoleNamed(words[1]);
+    if (!role)
+        return "no role " + words[1];
+    Item item;
+    std::vector<unsigned long> place, magic;
+    if (!NumberFields<unsigned>(options, {{"nature", &item.nature}, {"genre", &item.genre}, {"level", &item.level},
+                                          {"series", &item.series}}) ||
+        !NumberFields<int>(options, {{"detail", &item.detail}, {"particular", &item.particular},
+                                     {"stack", &item.stack}, {"durability", &item.durability}}) ||
+        !NumberFields<std::uint32_t>(options, {{"seed", &item.seed}}))
+        return "a number is expected";
+    const bool worn = options.count("worn") != 0;
+    if (!Numbers(options[worn ? "worn" : "bag"], ',', worn ? 1 : 2, place) || place.size() != (worn ? 1u : 2u))
+        return usage;
+    if (options.count("magic") && !Numbers(options["magic"], ',', 8, magic))
+        return "magic levels are at most 8 numbers";
+    item.serverId = m_nextItemId++;
+    for (size_t i = 0; i < magic.size(); ++i)
+        item.magicLevels[i] = static_cast<int>(magic[i]);
+    item.place = worn ? 2 : 3;
+    item.x = static_cast<unsigned>(place[0]);
+    item.y = worn ? 0 : static_cast<unsigned>(place[1]);
+    role->items.push_back(item);
     return "";
 }
 
@@ -153,6 +259,42 @@ std::string World::TakeTicket(const std::string& ticket, std::string* account, s
     return "yes";
 }
 
+Role* World::FindRoleNamed(const std::string& role)
+{
+    for (auto& account : m_accounts)
+        for (Role& r : account.second.roles)
+            if (r.name == role)
+                return &r;
+    return nullptr;
+}
+
+WorldNpc* World::FindNpcNamed(const std::string& name)
+{
+    for (auto it = npcs.rbegin(); it != npcs.rend(); ++it)
+        if (it->name == name)
+            return &*it;
+    return nullptr;
+}
+
+const MapEntry* World::FindMap(int map) const
+{
+    if (maps.empty())
+        return map == m_defaultMap.map ? &m_defaultMap : nullptr;
+    for (const MapEntry& entry : maps)
+        if (entry.map == map)
+            return &entry;
+    return nullptr;
+}
+
+std::vector<const AnswerAction*> World::ActionsOf(std::uint32_t npc, int number) const
+{
+    std::vector<const AnswerAction*> found;
+    for (const AnswerAction& action : answers)
+        if (action.npc == npc && action.number == number)
+            found.push_back(&action);
+    return found;
+}
+
 const Role* World::FindRole(const std::string& account, const std::string& role)
 {
     const Account* owner = Find(account);
@@ -164,7 +306,7 @@ const Role* World::FindRole(const std::string& account, const std::string& role)
     return nullptr;
 }
 
-std::string World::SetEntry(const std::vector<std::string>& words)
+std::string World::AddMap(const std::vector<std::string>& words)
 {
     std::map<std::string, std::string> options;
     unsigned long x = 0, y = 0, step = 0;
@@ -172,13 +314,18 @@ std::string World::SetEntry(const std::vector<std::string>& words)
         return "map ID [x=X] [y=Y] [step=N]";
     if (!Number(options, "x", x) || !Number(options, "y", y) || !Number(options, "step", step))
         return "a number is expected";
+    MapEntry entry;
     entry.map = std::atoi(words[1].c_str());
+    for (const MapEntry& other : maps)
+        if (other.map == entry.map)
+            return "map " + words[1] + " is given twice";
     if (options.count("x"))
         entry.x = static_cast<int>(x);
     if (options.count("y"))
         entry.y = static_cast<int>(y);
     if (options.count("step"))
         entry.step = static_cast<int>(step);
+    maps.push_back(entry);
     return "";
 }
 
@@ -194,6 +341,7 @@ std::string World::AddNpc(const std::vector<std::string>& words)
     WorldNpc npc;
     // Server ids of NPCs start at 5000; players get theirs from 1000.
     npc.serverId = 5000 + static_cast<std::uint32_t>(npcs.size());
+    npc.map = maps.empty() ? m_defaultMap.map : maps.back().map;
     npc.templateId = std::atoi(words[1].c_str());
     npc.homeX = npc.x = std::atoi(words[2].c_str());
     npc.homeY = npc.y = std::atoi(words[3].c_str());
@@ -205,6 +353,21 @@ std::string World::AddNpc(const std::vector<std::string>& words)
     npc.wander = static_cast<int>(wander);
     npc.dialog = options["dialog"];
     npcs.push_back(npc);
+    return "";
+}
+
+std::string World::AddAnswer(const std::vector<std::string>& words)
+{
+    if (words.size() < 4)
+        return "answer NPC NUMBER WHAT [ARGUMENTS...]";
+    const WorldNpc* npc = FindNpcNamed(words[1]);
+    if (!npc)
+        return "no NPC " + words[1];
+    AnswerAction action;
+    action.npc = npc->serverId;
+    action.number = std::atoi(words[2].c_str());
+    action.words.assign(words.begin() + 3, words.end());
+    answers.push_back(action);
     return "";
 }
 

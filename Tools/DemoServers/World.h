@@ -1,7 +1,8 @@
 #pragma once
 
-// What the servers know: the accounts with their roles and the answers the script chose for them,
-// and the tickets handed out with permits and server changes.
+// What the servers know: the accounts with their roles, the roles' things and the answers the
+// script chose for them; the maps with their NPCs and what the NPCs' dialog answers do; the tickets
+// handed out with permits and server changes.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -9,6 +10,29 @@
 
 namespace demo
 {
+// One of a role's things as the client's item generator rebuilds it: the kind that picks the row of
+// the generated item tables, the generation values and the random seed; worn in an equipment place
+// or lying in the bag.
+struct Item
+{
+    std::uint32_t serverId = 0;
+    unsigned nature = 0, genre = 0;
+    int detail = 0, particular = 0;
+    unsigned level = 1, series = 0;
+    int magicLevels[8] = {};
+    std::uint32_t seed = 0;
+    int durability = 0;
+    int stack = 1;
+    unsigned place = 3;              // 2 worn, 3 the bag
+    unsigned x = 0, y = 0;           // worn: the equipment place; the bag: its cell
+};
+
+// A value of the role with its maximum, such as life 320 of 400.
+struct Gauge
+{
+    unsigned now = 100, most = 100;
+};
+
 struct Role
 {
     std::string name;
@@ -16,12 +40,17 @@ struct Role
     unsigned series = 0;
     std::uint32_t faction = 255;   // 255: none
     unsigned level = 1;
+    Gauge life, mana, stamina;
+    std::uint32_t money = 0, storage = 0;
+    std::vector<std::pair<unsigned, unsigned>> skills;   // skill id and level
+    std::vector<Item> items;
 };
 
 // A world NPC of the game server: it stands, wanders about its home, or talks when clicked.
 struct WorldNpc
 {
     std::uint32_t serverId = 0;
+    int map = 1;
     int templateId = 0;
     unsigned kind = 0;               // 0 fighting, 3 talks
     unsigned camp = 0;
@@ -30,17 +59,27 @@ struct WorldNpc
     int homeX = 0, homeY = 0;
     int x = 0, y = 0;
     int wander = 0;                  // radius in map pixels; 0: stands
+    Gauge life;
     std::string name;
     std::string dialog;              // "question|answer|answer"; empty: no dialog
 };
 
-// Where players enter: the map (sub-world id) and its first point; each further player of the
-// world enters a step to the east of the one before.
-struct EntryPoint
+// A map of the world (sub-world id) with the point where players enter it; each further player
+// there enters a step to the east of the one before.
+struct MapEntry
 {
     int map = 1;
     int x = 52096, y = 206144;
     int step = 96;
+};
+
+// What the server does when a player picks an answer of an NPC's dialog: a word of the game
+// server's table of answers and its arguments.
+struct AnswerAction
+{
+    std::uint32_t npc = 0;
+    int number = 0;
+    std::vector<std::string> words;
 };
 
 struct Account
@@ -64,7 +103,10 @@ struct Account
     bool newRoleSilent = false;       // new-role requests get no answer
 };
 
-// Words of a line; "quoted text" is one word, with \xNN escapes.
+// Words of a line; "quoted text" is one word, with \xNN escapes. The script's lines are UTF-8
+// and their words TCVN3: false when a character has no TCVN3 byte.
+bool SplitTcvn3Words(const std::string& line, std::vector<std::string>& words);
+// The words of a line as they are.
 std::vector<std::string> SplitWords(const std::string& line);
 // key=value words after the first `skip` words; false when one is not of that form.
 bool ParseOptions(const std::vector<std::string>& words, size_t skip, std::map<std::string, std::string>& out);
@@ -72,14 +114,21 @@ bool ParseOptions(const std::vector<std::string>& words, size_t skip, std::map<s
 class World
 {
 public:
-    // "account ..." and "role ..." lines; an empty text on success, else what is wrong.
+    // "account ...", "role ..." and "item ..." lines; an empty text on success, else what is wrong.
     std::string AddAccount(const std::vector<std::string>& words);
     std::string AddRole(const std::vector<std::string>& words);
-    // "map ..." and "npc ..." lines.
-    std::string SetEntry(const std::vector<std::string>& words);
+    std::string AddItem(const std::vector<std::string>& words);
+    // "map ...", "npc ..." and "answer ..." lines: NPCs belong to the map of the map line before them.
+    std::string AddMap(const std::vector<std::string>& words);
     std::string AddNpc(const std::vector<std::string>& words);
+    std::string AddAnswer(const std::vector<std::string>& words);
     Account* Find(const std::string& name);
     const Role* FindRole(const std::string& account, const std::string& role);
+    // The map players enter first, and a map by its id (null when the world has none).
+    const MapEntry& FirstMap() const { return maps.empty() ? m_defaultMap : maps.front(); }
+    const MapEntry* FindMap(int map) const;
+    // The actions of an NPC's answer, in script order.
+    std::vector<const AnswerAction*> ActionsOf(std::uint32_t npc, int number) const;
 
     // A ticket for the account's role (a permit or a server change names them).
     std::string NewTicket(const std::string& account = "", const std::string& role = "");
@@ -87,10 +136,14 @@ public:
     // account and role it was handed out for.
     std::string TakeTicket(const std::string& ticket, std::string* account = nullptr, std::string* role = nullptr);
 
-    EntryPoint entry;
+    std::vector<MapEntry> maps;
     std::vector<WorldNpc> npcs;
+    std::vector<AnswerAction> answers;
 
 private:
+    Role* FindRoleNamed(const std::string& role);
+    WorldNpc* FindNpcNamed(const std::string& name);
+
     struct Ticket
     {
         bool used = false;
@@ -99,6 +152,8 @@ private:
     std::map<std::string, Account> m_accounts;
     std::map<std::string, Ticket> m_tickets;
     std::uint32_t m_ticketSeed = 0x2545F491;
+    MapEntry m_defaultMap;
+    std::uint32_t m_nextItemId = 20000;
 };
 
 // The bytes of role i's appearance in a block of the given size: a pattern the tests recompute.

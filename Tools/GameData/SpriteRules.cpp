@@ -13,6 +13,9 @@
 //   mark 3 24 40 10 3      a dot of radius 3 on a circle of radius 10 round (24, 40) that turns
 //                          with the direction, so every direction looks its own
 //   bob 2                  each later frame of a direction is lifted by this many pixels
+//   text 2 3 12 80 20 Chơi tiếp   a line of the game's own font (the generated ASF font of that
+//                          size, 12 to 16) in colour 2 with a border of colour 3, centred on
+//                          (80, 20): the words of a button or a title, to the end of the line
 //   include ../man/body0.spr.txt   the lines of another description first (later colours win)
 //   scale 2                everything drawn at twice the size: the replacement of twice the
 //                          resolution that spr-resolution.ini names for the Direct3D renderer,
@@ -28,22 +31,27 @@
 #include <string>
 #include <vector>
 
+#include "AsfFont.h"
 #include "GameDataRules.h"
 #include "KBitmap.h"
 #include "KBmp2Spr.h"
 #include "Palette.h"
 #include "SprFormat.h"
+#include "Tcvn3.h"
 
 namespace
 {
 const char kSuffix[] = ".spr.txt";
 const int kMaxSide = 512;
 const int kMaxIncludes = 4;
+// The sizes of the fonts the game folder holds (font.pak).
+const int kLeastFontSize = 12, kMostFontSize = 16;
 
 struct Shape
 {
-    std::string kind;   // "ellipse", "rect" or "mark"
+    std::string kind;   // "ellipse", "rect", "mark" or "text"
     int values[5];
+    std::string text;   // TCVN3
 };
 
 struct SpriteSource
@@ -96,7 +104,7 @@ bool Parse(const std::string& text, const std::string& path, int depth, SpriteSo
         }
         const std::map<std::string, int> counts = {{"size", 2},   {"centre", 2}, {"directions", 1}, {"frames", 1},
                                                    {"interval", 1}, {"bob", 1},  {"ellipse", 5},    {"rect", 5},
-                                                   {"mark", 5},     {"scale", 1}};
+                                                   {"mark", 5},     {"scale", 1},    {"text", 5}};
         auto found = counts.find(key);
         if (found == counts.end())
             return error = where + "unknown word \"" + key + "\"", false;
@@ -119,8 +127,23 @@ bool Parse(const std::string& text, const std::string& path, int depth, SpriteSo
             sprite.bob = values[0];
         else if (key == "scale")
             sprite.scale = values[0];
+        else if (key == "text")
+        {
+            Shape shape = {key, {values[0], values[1], values[2], values[3], values[4]}, ""};
+            std::string letters;
+            std::getline(words >> std::ws, letters);
+            size_t badAt = 0;
+            if (letters.empty() ||
+                !tcvn3::FromUtf8(letters.substr(0, letters.find_last_not_of(" \t\r") + 1), shape.text, badAt))
+                return error = where + "a text is a line of letters that TCVN3 has", false;
+            if (values[2] < kLeastFontSize || values[2] > kMostFontSize)
+                return error = where + "a text's font size is " + std::to_string(kLeastFontSize) + " to " +
+                               std::to_string(kMostFontSize),
+                       false;
+            sprite.shapes.push_back(shape);
+        }
         else
-            sprite.shapes.push_back({key, {values[0], values[1], values[2], values[3], values[4]}});
+            sprite.shapes.push_back({key, {values[0], values[1], values[2], values[3], values[4]}, ""});
     }
     return true;
 }
@@ -138,9 +161,39 @@ bool Check(const SpriteSource& sprite, std::string& error)
     if (sprite.scale != 1 && sprite.scale != 2)
         return error = "the scale is 1 or 2", false;
     for (const Shape& shape : sprite.shapes)
-        if (!sprite.colours.count(shape.values[0]))
-            return error = "a shape uses colour " + std::to_string(shape.values[0]) + ", which no line gives", false;
+        for (int colour : {shape.values[0], shape.kind == "text" ? shape.values[1] : shape.values[0]})
+            if (!sprite.colours.count(colour))
+                return error = "a shape uses colour " + std::to_string(colour) + ", which no line gives", false;
     return true;
+}
+
+// A text as the game's font draws it, at a scale: each byte's glyph of the size's alphabet, half
+// the size apart, the border rings first and the bodies over them, so that no letter's ring covers
+// its neighbour.
+void PaintText(const Shape& shape, int lift, int scale, KBitmap& bitmap)
+{
+    static std::map<int, asf::Font> fonts;
+    const int size = shape.values[2] * scale;
+    if (!fonts.count(size))
+        fonts[size] = asf::Alphabet(size);
+    const asf::Font& font = fonts[size];
+    const int advance = size / 2;
+    const int left = shape.values[3] * scale - static_cast<int>(shape.text.size()) * advance / 2;
+    const int top = shape.values[4] * scale - font.height / 2 - lift;
+    for (bool body : {false, true})
+        for (size_t i = 0; i < shape.text.size(); ++i)
+        {
+            const std::vector<std::uint8_t>& glyph = font.glyphs[static_cast<unsigned char>(shape.text[i])];
+            for (int y = 0; y < font.height && !glyph.empty(); ++y)
+                for (int x = 0; x < font.width; ++x)
+                {
+                    const int level = glyph[static_cast<size_t>(y) * font.width + x];
+                    const int px = left + static_cast<int>(i) * advance + x, py = top + y;
+                    if (level && (level == asf::kBody) == body && px >= 0 && py >= 0 && px < bitmap.GetWidth() &&
+                        py < bitmap.GetHeight())
+                        bitmap.PutPixel(px, py, static_cast<unsigned char>(body ? shape.values[0] : shape.values[1]));
+                }
+        }
 }
 
 // One frame at a scale: the shapes, lifted by the bob, the mark turned to the direction.
@@ -154,6 +207,11 @@ void Paint(const SpriteSource& sprite, int direction, int frame, int scale, KBit
     };
     for (const Shape& s : sprite.shapes)
     {
+        if (s.kind == "text")
+        {
+            PaintText(s, lift, scale, bitmap);
+            continue;
+        }
         int v[5] = {s.values[0]};
         for (int i = 1; i < 5; ++i)
             v[i] = s.values[i] * scale;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 const int g_DirX[64] = {
@@ -61,25 +62,33 @@ int TableRoot(std::uint64_t sum)
     const std::uint32_t bits = FloatBits(static_cast<float>(sum));
     const float root = BitsFloat(((bits >> 1) & 0x7F800000u) + s_Root.entry[(bits >> 16) & 0xFF]);
     // Adding 1.5 * 2^23 leaves the rounded integer in the low bits of the mantissa.
+    // That holds for roots below 2^22; a larger one is no distance on a map, kept inside int.
+    if (root >= 4194304.0f)
+        return root >= 2147483648.0f ? INT_MAX : static_cast<int>(root);
     const int rounded = static_cast<int>(FloatBits(root + 12582912.0f)) - 0x4B400000;
     return rounded < 0 ? 0 : rounded;
 }
 
-std::int64_t Square(int a, int b)
+// Points from outside may lie anywhere in int: a difference needs 33 bits, its square 64 unsigned
+// ones, and the sum of two squares stops at the largest.
+std::uint64_t SquaredDistance(int nX1, int nY1, int nX2, int nY2)
 {
-    const std::int64_t d = static_cast<std::int64_t>(a) - b;
-    return d * d;
+    const std::uint64_t dx = static_cast<std::uint64_t>(std::llabs(static_cast<long long>(nX1) - nX2));
+    const std::uint64_t dy = static_cast<std::uint64_t>(std::llabs(static_cast<long long>(nY1) - nY2));
+    const std::uint64_t sx = dx * dx, sy = dy * dy;
+    return sx > UINT64_MAX - sy ? UINT64_MAX : sx + sy;
 }
 }
 
 int g_GetDistance(int nX1, int nY1, int nX2, int nY2)
 {
-    return TableRoot(static_cast<std::uint64_t>(Square(nX1, nX2) + Square(nY1, nY2)));
+    return TableRoot(SquaredDistance(nX1, nY1, nX2, nY2));
 }
 
 int g_GetDistanceF(int nX1, int nY1, int nX2, int nY2)
 {
-    return static_cast<int>(std::sqrt(static_cast<double>(Square(nX1, nX2) + Square(nY1, nY2))));
+    const double root = std::sqrt(static_cast<double>(SquaredDistance(nX1, nY1, nX2, nY2)));
+    return root >= 2147483648.0 ? INT_MAX : static_cast<int>(root);
 }
 
 int g_GetDirection64(int nX1, int nY1, int nX2, int nY2)

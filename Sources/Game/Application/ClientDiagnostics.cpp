@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
 
 bool g_bDiagnostics = false;
@@ -11,6 +12,13 @@ bool g_bDiagnostics = false;
 namespace
 {
 FILE* s_pClientLog = nullptr;
+// The links' socket threads trace too: one line at a time.
+SRWLOCK s_Lines = SRWLOCK_INIT;
+
+const int kFramesPerLine = 50;
+LARGE_INTEGER s_FrameStart = {};
+char s_szFrameTimes[kFramesPerLine * 12 + 1] = {};
+int s_nFrameTimes = 0;
 
 const DWORD kQuickEditMode = 0x40;
 const DWORD kExtendedFlags = 0x80;
@@ -73,6 +81,7 @@ void g_DiagPrint(const char* pszFormat, ...)
     std::vsnprintf(szText, sizeof szText, pszFormat, args);
     va_end(args);
     const unsigned long uTick = GetTickCount();
+    AcquireSRWLockExclusive(&s_Lines);
     std::printf("[TQ %lu] %s\n", uTick, szText);
     std::fflush(stdout);
     if (s_pClientLog)
@@ -80,6 +89,7 @@ void g_DiagPrint(const char* pszFormat, ...)
         std::fprintf(s_pClientLog, "[TQ %lu] %s\n", uTick, szText);
         std::fflush(s_pClientLog);
     }
+    ReleaseSRWLockExclusive(&s_Lines);
     SetLastError(uLastError);
 }
 
@@ -89,4 +99,26 @@ void g_CloseClientLog()
         return;
     std::fclose(s_pClientLog);
     s_pClientLog = nullptr;
+}
+
+void g_DiagLogicFrameBegin()
+{
+    if (g_bDiagnostics)
+        QueryPerformanceCounter(&s_FrameStart);
+}
+
+void g_DiagLogicFrameEnd()
+{
+    LARGE_INTEGER now, frequency;
+    if (!g_bDiagnostics || !QueryPerformanceCounter(&now) || !QueryPerformanceFrequency(&frequency) ||
+        frequency.QuadPart <= 0)
+        return;
+    const double dMs = double(now.QuadPart - s_FrameStart.QuadPart) * 1000.0 / double(frequency.QuadPart);
+    const size_t uUsed = std::strlen(s_szFrameTimes);
+    std::snprintf(s_szFrameTimes + uUsed, sizeof s_szFrameTimes - uUsed, " %.2f", dMs);
+    if (++s_nFrameTimes < kFramesPerLine)
+        return;
+    g_DiagPrint("LogicFrameMs%s", s_szFrameTimes);
+    s_szFrameTimes[0] = 0;
+    s_nFrameTimes = 0;
 }

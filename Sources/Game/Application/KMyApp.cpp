@@ -19,6 +19,7 @@
 #include "KInlinePicSink.h"
 #include "KRenderFpsConfig.h"
 #include "KRepresentShell2.h"
+#include "KStateReport.h"
 #include "LaunchGlobals.h"
 #include "Login/LoginScreenHooks.h"
 #include "Login/LoginWindowHooks.h"
@@ -101,6 +102,7 @@ int KMyApp::GameInit(int nWidth, int nHeight, int nParam)
 {
     g_DiagPrint("GameInit BEGIN hwnd=%p", static_cast<void*>(g_GetMainHWnd()));
     Error_SetSource("KMyApp::GameInit");
+    KStateReport::Start();
     SetWindowTitle(kWindowCaption);
 
     ShowMouse(1);
@@ -211,8 +213,10 @@ void KMyApp::WatchGameLink()
     const unsigned uReference = g_nLinkAliveTick ? g_nLinkAliveTick : pWatch->uConnectTime;
     if (uNow - uReference < kSilentLinkMs)
         return;
-    if (!g_pCoreShell || g_pCoreShell->GetPlayerNpcFlag() == 0)
-        g_NetConnectAgent.ForceDisconnect();
+    if (g_pCoreShell && g_pCoreShell->GetPlayerNpcFlag() != 0)
+        return;
+    g_DiagPrint("The game link was silent for %u ms: it closes", uNow - pWatch->uLastReceiveTime);
+    g_NetConnectAgent.ForceDisconnect();
 }
 
 bool KMyApp::RunLogicFrames(unsigned long uElapsed)
@@ -220,10 +224,12 @@ bool KMyApp::RunLogicFrames(unsigned long uElapsed)
     const unsigned uDue = g_LogicFramesDue(uElapsed);
     while (m_uLogicFrames < uDue)
     {
+        g_DiagLogicFrameBegin();
         if (g_pCoreShell)
             g_pCoreShell->Breathe(kFrameBalance);
         if (!UiActivate())
             return false;
+        g_DiagLogicFrameEnd();
         g_UpdateUiTickCount();
         m_uLogicFrames = g_NextLogicFrame(m_uLogicFrames, uDue);
         ++m_uTotalFrames;
@@ -296,6 +302,7 @@ int KMyApp::GameLoop()
         g_NetHooks.pfnShowTransactionNotice();
     const unsigned long uElapsed = m_FrameTimer.GetElapse();
     Paint(uElapsed);
+    KStateReport::Update();
     Wait(m_FrameTimer.GetElapse());
     return 1;
 }

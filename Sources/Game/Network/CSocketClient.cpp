@@ -4,6 +4,7 @@
 
 #include "CException.h"
 #include "CWin32Exception.h"
+#include "ClientDiagnostics.h"
 #include "NetworkTimeouts.h"
 
 #include <algorithm>
@@ -376,6 +377,7 @@ void CSocketClient::Close(const char* reason, int error)
         closesocket(socket);
         m_lastCloseReason = reason;
         m_lastCloseError = error;
+        g_DiagPrint("Link %s:%u closed: %s (error %d)", m_host.c_str(), unsigned(m_port), reason, error);
     }
     m_eventSelect.Close();
     std::memset(m_hello, 0, sizeof(m_hello));

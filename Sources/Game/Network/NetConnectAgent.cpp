@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "AppShells.h"
+#include "ClientDiagnostics.h"
 #include "CoreOperations.h"
 #include "KIniFile.h"
 #include "KLogin.h"
@@ -358,6 +359,7 @@ void NetConnectAgent::Activate()
 
     if (m_uTimeoutStart && g_pfnNetClock() - m_uTimeoutStart >= m_uTimeoutLength)
     {
+        g_DiagPrint("No reply within %u ms: the server links close", m_uTimeoutLength);
         g_bNetLinkLost = 1;
         m_bDisconnectRequest = true;
     }

@@ -2,3 +2,4 @@
 
 bool g_bWindowed = true;
 HWND g_hRenderWnd = nullptr;
+int g_nRenderMode = 1;

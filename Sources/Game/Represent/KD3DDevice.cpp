@@ -3,16 +3,13 @@
 #include <cstring>
 
 #include "D3DRenderWindow.h"
+#include "D3DStates.h"
 #include "Diagnostics.h"
 #include "KD3DEnumeration.h"
 
 namespace
 {
-const struct
-{
-    D3DRENDERSTATETYPE state;
-    DWORD value;
-} kRenderStates[] = {
+const KRenderStateValue kRenderStates[] = {
     {D3DRS_FOGVERTEXMODE, D3DFOG_NONE},
     {D3DRS_FOGTABLEMODE, D3DFOG_NONE},
     {D3DRS_FOGENABLE, FALSE},
@@ -38,24 +35,6 @@ const struct
     {D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_MATERIAL},
     {D3DRS_EMISSIVEMATERIALSOURCE, D3DMCS_MATERIAL},
     {D3DRS_SPECULARMATERIALSOURCE, D3DMCS_MATERIAL},
-};
-
-const struct
-{
-    DWORD stage;
-    D3DTEXTURESTAGESTATETYPE state;
-    DWORD value;
-} kStageStates[] = {
-    {0, D3DTSS_COLOROP, D3DTOP_MODULATE},
-    {0, D3DTSS_COLORARG1, D3DTA_TEXTURE},
-    {0, D3DTSS_COLORARG2, D3DTA_DIFFUSE},
-    {0, D3DTSS_ALPHAOP, D3DTOP_MODULATE},
-    {0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE},
-    {0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE},
-    {0, D3DTSS_TEXCOORDINDEX, 0},
-    {0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE},
-    {1, D3DTSS_COLOROP, D3DTOP_DISABLE},
-    {1, D3DTSS_ALPHAOP, D3DTOP_DISABLE},
 };
 }
 
@@ -199,10 +178,8 @@ void KD3DDevice::SetDefaultStates()
 {
     if (!m_pDevice)
         return;
-    for (const auto& s : kRenderStates)
-        m_pDevice->SetRenderState(s.state, s.value);
-    for (const auto& s : kStageStates)
-        m_pDevice->SetTextureStageState(s.stage, s.state, s.value);
+    g_SetRenderStates(m_pDevice, kRenderStates);
+    g_SetStageStates(m_pDevice, g_ModulatedStages);
     m_pDevice->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
     m_pDevice->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
     m_pDevice->SetTexture(0, nullptr);

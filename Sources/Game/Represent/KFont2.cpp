@@ -1,7 +1,5 @@
 #include "KFont2.h"
 
-#include <cstring>
-
 #include "ColourFunctions.h"
 #include "EncodedText.h"
 #include "KCanvas.h"
@@ -75,12 +73,7 @@ void KFont2::DrawText(const char* pszText, int nLength, int x, int y, unsigned u
     if (!pszText || !m_bLoaded)
         return;
     const unsigned char* pText = reinterpret_cast<const unsigned char*>(pszText);
-    if (nLength == -1)
-        nLength = static_cast<int>(std::strlen(pszText));
-    if (x == FONT_CONTINUE_POS)
-        x = m_nLastPosX;
-    if (y == FONT_CONTINUE_POS)
-        y = m_nLastPosY;
+    ResolveText(pszText, nLength, x, y);
     const unsigned uDrawColour = DisplayColour(uColour);
     const int nWrap = nLineWidth >= 2 * m_nOutputWidth ? nLineWidth : 0;
     int nPen = 0;

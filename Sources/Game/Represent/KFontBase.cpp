@@ -1,5 +1,7 @@
 #include "KFontBase.h"
 
+#include <cstring>
+
 namespace
 {
 const unsigned short kMaxReferences = 0xFFFF;
@@ -50,4 +52,14 @@ void KFontBase::Release()
         Terminate();
         delete this;
     }
+}
+
+void KFontBase::ResolveText(const char* pszText, int& nLength, int& x, int& y) const
+{
+    if (nLength == -1)
+        nLength = static_cast<int>(std::strlen(pszText));
+    if (x == FONT_CONTINUE_POS)
+        x = m_nLastPosX;
+    if (y == FONT_CONTINUE_POS)
+        y = m_nLastPosY;
 }

@@ -24,6 +24,9 @@ protected:
     KFontBase(int nOutputWidth, int nOutputHeight, int nHalfWidth0, int nHalfWidth1);
     // Only Release deletes a font.
     virtual ~KFontBase() {}
+    // A length of -1 becomes the text's up to its terminating zero, a pen position of
+    // FONT_CONTINUE_POS the one the last text left.
+    void ResolveText(const char* pszText, int& nLength, int& x, int& y) const;
 
     unsigned short m_nRefCount;
     bool m_bLoaded;

@@ -23,6 +23,9 @@ public:
     void ReleaseAll();
     // The font of that id, or null.
     iFont* Find(int nFontId) const;
+    // The font of slot n (0 to REPRESENT_MAX_FONTS - 1), or null; a font shared under two ids is
+    // in two slots.
+    iFont* GetSlotFont(int nSlot) const { return m_Slots[nSlot].pFont; }
     // The font of that id ready for a text: its border colour given and its cell id x (id + 1).
     iFont* Prepare(int nFontId, unsigned uBorderColour) const;
 

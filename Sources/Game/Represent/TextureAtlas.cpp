@@ -93,3 +93,12 @@ void GetTextureAtlasStats(unsigned& uPages, std::uint64_t& uBytes)
     uPages = static_cast<unsigned>(s_Pages.size());
     uBytes = uPages * kPageBytes;
 }
+
+void g_RemapPieceToAtlas(const KTexturePiece& piece, int nScale, float& u, float& v)
+{
+    if (!piece.page)
+        return;
+    const float fSide = static_cast<float>(piece.side);
+    u = (u * static_cast<float>(piece.texWidth * nScale) + static_cast<float>(piece.x)) / fSide;
+    v = (v * static_cast<float>(piece.texHeight * nScale) + static_cast<float>(piece.y)) / fSide;
+}

@@ -36,3 +36,6 @@ bool AllocateTextureRegion(KTexturePiece& piece, int nWidth, int nHeight);
 void ReleaseTextureRegion(KTexturePiece& piece);
 // The pages in use and their bytes.
 void GetTextureAtlasStats(unsigned& uPages, std::uint64_t& uBytes);
+// Texture coordinates over a piece's own texture (0 to width / texWidth), moved to where the piece
+// lies in its atlas page; nScale is its frame's texels per pixel. Unchanged for a texture of its own.
+void g_RemapPieceToAtlas(const KTexturePiece& piece, int nScale, float& u, float& v);

@@ -67,6 +67,8 @@ public:
     int GetCentreY() const { return m_nCentreY; }
     int GetDirections() const { return m_nDirections; }
     int GetInterval() const { return m_nInterval; }
+    // A light sprite: its near-black pixels are clear and the renderer screen-blends it.
+    bool IsLightSprite() const { return m_bNearBlackClear; }
     int GetColourCount() const { return m_nColours; }
     // Red, green, blue a colour.
     const unsigned char* GetPalette() const { return m_pPalette; }

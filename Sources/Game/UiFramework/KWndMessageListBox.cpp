@@ -419,7 +419,9 @@ void KWndMessageListBox::SetFontSize(int nSize)
     if (nSize == m_nFont || std::find(std::begin(kFontSizes), std::end(kFontSizes), nSize) == std::end(kFontSizes))
         return;
     m_nFont = nSize;
-    m_nLinesFit = -1;   // makes SetSize wrap everything again
+    // No wrap width is 0: SetSize wraps everything again, and the lines that fit now still give
+    // the view's distance from the bottom.
+    m_nWrapWidth = 0;
     SetSize(m_nWidth, m_nHeight);
 }
 

@@ -89,11 +89,6 @@ const char* CRegPattern::GetErrorText() const
     return m_nError ? CRegErrorHandler::ErrorText(m_nError) : "";
 }
 
-unsigned char CRegPattern::RequiredFirstByte() const
-{
-    return IsCompiled() ? m_pProgram->RequiredFirstByte() : 0;
-}
-
 bool CRegPattern::Match(const char* pszText)
 {
     m_nError  = REG_OK;

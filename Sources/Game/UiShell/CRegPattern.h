@@ -24,8 +24,6 @@ public:
 
     int         GetErrorCode() const { return m_nError; }
     const char* GetErrorText() const;
-    // The byte every match starts with, 0 when the pattern has no such byte.
-    unsigned char RequiredFirstByte() const;
 
 private:
     void Share(CRegProgram* pProgram);

@@ -48,7 +48,6 @@ public:
     int            Size() const { return m_nSize; }
     // The three hints, taken from the emitted program.
     void           FindHints(bool bStartsWithRepeat);
-    unsigned char  RequiredFirstByte() const { return m_cRequiredFirst; }
 
     // Whether the program matches somewhere in the text; on a failure the error code says why.
     bool Execute(const char* pszText);

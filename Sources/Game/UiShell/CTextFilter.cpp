@@ -74,9 +74,9 @@ int STDMETHODCALLTYPE CTextFilter::AddRule(const char* pszRuleLine)
     CRegPattern rule(reinterpret_cast<const char*>(p), bNoCase);
     if (!rule.IsCompiled())
         return 0;
-    // A key holds only when every match begins with it; a rule that begins with an operator
-    // ("^abc", "(ab|cd)", "a*b") is tried on the whole text instead, so that it matches at all.
-    if (bKeyed && rule.RequiredFirstByte() != cKey)
+    // Tried from its key, a rule that begins with the start anchor ("^abc") would look for the
+    // text's start at the caret and never match: it is tried on the whole text instead.
+    if (bKeyed && *p == '^')
         bKeyed = false;
     if (bKeyed)
     {

@@ -59,6 +59,22 @@ void OnMouseItem(intptr_t p1, intptr_t)
     g_HoldObject(&held, &g_PaintHeldObject);
 }
 
+// The windows' entries by container id; a change of the hand is the held object's.
+const int kContainerIds = 32;
+fnUiContainerItem s_ContainerHandlers[kContainerIds] = {};
+
+void OnContainerItem(intptr_t p1, intptr_t p2)
+{
+    const KUiItemLocation* pLocation = reinterpret_cast<const KUiItemLocation*>(p1);
+    if (!pLocation)
+        return;
+    if (pLocation->nContainer == UOC_HAND)
+        OnMouseItem(p1, 0);
+    else if (pLocation->nContainer >= 0 && pLocation->nContainer < kContainerIds &&
+             s_ContainerHandlers[pLocation->nContainer])
+        s_ContainerHandlers[pLocation->nContainer](*pLocation, p2 != 0);
+}
+
 void OnNpcShop(intptr_t, intptr_t p2)
 {
     const bool bShown = UiIsWindowVisible(UIW_SHOP);
@@ -82,6 +98,7 @@ void OnNpcShopOpen(intptr_t, intptr_t)
 
 void OnPlayerBaseInfo(intptr_t, intptr_t)
 {
+    UiSyncRoleInfo();
     if (g_UiChatHooks.pfnUpdatePlayerChannels)
         g_UiChatHooks.pfnUpdatePlayerChannels();
 }
@@ -242,6 +259,7 @@ void OnLinkAlive(intptr_t, intptr_t)
 const KNotifyHandler kHandlers[] = {
     {CORENOTIFY_PLAYER_BASE_INFO, &OnPlayerBaseInfo},
     {CORENOTIFY_MOUSE_ITEM, &OnMouseItem},
+    {CORENOTIFY_CONTAINER_ITEM, &OnContainerItem},
     {CORENOTIFY_NPC_SHOP, &OnNpcShop},
     {CORENOTIFY_NPC_SHOP_OPEN, &OnNpcShopOpen},
     {CORENOTIFY_ENTERED_GAME, &OnEnteredGame},
@@ -269,6 +287,12 @@ void g_SetCoreNotifyHandler(unsigned uId, fnUiCoreNotify pfnHandler)
 {
     if (uId < kWindowHandlerIds)
         s_WindowHandlers[uId] = pfnHandler;
+}
+
+void g_SetContainerItemHandler(int nContainer, fnUiContainerItem pfnHandler)
+{
+    if (nContainer >= 0 && nContainer < kContainerIds)
+        s_ContainerHandlers[nContainer] = pfnHandler;
 }
 
 void g_DispatchCoreNotify(unsigned uId, intptr_t p1, intptr_t p2)

@@ -10,7 +10,10 @@
 #include "FilePath.h"
 #include "KIme.h"
 #include "KIniFile.h"
+#include "KMouseOverWnd.h"
+#include "KPopupDescWnd.h"
 #include "KWndShowAnimate.h"
+#include "PopupMenu.h"
 #include "UiHotKeys.h"
 #include "UiObjectServices.h"
 #include "UiShellWindows.h"
@@ -104,6 +107,7 @@ bool IsSoundAutoConfig(KIniFile& file)
 }
 
 KUiSession g_UiSession;
+fnUiSchemeLoader g_UiSchemeLoaders[USL_COUNT] = {};
 unsigned g_uEventAnswerTimeoutMs = 2000;
 
 namespace
@@ -142,6 +146,9 @@ KUiSession::KUiSession()
     // The window manager and the tips read the status, and re-apply its cursor, through these.
     g_pfnUiStatus = &SessionStatus;
     g_pfnApplyStatusCursor = &SessionStatusCursor;
+    g_UiSchemeLoaders[USL_MOUSE_OVER_TIP] = &KMouseOverWnd::LoadIni;
+    g_UiSchemeLoaders[USL_POPUP_DESC] = &KPopupDescWnd::LoadIni;
+    g_UiSchemeLoaders[USL_POPUP_MENU] = &g_LoadPopupMenuIni;
 }
 
 KUiSession::~KUiSession()
@@ -478,6 +485,9 @@ int KUiSession::LoadScheme(const char* pszName)
         LoadSchemeFonts(scheme);
     g_LoadObjectContainerColors(&scheme);
     LoadSchemeCursors(scheme);
+    for (fnUiSchemeLoader pfnLoad : g_UiSchemeLoaders)
+        if (pfnLoad)
+            pfnLoad(m_szSchemeFolder);
     return 1;
 }
 

@@ -2,8 +2,11 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "KLuaScript.h"
+#include "KPakFile.h"
 #include "KUiGameSpace.h"
 #include "KUiSession.h"
 #include "UiHotKeys.h"
@@ -20,8 +23,77 @@ namespace
 {
 const char kStartScript[] = "\\Ui\\legendsetting.lua";
 
-// The UI's environment opens no io library: nothing a UI line runs may read or write files, read
-// the environment or start anything.
+// While one of the interface's own files runs, it may run other files of the interface and texts of
+// its own; a line from the chat input, a key, an add-in or the saved settings may not.
+int s_nOwnFiles = 0;
+
+struct KOwnFileRun
+{
+    KOwnFileRun() { ++s_nOwnFiles; }
+    ~KOwnFileRun() { --s_nOwnFiles; }
+};
+
+// A file of the interface: below "\Ui", with no way up out of it and no drive.
+bool IsInterfaceFile(const char* pszPath)
+{
+    std::string path = pszPath;
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return _strnicmp(path.c_str(), "\\Ui\\", 4) == 0 && path.find("..") == std::string::npos &&
+           path.find(':') == std::string::npos;
+}
+
+// The results of a chunk, a mark that it ran when it gave none, or nil when it did not run.
+int ChunkResults(lua_State* L, int nStatus, int nTop)
+{
+    if (nStatus != 0)
+    {
+        lua_pushnil(L);
+        return 1;
+    }
+    if (lua_gettop(L) > nTop)
+        return lua_gettop(L) - nTop;
+    lua_pushuserdata(L, nullptr);
+    return 1;
+}
+
+int RunOwnChunk(lua_State* L, const char* pText, size_t uLength, const char* pszName)
+{
+    const int nTop = lua_gettop(L);
+    KOwnFileRun run;
+    return ChunkResults(L, lua_dobuffer(L, pText, uLength, pszName), nTop);
+}
+
+// dofile(path): a file of the interface, read like the start script, while such a file runs.
+int DoInterfaceFile(lua_State* L)
+{
+    const char* pszPath = lua_tostring(L, 1);
+    KPakFile file;
+    if (!s_nOwnFiles || !pszPath || !IsInterfaceFile(pszPath) || !file.Open(pszPath))
+        return ChunkResults(L, LUA_ERRFILE, lua_gettop(L));
+    std::vector<char> text(file.Size());
+    if (file.Read(text.data(), static_cast<unsigned long>(text.size())) != text.size())
+        return ChunkResults(L, LUA_ERRFILE, lua_gettop(L));
+    const std::string name = pszPath;
+    return RunOwnChunk(L, text.data(), text.size(), name.c_str());
+}
+
+// dostring(text [, name]) while a file of the interface runs.
+int DoInterfaceString(lua_State* L)
+{
+    const char* pszText = lua_tostring(L, 1);
+    if (!s_nOwnFiles || !pszText)
+        return ChunkResults(L, LUA_ERRRUN, lua_gettop(L));
+    const std::string text(pszText, lua_strlen(L, 1));
+    const char* pszName = lua_tostring(L, 2);
+    const std::string name = pszName ? pszName : text;
+    return RunOwnChunk(L, text.data(), text.size(), name.c_str());
+}
+
+// The UI's environment opens no io library, and its dofile and dostring serve only the interface's
+// own files: nothing a UI line runs may read or write other files, read the environment, start
+// anything or run a text that came in from outside.
 class KUiLuaScript : public KLuaScript
 {
 public:
@@ -32,7 +104,14 @@ public:
         lua_baselibopen(m_LuaState);
         lua_strlibopen(m_LuaState);
         lua_mathlibopen(m_LuaState);
+        lua_register(m_LuaState, "dofile", &DoInterfaceFile);
+        lua_register(m_LuaState, "dostring", &DoInterfaceString);
         return 1;
+    }
+    int Load(const char* pszFile) override
+    {
+        KOwnFileRun run;
+        return KLuaScript::Load(pszFile);
     }
 };
 

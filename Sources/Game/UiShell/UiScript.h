@@ -3,7 +3,8 @@
 // The user interface's own Lua script environment, apart from the world's scripts: it runs the key
 // bindings, the slash commands, the shortcut controls' lines, the user's saved shortcut lines and
 // the lines of registered add-in programs. It offers the base, string and math libraries and the
-// UI's script functions, but no file or process functions. Main thread only.
+// UI's script functions, but no file or process functions; dofile and dostring work only while one
+// of the interface's own files runs, and dofile only for files below "\Ui". Main thread only.
 class KLuaScript;
 class KWndWindow;
 

@@ -58,7 +58,8 @@ struct KUiScriptHooks
     // The channel's name into a buffer of 64 bytes; the empty text for an index it does not know.
     void (*pfnGetChannelName)(int nIndex, char* pszName);
     int  (*pfnIsChannelKind)(int nIndex, int nKind);
-    void (*pfnSetChannelOpen)(int nIndex, int bOpen);
+    // 0 when the chat centre refuses (a channel that never closes).
+    int  (*pfnSetChannelOpen)(int nIndex, int bOpen);
     void (*pfnClearAllMessages)();
     void (*pfnToggleExpand)();
     void (*pfnShowSomeoneMessage)(const char* pszName, const char* pszText, int nLength);
@@ -85,9 +86,10 @@ struct KUiScriptHooks
     // The channel-kind name whose aliases hold the text, else the text itself, into nSize bytes.
     void (*pfnResolveChannelAlias)(char* pszDest, int nSize, const char* pszAlias);
     int  (*pfnIsChannelOpen)(int nIndex);
-    // A channel's picture, colour and second picture (0xFFFF for none); 0 for an unknown channel.
+    // A channel's picture, text colour and second picture (0xFFFF for none); 0 for an unknown
+    // channel. The colour is the four bytes of encoded text, its control byte highest.
     int  (*pfnGetChannelInfo)(int nIndex, unsigned short* pwPicture, unsigned* puColor, unsigned short* pwPicture2);
-    // The picture and colour of a private-chat partner; 0 when there are none.
+    // The picture and text colour of a private-chat partner; 0 when there are none.
     int  (*pfnGetSenderColorInfo)(const char* pszName, unsigned short* pwPicture, unsigned* puColor);
 
     // The friend list (KUiChatCentre): units by name (-1 none), add-in units only, and their groups

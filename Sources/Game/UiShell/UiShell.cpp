@@ -10,6 +10,7 @@
 #include "CoreOperations.h"
 #include "Diagnostics.h"
 #include "GameDataCodes.h"
+#include "GameDataRecords.h"
 #include "KIniFile.h"
 #include "KLogin.h"
 #include "KUiChatPhrase.h"
@@ -17,8 +18,9 @@
 #include "KUiSession.h"
 #include "NetConnectAgent.h"
 #include "NetHooks.h"
-#include "Random.h"
+#include "PlayerSheetRecords.h"
 #include "PlayerShortcuts.h"
+#include "Random.h"
 #include "UiChatHooks.h"
 #include "UiClock.h"
 #include "UiHotKeys.h"
@@ -30,6 +32,7 @@
 
 KUiShellWindow g_UiShellWindows[UIW_COUNT] = {};
 void (*g_pfnUiChooseReward)(int nIndex) = nullptr;
+void (*g_pfnUiStopTitleMusic)() = nullptr;
 KUiMiniMapHooks g_UiMiniMapHooks = {};
 KUiAutoPlayHooks g_UiAutoPlayHooks = {};
 KUiOptionsHooks g_UiOptionsHooks = {};
@@ -211,6 +214,12 @@ void OfferFirstEntryPages()
         UiOpenWindow(UIW_HOAT_DONG, true);
 }
 
+void StopTitleMusic()
+{
+    if (g_pfnUiStopTitleMusic)
+        g_pfnUiStopTitleMusic();
+}
+
 void SyncSharedVolume(bool bForce)
 {
     if (g_UiOptionsHooks.pfnSyncSharedVolume)
@@ -231,6 +240,7 @@ void SetUserName(const char* pszAccount)
 void EnterGameWorld()
 {
     g_UiSession.ClearTempFolder();
+    StopTitleMusic();
     UiCloseLoginWindows(true);
     for (UI_WINDOW eWindow : kInGameBars)
         UiOpenWindow(eWindow, true);
@@ -327,6 +337,7 @@ void UiStartGame()
 
 void UiOnEnterGame(int bAutoLogin)
 {
+    UiSyncRoleInfo();
     UiOpenWindow(UIW_MSG_CENTRE_PAD, true);
     UiOpenWindow(UIW_CHAT_CENTRE, false);
     UiOpenWindow(UIW_AUTO_PLAY, false);
@@ -345,6 +356,21 @@ void UiOnEnterGame(int bAutoLogin)
         return;
     }
     EnterGameWorld();
+}
+
+// The saved-login card of the role in play shows its faction and level as the core has them.
+void UiSyncRoleInfo()
+{
+    if (!g_pCoreShell || g_Login.GetStatus() != LOGIN_STATUS_IN_GAME)
+        return;
+    KUiNpcBaseInfo role = {};
+    g_pCoreShell->GetGameData(GDC_NPC_BASE_INFO, &role, 0, 0);
+    role.szName[sizeof role.szName - 1] = 0;
+    if (!role.szName[0])
+        return;
+    KUiPlayerAttribute sheet = {};
+    g_pCoreShell->GetGameData(GDC_PLAYER_ATTRIBUTE, &sheet, 0, 0);
+    g_Login.UpdateRoleFactionLevel(role.szName, sheet.an[UPA_FACTION], sheet.an[UPA_LEVEL]);
 }
 
 void UiResumeAfterReconnect()
@@ -389,6 +415,7 @@ void UiShutdown()
     if (s_nUiState == UIS_IN_GAME)
         g_UiSession.SaveUserSettings();
     UiCloseWindow(UIW_RECONNECT, true);
+    StopTitleMusic();
     UiCloseAllWindows(true);
     UiCloseLoginWindows(true);
     g_SetGameSpaceWindow(nullptr);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class KIniFile;
+struct KUiItemLocation;
 
 // The game windows the UI shell opens, closes and asks about. The windows' library sits above the
 // shell, so each window fills its hooks when it is built; an empty hook is skipped and a window
@@ -48,6 +49,8 @@ struct KUiShellWindow
 extern KUiShellWindow g_UiShellWindows[UIW_COUNT];
 // The automatic play's pick in the visible reward choice (KUiDaTau::ChooseReward); unset, nothing.
 extern void (*g_pfnUiChooseReward)(int nIndex);
+// The start screen's title music stopped (KUiInit::StopTitleMusic); unset, nothing.
+extern void (*g_pfnUiStopTitleMusic)();
 
 // The mini map's mode: -1 no picture, 0 the small map, 5 every map window closed, others a large
 // map.
@@ -114,10 +117,32 @@ struct KUiSettingsHooks
 };
 extern KUiSettingsHooks g_UiSettingsHooks[USO_COUNT];
 
+// The layout loaders a new scheme runs, in this order, each with the scheme folder: a window's
+// registration fills its entry, and a window that does not exist yet loads nothing. The
+// framework's tip, pop-up description and pop-up menu are always there.
+enum UI_SCHEME_LOADER
+{
+    USL_PLAYER_BAR, USL_MSG_CENTRE_PAD, USL_OPTIONS, USL_ITEM, USL_EXPAND_ITEM, USL_SKILLS, USL_STORE_BOX,
+    USL_MSG_SEL, USL_SEL_PLAYER_NEARBY, USL_CHAT_CENTRE, USL_TEAM_MANAGE, USL_HEADER_CONTROL_BAR, USL_SHOP,
+    USL_SYS_MSG_CENTRE, USL_MINI_MAP, USL_MOUSE_OVER_TIP, USL_POPUP_DESC, USL_INFORMATION, USL_INFORMATION1,
+    USL_INFORMATION2, USL_POPUP_MENU, USL_SEL_COLOR,
+    USL_COUNT
+};
+typedef void (*fnUiSchemeLoader)(const char* pszSchemeFolder);
+extern fnUiSchemeLoader g_UiSchemeLoaders[USL_COUNT];
+
 // A window above the shell takes a core notification that the shell's dispatcher does not handle
 // itself: one handler per id, a later one replacing it, null removing it.
 typedef void (*fnUiCoreNotify)(intptr_t p1, intptr_t p2);
 void g_SetCoreNotifyHandler(unsigned uId, fnUiCoreNotify pfnHandler);
+
+// The core's notification of an object that one of its containers got (bAdd 1) or lost (0) goes
+// to the window that shows that container: one entry per container id, filled by that window's
+// registration, a later one replacing it, null removing it; where windows share a container (the
+// bag of the trade and of the inventory) its entry chooses between them. The object on the mouse
+// is the shell's own.
+typedef void (*fnUiContainerItem)(const KUiItemLocation& location, int bAdd);
+void g_SetContainerItemHandler(int nContainer, fnUiContainerItem pfnHandler);
 
 bool UiIsWindowVisible(UI_WINDOW eWindow);
 void UiOpenWindow(UI_WINDOW eWindow, bool bShow);

@@ -45,3 +45,16 @@ TEST_F(NpcScene, AnNpcFollowsItsPlaceInTheDrawingOrderAndLeavesItWhenRemoved)
     EXPECT_EQ(Npc[npc].m_Res.SceneEntry(), nullptr);
     EXPECT_NE(Npc[player].m_Res.SceneEntry(), nullptr);
 }
+
+TEST_F(NpcScene, AnNpcTakenOutOfItsRegionOrClearedWithItLeavesTheDrawingOrder)
+{
+    const int a = AddNpcAt(kX + 64, kY + 32), b = AddNpcAt(kX + 96, kY + 32);
+    PlacePlayer(kX, kY);
+    Frames(1);
+    ASSERT_NE(Npc[a].m_Res.SceneEntry(), nullptr);
+    ASSERT_NE(Npc[b].m_Res.SceneEntry(), nullptr);
+    SubWorld[0].m_Region[Npc[a].m_RegionIndex].RemoveNpc(a);
+    EXPECT_EQ(Npc[a].m_Res.SceneEntry(), nullptr);
+    SubWorld[0].m_Region[Npc[b].m_RegionIndex].Clear();
+    EXPECT_EQ(Npc[b].m_Res.SceneEntry(), nullptr) << "a region that leaves the window leaves no figure behind";
+}

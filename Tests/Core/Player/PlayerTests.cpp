@@ -116,6 +116,8 @@ TEST_F(PlayerCore, PlayerDataBindsTheNpcAndSetsThePlayerUp)
     EXPECT_EQ(me.m_cFaction.m_nFirstFaction, 2);
     EXPECT_EQ(me.m_cFaction.m_nFactionCount, 3);
     EXPECT_EQ(me.m_nDataValue[2], 63);
+    EXPECT_EQ(npc.m_nNpcDataValue, 99) << "the NPC value of the player data, which the chat pad reads";
+    EXPECT_EQ(me.m_cChatRoom.m_nRoomId, 17);
     EXPECT_EQ(me.m_ItemList.GetEquipmentMoney(), 1234);
     EXPECT_EQ(me.m_ItemList.GetRepositoryMoney(), 5678);
     EXPECT_EQ(me.m_nExtraValue1, 8);

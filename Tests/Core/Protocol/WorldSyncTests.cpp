@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "CoreOperations.h"
 #include "Npc/KNpcSet.h"
 #include "OutputCapture.h"
+#include "Player/KPlayerSet.h"
 #include "ProtocolTest.h"
 
 namespace
@@ -219,6 +221,17 @@ TEST_F(WorldSyncTest, MoveCommandsReachOtherNpcsButNeverTheLocalPlayer)
     EXPECT_TRUE(Sent().empty()) << "an unknown NPC's command asks for nothing";
 }
 
+TEST_F(WorldSyncTest, AnotherPlayerPutDownWhereTheServerHasItWalksOnTheNextWalk)
+{
+    const int nPlayer = AddServerNpc(5800, 21750, OTHER_ID + 1, kind_player);
+    Npc[nPlayer].DoWalk(5900, 21900);
+    Receive(StateMessage(OTHER_ID + 1, 5820, 21760, 400).Bytes());
+    ASSERT_EQ(Npc[nPlayer].m_nAction, NPC_ACTION_STAND) << "the server's player stands";
+    Receive(MessageBuilder(84).U32(OTHER_ID + 1).I32(6000).I32(21900).Bytes());
+    Npc[nPlayer].Activate();
+    EXPECT_EQ(Npc[nPlayer].m_nAction, NPC_ACTION_WALK) << "the walk after the state is taken";
+}
+
 TEST_F(WorldSyncTest, AHiddenNpcWalksAtOnce)
 {
     Npc[m_nOther].m_HideState.nTime = 5;
@@ -288,6 +301,18 @@ TEST_F(WorldSyncTest, Id78WithThePlayerInsideTheWindowChangesNothing)
     // Another NPC's id is no place for the local player.
     Receive(MessageBuilder(78).U32(OTHER_ID).I32(100).I32(100).Zeros(8).Bytes());
     EXPECT_EQ(local.m_RegionIndex, region);
+}
+
+TEST_F(WorldSyncTest, Id78IntoAMapsFirstColumnMovesTheWindowThere)
+{
+    // The window of column 0 reaches past the map, to ids that carry column 65535.
+    AddMap(2, "Corner", 0, 0, 3, 3);
+    ResetWorld();
+    ASSERT_EQ(SubWorld[0].LoadMap(2, RegionId(2, 1), 0), 1);
+    const int local = PlaceLocal(1100, 1500, LOCAL_ID);
+    Receive(MessageBuilder(78).U32(LOCAL_ID).I32(100).I32(1500).Zeros(8).Bytes());
+    ASSERT_GE(Npc[local].m_RegionIndex, 0);
+    EXPECT_EQ(SubWorld[0].m_Region[Npc[local].m_RegionIndex].m_RegionID, RegionId(0, 1));
 }
 
 TEST_F(WorldSyncTest, Id87IsIgnoredForLongHurtsAndInTheMapsWithoutThem)
@@ -397,6 +422,42 @@ TEST_F(WorldSyncTest, Ids74And75MakeAPlayerWithItsGuildAndLooks)
     EXPECT_NE(npc.m_bRideHorse, 0);
     EXPECT_EQ(npc.m_btGatherPercent, 11);
     EXPECT_EQ(npc.m_btPKFight, 12);
+}
+
+TEST_F(WorldSyncTest, Id74GivesAPlayerTheExperienceItsLevelTakesAnd75ItsPlainLookWhenAsked)
+{
+    // The level table alone: without the skill-level table the player tables stop there and leave
+    // the players as they are.
+    WriteGameFile("\\settings\\npc\\player\\level_exp.txt", "Level\tExp\tT0\tT1\r\n1\t100\t0\t7\r\n");
+    WriteGameFile("\\settings\\npc\\player\\level_add.txt", "S\r\n");
+    EXPECT_EQ(g_PlayerSet.Init(), 0);
+    KNpc& npc = Npc[m_nOther];
+    npc.m_nLevel = 1;
+    Receive(MessageBuilder(74).U32(OTHER_ID).U8(1).U16(2).U8(3).U8(4).U8(1).U8(6).I32(0).Zeros(34).Bytes());
+    EXPECT_EQ(npc.m_nPlayerValue2, 107) << "level 1 after one rebirth";
+
+    struct Case
+    {
+        int option;
+        int templateId;
+        int shown;
+    } cases[] = {{0, NPC_TEMPLATE_FEMALE, 7},
+                 {COPT_SIMPLE_PLAYERS, NPC_TEMPLATE_FEMALE, 94},
+                 {COPT_PLAIN_PLAYER_NAMES, NPC_TEMPLATE_MALE, 94},
+                 {COPT_PLAIN_PLAYER_NAMES, NPC_TEMPLATE_FEMALE, 472}};
+    const auto looks = [](std::uint32_t id) {
+        return MessageBuilder(75).U32(id).U16(3).U8(2).U8(1).U8(4).U8(5).U16(6).U16(7).Zeros(11).Bytes();
+    };
+    for (const Case& c : cases)
+    {
+        g_SetDisplayOption(COPT_SIMPLE_PLAYERS, c.option == COPT_SIMPLE_PLAYERS);
+        g_SetDisplayOption(COPT_PLAIN_PLAYER_NAMES, c.option == COPT_PLAIN_PLAYER_NAMES);
+        npc.m_nTemplateId = c.templateId;
+        Receive(looks(OTHER_ID));
+        EXPECT_EQ(npc.m_nFeatureNpc, c.shown) << "option " << c.option << ", template " << c.templateId;
+        Receive(looks(LOCAL_ID));
+        EXPECT_EQ(Npc[m_nLocal].m_nFeatureNpc, 7) << "the local player keeps its look";
+    }
 }
 
 TEST_F(WorldSyncTest, Id135RevivesByMode)

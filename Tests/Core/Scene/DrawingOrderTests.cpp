@@ -55,6 +55,21 @@ TEST_F(DrawingOrder, AWallCrossingAnotherWallsLineIsSplitAndBothHalvesShowTheirP
     EXPECT_EQ(m_nMet, 1);
 }
 
+TEST_F(DrawingOrder, AVerticalWallCrossingAWallsLineIsSplitByY)
+{
+    m_pTree->InsertWall(m_Set.Wall("long", 0, 500, 1000, 500, 400));
+    m_pTree->InsertWall(m_Set.Wall("upright", 500, 300, 500, 700, 200));
+    m_pTree->InsertPoint(m_Set.Thing(1, 450, 450));   // behind the long wall, in front of the upright one
+    EXPECT_EQ(Paint(LAYER_SORTED), (std::vector<std::string>{"wall upright 0-100", "thing 1", "wall long 0-400",
+                                                               "wall upright 100-200"}));
+    const auto pictures = m_Represent.Log().OfSlot(20);
+    ASSERT_EQ(pictures.size(), 4u);
+    const KDrawPictureEx back = pictures[0].As<KDrawPictureEx>(), front = pictures[3].As<KDrawPictureEx>();
+    EXPECT_EQ(std::vector<int>({back.x, back.y, back.x3, back.y3}), std::vector<int>({500, 300, 500, 500}))
+        << "the part behind runs from the first end to the crossing";
+    EXPECT_EQ(std::vector<int>({front.x, front.y, front.x3, front.y3}), std::vector<int>({500, 500, 500, 700}));
+}
+
 TEST_F(DrawingOrder, ThingsBehindAWallComeBeforeItAndThoseInFrontAfterEqualYsInTheirOrder)
 {
     m_pTree->InsertWall(m_Set.Wall("wall", 0, 500, 1000, 500));

@@ -1,6 +1,7 @@
 // The core shell's numbered operations on a small world of the test, with a fake game link.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "KUiSystemMessage.h"
 #include "Item/MarketGoods.h"
 #include "OutputCapture.h"
+#include "Player/KTeam.h"
 #include "ProtocolTest.h"
 #include "RecordingClientCallback.h"
 #include "TestSupport.h"
@@ -241,7 +243,7 @@ TEST_F(ShellOperations, MoneyThatWouldOverflowOrIsNegativeMovesNothing)
     EXPECT_EQ(SystemTexts().size(), 3u);
 }
 
-TEST_F(ShellOperations, TravelRefusesTheServersOwnMaps)
+TEST_F(ShellOperations, TravelRefusesTheServersOwnMapsAndATravelToAPositionNone)
 {
     KUiPlayerBaseInfo target{};
     target.nX = 1200;
@@ -250,7 +252,6 @@ TEST_F(ShellOperations, TravelRefusesTheServersOwnMaps)
     {
         target.nMapId = map;
         EXPECT_EQ(Op(COP_TRAVEL, Ptr(&target)), 0) << map;
-        EXPECT_EQ(Op(COP_TRAVEL_TO_POSITION, Ptr(&target)), 0) << map;
     }
     // Nor does the player travel out of them.
     target.nMapId = 520;
@@ -275,10 +276,12 @@ TEST_F(ShellOperations, TravelRefusesTheServersOwnMaps)
     target.nMapId = 520;
     EXPECT_EQ(Op(COP_TRAVEL, Ptr(&target)), 1);
     EXPECT_EQ(Op(COP_TRAVEL_TO_POSITION, Ptr(&target)), 1);
+    target.nMapId = 208;
+    EXPECT_EQ(Op(COP_TRAVEL_TO_POSITION, Ptr(&target)), 1) << "a position may lie in any map";
     target.nX = 0;
     EXPECT_EQ(Op(COP_TRAVEL_TO_POSITION, Ptr(&target)), 0);
     EXPECT_EQ(Sent(), (std::vector<std::string>{General(30, 969, 1200, 3400), General(30, 520, 1200, 3400),
-                                                General(30, 520, 1200, 3400)}));
+                                                General(30, 520, 1200, 3400), General(30, 208, 1200, 3400)}));
 }
 
 TEST_F(ShellOperations, OptionsAndTheFrontEndsValues)
@@ -394,6 +397,44 @@ TEST_F(ShellOperations, MovingAnItemTurnsTheBoxesIntoItemPlaces)
         << "a missing side takes the other's position";
 }
 
+TEST_F(ShellOperations, TheRightClicksAutomaticMovesTakeAnItemIntoTheWindowInFrontAndBack)
+{
+    for (int index : {21, 22})
+    {
+        KItem& item = MakeItem(index, 30 + index);
+        item.m_nWidth = item.m_nHeight = 1;
+    }
+    ASSERT_TRUE(Me().m_ItemList.Add(21, IP_BAG, 2, 3));
+    ASSERT_TRUE(Me().m_ItemList.Add(22, IP_STORE1, 1, 0));
+    struct Case
+    {
+        int op;
+        KUiItemLocation item;
+        int destination;
+        std::vector<std::string> moves;
+    };
+    const std::vector<Case> cases = {
+        {COP_ITEM_SLOT, Location(UOC_BAG, 2, 3, 21), -1,
+         {Move(3, 2, 3, 3, 2, 3), Move(5, 0, 0, 5, 0, 0), Move(3, 2, 3, 3, 2, 3)}},
+        {COP_ITEM_SLOT, Location(UOC_BAG, 2, 3, 21), 5,
+         {Move(3, 2, 3, 3, 2, 3), Move(4, 0, 0, 4, 0, 0), Move(3, 2, 3, 3, 2, 3)}},
+        {COP_ITEM_SLOT, Location(UOC_BAG, 2, 3, 21, UOG_QUICK_ITEM), 10,
+         {Move(3, 2, 3, 3, 2, 3), Move(14, 0, 0, 14, 0, 0), Move(3, 2, 3, 3, 2, 3)}},
+        {COP_ITEM_SLOT_CLEAR, Location(UOC_STORE1, 1, 0, 22), 1,
+         {Move(5, 1, 0, 5, 1, 0), Move(3, 0, 0, 3, 0, 0), Move(5, 1, 0, 5, 1, 0)}},
+        {COP_ITEM_SLOT, Location(UOC_BAG, 2, 3, 0), -1, {}},
+        {COP_ITEM_SLOT, Location(UOC_BAG, 2, 3, 21, UOG_GOODS), -1, {}},
+        {COP_ITEM_SLOT_CLEAR, Location(UOC_BAG, 0, 0, 23), -1, {}},
+    };
+    for (const Case& c : cases)
+    {
+        m_Link.ClearSent();
+        EXPECT_EQ(Op(c.op, Ptr(&c.item), c.destination), 1);
+        EXPECT_EQ(Sent(), c.moves) << "op " << c.op << ", item " << c.item.nId << " to " << c.destination;
+    }
+    EXPECT_EQ(Op(COP_ITEM_SLOT, 0, 5), 1);
+}
+
 TEST_F(ShellOperations, ARestrictedMoveBackGoesToTheCellItCameFrom)
 {
     KItem& item = MakeItem(11, 5);
@@ -415,6 +456,41 @@ TEST_F(ShellOperations, ARestrictedMoveBackGoesToTheCellItCameFrom)
 
 namespace
 {
+TEST_F(ShellOperations, TheTeamCandidatesAreThePlayersAdvertisingForATeam)
+{
+    struct Npc_
+    {
+        int x, kind, state, camp;
+        const char* name;
+    };
+    const Npc_ npcs[] = {{5700, kind_player, 1, 0, "Lan"},
+                         {5750, kind_player, 1, 2, "Mai"},
+                         {5800, kind_player, 0, 1, "Cuc"},
+                         {5850, kind_normal, 1, 1, "Dao"}};
+    for (const Npc_& n : npcs)
+    {
+        const int index = AddServerNpc(n.x, 21800, 100 + n.x, n.kind);
+        Npc[index].SetSpecialState(n.state);
+        Npc[index].m_nCurCamp = n.camp;
+        std::strcpy(Npc[index].m_szName, n.name);
+    }
+    Npc[m_nPlayer].SetSpecialState(1);
+    const auto names = [this]() {
+        std::vector<std::string> list;
+        const tq::RecordedCall note = m_Callback.Notices(CORENOTIFY_TEAM_ADVERTS).back();
+        for (long long i = 0; i < note.n[2]; ++i)
+            list.push_back(reinterpret_cast<const KUiNpcRef*>(note.s[0].data())[i].szName);
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    EXPECT_EQ(g_CoreShell.TeamOperation(TMO_LIST_CANDIDATES, nullptr, 0), 0);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Lan", "Mai"}));
+    Me().m_cTeam.m_nFlag = 1;
+    g_Team[0].m_nOpen = 1;
+    g_CoreShell.TeamOperation(TMO_LIST_CANDIDATES, nullptr, 0);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Mai"})) << "an open team asks only for players of a camp";
+}
+
 TEST_F(ShellOperations, GuildAndTeamOperations)
 {
     EXPECT_EQ(g_CoreShell.TeamOperation(TMO_TEAM_ID, nullptr, 0), -1) << "outside a team";

@@ -54,6 +54,21 @@ TEST_F(ShellScene, ThePlaceRecordTakesTheMinuteOfTheDayAndThePlaceValues)
     std::memset(World().m_nPlaceValues, 0, sizeof(World().m_nPlaceValues));
 }
 
+TEST_F(ShellScene, ThePlaceRecordHasTheViewsFocusAndThePlaceMapHeadNoPosition)
+{
+    KUiSceneInfo place, head;
+    std::memset(&head, 0x55, sizeof(head));
+    g_CoreShell.SceneOperation(SOP_PLACE_INFO, &place, 0);
+    EXPECT_EQ(g_CoreShell.SceneOperation(SOP_PLACE_MAP_HEAD, &head, 0), 0);
+    EXPECT_NE(place.nX, 0);
+    EXPECT_NE(place.nY, 0);
+    EXPECT_EQ(head.nX, 0);
+    EXPECT_EQ(head.nY, 0);
+    EXPECT_EQ(head.nPlaceId, place.nPlaceId);
+    EXPECT_STREQ(head.szPlaceName, place.szPlaceName);
+    EXPECT_EQ(head.nMinuteOfDay, place.nMinuteOfDay);
+}
+
 TEST_F(ShellScene, TheBaseInfoOfThePlayer)
 {
     std::snprintf(Player[CLIENT_PLAYER_INDEX].m_szAccountName, 32, "acc");

@@ -206,7 +206,13 @@ TEST(ApplicationLife, StartsToTheStartScreenRunsTheLoopAndClosesInOrder)
         ASSERT_EQ(1, app.GameLoop());
         EXPECT_EQ(1, pWatch->bActive) << "the core's player flag keeps the link";
         core.SetResult(S::GetPlayerNpcFlag, 0);
-        ASSERT_EQ(1, app.GameLoop());
+        {
+            tq::Restore<bool> diagnostics(g_bDiagnostics);
+            g_bDiagnostics = true;
+            OutputCapture output(1);
+            ASSERT_EQ(1, app.GameLoop());
+            EXPECT_NE(std::string::npos, output.Text().find("The game link was silent for 400000 ms: it closes"));
+        }
         EXPECT_EQ(0, pWatch->bActive) << "dropped through the agent";
         g_bNetLinkLost = 0;
     }

@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
 """Figures of the client in the demo world, measured from outside: the seconds from the process's
 start to its first frame of the world (timed screenshots), and for 30 seconds in the world the
-time between two paints and the processor time a paint costs, from the client's diagnostics log
-(a line every 5 s with its loop passes and paints) and the process's processor time. The start
-screen, measured the same way in the same run, is the baseline of the ratio lines.
+time between two paints, the processor time a paint costs and the time of a logic frame, from the
+client's diagnostics log (a line every 5 s with its loop passes and paints, the milliseconds of
+each logic frame) and the process's processor time. The start screen, measured the same way in
+the same run, is the baseline of the ratio lines.
 
 Frames are not capped low for it: the client runs from a copy of the game folder with config.ini
-asking for 144 paints a second.
+asking for 144 paints a second (the default cap is 60).
 
 Usage: benchmark.py --game-exe PATH --game-dir DIR --servers PATH --world FILE --out DIR
 """
+import argparse
 import glob
 import os
 import re
@@ -18,11 +20,15 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import end_to_end as e2e  # noqa: E402
+import demo_kit as kit  # noqa: E402
 
 SECONDS = 30
 WINDOW_S = 5
 TICKS_PER_S = os.sysconf("SC_CLK_TCK")
+PAINT_CAP = 144
+DEFAULT_PAINT_CAP = 60
+# 18 logic frames a second.
+LOGIC_FRAME_BUDGET_MS = 1000.0 / 18
 
 
 def cpu_seconds(session):
@@ -78,6 +84,16 @@ class Client:
         match = re.search(r"totalLoops=(\d+) totalPaints=(\d+)", lines[-1])
         return (int(match.group(1)), int(match.group(2))), len(lines)
 
+    def logic_frames(self, after):
+        """The milliseconds of the logic frames the diagnostics log holds after its first `after`
+        lines."""
+        times = []
+        for line in self.diag_lines()[after:]:
+            match = re.search(r"LogicFrameMs ([\d. ]+)$", line)
+            if match:
+                times.extend(float(v) for v in match.group(1).split())
+        return times
+
     def windows(self, seconds):
         """Paint intervals and processor milliseconds per paint, one figure per 5-s status line."""
         intervals, costs = [], []
@@ -96,33 +112,33 @@ class Client:
                 costs.append((cpu_now - cpu) * 1000.0 / paints)
             last, count, cpu = now, number, cpu_now
         if not intervals:
-            raise e2e.Failure("the diagnostics log shows no paints (%s)" % self.log)
+            raise kit.Failure("the diagnostics log shows no paints (%s)" % self.log)
         return intervals, costs
 
     def stop(self, display):
-        e2e.close(display)
-        self.process.wait(timeout=e2e.WAIT_S)
+        kit.close(display)
+        self.process.wait(timeout=kit.WAIT_S)
 
 
 def main():
-    parser = e2e.argparse.ArgumentParser()
+    parser = argparse.ArgumentParser()
     for name in ("--game-exe", "--game-dir", "--servers", "--world", "--out"):
         parser.add_argument(name, required=True)
-    args = e2e.prepare(parser)
-    e2e.own_game_folder(args, "game", "[Render]\r\nTargetFPS=144\r\nBackgroundFPS=144\r\n")
-    with e2e.TurnAtTheGateway():
-        world = e2e.World(args)
+    args = kit.prepare(parser)
+    kit.own_game_folder(args, "game", "[Render]\r\nTargetFPS=%d\r\nBackgroundFPS=%d\r\n" % (PAINT_CAP, PAINT_CAP))
+    with kit.TurnAtTheGateway():
+        world = kit.World(args)
         try:
             world.keep_desktop()
             world.start_servers()
-            display = e2e.Display(world)
+            display = kit.Display(world)
 
             # The baseline: the start screen, without a login.
             client = Client(world, display, ["1", "2", "3", "0", "800", "600", "0"])
-            deadline = time.time() + e2e.WAIT_S
+            deadline = time.time() + kit.WAIT_S
             while not any("GameLoop entered" in l for l in client.diag_lines()):
                 if time.time() > deadline:
-                    raise e2e.Failure("the client never reached its main loop")
+                    raise kit.Failure("the client never reached its main loop")
                 time.sleep(0.05)
             to_start = time.time() - client.started
             start_intervals, start_costs = client.windows(SECONDS // 2)
@@ -130,26 +146,34 @@ def main():
 
             # The world: logged in at once; the first screenshot that shows it.
             client = Client(world, display, ["demo", "demo", "Hero", "0", "800", "600", "0"])
-            check = e2e.world_view(e2e.MAN, None)
-            deadline = time.time() + e2e.WAIT_S
+            check = kit.world_view(kit.MAN, None)
+            deadline = time.time() + kit.WAIT_S
             while True:
                 shot = display.shot(os.path.join(args.out, "benchmark-world.png"))
                 if isinstance(check(shot), dict):
                     break
                 if time.time() > deadline:
-                    raise e2e.Failure("the world never showed (%s)" % check(shot))
+                    raise kit.Failure("the world never showed (%s)" % check(shot))
             to_world = time.time() - client.started
+            before = len(client.diag_lines())
             intervals, costs = client.windows(SECONDS)
+            frames = client.logic_frames(before)
             client.stop(display)
+            if not frames:
+                raise kit.Failure("the diagnostics log shows no logic frame times (%s)" % client.log)
         finally:
             world.stop()
 
+    print("paints capped at %d a second (config.ini TargetFPS and BackgroundFPS; the default cap is %d)" %
+          (PAINT_CAP, DEFAULT_PAINT_CAP))
     print("seconds from the process's start to its main loop: %.2f" % to_start)
     print("seconds from the process's start to the first frame of the world: %.2f" % to_world)
     print("world, ms between paints over %d s: median %.1f, 99th percentile %.1f" %
           (SECONDS, percentile(intervals, 0.5), percentile(intervals, 0.99)))
     print("world, processor ms of all its threads per paint (paint and logic together): median %.2f, 99th percentile %.2f" %
           (percentile(costs, 0.5), percentile(costs, 0.99)))
+    print("world, ms of a logic frame over %d frames: median %.2f, 99th percentile %.2f (budget %.1f)" %
+          (len(frames), percentile(frames, 0.5), percentile(frames, 0.99), LOGIC_FRAME_BUDGET_MS))
     print("start screen, ms between paints: median %.1f; processor ms per paint: median %.2f" %
           (percentile(start_intervals, 0.5), percentile(start_costs, 0.5)))
     print("ratio seconds to the world / seconds to the start screen: %.2f" % (to_world / to_start))
@@ -163,6 +187,6 @@ def main():
 if __name__ == "__main__":
     try:
         sys.exit(main())
-    except e2e.Failure as failure:
-        e2e.log("FAIL: %s" % failure)
+    except kit.Failure as failure:
+        kit.log("FAIL: %s" % failure)
         sys.exit(1)

@@ -2,8 +2,10 @@
 
 #include <chrono>
 
+#include "ClientDiagnostics.h"
 #include "LoopbackServer.h"
 #include "NetworkTimeouts.h"
+#include "OutputCapture.h"
 #include "TestSupport.h"
 #include "TextBytes.h"
 
@@ -226,7 +228,14 @@ TEST_F(Agent, TheReplyTimeOutClosesBothLinks)
     EXPECT_TRUE(g_NetConnectAgent.IsConnected());
     EXPECT_EQ(0, g_bNetLinkLost);
     clock.Advance(1);
-    g_NetConnectAgent.Activate();
+    {
+        tq::Restore<bool> diagnostics(g_bDiagnostics);
+        g_bDiagnostics = true;
+        OutputCapture output(1);
+        g_NetConnectAgent.Activate();
+        EXPECT_NE(std::string::npos, output.Text().find("No reply within 10000 ms: the server links close"))
+            << "the diagnostics name the time-out";
+    }
     EXPECT_FALSE(g_NetConnectAgent.IsGatewayConnected());
     EXPECT_FALSE(g_NetConnectAgent.IsConnected());
     EXPECT_EQ(1, g_bNetLinkLost);

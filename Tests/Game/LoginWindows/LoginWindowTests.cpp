@@ -1,6 +1,7 @@
 #include "LoginWindowsFixture.h"
 
 #include "Login/KUiConnectInfo.h"
+#include "Login/KUiInit.h"
 #include "Login/KUiLogin.h"
 #include "PopupMenu.h"
 #include "ScratchGameFolder.h"
@@ -46,6 +47,54 @@ TEST_F(LoginWindowTest, AnEmptyAccountOrPasswordAsksForBoth)
     ASSERT_NE(nullptr, KUiConnectInfo::GetIfVisible());
     EXPECT_EQ(15, KUiConnectInfo::GetIfVisible()->GetTextNumber());
     EXPECT_EQ(LOGIN_STATUS_IDLE, g_Login.GetStatus());
+}
+
+// A key as the window's procedure hands it on: down, its character, up.
+void Press(unsigned uKey, char cCharacter)
+{
+    g_DispatchWindowMessage(WM_KEYDOWN, uKey, 0);
+    if (cCharacter)
+        g_DispatchWindowMessage(WM_CHAR, static_cast<unsigned char>(cCharacter), 0);
+    g_DispatchWindowMessage(WM_KEYUP, uKey, 0);
+}
+
+TEST_F(LoginWindowTest, ReturnInAnEmptyPasswordAfterAWrongOneAsksForBoth)
+{
+    // The screens lead to each other as in the program, and the keys go through the window manager.
+    g_LoginWindowHooks.pfnOpenLoginWindow = [] { KUiLogin::OpenWindow(); };
+    g_LoginWindowHooks.pfnIsLoginWindowVisible = [] { return KUiLogin::GetIfVisible() ? 1 : 0; };
+    KUiInit::OpenWindow(false, false);
+    Tick(20);
+    Press(VK_RETURN, '\r');
+    KUiLogin* pLogin = KUiLogin::GetIfVisible();
+    ASSERT_NE(nullptr, pLogin) << "the start screen's Enter opens the login window";
+    pLogin->SetAccountText("abc123");
+    pLogin->SetPasswordText("wrong");
+    Status(LOGIN_STATUS_CONNECTED);   // the gateway link is up
+    pLogin->OnLogin();
+    ASSERT_NE(nullptr, KUiConnectInfo::GetIfVisible());
+    Status(LOGIN_STATUS_IDLE);
+    Result(LOGIN_RESULT_ACCOUNT_CODE_2);   // the gateway's answer to a wrong password
+    Tick(20);
+    ASSERT_EQ(3, KUiConnectInfo::GetIfVisible()->GetTextNumber());
+    Press(VK_RETURN, '\r');
+    ASSERT_EQ(nullptr, KUiConnectInfo::GetIfVisible());
+    ASSERT_EQ(pLogin, KUiLogin::GetIfVisible()) << "confirming leads back to the login window";
+    Tick(20);
+
+    // A click into the password field, emptied, brings the login window to the top of its layer.
+    int x = 0, y = 0, width = 0, height = 0;
+    pLogin->GetPasswordEdit()->GetAbsolutePos(&x, &y);
+    pLogin->GetPasswordEdit()->GetSize(&width, &height);
+    g_DispatchWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x + width / 2, y + height / 2));
+    g_DispatchWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(x + width / 2, y + height / 2));
+    ASSERT_EQ(pLogin->GetPasswordEdit(), g_GetFocusWindow());
+    Press(VK_RETURN, '\r');
+    KUiConnectInfo* pDialog = KUiConnectInfo::GetIfVisible();
+    ASSERT_NE(nullptr, pDialog) << "the dialog that asks for account and password stays";
+    EXPECT_EQ(15, pDialog->GetTextNumber());
+    EXPECT_EQ(nullptr, KUiLogin::GetIfVisible());
+    g_Login.ReturnToIdle();
 }
 
 TEST_F(LoginWindowTest, FiveSavedLoginsMakeThreeRowsOfCards)

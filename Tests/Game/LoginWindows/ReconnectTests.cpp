@@ -47,6 +47,27 @@ TEST_F(ReconnectTest, ThreeSilentAttemptsTenSecondsApartThenTheFailureText)
     EXPECT_TRUE(Shows(TakeCalls(), tq::Tcvn3(u8"Tiến hành kết nối lại sau ")));
 }
 
+TEST_F(ReconnectTest, TheBoxComesAgainWithItsSoundOnlyWhenItsTextChanges)
+{
+    g_UiSession.GetSettingFile()->WriteInteger("Main", "AutoReconnectHideTimes", 0);
+    ASSERT_TRUE(KReconnectWnd::OpenWindow(12));
+    Tick(1000);
+    FailAttempt();
+    Tick(20);
+    TakeCalls();
+    Tick(20);   // 29.98 seconds left: the box says 30
+    std::vector<std::string> shown = TakeCalls();
+    ASSERT_EQ(1u, shown.size());
+    for (int tick = 0; tick < 10; ++tick)
+        Tick(20);
+    EXPECT_TRUE(TakeCalls().empty()) << "the same text is not shown again on every tick";
+    Tick(1000);
+    shown = TakeCalls();
+    ASSERT_EQ(1u, shown.size()) << "a second later";
+    EXPECT_NE(std::string::npos, shown[0].find("29"));
+    KReconnectWnd::CloseWindow(false);
+}
+
 TEST_F(ReconnectTest, After12CountedAttemptsAMinutesPauseAndTheCountStartsAgain)
 {
     g_UiSession.GetSettingFile()->WriteInteger("Main", "AutoReconnectHideTimes", 0);

@@ -2,11 +2,14 @@
 
 #include <cstring>
 
+#include "CoreNotify.h"
 #include "Login/KUiConnectInfo.h"
 #include "Login/KUiInit.h"
 #include "Login/KUiLoginBackGround.h"
+#include "RecordingMusic.h"
 #include "ScratchGameFolder.h"
 #include "TestSupport.h"
+#include "UiShellWindows.h"
 
 namespace
 {
@@ -47,6 +50,24 @@ TEST_F(StartScreenTest, AnIncompleteAutomaticLoginIsDroppedAndTheScreenStays)
     EXPECT_EQ(0, g_bAutoLogin);
     Tick(20);
     EXPECT_EQ(nullptr, KUiConnectInfo::GetIfVisible()) << "not tried again";
+}
+
+TEST_F(StartScreenTest, TheShellEndsTheTitleMusicThroughTheStartScreen)
+{
+    tq::RecordingMusic music;
+    tq::Restore<KMusic*> player(g_pAppMusic);
+    g_pAppMusic = &music;
+    KUiShellWindow windows[UIW_COUNT];
+    std::memcpy(windows, g_UiShellWindows, sizeof windows);
+    LoginWindowsStart();
+    music.Open("\\music\\title.mp3");
+    music.Play(1);
+    ASSERT_NE(nullptr, g_pfnUiStopTitleMusic);
+    g_pfnUiStopTitleMusic();
+    EXPECT_FALSE(music.Playing());
+    g_pfnUiStopTitleMusic = nullptr;
+    g_SetCoreNotifyHandler(CORENOTIFY_LOADING, nullptr);
+    std::memcpy(g_UiShellWindows, windows, sizeof windows);
 }
 
 TEST_F(StartScreenTest, EnterGameOpensTheLoginWindowAndTheBackgroundTakesTheScreensSection)

@@ -1,6 +1,10 @@
 #include "LinkHarness.h"
 #include "LoopbackServer.h"
 
+#include "ClientDiagnostics.h"
+#include "OutputCapture.h"
+#include "TestSupport.h"
+
 #include <windows.h>
 
 using tq::Bytes;
@@ -159,6 +163,25 @@ TEST_F(ConnectedLink, AFrameShorterThanThreeBytesClosesTheLink)
     EXPECT_EQ("invalid_frame", link.CloseReason());
     EXPECT_EQ((std::vector<unsigned int>{CLIENT_EVENT_CONNECTED, CLIENT_EVENT_CLOSED}), link.events.Events());
     EXPECT_TRUE(server.WaitForClientClose());
+}
+
+TEST_F(ConnectedLink, TheDiagnosticsNameWhyTheClientClosedALink)
+{
+    tq::Restore<bool> diagnostics(g_bDiagnostics);
+    g_bDiagnostics = true;
+    std::string log;
+    {
+        OutputCapture output(1);
+        ASSERT_TRUE(server.Send(Bytes({0x02, 0x00})));
+        EXPECT_TRUE(link.TakeUntilClosed());
+        LoopbackServer refusing(LoopbackServer::Hello(0x21));
+        TestLink other;
+        EXPECT_EQ(E_FAIL, other.Connect(refusing.Port()));
+        log = output.Text();
+    }
+    const std::string server = "127.0.0.1:" + std::to_string(this->server.Port());
+    EXPECT_NE(std::string::npos, log.find("Link " + server + " closed: invalid_frame (error 0)")) << log;
+    EXPECT_NE(std::string::npos, log.find("closed: connect_or_handshake_failed")) << log;
 }
 
 TEST_F(ConnectedLink, FramesTooLongForTheBuffersCloseTheLink)

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "AsfFont.h"
+#include "FontPen.h"
 #include "GameFolder.h"
 #include "KCanvas.h"
 #include "KFont2.h"
 #include "KFontGlyphTable.h"
+#include "KMRU.h"
 #include "TestSupport.h"
 
 namespace
@@ -142,10 +145,7 @@ protected:
 
     std::pair<int, int> PenAfter(const char* text, int length, int x, int y, int lineWidth = 0)
     {
-        m_pFont->DrawText(text, length, x, y, 0xFFFFFF, lineWidth);
-        std::pair<int, int> pen;
-        m_pFont->GetLastPos(&pen.first, &pen.second);
-        return pen;
+        return font::PenAfter(*m_pFont, text, length, x, y, lineWidth);
     }
 
     KCanvas m_Canvas;
@@ -154,20 +154,7 @@ protected:
 
 TEST_F(Font2Pen, OddCellsAdvanceByAlternateHalves)
 {
-    const struct
-    {
-        int cell;
-        std::vector<int> pens;
-    } cases[] = {
-        {12, {6, 12, 18, 24, 30}},
-        {13, {6, 13, 19, 26, 32}},
-    };
-    for (const auto& c : cases)
-    {
-        m_pFont->SetOutputSize(c.cell, c.cell + 1);
-        for (int n = 1; n <= 5; ++n)
-            EXPECT_EQ(PenAfter("aaaaa", n, 0, 0).first, c.pens[n - 1]) << c.cell << " after " << n;
-    }
+    font::ExpectAlternateHalves(*m_pFont);
 }
 
 TEST_F(Font2Pen, WrapsRestartTheHalvesAndEatTheLineFeedAfterThem)
@@ -227,5 +214,71 @@ TEST_F(FontFile, ReferencesShareOneFont)
     EXPECT_EQ(font->AddRef(), font);
     font->Release();
     font->Release();
+}
+
+// The cells of the codes, mapped in batches of a font's size, and the codes that took a cell.
+struct Mapped
+{
+    std::vector<int> cells;
+    std::vector<int> fresh;
+};
+Mapped Map(KMRU& cells, const std::vector<unsigned char>& codes)
+{
+    Mapped mapped;
+    for (size_t at = 0; at < codes.size(); at += 64)
+    {
+        const int n = static_cast<int>(std::min<size_t>(64, codes.size() - at));
+        std::uint16_t got[64];
+        KMRUPair fresh[64];
+        int nFresh = -1;
+        cells.Map(codes.data() + at, n, got, fresh, &nFresh);
+        mapped.cells.insert(mapped.cells.end(), got, got + n);
+        for (int i = 0; i < nFresh; ++i)
+        {
+            EXPECT_EQ(fresh[i].cell, got[std::find(codes.begin() + at, codes.begin() + at + n, fresh[i].code) -
+                                        (codes.begin() + at)]);
+            mapped.fresh.push_back(fresh[i].code);
+        }
+    }
+    return mapped;
+}
+
+TEST(FontCells, CodesKeepTheirCellsAndFreeCellsAreTakenInOrder)
+{
+    KMRU cells;
+    EXPECT_FALSE(cells.Init(0));
+    EXPECT_FALSE(cells.Init(-1));
+    ASSERT_TRUE(cells.Init(4));
+    Mapped mapped = Map(cells, {'c', 'a', 'c'});
+    EXPECT_EQ(mapped.cells, (std::vector<int>{0, 1, 0}));
+    EXPECT_EQ(mapped.fresh, (std::vector<int>{'c', 'a'}));
+    mapped = Map(cells, {'a', 'b', 'c'});
+    EXPECT_EQ(mapped.cells, (std::vector<int>{1, 2, 0}));
+    EXPECT_EQ(mapped.fresh, (std::vector<int>{'b'}));
+    EXPECT_EQ(cells.GetUsed(), 3);
+}
+
+TEST(FontCells, AFullAtlasGivesTheCellOfTheCodeUnusedLongest)
+{
+    KMRU cells;
+    ASSERT_TRUE(cells.Init(225));
+    std::vector<unsigned char> all, allBut100;
+    for (int code = 0; code < 225; ++code)
+    {
+        all.push_back(static_cast<unsigned char>(code));
+        if (code != 100)
+            allBut100.push_back(static_cast<unsigned char>(code));
+    }
+    EXPECT_EQ(Map(cells, all).fresh.size(), 225u);
+    EXPECT_TRUE(Map(cells, allBut100).fresh.empty());
+    Mapped mapped = Map(cells, {225});
+    EXPECT_EQ(mapped.cells, std::vector<int>{100}) << "the one code not drawn again";
+    EXPECT_EQ(mapped.fresh, std::vector<int>{225});
+    EXPECT_EQ(Map(cells, {224, 225}).fresh, std::vector<int>{}) << "both keep their cells";
+    // The others are equally old since the last ageing: the lowest code gives way, then the next.
+    mapped = Map(cells, {100});
+    EXPECT_EQ(mapped.cells, std::vector<int>{0});
+    EXPECT_EQ(Map(cells, {0}).cells, std::vector<int>{1}) << "code 0 comes back into the next";
+    EXPECT_EQ(cells.GetUsed(), 225);
 }
 }

@@ -210,6 +210,19 @@ TEST_F(MessageListTest, ABottomAlignedBoxKeepsItsLinesAtTheBottom)
     EXPECT_EQ(5, box.GetFirstShowLine());
 }
 
+TEST_F(MessageListTest, ABottomAlignedBoxKeepsItsDistanceFromTheBottomThroughAFontChange)
+{
+    KWndMessageListBox box;
+    Make(box, "Bottom");
+    AddNumbered(box, 0, 10);
+    box.SetFirstShowLine(3);   // five lines fit: two below the view
+    box.SetFontSize(14);       // four fit
+    EXPECT_EQ(4, box.GetLinesFit());
+    EXPECT_EQ(4, box.GetFirstShowLine());
+    box.SetFontSize(16);       // three fit
+    EXPECT_EQ(5, box.GetFirstShowLine());
+}
+
 TEST_F(MessageListTest, HitTextTakesOnlyCtrlClicksOnTheSenderName)
 {
     tq::FakeKeyState<&g_pfnWndKeyState> keys;

@@ -6,12 +6,15 @@
 #include "CoreOperations.h"
 #include "FakeClock.h"
 #include "GameDataCodes.h"
+#include "GameDataRecords.h"
 #include "KClientCallback.h"
 #include "KUiNpcRef.h"
 #include "KUiObject.h"
 #include "KUiSystemMessage.h"
 #include "LaunchGlobals.h"
+#include "LoginAccess.h"
 #include "NetConnectAgent.h"
+#include "PlayerSheetRecords.h"
 #include "RecordingNetHooks.h"
 #include "ShellFixture.h"
 #include "TextBytes.h"
@@ -22,7 +25,7 @@ using shell::Open;
 namespace
 {
 // The ids with a handler in the shell; every other id reaches no window and asks the core nothing.
-const std::set<unsigned> kHandled = {1, 18, 19, 20, 34, 36, 37, 41, 48, 49, 50, 64, 66, 68, 81};
+const std::set<unsigned> kHandled = {1, 7, 18, 19, 20, 34, 36, 37, 41, 48, 49, 50, 64, 66, 68, 81};
 }
 
 TEST_F(ShellTest, IdsWithoutAHandlerDoNothing)
@@ -93,12 +96,90 @@ TEST_F(ShellTest, TheMouseItemAndTheCursorFollowTheCore)
     g_DispatchCoreNotify(CORENOTIFY_MOUSE_ITEM, 0, 0);
     EXPECT_EQ(0, g_GetHeldObject(&held));
 
+    // The core takes the hand's object away, or puts one there, as a change of container 1.
+    location.nGenre = UOG_ITEM;
+    location.nContainer = UOC_HAND;
+    g_DispatchCoreNotify(CORENOTIFY_CONTAINER_ITEM, reinterpret_cast<intptr_t>(&location), 1);
+    ASSERT_EQ(1, g_GetHeldObject(&held));
+    EXPECT_EQ(7, held.nId);
+    location.nGenre = UOG_NONE;
+    g_DispatchCoreNotify(CORENOTIFY_CONTAINER_ITEM, reinterpret_cast<intptr_t>(&location), 0);
+    EXPECT_EQ(0, g_GetHeldObject(&held)) << "the item the core took from the hand stays on the cursor";
+
     g_DispatchCoreNotify(CORENOTIFY_CURSOR, 0, 5);
     EXPECT_EQ(5, g_GetCursorSlot());
 
     tq::FakeClock<&g_pfnNetClock> netClock(777);
     g_DispatchCoreNotify(CORENOTIFY_LINK_ALIVE, 1, 1);
     EXPECT_EQ(777u, g_nLinkAliveTick);
+}
+
+TEST_F(ShellTest, AContainersChangeReachesTheWindowThatFilledItsEntry)
+{
+    static std::vector<std::string> s_Seen;
+    s_Seen.clear();
+    g_SetContainerItemHandler(UOC_BAG, [](const KUiItemLocation& location, int bAdd) {
+        s_Seen.push_back(std::to_string(location.nId) + " at " + std::to_string(location.nX) + "," +
+                         std::to_string(location.nY) + (bAdd ? " in" : " out"));
+    });
+    KUiItemLocation location = {};
+    location.nGenre = UOG_ITEM;
+    location.nId = 12;
+    location.nX = 3;
+    location.nY = 4;
+    for (int nContainer : {int(UOC_BAG), int(UOC_EXTRA_BAG), -1, 99})
+    {
+        location.nContainer = nContainer;
+        g_DispatchCoreNotify(CORENOTIFY_CONTAINER_ITEM, reinterpret_cast<intptr_t>(&location), 1);
+    }
+    location.nContainer = UOC_BAG;
+    g_DispatchCoreNotify(CORENOTIFY_CONTAINER_ITEM, reinterpret_cast<intptr_t>(&location), 0);
+    g_DispatchCoreNotify(CORENOTIFY_CONTAINER_ITEM, 0, 1);
+    g_SetContainerItemHandler(UOC_BAG, nullptr);
+    g_DispatchCoreNotify(CORENOTIFY_CONTAINER_ITEM, reinterpret_cast<intptr_t>(&location), 1);
+    EXPECT_EQ((std::vector<std::string>{"12 at 3,4 in", "12 at 3,4 out"}), s_Seen)
+        << "only the bag's entry was filled; a missing record or entry reaches nothing";
+    KUiObject held = {};
+    EXPECT_EQ(0, g_GetHeldObject(&held));
+}
+
+TEST_F(ShellTest, TheRoleInPlayKeepsItsFactionAndLevelOnItsSavedLoginCard)
+{
+    KUiNpcBaseInfo me = {};
+    std::snprintf(me.szName, sizeof me.szName, "Hero");
+    core.AnswerGameData(GDC_NPC_BASE_INFO, me);
+    KUiPlayerAttribute sheet = {};
+    sheet.an[UPA_FACTION] = 3;
+    sheet.an[UPA_LEVEL] = 42;
+    core.AnswerGameData(GDC_PLAYER_ATTRIBUTE, sheet);
+    struct Case
+    {
+        int  nStatus;
+        bool bEnter;      // entering the world, else the core's notice of the player's base data
+        int  nLevel;      // the role list's level afterwards
+    };
+    const Case cases[] = {
+        {LOGIN_STATUS_IN_GAME, false, 42},
+        {LOGIN_STATUS_IN_GAME, true, 42},
+        {LOGIN_STATUS_ROLE_LIST, false, 10},   // not in the world yet: the card stays
+    };
+    for (const Case& c : cases)
+    {
+        g_Login = KLogin();
+        KLoginTestAccess::Accept(g_Login);
+        g_Login.SetRememberPassword(1);
+        KLoginTestAccess::SelectRole(g_Login, "Hero", 1, 10);
+        KLoginTestAccess::SetStatus(g_Login, c.nStatus);
+        if (c.bEnter)
+            UiOnEnterGame(0);
+        else
+            g_DispatchCoreNotify(CORENOTIFY_PLAYER_BASE_INFO, 0, 0);
+        KLoginRoleInfo role = {};
+        ASSERT_TRUE(g_Login.GetRoleInfo(0, &role));
+        EXPECT_EQ(c.nLevel, role.nLevel) << "status " << c.nStatus << (c.bEnter ? " on entering" : " on the notice");
+        EXPECT_EQ(c.nLevel == 42 ? 3 : 1, role.nFaction) << "status " << c.nStatus;
+    }
+    g_Login = KLogin();
 }
 
 TEST_F(ShellTest, TheAutoPlayQueriesAreAnswered)

@@ -147,7 +147,6 @@ TEST(RegPattern, CopiesShareTheProgramAndMatchOnTheirOwn)
     delete original;   // the copies keep the program alive
     EXPECT_TRUE(assigned.Match("-xbbay-"));
     EXPECT_FALSE(copy.Match("xcy"));
-    EXPECT_EQ('x', copy.RequiredFirstByte());
 }
 
 TEST(RegPattern, APathologicalPatternStopsAtItsBounds)

@@ -1,14 +1,18 @@
 #include <windows.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "CursorFile.h"
 #include "GameFolder.h"
 #include "KWndShowAnimate.h"
+#include "PopupMenu.h"
 #include "UiObjectServices.h"
 #include "RecordingRepresentShell.h"
 #include "UiSessionFixture.h"
+#include "UiShellWindows.h"
 #include "WndManager.h"
 
 namespace
@@ -122,6 +126,27 @@ TEST_F(SchemeTest, ASchemeChangeReloadsFontsAndCursors)
     EXPECT_EQ(Arrow(), SlotCursor(9));        // a missing file leaves its slot empty
     EXPECT_STREQ("Blue", session.GetThemeName());
     EXPECT_EQ(0x020000C8u, g_ObjectColors.uNormal);   // the object boxes' colours of the scheme
+}
+
+TEST_F(SchemeTest, ANewSchemeGivesTheSkinsAndTheWindowsLayoutsItsFolder)
+{
+    Write("Ui\\Blue\\" + std::string(g_szPopupSkinFile), "[Menu]\r\nTextColor=1,2,3\r\n");
+    static std::vector<std::string> s_Loads;
+    s_Loads.clear();
+    fnUiSchemeLoader saved[USL_COUNT];
+    std::copy(std::begin(g_UiSchemeLoaders), std::end(g_UiSchemeLoaders), saved);
+    g_UiSchemeLoaders[USL_PLAYER_BAR] = [](const char* pszFolder) { s_Loads.push_back(std::string("bar ") + pszFolder); };
+    g_UiSchemeLoaders[USL_SEL_COLOR] = [](const char* pszFolder) { s_Loads.push_back(std::string("colours ") + pszFolder); };
+    EXPECT_EQ(1, session.LoadScheme("Main"));
+    EXPECT_EQ(1, session.LoadScheme("Blue"));
+    EXPECT_EQ((std::vector<std::string>{"bar \\Ui\\Ui3", "colours \\Ui\\Ui3", "bar \\Ui\\Blue", "colours \\Ui\\Blue"}),
+              s_Loads);
+    KPopupMenuData menu = {};
+    g_InitPopupMenuData(&menu, 1);
+    EXPECT_EQ(0xFF010203u, menu.uTextColor) << "the pop-up menu's skin of the new scheme";
+    EXPECT_EQ(1, session.LoadScheme("Blue"));
+    EXPECT_EQ(4u, s_Loads.size()) << "the same theme again loads no layout";
+    std::copy(std::begin(saved), std::end(saved), g_UiSchemeLoaders);
 }
 
 TEST_F(SchemeTest, ASchemeThatCannotBeSelectedChangesNothing)

@@ -44,6 +44,32 @@ TEST_F(UiScriptTest, TheEnvironmentHasNoFileOrProcessFunctions)
     EXPECT_EQ(1, Run("x = strlen('abc') + floor(2.5)"));
 }
 
+TEST_F(UiScriptTest, DofileAndDostringServeOnlyTheInterfacesOwnFiles)
+{
+    Write("Ui\\part.lua", "part = 'read'\n");
+    Write("Ui\\other.lua", "other = 'read'\n");
+    Write("Elsewhere\\evil.lua", "evil = 'ran'\n");
+    Write("Ui\\legendsetting.lua", "dofile('\\\\Ui\\\\part.lua')\n"
+                                   "dostring(\"own = 'yes'\")\n"
+                                   "dofile('\\\\Ui\\\\..\\\\Elsewhere\\\\evil.lua')\n"
+                                   "dofile('Elsewhere\\\\evil.lua')\n");
+    ASSERT_EQ(1, g_InitUiScript());
+    EXPECT_EQ("read", Global("part"));
+    EXPECT_EQ("yes", Global("own"));
+    EXPECT_EQ("<nil>", Global("evil")) << "only files below \\Ui";
+
+    // A hostile chat line through an alias bound to them: the words come from the chat input.
+    Run("RegisterFunctionAlias('run', 'dofile', 1)");
+    Run("RegisterFunctionAlias('say', 'dostring', 1)");
+    g_RunCommandAlias("run \\Ui\\other.lua");
+    g_RunCommandAlias("say evil='ran'");
+    // The same as lines of their own, as an add-in or a saved line would send them.
+    Run("dofile('\\\\Ui\\\\other.lua')");
+    Run("dostring(\"evil = 'ran'\")");
+    EXPECT_EQ("<nil>", Global("other")) << "no line but the interface's own files runs a file";
+    EXPECT_EQ("<nil>", Global("evil")) << "no line but the interface's own files runs a text";
+}
+
 TEST_F(UiScriptTest, LinesRunOnlyWhileScriptsAreOnAndNoCursorModeIsActive)
 {
     EXPECT_EQ(1, g_ExecuteUiScript("Open('market')"));

@@ -2,8 +2,8 @@
 
 // The UI shell on a scratch game folder with the fake core shell, the recording renderer, the UI
 // clock on a fake clock and every window hook filled by a logging stand-in: a hook call adds
-// "open <window> <flag>", "hide <window>" or "destroy <window>" to Hooks(), and a window counts as
-// shown from its open with a show flag until its close.
+// "open <window> <flag>", "hide <window>", "destroy <window>" or "stop title music" to Hooks(),
+// and a window counts as shown from its open with a show flag until its close.
 #include <set>
 #include <string>
 #include <utility>
@@ -84,6 +84,7 @@ protected:
         shell::MapMode() = -1;
         shell::FillHooks(std::make_index_sequence<UIW_COUNT>());
         g_UiMiniMapHooks = {&shell::GetMapMode, &shell::SetMapMode};
+        g_pfnUiStopTitleMusic = [] { shell::Hooks().push_back("stop title music"); };
         g_pCoreShell = &core;
         g_pRepresentShell = &represent;
         g_UpdateUiTickCount();
@@ -94,6 +95,7 @@ protected:
         for (KUiShellWindow& hooks : g_UiShellWindows)
             hooks = {};
         g_UiMiniMapHooks = {};
+        g_pfnUiStopTitleMusic = nullptr;
         g_pCoreShell = nullptr;
         g_pRepresentShell = nullptr;
         ScratchGameFolder::TearDown();

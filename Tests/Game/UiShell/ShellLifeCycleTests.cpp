@@ -48,7 +48,9 @@ TEST_F(ShellTest, TheStateGoesFromStoppedToTheFrontScreensIntoTheGameAndBack)
     ASSERT_GE(entered.size(), bars.size());
     EXPECT_EQ(bars, std::vector<std::string>(entered.end() - bars.size(), entered.end()))
         << "the in-game bars open in order after the login windows closed";
-    EXPECT_EQ(Destroy(UIW_LOGIN), entered.front());
+    ASSERT_GE(entered.size(), 2u);
+    EXPECT_EQ("stop title music", entered[0]) << "the title music ends with the front screens";
+    EXPECT_EQ(Destroy(UIW_LOGIN), entered[1]);
     EXPECT_TRUE(Has(entered, Destroy(UIW_LOGIN_BACKGROUND)));
 
     EXPECT_EQ(-1, UiLeaveGame()) << "no event window answers ExitGame()";
@@ -60,6 +62,14 @@ TEST_F(ShellTest, TheStateGoesFromStoppedToTheFrontScreensIntoTheGameAndBack)
     EXPECT_EQ(1, UiEndSession());
     EXPECT_EQ(UIS_STOPPED, UiGetState());
     EXPECT_EQ(0, UiActivate()) << "the application ends at the next logic frame";
+}
+
+TEST_F(ShellTest, TheTitleMusicStopsOnAnAutomaticEntryAndAtExit)
+{
+    UiOnEnterGame(1);
+    EXPECT_TRUE(Has(TakeHooks(), "stop title music"));
+    UiShutdown();
+    EXPECT_TRUE(Has(TakeHooks(), "stop title music"));
 }
 
 TEST_F(ShellTest, WithoutAStartScreenUiStartReportsFailure)

@@ -46,10 +46,11 @@ TEST_F(TextFilterTest, RuleLinesAndWhatTheyRefuse)
         {"@=1x", 1, {"a1Xb", "1x"}, {"x1"}},          // keyed by 1, any case
         {"=\\abc", 1, {"zabc"}, {"zab"}},              // keyed by a, the pattern abc
         {"+\\.com", 1, {"site.com"}, {"sitexcom"}},    // keyed by the dot, an escaped dot
-        {"=^abc", 1, {"abcd"}, {"xabc", "^abc"}},      // anchored at the start of the text
-        {"=a*bc", 1, {"xbc", "aabc"}, {"xb"}},         // may match without its first byte
-        {"=(ab|cd)x", 1, {"-cdx-"}, {"(a-bx"}},
-        {"=[xy]z", 1, {"-yz"}, {"[xy]z"}},
+        {"=^abc", 1, {"abcd"}, {"xabc", "^abc"}},      // the start anchor: tried on the whole text
+        {"=a*bc", 1, {"aabc", "xabc"}, {"xbc", "xb"}}, // tried only from its first byte on
+        {"=(ab|cd)x", 1, {"(-cdx-"}, {"-cdx-", "(a-bx"}},   // keyed by the parenthesis
+        {"=[xy]z", 1, {"[-yz"}, {"-yz"}},              // keyed by the bracket
+        {"=\\^abc", 1, {"x^abc"}, {"abc"}},           // an escaped caret is a key like any other
         {"@+[a-c]q", 1, {"BQ"}, {"dq"}},               // a set without regard to case folds too
     };
     for (const RuleCase& c : cases)

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "AsfFont.h"
 #include "KIniFile.h"
 #include "KPakFile.h"
 #include "KSprite.h"
@@ -162,6 +164,48 @@ std::uint32_t U32(const std::string& bytes, size_t at)
     for (int i = 3; i >= 0; --i)
         value = value << 8 | static_cast<unsigned char>(bytes.at(at + i));
     return value;
+}
+
+// The palette indexes of a one-frame sprite file's box, row after row (0 where it is transparent).
+std::vector<int> FrameIndexes(const std::string& file)
+{
+    SPRHEAD head;
+    std::memcpy(&head, file.data(), sizeof head);
+    const size_t table = sizeof head + 3u * head.Colors;
+    const size_t frame = table + sizeof(SPROFFS) * head.Frames + U32(file, table);
+    const auto u16 = [&](size_t at) { return static_cast<unsigned char>(file.at(at)) | static_cast<unsigned char>(file.at(at + 1)) << 8; };
+    const int width = u16(frame), offsetX = u16(frame + 4), offsetY = u16(frame + 6);
+    std::vector<int> indexes(size_t(head.Width) * head.Height, 0);
+    int pixel = 0;
+    for (size_t at = frame + 8; at + 1 < frame + U32(file, table + 4); )
+    {
+        const int count = static_cast<unsigned char>(file[at]), alpha = static_cast<unsigned char>(file[at + 1]);
+        for (int i = 0; i < count; ++i, ++pixel)
+            if (alpha)
+                indexes[size_t(offsetY + pixel / width) * head.Width + offsetX + pixel % width] =
+                    static_cast<unsigned char>(file.at(at + 2 + i));
+        at += 2 + (alpha ? count : 0);
+    }
+    return indexes;
+}
+
+TEST_F(SampleGameFolder, AWordIsDrawnInTheGamesFontWithItsRing)
+{
+    // "Đa" in the 12-pixel alphabet, letters half the size apart, centred on (20, 10): the rings
+    // in colour 2 first, the letters' bodies in colour 1 over them.
+    const asf::Font font = asf::Alphabet(12);
+    const std::string word = tq::Tcvn3(u8"Đa");
+    std::vector<int> expected(40 * 20, 0);
+    for (int body : {0, 1})
+        for (size_t i = 0; i < word.size(); ++i)
+            for (int y = 0; y < font.height; ++y)
+                for (int x = 0; x < font.width; ++x)
+                {
+                    const int level = font.glyphs[static_cast<unsigned char>(word[i])][size_t(y) * font.width + x];
+                    if (level && (level == asf::kBody) == (body == 1))
+                        expected[size_t(10 - font.height / 2 + y) * 40 + 14 + 6 * int(i) + x] = body ? 1 : 2;
+                }
+    EXPECT_EQ(FrameIndexes(ReadGameFile("\\spr\\label.spr")), expected);
 }
 
 TEST_F(SampleGameFolder, AMapSourceBecomesItsMapFileAndRegionFiles)

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "CoreMath.h"
 #include "Start/CoreGlobals.h"
 #include "GameTime.h"
 #include "ItemPropertyRows.h"
@@ -633,7 +634,8 @@ void KItem::SetLockTime(int nSeconds)
         return;
     }
     m_sLockState = 1;
-    m_nUnlockTime = ZNT_GetCurSec() + nSeconds;
+    // The seconds come from the server: a lock past the clock's end lasts to its end.
+    m_nUnlockTime = g_ClampInt(static_cast<long long>(ZNT_GetCurSec()) + nSeconds);
 }
 
 int KItem::SetStack(int nCount)

@@ -13,6 +13,7 @@
 #include "Start/CoreSettings.h"
 #include "GameTime.h"
 #include "ItemTextFunctions.h"
+#include "KGoldTokenTable.h"
 #include "KItem.h"
 #include "KItemSet.h"
 #include "KMagicDesc.h"
@@ -70,15 +71,6 @@ constexpr KTcvn3Text<32> kFaction[kFactionCount][kFactionEntries] = {
     {u8"Tiêu Dao", u8"Chân Vũ", u8"Hồi Phong", "", ""},
     {u8"Minh Giáo", u8"Huyền Dương", u8"Thánh Hỏa", "", ""},
     {u8"Bá Đao", u8"Hoành Hành", u8"Phá Giới", "", ""},
-};
-
-// Token items and the gold equipment they yield: {gold row + 2, the genre 6 token, six genre 4
-// tokens}. The game data may hold more rows; these are the ones the client ships with.
-const int kGoldTokens[][8] = {
-    {2, 238, 1351, 1352, 1353, 1354, 1355, 1356},
-    {3, 239, 1357, 1358, 1359, 1360, 1361, 1362},
-    {144, 378, 1266, 1267, 1268, 1269, 1270, 1271},
-    {208, 394, 1310, 1311, 1312, 1313, 1314, 1315},
 };
 
 constexpr KTcvn3Text kLevelSuffix(u8" [cấp %d]");
@@ -353,19 +345,11 @@ int GoldTokenRow(int nGenre, int nDetail, int nParam)
         if (!(InRange(nDetail, 238, 390) || InRange(nDetail, 446, 495) || InRange(nDetail, 1412, 1419) ||
               InRange(nDetail, 378, 394)))
             return 0;
-        for (const auto& row : kGoldTokens)
-            if (row[1] == nDetail)
-                return row[0];
-        return 0;
+        return g_GoldTokens.RowOfToken(nDetail);
     }
     if (nGenre == item_quest && (InRange(nDetail, 540, 950) || InRange(nDetail, 980, 1315) ||
                                  InRange(nDetail, 1351, 2496) || InRange(nDetail, 1266, 1315)))
-    {
-        for (const auto& row : kGoldTokens)
-            for (int c = 2; c < 8; ++c)
-                if (row[c] == nDetail && row[0] >= 2)
-                    return row[0];
-    }
+        return g_GoldTokens.RowOfPiece(nDetail);
     return 0;
 }
 

@@ -68,6 +68,8 @@ const int kPlaceContainer[PLACE_COUNT] = {0,  UOC_HAND, UOC_EQUIPMENT, UOC_BAG, 
                                           UOC_TRADE, 0, UOC_QUICKBAR, UOC_GIVE_BOX, UOC_CRAFT_BOX, UOC_GEM_BOX,
                                           UOC_SMALL_BOX};
 
+const int kScriptPlaceRoom[PLACE_COUNT] = {0, 0, 0, 0, 7, 1, 2, 3, 4, 5, 6, 0, 0, 11, 12, 0, 13, 14};
+
 // The detail type each ordinary equipment place takes; the weapon place also takes ranged weapons,
 // and both ring places take rings. Places 10..26 take the detail type of their own number.
 const int kPlaceDetail[ORDINARY_EQUIP_PLACES] = {7, 2, 6, 0, 5, 8, 4, 3, 3, 9};
@@ -166,6 +168,11 @@ void CopySavedPos(KItem& item, const PlayerItem& entry)
     static_assert(sizeof(item.m_SavedPos) == sizeof(PlayerItem), "a saved position is one entry");
     std::memcpy(item.m_SavedPos, &entry, sizeof(entry));
 }
+}
+
+int g_ItemPlaceToRoom(int nPlace)
+{
+    return nPlace >= 0 && nPlace < PLACE_COUNT ? kScriptPlaceRoom[nPlace] : 0;
 }
 
 KItemList::KItemList()

@@ -17,6 +17,11 @@ class KNpc;
 class KPlayer;
 struct KMagicAttrib;
 
+// The room the scripts search by position for a place code: the storage chests, the extra bag,
+// the quick-use bar, the give box, the small box and room 13 (which has no grid) for place 16;
+// the bag (room 0) for every other place, the bag itself and the two trade places included.
+int g_ItemPlaceToRoom(int nPlace);
+
 // Where an item lies: a place code (ITEM_PLACE), and its top-left cell or slot there.
 struct ItemPos
 {

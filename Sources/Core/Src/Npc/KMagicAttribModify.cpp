@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "CoreMath.h"
 #include "Item/KMagicAttrib.h"
 #include "Item/MagicAttribName.h"
 #include "KNpc.h"
@@ -36,24 +37,29 @@ bool MayBeNegative(int nId)
     return false;
 }
 
-int Clamp(long long n)
-{
-    return n > INT_MAX ? INT_MAX : n < INT_MIN ? INT_MIN : static_cast<int>(n);
-}
-
 void AddTo(int& nField, long long nDelta)
 {
-    nField = Clamp(nField + nDelta);
+    nField = g_ClampInt(nField + nDelta);
 }
 
-void AddFloored(int& nField, long long nDelta)
+// A value that rows keep at 0 remembers how far below 0 its sum went, so that the negated records
+// give back what it had; a row that does not floor it adds to that sum and shows it as it is.
+void AddFloored(int& nField, int& nShortfall, long long nDelta)
 {
-    nField = std::max(0, Clamp(nField + nDelta));
+    const long long nValue = static_cast<long long>(nField) - nShortfall + nDelta;
+    nField = nValue < 0 ? 0 : g_ClampInt(nValue);
+    nShortfall = nValue < 0 ? g_ClampInt(-nValue) : 0;
+}
+
+void AddOverFloor(int& nField, int& nShortfall, long long nDelta)
+{
+    nField = g_ClampInt(static_cast<long long>(nField) - nShortfall + nDelta);
+    nShortfall = 0;
 }
 
 int PercentOf(int nBase, int nPercent)
 {
-    return Clamp(static_cast<long long>(nBase) * nPercent / 100);
+    return g_ClampInt(static_cast<long long>(nBase) * nPercent / 100);
 }
 
 bool IsPlayerNpc(const KNpc& npc)
@@ -104,7 +110,7 @@ void BySeries(KNpc& npc, KMagicAttrib& attrib, int p1, int p2, int nSeries, cons
 void DefaultScaled(KNpc& npc, KMagicAttrib& attrib, int p1, int p2, int nId, int nScale)
 {
     const int nOwn = attrib.nValue[0];
-    attrib.nValue[0] = Clamp(static_cast<long long>(nOwn) * nScale);
+    attrib.nValue[0] = g_ClampInt(static_cast<long long>(nOwn) * nScale);
     As(npc, attrib, p1, p2, nId);
     attrib.nValue[0] = nOwn;
 }
@@ -163,10 +169,21 @@ void AddMaximumPercent(KNpc& npc, KMagicAttrib& a, int p1, int p2)
 }
 
 // A current speed += value 0, never below 0.
-template <int KNpc::*pField>
+template <int KNpc::*pField, int KNpc::*pShortfall>
 void AddSpeed(KNpc& npc, KMagicAttrib& a, int, int)
 {
-    AddFloored(npc.*pField, a.nValue[0]);
+    AddFloored(npc.*pField, npc.*pShortfall, a.nValue[0]);
+}
+
+// The life replenish may fall below 0, but a row that floors it may have kept it at 0.
+void LifeReplenish(KNpc& npc, KMagicAttrib& a, int, int)
+{
+    AddOverFloor(npc.m_nCurLifeReplenish, npc.m_nLifeReplenishShortfall, a.nValue[0]);
+}
+
+void AddFlooredExtra(KNpc& npc, int nIndex, long long nDelta)
+{
+    AddFloored(npc.m_anExtraValue[nIndex], npc.m_anExtraShortfall[nIndex], nDelta);
 }
 
 // "As X", for player NPCs only.
@@ -367,7 +384,7 @@ void AllResMax(KNpc& npc, KMagicAttrib& a, int p1, int p2)
 {
     AddToFiveMaxResistances(npc, a.nValue[0]);
     const int nOwn = a.nValue[0];
-    a.nValue[0] = Clamp(static_cast<long long>(nOwn) * 100);
+    a.nValue[0] = g_ClampInt(static_cast<long long>(nOwn) * 100);
     AsEach(npc, a, p1, p2,
            {magic_physicsresmax_p, magic_poisonresmax_p, magic_coldresmax_p, magic_fireresmax_p,
             magic_lightingresmax_p});
@@ -376,7 +393,7 @@ void AllResMax(KNpc& npc, KMagicAttrib& a, int p1, int p2)
 
 void SetShield(KNpc& npc, int nOf, int nTimes)
 {
-    const int nShield = nTimes > 0 ? std::max(0, Clamp(static_cast<long long>(nOf) * nTimes)) : 0;
+    const int nShield = nTimes > 0 ? std::max(0, g_ClampInt(static_cast<long long>(nOf) * nTimes)) : 0;
     npc.m_nMagicShield = npc.m_nMagicShieldMax = nShield;
 }
 
@@ -398,7 +415,7 @@ void Poison2DecMana(KNpc& npc, KMagicAttrib& a, int, int)
         return;
     const int nSteps = std::max(1, nDuration / MANA_DRAIN_STEP);
     npc.m_ManaDrainState.nTime = nDuration;
-    npc.m_ManaDrainState.nValue[0] = Clamp(static_cast<long long>(npc.m_nCurMana) * a.nValue[0] / 100 / nSteps);
+    npc.m_ManaDrainState.nValue[0] = g_ClampInt(static_cast<long long>(npc.m_nCurMana) * a.nValue[0] / 100 / nSteps);
 }
 
 void Hide(KNpc& npc, KMagicAttrib& a, int, int)
@@ -434,7 +451,7 @@ void AvoidDamage(KNpc& npc, KMagicAttrib& a, int, int)
 {
     if (!IsPlayerNpc(npc))
         return;
-    AddFloored(npc.m_anExtraValue[NPC_EXTRA_AVOID_DAMAGE], a.nValue[0]);
+    AddFlooredExtra(npc, NPC_EXTRA_AVOID_DAMAGE, a.nValue[0]);
     npc.m_anExtraValue[NPC_EXTRA_AVOID_PROGRESS] = 0;
 }
 
@@ -446,7 +463,8 @@ void AntiResistance(KNpc& npc, KMagicAttrib& a, int p1, int p2)
 void ResumeLife(KNpc& npc, KMagicAttrib& a, int, int)
 {
     if (IsPlayerNpc(npc))
-        AddFloored(npc.m_nCurLifeReplenish, PercentOf(npc.m_nBaseLifeMax, a.nValue[0]));
+        AddFloored(npc.m_nCurLifeReplenish, npc.m_nLifeReplenishShortfall,
+                   PercentOf(npc.m_nBaseLifeMax, a.nValue[0]));
 }
 
 void LifeStaminaArmor(KNpc& npc, KMagicAttrib& a, int, int)
@@ -461,8 +479,8 @@ void SpecialPointReplenish(KNpc& npc, KMagicAttrib& a, int, int)
     if (!IsPlayerNpc(npc))
         return;
     int* pnExtra = npc.m_anExtraValue;
-    AddFloored(pnExtra[NPC_EXTRA_SPECIAL_REPLENISH], a.nValue[0]);
-    AddFloored(pnExtra[NPC_EXTRA_SPECIAL_MAX], a.nValue[2]);
+    AddFlooredExtra(npc, NPC_EXTRA_SPECIAL_REPLENISH, a.nValue[0]);
+    AddFlooredExtra(npc, NPC_EXTRA_SPECIAL_MAX, a.nValue[2]);
     pnExtra[NPC_EXTRA_SPECIAL_POINTS] =
         std::max(0, std::min(pnExtra[NPC_EXTRA_SPECIAL_POINTS], pnExtra[NPC_EXTRA_SPECIAL_MAX]));
 }
@@ -473,7 +491,7 @@ void ClearSkillState(KNpc& npc, KMagicAttrib& a, int, int)
 {
     if (!IsPlayerNpc(npc))
         return;
-    AddFloored(npc.m_anExtraValue[NPC_EXTRA_CLEAR_SKILLSTATE], a.nValue[0]);
+    AddFlooredExtra(npc, NPC_EXTRA_CLEAR_SKILLSTATE, a.nValue[0]);
     npc.m_anExtraValue[NPC_EXTRA_CLEAR_PROGRESS] = 0;
 }
 
@@ -540,7 +558,7 @@ struct KHandlerTable
             AsEachOf<true, magic_anti_enhancehit_p, magic_enhancehit_p>;
         apfn[magic_lifemax_v] = AddMaximum<&KNpc::m_nCurLifeMax>;
         apfn[magic_lifemax_p] = AddMaximumPercent<&KNpc::m_nCurLifeMax, &KNpc::m_nBaseLifeMax>;
-        apfn[magic_lifereplenish_v] = AddValue<&KNpc::m_nCurLifeReplenish>;
+        apfn[magic_lifereplenish_v] = LifeReplenish;
         apfn[magic_manamax_v] = AddMaximum<&KNpc::m_nCurManaMax>;
         apfn[magic_manamax_p] = AddMaximumPercent<&KNpc::m_nCurManaMax, &KNpc::m_nBaseManaMax>;
         apfn[magic_manareplenish_v] = AddValue<&KNpc::m_nCurManaReplenish>;
@@ -564,8 +582,9 @@ struct KHandlerTable
         apfn[magic_fastwalkrun_p] = FastWalkRun;
         apfn[magic_visionradius_p] = AddValue<&KNpc::m_nVisionRadius>;
         apfn[magic_allres_p] = AllRes;
-        apfn[magic_attackspeed_v] = AddSpeed<&KNpc::m_nAttackSpeed>;
-        apfn[magic_castspeed_v] = apfn[magic_castspeed_yan_v] = AddSpeed<&KNpc::m_nCastSpeed>;
+        apfn[magic_attackspeed_v] = AddSpeed<&KNpc::m_nAttackSpeed, &KNpc::m_nAttackSpeedShortfall>;
+        apfn[magic_castspeed_v] = apfn[magic_castspeed_yan_v] =
+            AddSpeed<&KNpc::m_nCastSpeed, &KNpc::m_nCastSpeedShortfall>;
         apfn[magic_addphysicsdamage_v] = AddValue<&KNpc::m_nAddPhysicsDamage>;
         apfn[magic_addfiredamage_v] = AddToEach<3, &KNpc::m_nAddFireDamage>;
         apfn[magic_addcolddamage_v] = AddToEach<3, &KNpc::m_nAddColdDamage>;
@@ -695,21 +714,12 @@ void KMagicAttribModify::Default(KNpc* pNpc, const KMagicAttrib* pAttrib, int, i
     const int nId = pAttrib->nAttribType;
     if (nId < 0 || nId >= MAX_NPC_ATTRIB)
         return;
-    // 2.-4. A sum that may not fall below 0 stops there, but remembers how far below it went, so
-    // that taking the negative bonus off again gives back the value it had.
+    // 2.-4.
     KNpc& npc = *pNpc;
-    const long long nValue =
-        static_cast<long long>(npc.m_anAttrib[nId]) - npc.m_anAttribShortfall[nId] + pAttrib->nValue[0];
-    if (nValue < 0 && !MayBeNegative(nId))
-    {
-        npc.m_anAttrib[nId] = 0;
-        npc.m_anAttribShortfall[nId] = Clamp(-nValue);
-    }
+    if (MayBeNegative(nId))
+        AddOverFloor(npc.m_anAttrib[nId], npc.m_anAttribShortfall[nId], pAttrib->nValue[0]);
     else
-    {
-        npc.m_anAttrib[nId] = Clamp(nValue);
-        npc.m_anAttribShortfall[nId] = 0;
-    }
+        AddFloored(npc.m_anAttrib[nId], npc.m_anAttribShortfall[nId], pAttrib->nValue[0]);
     // 5. Casting without waiting starts now for the skills it covers.
     if (nId == magic_anti_wait_cast_time && npc.m_anAttrib[nId] > 0)
         npc.RefreshCastDelays();

@@ -10,6 +10,7 @@
 #include "Start/CoreFrameTime.h"
 #include "Start/CoreGlobals.h"
 #include "CoreNotify.h"
+#include "CoreNotifyRecords.h"
 #include "CoreMath.h"
 #include "Start/CoreSettings.h"
 #include "GameTime.h"
@@ -135,6 +136,7 @@ void KNpc::Reset()
     m_nCurMana = m_nCurManaMax = 100;
     m_nCurStamina = m_nCurStaminaMax = 100;
     m_nCurLifeReplenish = m_nCurManaReplenish = m_nCurStaminaReplenish = 0;
+    m_nLifeReplenishShortfall = 0;
     ClearDamageValues();
     m_btPKFight = 0;
     m_nCurAttackRating = 0;
@@ -148,8 +150,7 @@ void KNpc::Reset()
     m_nJumpStep = 12;
     m_nJumpMaxSteps = 40;
     m_fRunSpeed = 10.0f;
-    m_nAttackSpeed = 0;
-    m_nCastSpeed = 0;
+    SetActionSpeeds(0, 0);
     m_nVisionRadius = 40;
     m_nAttackRadius = 30;
     m_nActiveRadius = 0;
@@ -244,6 +245,7 @@ void KNpc::Reset()
     std::memset(m_anAttrib, 0, sizeof(m_anAttrib));
     std::memset(m_anAttribShortfall, 0, sizeof(m_anAttribShortfall));
     std::memset(m_anExtraValue, 0, sizeof(m_anExtraValue));
+    std::memset(m_anExtraShortfall, 0, sizeof(m_anExtraShortfall));
     ClearStateTimers();
     m_nSpecialState = m_nPrevSpecialState = 0;
     m_nPlayerGrade = 0;
@@ -301,19 +303,19 @@ void KNpc::SetPlayerIndex(int nIndex)
 
 void KNpc::AddBaseMaxLife(int nDelta)
 {
-    m_nBaseLifeMax += nDelta;
+    m_nBaseLifeMax = g_ClampInt(static_cast<long long>(m_nBaseLifeMax) + nDelta);
     m_nCurLifeMax = m_nBaseLifeMax;
 }
 
 void KNpc::AddBaseMaxStamina(int nDelta)
 {
-    m_nBaseStaminaMax += nDelta;
+    m_nBaseStaminaMax = g_ClampInt(static_cast<long long>(m_nBaseStaminaMax) + nDelta);
     m_nCurStaminaMax = m_nBaseStaminaMax;
 }
 
 void KNpc::AddBaseMaxMana(int nDelta)
 {
-    m_nBaseManaMax += nDelta;
+    m_nBaseManaMax = g_ClampInt(static_cast<long long>(m_nBaseManaMax) + nDelta);
     m_nCurManaMax = m_nBaseManaMax;
 }
 
@@ -359,6 +361,13 @@ void KNpc::ModifyAttrib(const KMagicAttrib* pAttrib, int nPlace, int nSeries)
         KMagicAttribModify::Dispatch(this, pAttrib, nPlace, nSeries);
 }
 
+void KNpc::SetActionSpeeds(int nAttack, int nCast)
+{
+    m_nAttackSpeed = nAttack;
+    m_nCastSpeed = nCast;
+    m_nAttackSpeedShortfall = m_nCastSpeedShortfall = 0;
+}
+
 int KNpc::GetExtraValue(int nIndex) const
 {
     return IsPlayer() && nIndex >= 0 && nIndex < MAX_NPC_EXTRA_VALUE ? m_anExtraValue[nIndex] : 0;
@@ -367,7 +376,10 @@ int KNpc::GetExtraValue(int nIndex) const
 void KNpc::SetExtraValue(int nIndex, int nValue)
 {
     if (IsPlayer() && nIndex >= 0 && nIndex < MAX_NPC_EXTRA_VALUE)
+    {
         m_anExtraValue[nIndex] = nValue;
+        m_anExtraShortfall[nIndex] = 0;
+    }
 }
 
 int KNpc::GetMaxDamageBonus(int nKind, bool bPhysical) const
@@ -504,6 +516,48 @@ void KNpc::GetNpcResType(int nTemplateId, char* pszOut, int nSize)
         g_NpcKindSetting.GetString(2, g_FindTabColumn(g_NpcKindSetting, "CharacterName"), "", pszOut, nSize);
 }
 
+namespace
+{
+const char kUnknownLook[] = "\\spr\\item\\unknownitem.spr";
+const int kPortraitActions[] = {0, 3, 9};
+const int kMaskActions = 12;
+}
+
+bool KNpc::GetDialogNpcSpr(int nNpc, KUiNpcPicture* pPicture)
+{
+    if (nNpc <= 0 || nNpc >= MAX_NPC || !pPicture)
+        return false;
+    const KNpcResNode* pNode = Npc[nNpc].m_Res.GetNode();
+    if (!pNode)
+        return false;
+    const int nAction = kPortraitActions[std::rand() % 3];
+    const KNpcResSprite* pSprite = pNode->FirstPartSprite(nAction, true);
+    if (!pSprite)
+        pSprite = pNode->FirstPartSprite(0, true);
+    if (!pSprite)
+        return false;
+    g_StrCpyLen(pPicture->szSprite, pSprite->szFile, sizeof(pPicture->szSprite));
+    pPicture->nFrameCount = pSprite->nFrames / pSprite->nDirections;
+    return true;
+}
+
+// Only the look's table is read: the NPC that asks keeps its own appearance.
+void KNpc::GetMaskImage(int nTemplateId, char* pszFile, int nSize)
+{
+    char szType[NPC_RES_NAME_SIZE];
+    GetNpcResType(nTemplateId, szType, sizeof(szType));
+    const KNpcResNode* pNode = g_NpcResList.GetNpcRes(szType);
+    if (!pNode)
+    {
+        g_StrCpyLen(pszFile, kUnknownLook, nSize);
+        return;
+    }
+    const KNpcResSprite* pSprite = pNode->FirstPartSprite(1 + std::rand() % kMaskActions, false);
+    if (!pSprite)
+        pSprite = pNode->FirstPartSprite(0, false);
+    g_StrCpyLen(pszFile, pSprite ? pSprite->szFile : "", nSize);
+}
+
 void KNpc::Load(int nTemplateId, int nLevel)
 {
     m_Path.Init(m_nIndex);
@@ -581,6 +635,7 @@ void KNpc::RestoreBaseValues()
     std::memset(m_anAttrib, 0, sizeof(m_anAttrib));
     std::memset(m_anAttribShortfall, 0, sizeof(m_anAttribShortfall));
     std::memset(m_anExtraValue, 0, sizeof(m_anExtraValue));
+    std::memset(m_anExtraShortfall, 0, sizeof(m_anExtraShortfall));
     m_nCurCamp = m_nCamp;
     m_nActiveSkill = 0;
     m_nAuraSkill = 0;
@@ -603,6 +658,7 @@ void KNpc::ResetToBaseValues()
     std::memset(m_anAttrib, 0, sizeof(m_anAttrib));
     std::memset(m_anAttribShortfall, 0, sizeof(m_anAttribShortfall));
     std::memset(m_anExtraValue, 0, sizeof(m_anExtraValue));
+    std::memset(m_anExtraShortfall, 0, sizeof(m_anExtraShortfall));
     CopyBaseValues();
     const int nWeaponMin = m_nWeaponDamage[0];
     const int nWeaponMax = m_nWeaponDamage[1];
@@ -615,6 +671,7 @@ void KNpc::CopyBaseValues()
 {
     m_nCurLifeMax = m_nBaseLifeMax;
     m_nCurLifeReplenish = m_nBaseLifeReplenish;
+    m_nLifeReplenishShortfall = 0;
     m_nCurManaMax = m_nBaseManaMax;
     m_nCurManaReplenish = m_nBaseManaReplenish;
     m_nCurStaminaMax = m_nBaseStaminaMax;
@@ -637,8 +694,7 @@ void KNpc::CopyBaseValues()
     // The jump has no base values of its own: its defaults are its base.
     m_nJumpStep = 12;
     m_nJumpMaxSteps = 40;
-    m_nAttackSpeed = m_nBaseAttackSpeed;
-    m_nCastSpeed = m_nBaseCastSpeed;
+    SetActionSpeeds(m_nBaseAttackSpeed, m_nBaseCastSpeed);
     m_nVisionRadius = m_nBaseVisionRadius;
     m_nActiveRadius = m_nBaseActiveRadius;
 }

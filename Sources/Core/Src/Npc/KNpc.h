@@ -10,6 +10,7 @@
 #include "Skill/KSkillList.h"
 
 struct KMagicAttrib;
+struct KUiNpcPicture;
 class KSkill;
 class KStateNode;
 
@@ -284,6 +285,8 @@ public:
     // its values negated takes it off. nPlace is the equipment place it comes from (-1 for a state
     // or a medicine), nSeries the item's series (-1 for a state). A null record does nothing.
     void ModifyAttrib(const KMagicAttrib* pAttrib, int nPlace, int nSeries);
+    // Attack and cast speed as given, forgetting how far attribute rows took them below 0.
+    void SetActionSpeeds(int nAttack, int nCast);
     int  GetExtraValue(int nIndex) const;
     void SetExtraValue(int nIndex, int nValue);
     // The player's bonus in percent to the maximum damage of a damage kind, named by its damage
@@ -380,6 +383,14 @@ public:
     // The character type of a template's appearance: the row's NpcResType, or the first type of
     // the character-type table when the row names none; the player types for -1 and -2.
     static void GetNpcResType(int nTemplateId, char* pszOut, int nSize);
+    // The portrait beside an NPC's dialog, for NPC 1..511 with an appearance: the sprite of a
+    // random one of the actions 0, 3 and 9 (of action 0 when that has none) and its frames per
+    // direction; false when there is none.
+    static bool GetDialogNpcSpr(int nNpc, KUiNpcPicture* pPicture);
+    // The picture of the look a template row names (what a mask turns its wearer into): a part's
+    // sprite of a random action 1..12, else of action 0, else nothing; a look that cannot be read
+    // gives the unknown item's sprite.
+    static void GetMaskImage(int nTemplateId, char* pszFile, int nSize);
 
     // Painting: the scene draws the body layer, then the head layer, in world coordinates. The
     // parts of the head layer take the height they start at and answer where the next begins.
@@ -616,6 +627,12 @@ public:
     int           m_anAttrib[MAX_NPC_ATTRIB];
     int           m_anAttribShortfall[MAX_NPC_ATTRIB];   // how far a sum kept at 0 went below it
     int           m_anExtraValue[MAX_NPC_EXTRA_VALUE];
+    // The same for the extra values, the speeds and the life replenish that attribute rows keep
+    // at 0, so that the negated records give back what they took.
+    int           m_anExtraShortfall[MAX_NPC_EXTRA_VALUE];
+    int           m_nAttackSpeedShortfall = 0;
+    int           m_nCastSpeedShortfall = 0;
+    int           m_nLifeReplenishShortfall = 0;
     int           m_nSpecialState;    // head sprite state 0..6
     int           m_nPrevSpecialState;
     int           m_nPlayerGrade;     // from the server's player data

@@ -81,11 +81,6 @@ bool RandomPercent(int nPercent)
     return static_cast<int>(g_Random(100)) < nPercent;
 }
 
-int Clamp(long long n)
-{
-    return n > INT32_MAX ? INT32_MAX : n < INT32_MIN ? INT32_MIN : static_cast<int>(n);
-}
-
 bool IsNpcIndex(int nIndex)
 {
     return nIndex > 0 && nIndex < MAX_NPC;
@@ -567,14 +562,14 @@ void KNpc::BuildSkillDamage(int nSkillId, bool bPhysical, const KMagicAttrib* pI
         long long nRating = m_nCurAttackRating;
         if (rating.nAttribType == magic_attackrating_p)
             nRating += Percent(rating.nValue[0], m_nBaseAttackRating);
-        pOut[SLOT_ATTACK_RATING] = KMagicAttrib{magic_attackrating_v, {Clamp(nRating), 0, 0}};
+        pOut[SLOT_ATTACK_RATING] = KMagicAttrib{magic_attackrating_v, {g_ClampInt(nRating), 0, 0}};
     }
     for (const auto& slot : kCopiedSlots)
         if (pIn[slot[0]].nAttribType == slot[1])
             pOut[slot[0]] = pIn[slot[0]];
     auto addTo = [&pOut](int nSlot, long long nDelta) {
         if (pOut[nSlot].nAttribType)
-            pOut[nSlot].nValue[0] = Clamp(pOut[nSlot].nValue[0] + nDelta);
+            pOut[nSlot].nValue[0] = g_ClampInt(pOut[nSlot].nValue[0] + nDelta);
     };
     addTo(SLOT_DEADLY, bPhysical ? GetWeaponKindBonus2() : GetMagicAttribValue(magic_deadlystrikeenhance_magic_p));
     addTo(SLOT_FATALLY, GetMagicAttribValue(magic_fatallystrikeenhance_p));
@@ -596,7 +591,7 @@ void KNpc::BuildPhysicalDamage(const KMagicAttrib& in, bool bPhysical, long long
         const long long nPercent = c + in.nValue[0] + GetWeaponKindBonus() + 100;
         const long long nLow = static_cast<long long>(m_nWeaponDamage[0]) + m_nAddPhysicsDamage;
         const long long nHigh = static_cast<long long>(m_nWeaponDamage[1]) + m_nAddPhysicsDamage;
-        out = KMagicAttrib{magic_physicsdamage_v, {Clamp(Percent(nPercent, nLow)), 0, Clamp(Percent(nPercent, nHigh))}};
+        out = KMagicAttrib{magic_physicsdamage_v, {g_ClampInt(Percent(nPercent, nLow)), 0, g_ClampInt(Percent(nPercent, nHigh))}};
     }
     else if (in.nAttribType == magic_physicsdamage_v)
     {
@@ -606,7 +601,7 @@ void KNpc::BuildPhysicalDamage(const KMagicAttrib& in, bool bPhysical, long long
             nMin += static_cast<long long>(m_nEnergyDamage) + m_nAddPhysicsMagic + g;
             nMax += static_cast<long long>(m_nEnergyDamage) + m_nAddPhysicsMagic + g;
         }
-        out = KMagicAttrib{magic_physicsdamage_v, {Clamp(nMin), in.nValue[1], Clamp(nMax)}};
+        out = KMagicAttrib{magic_physicsdamage_v, {g_ClampInt(nMin), in.nValue[1], g_ClampInt(nMax)}};
     }
 }
 
@@ -657,14 +652,14 @@ void KNpc::BuildElementDamage(const KMagicAttrib* pIn, bool bPhysical, long long
             if (!(element.nSlot == SLOT_LIGHTNING))
                 nMid = pnAdd[1];
         }
-        pOut[element.nSlot] = KMagicAttrib{element.nId, {Clamp(nMin), Clamp(nMid), Clamp(nMax)}};
+        pOut[element.nSlot] = KMagicAttrib{element.nId, {g_ClampInt(nMin), g_ClampInt(nMid), g_ClampInt(nMax)}};
     }
     const KMagicAttrib& poison = pIn[SLOT_POISON];
     if (poison.nAttribType == magic_poisondamage_v)
     {
         long long nMin = Percent(u, poison.nValue[0]);
         nMin += bPhysical ? m_nAddPoisonDamage[0] : nBonus / 7 + m_nAddPoisonMagic[0] + g / 7;
-        pOut[SLOT_POISON] = KMagicAttrib{magic_poisondamage_v, {Clamp(nMin), 0, 0}};
+        pOut[SLOT_POISON] = KMagicAttrib{magic_poisondamage_v, {g_ClampInt(nMin), 0, 0}};
     }
 }
 
@@ -698,7 +693,7 @@ int KNpc::StrikeFrames() const
 {
     // Attack speed shortens the strike; a speed that would leave nothing to divide by does not.
     const long long nDivisor = static_cast<long long>(m_nAttackSpeed) + 100;
-    return nDivisor > 0 ? Clamp(static_cast<long long>(m_nAttackFrames) * 100 / nDivisor) : m_nAttackFrames;
+    return nDivisor > 0 ? g_ClampInt(static_cast<long long>(m_nAttackFrames) * 100 / nDivisor) : m_nAttackFrames;
 }
 
 KSkill* KNpc::ChildOfActiveSkill(bool bStyle0Only) const

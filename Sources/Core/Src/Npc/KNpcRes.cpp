@@ -835,20 +835,11 @@ bool KNpcRes::GetFirstPartSpr(int nAction, char* pszOut, int nSize) const
 {
     if (nSize > 0)
         pszOut[0] = 0;
-    if (!m_pNode)
+    const KNpcResSprite* pSprite = m_pNode ? m_pNode->FirstPartSprite(nAction, false) : nullptr;
+    if (!pSprite)
         return false;
-    for (int nPart = 0; nPart < NPC_RES_PARTS; ++nPart)
-    {
-        if (!m_pNode->HasPart(nPart))
-            continue;
-        const char* pszFile = m_pNode->GetSprFile(nPart, nAction, 0);
-        if (pszFile[0])
-        {
-            g_StrCpyLen(pszOut, pszFile, nSize);
-            return true;
-        }
-    }
-    return false;
+    g_StrCpyLen(pszOut, pSprite->szFile, nSize);
+    return true;
 }
 
 int KNpcRes::GetPartSprFiles(int nKind, char aszOut[4][NPC_PART_NAME_OUT]) const

@@ -443,6 +443,17 @@ bool KNpcResNode::HasPart(int nPart) const
     return nPart >= 0 && nPart < NPC_RES_PARTS && m_Part[nPart].bPresent;
 }
 
+const KNpcResSprite* KNpcResNode::FirstPartSprite(int nAction, bool bDirections) const
+{
+    for (int nPart = 0; nPart < NPC_RES_PARTS; ++nPart)
+    {
+        const KNpcResSprite* pSprite = HasPart(nPart) ? Sprite(nPart, nAction, 0) : nullptr;
+        if (pSprite && pSprite->szFile[0] && (!bDirections || pSprite->nDirections > 0))
+            return pSprite;
+    }
+    return nullptr;
+}
+
 const char* KNpcResNode::GetSprFile(int nPart, int nAction, int nVariant, bool bEffect) const
 {
     const KNpcResSprite* pSprite = Sprite(nPart, nAction, nVariant);

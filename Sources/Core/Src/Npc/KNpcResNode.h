@@ -69,6 +69,9 @@ public:
     bool Init(const char* pszName, const KActionNameTable& playerActions, const KActionNameTable& npcActions);
 
     bool        HasPart(int nPart) const;
+    // The sprite of the first part that has one for a resource action (variant 0), with
+    // bDirections only one with a positive direction count; null when none.
+    const KNpcResSprite* FirstPartSprite(int nAction, bool bDirections) const;
     // Out of range: an empty name, nDefault, or no colour.
     const char* GetSprFile(int nPart, int nAction, int nVariant, bool bEffect = false) const;
     int         GetTotalFrames(int nPart, int nAction, int nVariant, int nDefault, bool bEffect = false) const;

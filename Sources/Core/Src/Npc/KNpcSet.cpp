@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
+#include "CoreNotify.h"
 #include "KIniFile.h"
+#include "Start/CoreGlobals.h"
 #include "Player/KPlayer.h"
 #include "World/KSubWorld.h"
 #include "Player/KTeam.h"
@@ -572,6 +575,31 @@ int KNpcSet::GetNearbyPlayers(KUiTeamPlayer* pOut, int nCapacity) const
         ++nCount;
     }
     return nCount;
+}
+
+namespace
+{
+const int kTeamAdvertState = 1;   // the head sign of a player looking for a team
+}
+
+void KNpcSet::SendTeamAdverts(bool bCampOnly) const
+{
+    const int nLocal = Player[CLIENT_PLAYER_INDEX].m_nIndex;
+    std::vector<KUiNpcRef> adverts;
+    for (int i = m_UseIdx.GetNext(0); i > 0; i = m_UseIdx.GetNext(i))
+    {
+        const KNpc& npc = Npc[i];
+        if (i == nLocal || npc.m_nKind != kind_player || npc.m_RegionIndex < 0 ||
+            npc.GetSpecialState() != kTeamAdvertState || (bCampOnly && npc.m_nCurCamp == 0))
+            continue;
+        KUiNpcRef ref{};
+        g_StrCpyLen(ref.szName, npc.m_szName, sizeof(ref.szName));
+        ref.uNpcId = npc.m_dwServerId;
+        ref.nNpcIndex = i;
+        adverts.push_back(ref);
+    }
+    g_NotifyCoreDataChanged(CORENOTIFY_TEAM_ADVERTS, adverts.empty() ? 0 : reinterpret_cast<intptr_t>(adverts.data()),
+                            static_cast<intptr_t>(adverts.size()));
 }
 
 int KNpcSet::GetAllNearbyPlayers(KUiNpcRef* pOut, int nCount) const

@@ -84,6 +84,9 @@ public:
     // Every player standing in a region: with nCount 0 or less their number, else up to nCount
     // records.
     int  GetAllNearbyPlayers(KUiNpcRef* pOut, int nCount) const;
+    // The other players standing in a region who advertise for a team (special state 1), with
+    // bCampOnly only those of a camp other than 0, to the user interface (notification 13).
+    void SendTeamAdverts(bool bCampOnly) const;
 
     void SetShowNameFlag(bool bOn) { SetShowFlag(SHOW_NAME, bOn); }
     bool GetShowNameFlag() const { return (m_nShowFlags & SHOW_NAME) != 0; }

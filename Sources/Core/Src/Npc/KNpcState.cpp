@@ -119,10 +119,11 @@ void KNpc::AddState(int nSkillId, int nLevel, const KMagicAttrib* pAttribs, int 
         }
         if (!bReplace)
             return;
-        // The old effect comes off whole before the new one goes on, so that a shorter list of
-        // records leaves nothing of the longer one behind.
-        for (KMagicAttrib& undo : pState->m_Undo)
+        // Record by record: each given record takes the place of the one in its slot, and the
+        // records beyond the new ones keep their effect.
+        for (int i = 0; i < nCount; ++i)
         {
+            KMagicAttrib& undo = pState->m_Undo[i];
             if (!IsEmpty(undo))
                 ModifyAttrib(&undo, STATE_PLACE, STATE_SERIES);
             undo = KMagicAttrib{};

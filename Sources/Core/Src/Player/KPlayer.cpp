@@ -53,7 +53,15 @@ const int kDialogNpcMessage = 103;
 const int kCallArguments = 5;
 const size_t kCallPieceLimit = 128;
 const size_t kMusicNameLimit = 259;
+const int kPortraitLimit = 399;   // the widest and highest portrait the dialog shows
 const char kConsoleScript[] = "\\script\\gmscript.lua";
+
+// How far a value the server sent lies above the one kept: both may be anything, the difference
+// is counted in 64 bits and shown at most as INT_MAX.
+int Rise(int nNew, int nOld)
+{
+    return g_ClampInt(static_cast<long long>(nNew) - nOld);
+}
 
 // Where the answers of the last dialog and of the last boxes go: 0 to a local script.
 int s_bDialogRemote = 0;
@@ -449,8 +457,9 @@ void KPlayer::OnServerScriptAction(const KScriptActionData* pAction)
 {
     if (!pAction)
         return;
-    // The record is the message the link cut: its data must lie inside those L + 1 bytes.
-    const int nSize = pAction->wLength + 1;
+    // The record is the message the link cut, as far as the record holds it: its data must lie
+    // inside those L + 1 bytes and inside the record, or every reader would run past it.
+    const int nSize = std::min(pAction->wLength + 1, static_cast<int>(sizeof(KScriptActionData)));
     if (pAction->wLength < 2 || nSize < SCRIPT_ACTION_HEAD_SIZE || pAction->nDataLength < 0 ||
         pAction->nDataLength > nSize - SCRIPT_ACTION_HEAD_SIZE)
         return;
@@ -555,7 +564,13 @@ void KPlayer::ShowDialog(const KScriptActionData& action)
     }
     s_bDialogRemote = action.btRemote;
     m_bDialogWaiting = 1;
-    Notify(CORENOTIFY_NPC_DIALOG, dialog, 0);
+    // The dialog NPC's portrait when the action asks for it and it fits the dialog.
+    KUiNpcPicture picture{};
+    KImageInfo info{};
+    const bool bPortrait = action.nVariant && m_nDialogNpc > 0 && KNpc::GetDialogNpcSpr(m_nDialogNpc, &picture) &&
+                           g_pRepresent && g_pRepresent->GetImageInfo(picture.szSprite, &info, IMAGE_TYPE_SPRITE) &&
+                           info.width <= kPortraitLimit && info.height <= kPortraitLimit;
+    Notify(CORENOTIFY_NPC_DIALOG, dialog, bPortrait ? reinterpret_cast<intptr_t>(&picture) : 0);
 }
 
 // Message boxes (type 2) and notices (type 9): one record per "|"-separated text.
@@ -1049,7 +1064,7 @@ int KPlayer::RecalcAllAttributes()
     if (npc.m_btTransLife)
         skills.ModifyAddLevel(0, npc.m_btTransLife);
     // 5. The NPC's values from their bases.
-    npc.m_nBaseAttackRating = 6 * m_nBaseDexterity - 28;
+    npc.m_nBaseAttackRating = g_ClampInt(6LL * m_nBaseDexterity - 28);
     npc.ResetToBaseValues();
     // 6. The attributes from theirs.
     m_nCurStrength = m_nBaseStrength;
@@ -1068,8 +1083,8 @@ int KPlayer::RecalcAllAttributes()
     const int nManaToLife = npc.GetMagicAttribValue(magic_mana2life_p);
     if (!nManaToLife)
         return 0;
-    const int nLife = static_cast<int>(static_cast<long long>(npc.m_nCurManaMax) * nManaToLife / 100);
-    npc.m_nCurLifeMax += nLife;
+    const int nLife = g_ClampInt(static_cast<long long>(npc.m_nCurManaMax) * nManaToLife / 100);
+    npc.m_nCurLifeMax = g_ClampInt(static_cast<long long>(npc.m_nCurLifeMax) + nLife);
     return nLife;
 }
 
@@ -1181,7 +1196,7 @@ void KPlayer::SetExperience(int nExp)
 {
     const long long nChange = static_cast<long long>(nExp) - m_nExp;
     if (nChange > 0)
-        ShowExpGain(static_cast<int>(std::min<long long>(nChange, INT_MAX)));
+        ShowExpGain(Rise(nExp, m_nExp));
     else if (nChange < 0 && -nChange <= EXP_LOSS_SHOWN)
         SystemMessage(kExpLoss, static_cast<int>(-nChange), 0, 0, 0);
     m_nExp = nExp;
@@ -1216,7 +1231,7 @@ void KPlayer::LevelUp(const unsigned char* pMsg, unsigned uSize)
     // 1. Experience the level still lacked counts as gained.
     const int nOldNeed = g_PlayerSet.GetLevelExp(npc.m_nLevel, npc.m_btTransLife);
     if (npc.m_nLevel < nLevel && !bNewCharacter && m_nExp < nOldNeed)
-        ShowExpGain(nOldNeed - m_nExp);
+        ShowExpGain(Rise(nOldNeed, m_nExp));
     // 2.
     m_nExp = 0;
     npc.m_nLevel = nLevel;
@@ -1237,9 +1252,9 @@ void KPlayer::LevelUp(const unsigned char* pMsg, unsigned uSize)
     const int nAttributePoint = msg.I32(10);
     const int nSkillPoint = msg.I32(14);
     if (nAttributePoint > m_nAttributePoint)
-        SystemMessage(kAttributePoints, nAttributePoint - m_nAttributePoint, 2, SMK_STATUS_HINT, 3);
+        SystemMessage(kAttributePoints, Rise(nAttributePoint, m_nAttributePoint), 2, SMK_STATUS_HINT, 3);
     if (nSkillPoint > m_nSkillPoint)
-        SystemMessage(kSkillPoints, nSkillPoint - m_nSkillPoint, 2, SMK_SKILL_HINT, 3);
+        SystemMessage(kSkillPoints, Rise(nSkillPoint, m_nSkillPoint), 2, SMK_SKILL_HINT, 3);
     m_nAttributePoint = nAttributePoint;
     m_nSkillPoint = nSkillPoint;
     // 5.
@@ -1280,7 +1295,7 @@ void KPlayer::SyncBaseAttribute(const unsigned char* pMsg, unsigned uSize)
     const int nValue = msg.I32(2);
     m_nAttributePoint = msg.I32(10);
     auto setDexterity = [&](int nDex) {
-        npc.SetAttackRating(6 * nDex);
+        npc.SetAttackRating(g_ClampInt(6LL * nDex));
         npc.SetDefense(nDex / 3);
     };
     switch (msg.U8(1))
@@ -1299,18 +1314,18 @@ void KPlayer::SyncBaseAttribute(const unsigned char* pMsg, unsigned uSize)
         break;
     case 2:
     {
-        const int nGrowth = nValue - m_nBaseVitality;
+        const long long nGrowth = static_cast<long long>(nValue) - m_nBaseVitality;
         m_nBaseVitality = nValue;
-        npc.AddBaseMaxLife(nGrowth * g_PlayerSet.GetLifePerVitality(npc.m_nSeries));
-        npc.AddBaseMaxStamina(nGrowth * g_PlayerSet.GetStaminaPerVitality(npc.m_nSeries));
+        npc.AddBaseMaxLife(g_ClampInt(nGrowth * g_PlayerSet.GetLifePerVitality(npc.m_nSeries)));
+        npc.AddBaseMaxStamina(g_ClampInt(nGrowth * g_PlayerSet.GetStaminaPerVitality(npc.m_nSeries)));
         RecalcAllAttributes();
         break;
     }
     case 3:
     {
-        const int nGrowth = nValue - m_nBaseEnergy;
+        const long long nGrowth = static_cast<long long>(nValue) - m_nBaseEnergy;
         m_nBaseEnergy = nValue;
-        npc.AddBaseMaxMana(nGrowth * g_PlayerSet.GetManaPerEnergy(npc.m_nSeries));
+        npc.AddBaseMaxMana(g_ClampInt(nGrowth * g_PlayerSet.GetManaPerEnergy(npc.m_nSeries)));
         RecalcAllAttributes();
         SetEnergyDamage(npc, m_nCurEnergy);
         break;
@@ -1321,11 +1336,11 @@ void KPlayer::SyncBaseAttribute(const unsigned char* pMsg, unsigned uSize)
         if (!LoadStartingAttributes(values))
             return;
         // The maxima lose what the vitality and energy above the start had given them.
-        const int nVitality = std::max(0, m_nBaseVitality - values[2]);
-        const int nEnergy = std::max(0, m_nBaseEnergy - values[3]);
-        npc.AddBaseMaxLife(-nVitality * g_PlayerSet.GetLifePerVitality(npc.m_nSeries));
-        npc.AddBaseMaxStamina(-nVitality * g_PlayerSet.GetStaminaPerVitality(npc.m_nSeries));
-        npc.AddBaseMaxMana(-nEnergy * g_PlayerSet.GetManaPerEnergy(npc.m_nSeries));
+        const long long nVitality = std::max(0LL, static_cast<long long>(m_nBaseVitality) - values[2]);
+        const long long nEnergy = std::max(0LL, static_cast<long long>(m_nBaseEnergy) - values[3]);
+        npc.AddBaseMaxLife(g_ClampInt(-nVitality * g_PlayerSet.GetLifePerVitality(npc.m_nSeries)));
+        npc.AddBaseMaxStamina(g_ClampInt(-nVitality * g_PlayerSet.GetStaminaPerVitality(npc.m_nSeries)));
+        npc.AddBaseMaxMana(g_ClampInt(-nEnergy * g_PlayerSet.GetManaPerEnergy(npc.m_nSeries)));
         m_nBaseStrength = m_nCurStrength = values[0];
         m_nBaseDexterity = m_nCurDexterity = values[1];
         m_nBaseVitality = m_nCurVitality = values[2];
@@ -1389,7 +1404,7 @@ void KPlayer::SyncFromServer(const unsigned char* pMsg, unsigned uSize)
     m_nLucky = msg.U16(37);
     npc.SetWeaponDamage(m_nBaseStrength / 4, m_nBaseStrength / 4);
     SetEnergyDamage(npc, m_nCurEnergy);
-    npc.m_nBaseAttackRating = 6 * m_nBaseDexterity - 28;
+    npc.m_nBaseAttackRating = g_ClampInt(6LL * m_nBaseDexterity - 28);
     npc.m_nBaseDefense = m_nBaseDexterity / 3;
     npc.m_dwScriptId = 0;
     npc.m_nLastTrap = 0;
@@ -1409,7 +1424,7 @@ void KPlayer::SyncFromServer(const unsigned char* pMsg, unsigned uSize)
     m_nDataValue[2] = msg.I32(66);
     m_ItemList.Init(CLIENT_PLAYER_INDEX);
     m_ItemList.SetMoney(msg.I32(70), msg.I32(74), 0);
-    m_nNpcServerValue = msg.I32(54);
+    npc.m_nNpcDataValue = msg.I32(54);
     m_cChatRoom.m_nRoomId = msg.I32(58);
     g_NotifyCoreDataChanged(CORENOTIFY_PLAYER_BASE_INFO, 0, 0);
     // 5.

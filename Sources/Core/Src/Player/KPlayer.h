@@ -187,6 +187,10 @@ public:
     int  ApplyLeaveTeam();
     int  ApplyTeamKickMember(std::uint32_t dwId);
     int  ApplyTeamChangeCaptain(std::uint32_t dwId);
+    // Two team requests the windows do not make yet: message 86 (a captain's alone) and message
+    // 87 with one byte; 1 when sent.
+    int  ApplyTeamCaptainRequest();
+    int  ApplyTeamByteRequest(int nValue);
     int  ApplyTeamInvite(std::uint32_t dwId, const char* pszName) { return m_cTeam.ApplyInvite(dwId, pszName); }
     // The server's join request of an applicant (message 99).
     void OnTeamJoinRequest(const unsigned char* pMsg, unsigned uSize);
@@ -268,7 +272,6 @@ public:
     int           m_nSkillPoint = 0;
     int           m_nLucky = 0;
     int           m_nDataValue[PLAYER_DATA_VALUES] = {};   // of the player data, for the data queries
-    int           m_nNpcServerValue = 0;    // of the player data, kept for the server
     int           m_nExtraValue1 = 0;
     int           m_nTongJoinTime = 0;      // server second until which no guild may be joined
     int           m_nTeamSkill = 0;

@@ -29,6 +29,8 @@ enum
     c2s_leaveteam = 83,
     c2s_kickmember = 84,
     c2s_changecaptain = 85,
+    c2s_teamcaptainrequest = 86,
+    c2s_teambyterequest = 87,
     c2s_tradeopen = 98,
     c2s_tradeclose = 99,
     c2s_tradeinvite = 100,
@@ -166,6 +168,18 @@ int KPlayer::ApplyTeamChangeCaptain(std::uint32_t dwId)
     if (!m_cTeam.m_nFlag || m_cTeam.m_nFigure != 0)
         return 0;
     return KClientMessage(c2s_changecaptain).I32(static_cast<int>(dwId)).I32(1).Send() ? 1 : 0;
+}
+
+int KPlayer::ApplyTeamCaptainRequest()
+{
+    if (!m_cTeam.m_nFlag || m_cTeam.m_nFigure != 0)
+        return 0;
+    return KClientMessage(c2s_teamcaptainrequest).Send() ? 1 : 0;
+}
+
+int KPlayer::ApplyTeamByteRequest(int nValue)
+{
+    return KClientMessage(c2s_teambyterequest).U8(nValue).Send() ? 1 : 0;
 }
 
 void KPlayer::OnTeamJoinRequest(const unsigned char* pMsg, unsigned uSize)

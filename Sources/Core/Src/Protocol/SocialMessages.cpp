@@ -375,7 +375,8 @@ void s2cLeadership(const unsigned char* pMsg)
     else
     {
         me.m_nLeadLevel = nLevel;
-        me.m_nLeadExp = g_PlayerSet.GetLeadLevelExp(nLevel - 1);
+        // The table has levels 1..100: the level before any other has no experience.
+        me.m_nLeadExp = nLevel > 1 ? g_PlayerSet.GetLeadLevelExp(nLevel - 1) : 0;
     }
     me.m_nNextLevelLeadExp = g_PlayerSet.GetLeadLevelExp(me.m_nLeadLevel);
     if (!bShow)

@@ -4,11 +4,14 @@
 #include <cstring>
 
 #include "CoreMath.h"
+#include "CoreOperations.h"
+#include "Start/CoreDisplayOptions.h"
 #include "Start/CoreSeries.h"
 #include "Npc/KNpc.h"
 #include "Npc/KNpcSet.h"
 #include "Npc/KNpcTemplate.h"
 #include "Player/KPlayer.h"
+#include "Player/KPlayerSet.h"
 #include "World/KSubWorld.h"
 #include "World/KWorldMsgNode.h"
 #include "ClientMessages.h"
@@ -42,6 +45,8 @@ enum
     FLOAT_SUB_MAX = 5,
     FLOAT_VALUE_MAX = 1000000000,
     CHAT_BUBBLE_FIELD = 512,
+    PLAIN_MALE_FIGURE = 94,      // the NPC templates other players are shown as when simplified
+    PLAIN_FEMALE_FIGURE = 472,
 };
 
 KSubWorld& World()
@@ -249,6 +254,17 @@ void s2cEnterSubWorld(const unsigned char* pMsg)
     msg.Text(87, sizeof(world.m_szPlaceText), world.m_szPlaceText, sizeof(world.m_szPlaceText));
 }
 
+// The look another player is shown in: as it is, or the plain figure of the display options that
+// simplify other players (one figure for all, or one for each sex).
+int ShownFeature(const KNpc& npc)
+{
+    if (g_GetDisplayOption(COPT_SIMPLE_PLAYERS))
+        return PLAIN_MALE_FIGURE;
+    if (g_GetDisplayOption(COPT_PLAIN_PLAYER_NAMES))
+        return npc.m_nTemplateId == NPC_TEMPLATE_MALE ? PLAIN_MALE_FIGURE : PLAIN_FEMALE_FIGURE;
+    return npc.m_nFeatureNpc;
+}
+
 // 74: another player's rank, decorations and guild.
 void s2cPlayerExtraData(const unsigned char* pMsg)
 {
@@ -266,6 +282,8 @@ void s2cPlayerExtraData(const unsigned char* pMsg)
     npc.m_nPlayerGrade = msg.U8(9) - 1;
     npc.m_btDecoration[0] = msg.U8(10);
     npc.m_btDecoration[1] = msg.U8(11);
+    // What the player's level takes with its rebirths, beside the experience of message 75.
+    npc.m_nPlayerValue2 = g_PlayerSet.GetLevelExp(npc.m_nLevel, npc.m_btDecoration[0]);
     const int nTongId = msg.I32(12);
     if (nTongId)
     {
@@ -303,6 +321,8 @@ void s2cPlayerAppearance(const unsigned char* pMsg)
     npc.m_nWeaponType = msg.U16(11);
     const int nFeature = msg.U16(13);
     npc.m_nFeatureNpc = nFeature < MAX_NPC_TEMPLATE ? nFeature : 0;
+    if (IsOther(nIndex))
+        npc.m_nFeatureNpc = ShownFeature(npc);
     npc.m_nArmorType2 = msg.U8(15);
     npc.m_btDecoration[2] = npc.m_nArmorType2 < 11 ? msg.U8(16) : 0;
     npc.m_nPlayerValue1 = msg.I32(17);
@@ -427,8 +447,9 @@ void s2cSyncNpcState(const unsigned char* pMsg)
         PlaceAt(nIndex, point);
         if (npc.m_DeferredCmd[0] == NPC_CMD_WALK || npc.m_DeferredCmd[0] == NPC_CMD_RUN)
             std::memset(npc.m_DeferredCmd, 0, sizeof(npc.m_DeferredCmd));
-        npc.m_bActionDone = 0;
-        npc.DoStand();
+        // A stand the server orders: a remote player's stand never ends by itself, and one left
+        // unfinished here would refuse every walk the server sends for it after.
+        npc.ApplyServerAction(NPC_ACTION_STAND, 0, 0, 0);
         npc.GetMapPos(&npc.m_nDestX, &npc.m_nDestY);
     }
     if (!bOther)
@@ -467,8 +488,7 @@ void s2cSyncNpcState(const unsigned char* pMsg)
     npc.m_nCurLife = nLife;
     npc.m_fWalkSpeed = static_cast<float>(msg.U8(23));
     npc.m_fRunSpeed = static_cast<float>(msg.U8(24));
-    npc.m_nAttackSpeed = msg.U16(25);
-    npc.m_nCastSpeed = msg.U16(27);
+    npc.SetActionSpeeds(msg.U16(25), msg.U16(27));
     npc.SetCurrentCamp(nCurCamp);
     for (int i = 0; i < MAX_NPC_STATE_EFFECT; ++i)
         npc.m_anStateEffect[i] = msg.U8(31 + i);

@@ -348,8 +348,10 @@ void KSceneObjTree::InsertWall(KSceneTreeEntry* e)
             return;
         }
         // The wall crosses the splitter: the part beyond the crossing becomes an entry of its own.
+        // A vertical wall is cut by y, where every other one is cut by x.
+        const bool bVertical = e->x1 == e->x2;
         KSceneTreeEntry* pRest = nullptr;
-        if (i.x != e->x2)
+        if (bVertical ? i.y != e->y2 : i.x != e->x2)
         {
             pRest = new (std::nothrow) KSceneTreeEntry(*e);
             if (pRest)
@@ -383,7 +385,7 @@ void KSceneObjTree::InsertWall(KSceneTreeEntry* e)
         auto put = [&](KSceneTreeEntry* pPart, int nChild) {
             if (!pPart)
                 return;
-            if (pPart->x1 == pPart->x2)
+            if (bVertical ? pPart->y1 == pPart->y2 : pPart->x1 == pPart->x2)
             {
                 FreeIfOwned(pPart);
                 return;
@@ -951,10 +953,14 @@ void KSceneObjTree::DrawLine(KSceneTreeEntry* e, const KArea& area)
     picture.renderStyle = kLargeStyle;
     picture.srcRight = object.nWidth;
     picture.srcBottom = object.nHeight;
-    const float fSpan = static_cast<float>(object.nLineX2 - object.Anchor[0]);
+    // A part's share runs along x, or along y for a vertical wall.
+    const bool bVertical = object.nLineX2 == object.Anchor[0];
+    const int nFrom = bVertical ? object.Anchor[1] : object.Anchor[0];
+    const float fSpan = static_cast<float>(bVertical ? object.nLineY2 - nFrom : object.nLineX2 - nFrom);
     if (e->bSplit && fSpan != 0)
     {
-        const float t1 = (e->x1 - object.Anchor[0]) / fSpan, t2 = (e->x2 - object.Anchor[0]) / fSpan;
+        const float t1 = ((bVertical ? e->y1 : e->x1) - nFrom) / fSpan;
+        const float t2 = ((bVertical ? e->y2 : e->x2) - nFrom) / fSpan;
         Interpolate(object.Points[0], object.Points[1], t1, &picture.x, &picture.y, &picture.z);
         Interpolate(object.Points[0], object.Points[1], t2, &picture.x3, &picture.y3, &picture.z3);
         Interpolate(object.Points[3], object.Points[2], t1, &picture.x4, &picture.y4, &picture.z4);

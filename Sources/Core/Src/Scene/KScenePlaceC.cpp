@@ -823,6 +823,12 @@ void KScenePlaceC::GetPlaceInfo(char* pszName, int* pnPlaceId, int* pnX, int* pn
     *pnY = m_nFocusY;
 }
 
+void KScenePlaceC::GetPlaceMapInfo(char* pszName, int* pnPlaceId, int* pnX, int* pnY) const
+{
+    GetPlaceInfo(pszName, pnPlaceId, pnX, pnY);
+    *pnX = *pnY = 0;
+}
+
 void KScenePlaceC::SetGameTime(unsigned uWorldTime)
 {
     m_nMinutes = static_cast<int>(uWorldTime / 100 % 1440);

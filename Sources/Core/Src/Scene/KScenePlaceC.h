@@ -62,8 +62,10 @@ public:
     void ScreenToMapWithPlace(int* pnPlaceId, int* pnX, int* pnY, int nZ) const;
     // After a renderer change: every ground image is drawn again.
     void ResetRenderCache();
-    // pszName takes at least 80 bytes.
+    // pszName takes at least 80 bytes. The place with the view's focus; the place map's head has
+    // no position of its own (0, 0).
     void GetPlaceInfo(char* pszName, int* pnPlaceId, int* pnX, int* pnY) const;
+    void GetPlaceMapInfo(char* pszName, int* pnPlaceId, int* pnX, int* pnY) const;
     // The time of day from the world's frame counter.
     void SetGameTime(unsigned uWorldTime);
     // The obstacle value at a map point of the visible regions; 1 outside them and while the region

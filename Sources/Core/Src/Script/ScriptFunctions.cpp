@@ -7,11 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "Diagnostics.h"
 #include "FilePath.h"
 #include "GameTime.h"
+#include "Item/KItem.h"
+#include "Item/KItemList.h"
 #include "Npc/KNpc.h"
 #include "Player/KPlayer.h"
 #include "ScriptRecords.h"
@@ -543,10 +546,154 @@ int LuaNumberString(lua_State* L)
     lua_pushstring(L, text.c_str());
     return 1;
 }
+
+// ---- The items: queries of the item table by index, searches of the player's item list ----
+
+// The item of argument 1: null for an index outside 1..1499 (an index above is one below 1).
+const KItem* ArgumentItem(lua_State* L)
+{
+    const int nIdx = Number(L, 1);
+    return nIdx >= 1 && nIdx < MAX_ITEM ? &Item[nIdx] : nullptr;
 }
 
-// The game set, then the console set. The item queries (GetNameItem to GetItemRandomSeed) and the
-// item searches (FindItem, FindItem2, FindItemEx) come with the item table and the item list.
+int PushNumbers(lua_State* L, std::initializer_list<double> values)
+{
+    for (double value : values)
+        lua_pushnumber(L, value);
+    return static_cast<int>(values.size());
+}
+
+// A value of an item: no result without an argument or for an index below 1.
+template <int KItem::*pValue>
+int LuaItemValue(lua_State* L)
+{
+    const KItem* pItem = lua_gettop(L) >= 1 ? ArgumentItem(L) : nullptr;
+    return pItem ? PushNumbers(L, {static_cast<double>(pItem->*pValue)}) : 0;
+}
+
+int LuaGetNameItem(lua_State* L)
+{
+    const KItem* pItem = ArgumentItem(L);
+    lua_pushstring(L, pItem ? pItem->m_szName : "");
+    return 1;
+}
+
+// The lock flag, then the seconds the lock still lasts, or its end when that has passed.
+int LuaGetLockItem(lua_State* L)
+{
+    if (lua_gettop(L) < 1)
+        return 0;
+    const KItem* pItem = ArgumentItem(L);
+    if (!pItem)
+        return PushNumbers(L, {0, 0});
+    const std::uint32_t uEnd = static_cast<std::uint32_t>(pItem->m_nUnlockTime);
+    const std::uint32_t uNow = static_cast<std::uint32_t>(ZNT_GetCurSec());
+    const std::uint32_t uShown = uEnd > uNow ? uEnd - uNow : uEnd;
+    return PushNumbers(L, {static_cast<double>(pItem->m_sLockState), static_cast<double>(uShown)});
+}
+
+// 1 for an index below 1: such an item counts as locked, and as stacking.
+int LuaGetIsLockItem(lua_State* L)
+{
+    if (lua_gettop(L) < 1)
+        return 0;
+    const KItem* pItem = ArgumentItem(L);
+    return PushNumbers(L, {!pItem || pItem->m_sLockState != 0 ? 1.0 : 0.0});
+}
+
+int LuaGetCanStackItem(lua_State* L)
+{
+    if (lua_gettop(L) < 1)
+        return 0;
+    const KItem* pItem = ArgumentItem(L);
+    return PushNumbers(L, {!pItem || pItem->m_nMaxStack > 1 ? 1.0 : 0.0});
+}
+
+int LuaGetItemRandomSeed(lua_State* L)
+{
+    const KItem* pItem = g_GetScriptPlayerIndex(L) > 0 ? ArgumentItem(L) : nullptr;
+    return PushNumbers(L, {pItem ? static_cast<double>(static_cast<std::uint32_t>(pItem->m_nRandomSeed)) : 0.0});
+}
+
+KItemList& ScriptItems()
+{
+    return ScriptPlayer().m_ItemList;
+}
+
+// FindItem's two forms from argument first on, n arguments counted from there: the place and cell
+// of an item index, or the first item of a genre and detail type (with level and series when
+// given) with its index.
+int FindItemFrom(lua_State* L, int first, int n)
+{
+    if (n < 1)
+        return PushNumbers(L, {0, 0, 0, 0});
+    KItemList& items = ScriptItems();
+    if (n == 1)
+    {
+        const int nEntry = items.FindSame(Number(L, first));
+        if (!nEntry)
+            return 0;
+        const PlayerItem& entry = items.m_aEntries[nEntry];
+        return PushNumbers(L, {static_cast<double>(entry.nPlace), static_cast<double>(entry.nX),
+                               static_cast<double>(entry.nY)});
+    }
+    const int nLevel = n >= 3 ? Number(L, first + 2) : -1;
+    const int nSeries = n >= 4 ? Number(L, first + 3) : -1;
+    const int nEntry = items.FindItem(0, Number(L, first), Number(L, first + 1), nLevel, nSeries);
+    if (!nEntry)
+        return PushNumbers(L, {0, 0, 0, 0});
+    const PlayerItem& entry = items.m_aEntries[nEntry];
+    return PushNumbers(L, {static_cast<double>(entry.nIdx), static_cast<double>(entry.nPlace),
+                           static_cast<double>(entry.nX), static_cast<double>(entry.nY)});
+}
+
+int LuaFindItem(lua_State* L)
+{
+    if (g_GetScriptPlayerIndex(L) < 0)
+        return PushNumbers(L, {0, 0, 0, 0});
+    return FindItemFrom(L, 1, lua_gettop(L));
+}
+
+int LuaFindItem2(lua_State* L)
+{
+    if (Number(L, 1) != 1 || g_GetScriptPlayerIndex(L) < 0)
+        return PushNumbers(L, {0, 0, 0, 0});
+    return FindItemFrom(L, 2, lua_gettop(L) - 1);
+}
+
+// The ten values of an item: genre, detail, particular, level, series, generation value, stack
+// count, nature, parameter, gold or platina number; the defaults for an index below 1.
+int PushItemValues(lua_State* L, int nIdx)
+{
+    if (nIdx < 1 || nIdx >= MAX_ITEM)
+        return PushNumbers(L, {-1, -1, -1, -1, 5, 0, 0, -1, -1, -1});
+    const KItem& item = Item[nIdx];
+    const std::uint32_t uLuck = item.m_wLuck[0] | static_cast<std::uint32_t>(item.m_wLuck[1]) << 16;
+    return PushNumbers(L, {static_cast<double>(item.m_nGenre), static_cast<double>(item.m_nDetailType),
+                           static_cast<double>(item.m_nParticularType), static_cast<double>(item.m_nLevel),
+                           static_cast<double>(item.m_nSeries), static_cast<double>(static_cast<std::int32_t>(uLuck)),
+                           static_cast<double>(item.m_nMaxStack < 2 ? 1 : item.m_nStackCount),
+                           static_cast<double>(item.m_nNature), static_cast<double>(item.m_nParam),
+                           static_cast<double>(item.m_nGoldRow)});
+}
+
+// By index (ten values), or by equipment slot or room cell (the index and the ten values).
+int LuaFindItemEx(lua_State* L)
+{
+    if (g_GetScriptPlayerIndex(L) < 0)
+        return PushNumbers(L, {0});
+    const int n = lua_gettop(L);
+    if (n <= 1)
+        return PushItemValues(L, Number(L, 1));
+    KItemList& items = ScriptItems();
+    const int nIdx = n == 2 ? items.PositionToIndex(Number(L, 1), Number(L, 2))
+                            : items.m_aRooms[g_ItemPlaceToRoom(Number(L, 1))].FindItem(Number(L, 2), Number(L, 3));
+    lua_pushnumber(L, nIdx);
+    return 1 + PushItemValues(L, nIdx);
+}
+}
+
+// The game set, then the console set.
 const TLua_Funcs g_CoreScriptFunctions[] = {
     {"Include", LuaInclude},
     {"Say", LuaSay},
@@ -579,6 +726,17 @@ const TLua_Funcs g_CoreScriptFunctions[] = {
     {"SetNumber", LuaSetNumber},
     {"GetNumber", LuaGetNumber},
     {"NumberString", LuaNumberString},
+    {"GetNameItem", LuaGetNameItem},
+    {"GetParamItem", LuaItemValue<&KItem::m_nParam>},
+    {"GetFortuneItem", LuaItemValue<&KItem::m_nFortune>},
+    {"GetLockItem", LuaGetLockItem},
+    {"GetIsLockItem", LuaGetIsLockItem},
+    {"GetCanStackItem", LuaGetCanStackItem},
+    {"GetMantleItem", LuaItemValue<&KItem::m_nMantle>},
+    {"FindItem", LuaFindItem},
+    {"FindItem2", LuaFindItem2},
+    {"FindItemEx", LuaFindItemEx},
+    {"GetItemRandomSeed", LuaGetItemRandomSeed},
     {"PlayMusic", LuaPlayMusic},
     {"FadeInMusic", LuaNoEffect},
     {"FadeOutMusic", LuaNoEffect},

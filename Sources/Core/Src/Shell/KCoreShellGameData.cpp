@@ -51,6 +51,7 @@ const int QUICK_CELLS = 12;
 const int TRADE_STATE_OPEN = 2;
 const int TOKEN_GENRE = item_magicscript;
 const int TOKEN_DETAIL = 3821;
+const int kMaskDetail = 11;          // equipment of this detail type is a mask
 
 const auto kBlackMarketVan = KTcvn3Text(
     u8"Giá chợ đen: <color=yellow>%d vạn<color>\nNgười bán: <color=yellow>%s<color>\n\n");
@@ -220,6 +221,16 @@ void DropSmallSpriteEnding(char* pszFile)
         std::memmove(pszFile + nLength - nEnding, kSmall + 2, nEnding - 1);
 }
 
+// The NPC template a mask turns its wearer into: column 2 of its particular type's row (the
+// particular type is the server's; outside the table the first template).
+int MaskLook(int nParticular)
+{
+    int nTemplate = 0;
+    if (nParticular >= 0 && nParticular <= g_MaskChangeRes.GetHeight())
+        g_MaskChangeRes.GetInteger(nParticular + 2, 2, 0, &nTemplate);
+    return nTemplate;
+}
+
 int ObjectImage(const KObjectRef& ref, char* pszFile)
 {
     pszFile[0] = 0;
@@ -228,6 +239,8 @@ int ObjectImage(const KObjectRef& ref, char* pszFile)
         if (pItem->m_nGenre != item_equip && IsSkinDetail(pItem->m_nDetailType))
             std::snprintf(pszFile, GDC_IMAGE_NAME_SIZE, "\\spr\\skin\\%d\\%d.spr", pItem->m_nGenre,
                           pItem->m_nDetailType);
+        else if (pItem->m_nGenre == item_equip && pItem->m_nDetailType == kMaskDetail)
+            KNpc::GetMaskImage(MaskLook(pItem->m_nParticularType), pszFile, GDC_IMAGE_NAME_SIZE);
         if (!pszFile[0])
             CopyText(pszFile, GDC_IMAGE_NAME_SIZE, pItem->m_szImage);
     }

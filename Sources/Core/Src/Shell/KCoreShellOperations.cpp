@@ -47,6 +47,7 @@ const int kTravelTokenDetail = 4717;
 const int kUiValueCount = 3;
 const int kCraftMaterialCount = 4;
 const int kClearCraftMaterials = 99;
+const int kItemSlotBase = 6;          // op 67's destination + 6 is the kind of the automatic move
 const int kReadyToTradeState = 2;     // the player NPC's special state while its trade is open
 const int kMarketCommand = 18;
 const int kDetail71 = 71;              // the genre-6 item the windows use with one button
@@ -316,6 +317,17 @@ int MoveItem(intptr_t p1, intptr_t p2)
     }
     if (bFrom && bTo)
         g_ClientPlayer().ApplyMoveItem(&from, &to);
+    return 1;
+}
+
+// The right click's automatic move of an item: into a room or the item box of the window in
+// front (kind 5..17 a room, 18 the item box), or back into the bag (-1). The player sends the
+// server the three moves of the item's own cell, the destination and the item's cell again.
+int MoveToBox(intptr_t p1, int nKind)
+{
+    const KUiItemLocation* pItem = Record<KUiItemLocation>(p1);
+    if (pItem && (pItem->nGenre == UOG_ITEM || pItem->nGenre == UOG_QUICK_ITEM) && pItem->nId)
+        g_ClientPlayer().MoveItemToBox(pItem->nId, nKind);
     return 1;
 }
 
@@ -633,9 +645,6 @@ int TravelToPosition(intptr_t p1)
     const KUiPlayerBaseInfo* pTarget = Record<KUiPlayerBaseInfo>(p1);
     if (!pTarget || !g_ClientPlayerNpc() || pTarget->nMapId <= 0 || pTarget->nX <= 0 || pTarget->nY <= 0)
         return 0;
-    // The maps closed to travel are closed to a position there too.
-    if (!g_ClientPlayer().m_cAutoPlay.IsMapAllowed(pTarget->nMapId))
-        return 0;
     if (pTarget->nMapId == g_ClientSubWorld().m_SubWorldID)
         g_ScenePlace.m_PlaceMap.MoveToPos(pTarget->nX, pTarget->nY);
     else
@@ -682,6 +691,10 @@ int KCoreShell::OperationRequest(int nOp, intptr_t p1, intptr_t p2, intptr_t p3)
         return 1;
     case COP_MOVE_ITEM:
         return MoveItem(p1, p2);
+    case COP_ITEM_SLOT:
+        return MoveToBox(p1, static_cast<int>(p2) + kItemSlotBase);
+    case COP_ITEM_SLOT_CLEAR:
+        return MoveToBox(p1, -1);
     case COP_EXCHANGE_MONEY:
         return ExchangeMoney(p1, p2);
     case COP_PLAYER_ACTION:

@@ -32,13 +32,14 @@ int MinuteOfDay()
 
 void FillHead(KUiSceneInfo& info)
 {
-    g_ScenePlace.GetPlaceInfo(info.szPlaceName, &info.nPlaceId, &info.nX, &info.nY);
+    g_ScenePlace.GetPlaceMapInfo(info.szPlaceName, &info.nPlaceId, &info.nX, &info.nY);
     info.nMinuteOfDay = MinuteOfDay();
 }
 
 void FillPlaceInfo(KUiSceneInfo& info)
 {
-    FillHead(info);
+    g_ScenePlace.GetPlaceInfo(info.szPlaceName, &info.nPlaceId, &info.nX, &info.nY);
+    info.nMinuteOfDay = MinuteOfDay();
     const KSubWorld& world = g_ClientSubWorld();
     std::memset(info.szOccupyTong, 0, sizeof(info.szOccupyTong) + sizeof(info.szGovernor));
     info.nTaxRate = info.nPriceRate = 0;

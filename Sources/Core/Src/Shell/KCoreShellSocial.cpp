@@ -2,11 +2,9 @@
 #include "KCoreShell.h"
 
 #include <cstring>
-#include <vector>
 
 #include "CoreClientPlayer.h"
 #include "Start/CoreGlobals.h"
-#include "CoreNotify.h"
 #include "CoreOperations.h"
 #include "FileNameId.h"
 #include "Npc/KNpcSet.h"
@@ -182,30 +180,6 @@ int KCoreShell::TongOperation(unsigned uCode, void* pRecord, intptr_t nParam)
     }
 }
 
-namespace
-{
-// The other players around, for the team window's list of whom to invite.
-void ListTeamCandidates()
-{
-    std::vector<KUiNpcRef> refs;
-    const int nSelf = g_ClientPlayer().m_nIndex;
-    for (int i = 1; i < MAX_NPC; ++i)
-    {
-        const KNpc& npc = Npc[i];
-        if (i == nSelf || npc.m_nIndex != i || npc.m_nKind != kind_player)
-            continue;
-        KUiNpcRef ref{};
-        std::memcpy(ref.szName, npc.m_szName, sizeof(ref.szName) - 1);
-        ref.uNpcId = npc.m_dwServerId;
-        ref.nNpcIndex = i;
-        ref.nTeamId = npc.m_nTeamId;
-        refs.push_back(ref);
-    }
-    g_NotifyCoreDataChanged(CORENOTIFY_TEAM_ADVERTS, refs.empty() ? 0 : reinterpret_cast<intptr_t>(refs.data()),
-                            static_cast<intptr_t>(refs.size()));
-}
-}
-
 int KCoreShell::TeamOperation(unsigned uCode, void* pRecord, intptr_t nParam)
 {
     KPlayer& me = g_ClientPlayer();
@@ -222,7 +196,8 @@ int KCoreShell::TeamOperation(unsigned uCode, void* pRecord, intptr_t nParam)
     case TMO_REFUSE_INVITE:
         return me.m_cTeam.GetRefuseInvite();
     case TMO_LIST_CANDIDATES:
-        ListTeamCandidates();
+        // An open team asks only for players who have chosen a camp.
+        NpcSet.SendTeamAdverts(me.m_cTeam.m_nFlag && g_Team[0].m_nOpen);
         return 0;
     case TMO_APPLY_JOIN:
         if (pNpc)

@@ -214,7 +214,6 @@ public:
     char m_szLevelDesc[LEVEL_DESC_LENGTH];
     KDrawPicture m_IconPicture;
     char m_szSkillDesc[DESC_LENGTH];
-    int  m_bLevelFailed;        // the level script did not load or run: the level cannot be used
 
 private:
     // What every child of one cast shares: who launches, at whom, from where.

@@ -174,8 +174,8 @@ int KSkill::SetLevelValue(int /*nLevel*/, const char* pszSetting, const char* ps
     return AddToLevelList(attrib);
 }
 
-// A script that does not load or fails while it runs leaves the level unusable (result 0), with
-// the reason on the standard output; the attribute lists keep what came before the failure.
+// A script that does not load or fails while it runs ends the level data there (result 0), with
+// the reason on the standard output; the level keeps its row's data and what came before.
 int KSkill::LoadLevelData(int nLevel, int nRow)
 {
     m_MissleAttribs.nCount = 0;

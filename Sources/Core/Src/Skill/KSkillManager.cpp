@@ -39,10 +39,10 @@ KSkill* KSkillManager::GetSkill(int nId, int nLevel)
     KSkillSetting& setting = m_Settings[nId - 1];
     if (setting.nRow < 1 || setting.nStyle < 0 || setting.nStyle > 3)
         return nullptr;
-    // 2. A level whose script failed stays cached, so that the script is not run again.
+    // 2.
     KSkill*& pCached = m_pCache[nId - 1][nLevel - 1];
     if (pCached)
-        return pCached->m_bLevelFailed ? nullptr : pCached;
+        return pCached;
     // 3.
     KSkill* pSkill = new KSkill;
     if (setting.nFirstLevel)
@@ -52,12 +52,13 @@ KSkill* KSkillManager::GetSkill(int nId, int nLevel)
         pSkill->LoadRow(setting.nRow);
         setting.nFirstLevel = nLevel;
     }
-    pSkill->m_bLevelFailed = !pSkill->LoadLevelData(nLevel, setting.nRow);
+    // A level whose script fails keeps its row's data: the reason is on the standard output.
+    pSkill->LoadLevelData(nLevel, setting.nRow);
     // 4.
     pSkill->m_nId = nId;
     pSkill->m_nLevel = nLevel;
     pCached = pSkill;
-    return pSkill->m_bLevelFailed ? nullptr : pSkill;
+    return pSkill;
 }
 
 KSkill* KSkillManager::GetCachedSkill(int nId, int nLevel)

@@ -13,6 +13,7 @@
 #include "CoreSoundCache.h"
 #include "FilePath.h"
 #include "Item/KBuySell.h"
+#include "Item/KGoldTokenTable.h"
 #include "Item/KItemChangeRes.h"
 #include "Item/KItemGenerator.h"
 #include "Item/KItemSet.h"
@@ -89,6 +90,9 @@ void LoadSettingsTables()
     printf("Init MaskRes.txt\n");
     if (!g_MaskChangeRes.Load(MASK_RES_FILE))
         printf("Can not load g_MaskChangeRes: %s", MASK_RES_FILE);
+    printf("Init GoldToken.txt\n");
+    if (!g_GoldTokens.Load(GOLD_TOKEN_FILE))
+        printf("Can not load g_GoldTokens: %s", GOLD_TOKEN_FILE);
     printf("Init GameSetting.ini\n");
     if (!g_GameSetting.Load(GAME_SETTING_FILE))
         printf("Can not load g_GameSetting: %s", GAME_SETTING_FILE);

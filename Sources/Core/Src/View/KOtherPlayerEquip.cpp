@@ -11,7 +11,6 @@
 #include "Npc/KNpcSet.h"
 #include "Protocol/KCoreProtocol.h"
 #include "Protocol/KProtocolReader.h"
-#include "GameTime.h"
 
 KOtherPlayerEquip g_OtherPlayerEquip;
 
@@ -53,17 +52,7 @@ int BuildItem(const KProtocolReader& msg, unsigned uEntry)
     KItem& item = Item[nIndex];
     item.m_dwServerId = dwServerId;
     item.m_nParam = msg.I32(uEntry + 20);
-    const int nLock = msg.I32(uEntry + 24);
-    if (nLock > 0)
-    {
-        item.m_sLockState = 1;
-        item.m_nUnlockTime = ZNT_GetCurSec() + nLock;
-    }
-    else
-    {
-        item.m_sLockState = static_cast<std::int16_t>(nLock);
-        item.m_nUnlockTime = 0;
-    }
+    item.SetLockTime(msg.I32(uEntry + 24));
     item.m_nReserved2 = msg.I32(uEntry + 92);   // item value 10, where the item message 111 keeps it
     return nIndex;
 }

@@ -94,11 +94,15 @@ void KRegion::Clear()
     if (m_pRef[0])
         for (std::uint8_t* pGrid : m_pRef)
             std::memset(pGrid, 0, static_cast<size_t>(m_nWidth) * m_nHeight);
+    // The NPCs of a region that leaves the window leave the drawing order with it.
     while (KNode* pNode = m_NpcList.GetHead())
     {
         TakeOut(pNode);
         if (KNpc* pNpc = NpcOf(pNode))
+        {
             pNpc->m_RegionIndex = -1;
+            pNpc->m_Res.RemoveFromScene();
+        }
     }
     while (KNode* pNode = m_ObjList.GetHead())
     {
@@ -238,8 +242,11 @@ void KRegion::AddNpc(int nIndex)
 
 void KRegion::RemoveNpc(int nIndex)
 {
-    if (nIndex > 0 && nIndex < MAX_NPC)
-        Npc[nIndex].m_Node.Unlink();
+    if (nIndex <= 0 || nIndex >= MAX_NPC)
+        return;
+    Npc[nIndex].m_Node.Unlink();
+    // A move to another region draws the NPC again at its next step.
+    Npc[nIndex].m_Res.RemoveFromScene();
 }
 
 int KRegion::AddPlayer(int nIndex)

@@ -292,8 +292,9 @@ int KSubWorld::FindFreeRegionSlot(int nX, int nY) const
             return nSlot;
         if (nX == 0 && nY == 0)
             continue;
-        const int nDX = RegionColumn(nId) - (nX & 0xFFFF);
-        const int nDY = RegionRow(nId) - (nY & 0xFFFF);
+        // The neighbours of column or row 0 carry 65535 in their ids: the squares need 64 bits.
+        const long long nDX = RegionColumn(nId) - (nX & 0xFFFF);
+        const long long nDY = RegionRow(nId) - (nY & 0xFFFF);
         if (nDX * nDX + nDY * nDY > 2)
             return nSlot;
     }

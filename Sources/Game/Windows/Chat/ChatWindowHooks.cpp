@@ -27,7 +27,7 @@ void RegisterScriptHooks()
         std::snprintf(pszName, 64, "%s", pszKind ? pszKind : "");
     };
     h.pfnIsChannelKind = [](int nIndex, int nKind) { return Pad::IsChannelKind(nIndex, nKind) ? 1 : 0; };
-    h.pfnSetChannelOpen = [](int nIndex, int bOpen) { Pad::SetChannelOpen(nIndex, bOpen != 0); };
+    h.pfnSetChannelOpen = [](int nIndex, int bOpen) { return Pad::SetChannelOpen(nIndex, bOpen != 0); };
     h.pfnClearAllMessages = &Pad::ClearAllMessages;
     h.pfnToggleExpand = &Pad::ToggleExpand;
     h.pfnShowSomeoneMessage = &Pad::ShowSomeoneMessage;
@@ -59,12 +59,12 @@ void RegisterScriptHooks()
     h.pfnIsChannelOpen = [](int nIndex) { return Pad::IsChannelOpen(nIndex) ? 1 : 0; };
     h.pfnGetChannelInfo = [](int nIndex, unsigned short* pwPicture, unsigned* puColor, unsigned short* pwPicture2) {
         int nCheckPic = -1;
-        const bool bKnown = Pad::GetChannelInfo(nIndex, pwPicture, nullptr, nullptr, puColor, nullptr, 0, &nCheckPic);
+        const bool bKnown = Pad::GetChannelInfo(nIndex, pwPicture, nullptr, puColor, nullptr, nullptr, 0, &nCheckPic);
         *pwPicture2 = nCheckPic < 0 ? 0xFFFF : static_cast<unsigned short>(nCheckPic);
         return bKnown ? 1 : 0;
     };
     h.pfnGetSenderColorInfo = [](const char* pszName, unsigned short* pwPicture, unsigned* puColor) {
-        return Pad::GetSenderColorInfo(pszName, pwPicture, nullptr, nullptr, puColor) ? 1 : 0;
+        return Pad::GetSenderColorInfo(pszName, pwPicture, nullptr, puColor, nullptr) ? 1 : 0;
     };
 }
 
@@ -97,6 +97,7 @@ void g_RegisterChatWindows()
                 pPad->Hide();
         },
         [](int bDestroy) { Pad::CloseWindow(bDestroy != 0); }};
+    g_UiSchemeLoaders[USL_MSG_CENTRE_PAD] = &Pad::LoadScheme;
     // The picker opens only for an owner, from the chat input.
     g_UiShellWindows[UIW_FACE_SELECTOR] = {[] { return KUiFaceSelector::GetIfVisible() ? 1 : 0; }, nullptr,
                                            [](int bDestroy) { KUiFaceSelector::CloseWindow(bDestroy != 0); }};

@@ -49,6 +49,7 @@ void RegisterNpcDialog()
                                              KUiMsgSel::CloseWindow(false);
                                      },
                                      [](int bDestroy) { KUiMsgSel::CloseWindow(bDestroy != 0); }};
+    g_UiSchemeLoaders[USL_MSG_SEL] = &KUiMsgSel::LoadScheme;
     g_SetCoreNotifyHandler(CORENOTIFY_NPC_DIALOG, &OnNpcDialog);
     g_SetCoreNotifyHandler(CORENOTIFY_BATTLE_PANEL, &OnBattlePanel);
 }

@@ -34,6 +34,12 @@ KUiInformation& KUiInformation::Instance()
     return *s_pBox;
 }
 
+KUiInformation* KUiInformation::GetIfVisible()
+{
+    KUiInformation& box = Instance();
+    return box.m_uShowCount && box.IsVisible() ? &box : nullptr;
+}
+
 void KUiInformation::Initialize()
 {
     Instance().Start();

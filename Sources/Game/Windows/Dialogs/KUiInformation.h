@@ -29,6 +29,8 @@ public:
     };
 
     static KUiInformation& Instance();
+    // The box while it is on the screen, else null.
+    static KUiInformation* GetIfVisible();
     static void Initialize();
     static void LoadScheme(const char* pszScheme);
     // The text (a negative length: up to its end) with the captions (either may be null); an auto-close

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "AppShells.h"
 #include "CoreOperations.h"
@@ -46,7 +47,7 @@ const char* SkipOwnNumber(const char* pszText)
 }
 }
 
-KUiMsgSel::KUiMsgSel() : m_Picture(), m_nAutoClose(0), m_nAnimateCount(0)
+KUiMsgSel::KUiMsgSel() : m_Picture(), m_nAutoClose(0), m_nAnimateCount(0), m_nClickedChoice(-1)
 {
 }
 
@@ -94,6 +95,13 @@ void KUiMsgSel::CloseWindow(bool bDestroy)
 KUiMsgSel* KUiMsgSel::GetIfVisible()
 {
     return g_VisibleInstance(s_pSelf);
+}
+
+// The session passes its new folder, which is the current scheme's by then.
+void KUiMsgSel::LoadScheme(const char*)
+{
+    if (s_pSelf)
+        s_pSelf->LoadLayout();
 }
 
 void KUiMsgSel::Initialize()
@@ -248,9 +256,15 @@ int KUiMsgSel::WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t l
         }
         break;
     case UIMSG_LIST_SEL_CHANGING:
-        // A click: hovering has already selected the choice under the mouse.
-        if (lParam >= 0)
-            Answer(static_cast<int>(lParam));
+        // A click: hovering has already selected the choice under the mouse. The answer waits
+        // until the list has taken the click, so that a dialog opened by the answer keeps its
+        // own selection.
+        m_nClickedChoice = lParam >= 0 ? static_cast<int>(lParam) : -1;
+        return 1;
+    case UIMSG_LIST_SEL_CHANGE:
+        if (m_nClickedChoice < 0)
+            break;
+        Answer(std::exchange(m_nClickedChoice, -1));
         return 1;
     case UIMSG_LIST_HOVER_CHANGE:
         if (lParam >= 0)

@@ -19,6 +19,8 @@ public:
     // Never answers the core.
     static void       CloseWindow(bool bDestroy);
     static KUiMsgSel* GetIfVisible();
+    // The layout again when the scheme changed; nothing without a dialog.
+    static void       LoadScheme(const char* pszScheme);
 
     ~KUiMsgSel() override;
     int  WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lParam) override;
@@ -54,4 +56,5 @@ private:
     KUiNpcPicture         m_Picture;
     int                   m_nAutoClose;
     int                   m_nAnimateCount;
+    int                   m_nClickedChoice;   // answered once the list has taken the click
 };

@@ -24,16 +24,30 @@
 
 namespace
 {
+// A hidden bar takes its boxes from the core when it is opened again.
 void OnShortcut(intptr_t p1, intptr_t p2)
 {
     const KUiGenreId* pObject = reinterpret_cast<const KUiGenreId*>(p1);
-    const int nGenre = pObject ? pObject->nGenre : 0;
-    const int nId = pObject ? pObject->nId : 0;
+    if (!pObject || !KUiPlayerBar::GetIfVisible())
+        return;
+    const int nGenre = pObject->nGenre;
+    const int nId = pObject->nId;
     const int nIndex = static_cast<int>(p2);
     if (nIndex >= 0)
         KUiPlayerBar::UpdateImmediaBox(nIndex, nGenre, nId);
     else if (nIndex == -1 || nIndex == -2)
         KUiPlayerBar::UpdateSkillBox(-1 - nIndex, nGenre, nId);
+}
+
+// The box number is the location's column; an object taken away empties the box.
+void OnQuickBarItem(const KUiItemLocation& location, int bAdd)
+{
+    KUiPlayerBar::UpdateImmediaBox(location.nX, bAdd ? location.nGenre : 0, bAdd ? location.nId : 0);
+}
+
+void OnHandSkillItem(const KUiItemLocation& location, int bAdd)
+{
+    KUiPlayerBar::UpdateSkillBox(location.nX, bAdd ? location.nGenre : 0, bAdd ? location.nId : 0);
 }
 
 void OnItemLinkMessage(intptr_t p1, intptr_t p2)
@@ -52,8 +66,11 @@ void RegisterPlayerBar()
         },
         [](int bDestroy) { KUiPlayerControlBar::CloseWindow(bDestroy != 0); }};
     g_UiSettingsHooks[USO_PLAYER_BAR] = {&KUiPlayerBar::LoadPlayerSettings, &KUiPlayerBar::SavePlayerSettings};
+    g_UiSchemeLoaders[USL_PLAYER_BAR] = &KUiPlayerBar::LoadScheme;
     g_SetCoreNotifyHandler(CORENOTIFY_SHORTCUT, &OnShortcut);
     g_SetCoreNotifyHandler(CORENOTIFY_ITEM_LINK_MESSAGE, &OnItemLinkMessage);
+    g_SetContainerItemHandler(UOC_QUICKBAR, &OnQuickBarItem);
+    g_SetContainerItemHandler(UOC_HAND_SKILLS, &OnHandSkillItem);
 
     KUiScriptHooks& h = g_UiScriptHooks;
     h.pfnSetWhisperTarget = [](int bRemove, const char* pszName, int bFocus) {
@@ -137,6 +154,9 @@ void RegisterDialogs()
     g_UiShellWindows[UIW_INFORMATION] = BoxWindow<KUiInformation>();
     g_UiShellWindows[UIW_INFORMATION1] = BoxWindow<KUiInformation1>();
     g_UiShellWindows[UIW_INFORMATION2] = BoxWindow<KUiInformation2>();
+    g_UiSchemeLoaders[USL_INFORMATION] = &KUiInformation::LoadScheme;
+    g_UiSchemeLoaders[USL_INFORMATION1] = &KUiInformation1::LoadScheme;
+    g_UiSchemeLoaders[USL_INFORMATION2] = &KUiInformation2::LoadScheme;
     g_SetCoreNotifyHandler(CORENOTIFY_MESSAGE_QUEUE, &OnMessageQueue);
     g_SetCoreNotifyHandler(CORENOTIFY_MESSAGE_RECORDS, &OnMessageRecords);
     g_SetCoreNotifyHandler(CORENOTIFY_INFO_TEXT, &OnInfoText);

@@ -103,10 +103,10 @@ bool IsChannelKind(int nIndex, int nKind)
     return g_UiScriptHooks.pfnIsChannelKind && g_UiScriptHooks.pfnIsChannelKind(nIndex, nKind);
 }
 
-void SetChannelOpen(int nIndex, bool bOpen)
+// False when the chat centre refuses.
+bool SetChannelOpen(int nIndex, bool bOpen)
 {
-    if (g_UiScriptHooks.pfnSetChannelOpen)
-        g_UiScriptHooks.pfnSetChannelOpen(nIndex, bOpen ? 1 : 0);
+    return g_UiScriptHooks.pfnSetChannelOpen && g_UiScriptHooks.pfnSetChannelOpen(nIndex, bOpen ? 1 : 0);
 }
 
 // The veto line for the add-in windows: the target and the message as script string literals, so
@@ -1317,8 +1317,8 @@ void KUiPlayerBar::ShowChannelMenu(int x, int y)
             text += static_cast<char>(w & 0xFF);
             text += static_cast<char>(w >> 8);
         };
+        // The colour is encoded text already, its control byte highest.
         auto colour = [&text](unsigned u) {
-            text += char(2);
             for (int b = 3; b >= 0; --b)
                 text += static_cast<char>(u >> (8 * b));
         };
@@ -1386,8 +1386,10 @@ void KUiPlayerBar::OnMenuSelect(std::intptr_t lParam, bool bAlternate)
             const KPopupMenuData* pOpen = g_GetPopupMenu();
             const int x = pOpen ? pOpen->nX : 0, y = pOpen ? pOpen->nY : 0;
             const bool bOpen = g_UiScriptHooks.pfnIsChannelOpen && g_UiScriptHooks.pfnIsChannelOpen(nItem);
-            SetChannelOpen(nItem, !bOpen);
-            ShowChannelMenu(x, y);
+            if (SetChannelOpen(nItem, !bOpen))
+                ShowChannelMenu(x, y);
+            else
+                g_ClosePopupMenu();
             return;
         }
         g_ClosePopupMenu();

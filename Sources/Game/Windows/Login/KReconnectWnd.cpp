@@ -65,7 +65,7 @@ bool AnyLoginScreenVisible()
 
 KReconnectWnd::KReconnectWnd()
     : m_uCountdownStart(0), m_uCountdownMs(0), m_nAttempts(0), m_nMaxAttempts(1), m_nSilentAttempts(0),
-      m_bWaiting(false), m_bStopped(false), m_uAttemptStart(0)
+      m_bWaiting(false), m_bStopped(false), m_uAttemptStart(0), m_szShown()
 {
 }
 
@@ -150,8 +150,13 @@ void KReconnectWnd::Attempt()
     m_bWaiting = false;
 }
 
+// The box plays its sound each time it is shown: a countdown shows it once a second, not on
+// every tick.
 void KReconnectWnd::ShowText(const char* pszText)
 {
+    if (std::strcmp(pszText, m_szShown) == 0)
+        return;
+    std::snprintf(m_szShown, sizeof m_szShown, "%s", pszText);
     char text[512];
     std::snprintf(text, sizeof text, "%s", pszText);
     int length = static_cast<int>(std::strlen(text));

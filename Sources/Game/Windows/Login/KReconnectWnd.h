@@ -44,4 +44,5 @@ private:
     bool           m_bWaiting;
     bool           m_bStopped;
     unsigned int   m_uAttemptStart;
+    char           m_szShown[512];   // the box's text, so that it comes again only when it changes
 };

@@ -882,6 +882,9 @@ int KUiLogin::WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lP
     }
     case UIMSG_EDIT_SPECIAL_KEY:
     {
+        // A key acted on is reported as handled: the window manager would otherwise offer it to
+        // the other windows too, and the connect dialog that a login opens would take the same
+        // Enter as its confirmation and lead straight back here.
         const unsigned key = static_cast<unsigned>(lParam);
         const bool shift = (g_pfnWndKeyState(VK_SHIFT) & 0x8000) != 0;
         if (is(m_Account) && key == VK_RETURN)
@@ -902,7 +905,9 @@ int KUiLogin::WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lP
             g_SetFocusWindow(nullptr);
             m_Register.MoveCursorToCenter();
         }
-        return 0;
+        else
+            return 0;
+        return 1;
     }
     case WM_KEYDOWN:
         if (wParam == VK_RETURN || wParam == VK_SPACE)

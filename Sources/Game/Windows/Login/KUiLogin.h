@@ -74,6 +74,7 @@ public:
     void ClickForget(int i);
     void SetAccountText(const char* pszAccount) { m_Account.SetText(pszAccount, -1); }
     void SetPasswordText(const char* pszPassword) { m_Password.SetText(pszPassword, -1); }
+    const KWndWindow* GetPasswordEdit() const { return &m_Password; }
     int  GetServerNameText(char* pszText, int nSize) const { return m_ServerName.GetText(pszText, nSize); }
 
     // The registration form in place of the login form; its opening asks the service which

@@ -22,6 +22,9 @@ public:
     void UpdateData();
     void SelectRole(int nIndex, bool bSound);
     int  GetSelected() const { return m_nSelected; }
+    int  GetRoleCount() const { return m_nRoleCount; }
+    // A role's preview, which a click selects.
+    const KWndWindow& GetRolePreview(int nIndex) const { return m_Player[nIndex]; }
 
     // The account value in seconds as the window shows it, with the words of "\Ui\Setting.ini".
     static void FormatLifeTime(unsigned uSeconds, char* pszBuffer, int nSize);

@@ -45,6 +45,7 @@ void g_RegisterRoleScreens()
             else if (KUiSysMsgCentre* pCentre = KUiSysMsgCentre::GetIfOpen())
                 pCentre->Hide();
         }};
+    g_UiSchemeLoaders[USL_SYS_MSG_CENTRE] = &KUiSysMsgCentre::LoadScheme;
 }
 
 void g_OpenLoginWindow()

@@ -41,6 +41,7 @@ void LoginWindowsStart()
     h.pfnCloseRoleSelection = [] { UiCloseWindow(UIW_SEL_PLAYER, false); };
     // The start screen comes back when the options window closes.
     h.pfnOpenOptions = [] { return KUiOptions::OpenWindow(KUiInit::GetIfVisible()) ? 1 : 0; };
+    g_pfnUiStopTitleMusic = &KUiInit::StopTitleMusic;
 
     // The UI shell's table: its start-up and leaving the game open these.
     g_UiShellWindows[UIW_INIT] = {[] { return KUiInit::GetIfVisible() ? 1 : 0; },

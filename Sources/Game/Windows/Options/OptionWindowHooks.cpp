@@ -15,6 +15,7 @@ void g_RegisterOptionWindows()
                                              pWnd->Hide();
                                      },
                                      [](int) { KUiOptions::CloseWindow(); }};
+    g_UiSchemeLoaders[USL_OPTIONS] = &KUiOptions::LoadScheme;
     g_UiShellWindows[UIW_ESC_DLG] = {[] { return KUiESCDlg::GetIfVisible() ? 1 : 0; },
                                      [](int bShow) {
                                          if (KUiESCDlg* pWnd = KUiESCDlg::OpenWindow(); pWnd && !bShow)

@@ -15,6 +15,7 @@
 #include "FakeKeyState.h"
 #include "FencedBuffer.h"
 #include "Item/KBuySell.h"
+#include "Item/KGoldTokenTable.h"
 #include "GameFolder.h"
 #include "GameTime.h"
 #include "Item/KItem.h"
@@ -27,6 +28,7 @@
 #include "KUiObject.h"
 #include "OutputCapture.h"
 #include "RecordingRepresentShell.h"
+#include "TestSupport.h"
 #include "TextBytes.h"
 
 namespace
@@ -319,6 +321,26 @@ TEST_F(ItemDesc, ATokenShowsTheGoldPieceItYields)
     EXPECT_EQ(preview.find("Tier:"), std::string::npos) << "no tier line in the preview";
     EXPECT_EQ(preview.find("Tharnel"), std::string::npos) << "no state line in the preview";
     EXPECT_EQ(g_ItemSet.GetFreeItem(), nFree) << "the preview's record is given back";
+}
+
+// The game folder's token table names more tokens than the four the client knows without it.
+TEST_F(ItemDesc, TheTokenTableOfTheGameFolderNamesTheGoldPieceOfEachToken)
+{
+    tq::AtScopeEnd builtIn([]() { g_GoldTokens.Load(nullptr); });
+    const std::string ring = tq::Tcvn3(u8"Kim Phong giới chỉ");
+    EXPECT_EQ(Desc(ScriptItem(240, 0, "Token")).find(ring), std::string::npos) << "not a token of the four";
+    ASSERT_TRUE(g_GoldTokens.Load(GOLD_TOKEN_FILE));
+    EXPECT_NE(Desc(ScriptItem(240, 0, "Token")).find(ring), std::string::npos);
+    KItem piece = ScriptItem(1365, 0, "Piece");
+    piece.m_nGenre = item_quest;
+    EXPECT_NE(Desc(piece).find(ring), std::string::npos) << "a genre 4 token of the same piece";
+
+    KGoldTokenTable table;
+    EXPECT_FALSE(table.Load("\\settings\\item\\NoTokens.txt"));
+    EXPECT_EQ(table.RowOfToken(238), 2) << "without its table the client knows four tokens";
+    EXPECT_EQ(table.RowOfToken(394), 208);
+    EXPECT_EQ(table.RowOfPiece(1315), 208);
+    EXPECT_EQ(table.RowOfToken(240), 0);
 }
 
 TEST_F(ItemDesc, LockLines)

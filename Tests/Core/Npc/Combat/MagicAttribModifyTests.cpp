@@ -123,6 +123,32 @@ TEST_F(MagicAttribModify, TakingOffANegativeBonusGivesBackTheSumItHad)
     EXPECT_EQ(npc.GetMagicAttribValue(magic_deadlystrike_p), 7);
 }
 
+// The rows that keep a value at 0 give it back when their records come off, in any order, also
+// where a row that does not floor shares the value.
+TEST_F(MagicAttribModify, TakingOffARowThatStoppedAtZeroGivesBackTheValueItHad)
+{
+    KNpc& npc = PlayerNpc();
+    npc.m_nAttackSpeed = 10;
+    npc.m_nBaseLifeMax = 1000;
+    npc.m_nCurLifeReplenish = 5;
+    const std::vector<KMagicAttrib> records = {Attrib(magic_attackspeed_v, -30), Attrib(magic_attackspeed_v, 5),
+                                               Attrib(magic_lifereplenish_v, -20), Attrib(magic_resume_life_p, 1),
+                                               Attrib(magic_avoid_damage, -4), Attrib(magic_avoid_damage, 3)};
+    for (const KMagicAttrib& record : records)
+        Apply(npc, record);
+    EXPECT_EQ(npc.m_nAttackSpeed, 0);
+    EXPECT_EQ(npc.m_nCurLifeReplenish, 0) << "-15 and 10 more, floored";
+    EXPECT_EQ(npc.GetExtraValue(NPC_EXTRA_AVOID_DAMAGE), 0);
+    for (size_t first : {0u, 1u})
+        for (size_t i = first; i < records.size(); i += 2)
+            Apply(npc, Negated(records[i]));
+    EXPECT_EQ(npc.m_nAttackSpeed, 10);
+    EXPECT_EQ(npc.m_nCurLifeReplenish, 5);
+    EXPECT_EQ(npc.GetExtraValue(NPC_EXTRA_AVOID_DAMAGE), 0);
+    EXPECT_EQ(npc.m_nAttackSpeedShortfall, 0);
+    EXPECT_EQ(npc.m_nLifeReplenishShortfall, 0);
+}
+
 TEST_F(MagicAttribModify, PotionsMergeIntoTheRunningOne)
 {
     KNpc& npc = PlayerNpc();
@@ -358,11 +384,6 @@ const std::set<int> kSettingRows = {
     magic_autoattackskill, magic_autorescueskill,       magic_autoreplyskill,  magic_anti_move,
     magic_walkrunshadow,   magic_addskill_v,
 };
-// Rows that stop at 0: only positive amounts leave them able to come back.
-const std::set<int> kFlooredRows = {magic_attackspeed_v,     magic_castspeed_v,    magic_castspeed_yan_v,
-                                    magic_avoid_damage,      magic_resume_life_p,  magic_special_point_replenish_v,
-                                    magic_clear_skillstate_t};
-
 // Records of every adding row put on a player and an ordinary NPC, from random places and series,
 // then taken off in the opposite order, leave both as they were to the last byte.
 TEST_F(MagicAttribModify, ApplyingAndTakingOffEveryAddingRowRestoresTheNpc)
@@ -406,11 +427,10 @@ TEST_F(MagicAttribModify, ApplyingAndTakingOffEveryAddingRowRestoresTheNpc)
                     continue;
                 const bool bSkillLevels =
                     nId == magic_allskill_v || (nId >= magic_metalskill_v && nId <= magic_earthskill_v);
-                std::uniform_int_distribution<int> value(kFlooredRows.count(nId) ? 1 : -500, 500);
+                std::uniform_int_distribution<int> value(-500, 500);
                 const int v0 = bSkillLevels ? value(random) % 3 : value(random);
-                const int v2 = nId == magic_allskill_v          ? 10 * static_cast<int>(random() % 4)
-                               : kFlooredRows.count(nId) ? value(random)
-                                                         : static_cast<int>(random() % 420) - 210;
+                const int v2 = nId == magic_allskill_v ? 10 * static_cast<int>(random() % 4)
+                                                       : static_cast<int>(random() % 420) - 210;
                 const int anPlaces[] = {-1, 2, 10};
                 applied.push_back({Attrib(nId, v0, value(random), v2), anPlaces[random() % 3],
                                    static_cast<int>(random() % 7) - 1});

@@ -97,15 +97,21 @@ TEST_F(NpcStates, RenewingAStateAtItsLevelAppliesItOnce)
     EXPECT_TRUE(States(npc).empty());
 }
 
-TEST_F(NpcStates, AShorterListOfRecordsLeavesNothingOfTheLongerOne)
+TEST_F(NpcStates, ARenewalReplacesRecordByRecordAndKeepsTheRecordsBeyondItsOwn)
 {
     KNpc& npc = OtherNpc();
+    const int nVision = npc.m_nVisionRadius;
     const KMagicAttrib two[] = {Attrib(magic_armordefense_v, 5), Attrib(magic_visionradius_p, 8)};
     npc.AddState(20, 1, two, 2, 40, 0, 0);
+    const int nWithState = npc.m_nVisionRadius;
+    ASSERT_NE(nWithState, nVision);
     const KMagicAttrib one = Attrib(magic_armordefense_v, 6);
     npc.AddState(20, 1, &one, 1, 40, 0, 1);
     EXPECT_EQ(npc.m_nCurDefense, 16);
-    EXPECT_EQ(npc.m_nVisionRadius, 40);
+    EXPECT_EQ(npc.m_nVisionRadius, nWithState) << "the second record keeps its effect";
+    npc.RemoveStateSkill(20);
+    EXPECT_EQ(npc.m_nCurDefense, 10);
+    EXPECT_EQ(npc.m_nVisionRadius, nVision);
 }
 
 TEST_F(NpcStates, AtMostEighteenRecordsApply)
@@ -252,7 +258,7 @@ TEST_F(StateMessages, TheServerAddsAndClearsTheLocalPlayersStates)
     EXPECT_EQ(npc.m_nVisionRadius, 50);
     Receive(AddState(60, 2, 90, 0, {KMagicAttrib{magic_armordefense_v, {6, 0, 0}}}));
     EXPECT_EQ(npc.m_nCurDefense, 17) << "a renewed state takes the server's records";
-    EXPECT_EQ(npc.m_nVisionRadius, 40);
+    EXPECT_EQ(npc.m_nVisionRadius, 50) << "and keeps those beyond them";
     Receive(tq::MessageBuilder(133).I32(0).Bytes());
     EXPECT_EQ(npc.m_nCurDefense, 11);
     EXPECT_TRUE(npc.HasStateSkill(61)) << "permanent and kept";

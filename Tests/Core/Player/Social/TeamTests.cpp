@@ -47,11 +47,15 @@ TEST_F(TeamTest, CaptainRequests)
     EXPECT_EQ(me.ApplyTeamMode(2), 1);
     EXPECT_EQ(me.ApplyTeamMemberOption(1), 0);   // members only
     EXPECT_EQ(me.ApplyTeamOpen(0), 1);
-    ASSERT_EQ(Sent().size(), 4u);
+    EXPECT_EQ(me.ApplyTeamCaptainRequest(), 1);
+    EXPECT_EQ(me.ApplyTeamByteRequest(0x1FE), 1);
+    ASSERT_EQ(Sent().size(), 6u);
     EXPECT_EQ(Sent()[0], MessageBuilder(84).I32(300).Bytes());
     EXPECT_EQ(Sent()[1], MessageBuilder(85).I32(300).I32(1).Bytes());
     EXPECT_EQ(Sent()[2], MessageBuilder(80).Zeros(8).U8(3).U8(2).Bytes());
     EXPECT_EQ(WithoutTick(Sent()[3], 5), MessageBuilder(80).I32(kDwId).I32(0).U8(0).U8(0).Bytes());
+    EXPECT_EQ(Sent()[4], MessageBuilder(86).Bytes());
+    EXPECT_EQ(Sent()[5], MessageBuilder(87).U8(0xFE).Bytes());
 
     // An applicant rejected: its entry goes and message 82 names it.
     me.m_cTeam.m_Applicant[3].dwId = 41;
@@ -69,6 +73,7 @@ TEST_F(TeamTest, MemberRequests)
     EXPECT_EQ(me.ApplyTeamKickMember(300), 0);
     EXPECT_EQ(me.ApplyTeamChangeCaptain(300), 0);
     EXPECT_EQ(me.ApplyTeamMode(1), 0);
+    EXPECT_EQ(me.ApplyTeamCaptainRequest(), 0) << "a captain's request";
     EXPECT_EQ(me.ApplyTeamMemberOption(1), 1);
     EXPECT_EQ(Sent().at(0), MessageBuilder(80).Zeros(8).U8(2).U8(1).Bytes());
     // A member's kick-or-leave asks for the team's state.

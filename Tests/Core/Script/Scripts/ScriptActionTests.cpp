@@ -11,7 +11,9 @@
 #include "World/KSubWorldSet.h"
 #include "KUiSystemMessage.h"
 #include "MessageBuilder.h"
+#include "FencedBuffer.h"
 #include "OutputCapture.h"
+#include "Protocol/KCoreProtocol.h"
 #include "Script/GameFolderPath.h"
 #include "ScriptFixture.h"
 #include "TextBytes.h"
@@ -64,6 +66,18 @@ TEST_F(ScriptActions, ALocalCallFromTheServerRunsOnCallOfALoadedScript)
     EXPECT_EQ(Calls(), "OnCall(hello)OnCall(nil)") << "only scripts loaded from the game folder run";
 }
 
+TEST_F(ScriptActions, TheServersNamesReachNoLuaLibraryAndItsParameterRunsAsNoScript)
+{
+    // Library functions named as the script, and script text in place of a name.
+    for (const char* data : {"io/x", "os/execute", "dofile/\\script\\answers.lua", "dostring/Note(\"pwn\", 1)",
+                             "Note(\"pwn\", 1)", "readfrom/\\script\\answers.lua"})
+        Deliver(tq::ScriptMessage(SCRIPT_ACTION_CALL, 0, 0, 0, 0, 0, 0, 0, data));
+    EXPECT_EQ(Calls(), "") << "only the OnCall of a loaded script runs";
+    const std::string text = "\") Note(\"pwn\", 1) --";
+    Deliver(tq::ScriptMessage(SCRIPT_ACTION_CALL, 0, 0, 0, 0, 0, 0, 0, std::string(kAnswers) + "/" + text));
+    EXPECT_EQ(Calls(), "OnCall(" + text + ")") << "the parameter arrives as a text";
+}
+
 TEST_F(ScriptActions, TheDataLengthMustLieInsideTheMessage)
 {
     const std::string dialog = Show(SCRIPT_ACTION_DIALOG, 0, "Question");
@@ -82,6 +96,24 @@ TEST_F(ScriptActions, TheDataLengthMustLieInsideTheMessage)
     claimsLess[2] = 0;
     Deliver(claimsLess.substr(0, SCRIPT_ACTION_HEAD_SIZE + 3));
     EXPECT_EQ(Notes(CORENOTIFY_NPC_DIALOG).size(), 1u) << "the damaged messages showed nothing";
+}
+
+// The dispatcher keeps a message 116 in a record of the link's largest message: a longer one's data
+// does not fit it, and no reader may run past it.
+TEST_F(ScriptActions, AServerActionLongerThanTheRecordShowsNothing)
+{
+    const auto dispatch = [](const std::string& message) {
+        FencedBuffer buffer(message.size());
+        memcpy(buffer.Data(), message.data(), message.size());
+        g_CoreProtocol.ProcessNetMsg(buffer.Data(), static_cast<unsigned>(message.size()));
+    };
+    const size_t fits = sizeof(KScriptActionData) - SCRIPT_ACTION_HEAD_SIZE;
+    dispatch(Show(SCRIPT_ACTION_SYSTEM_MESSAGE, 0, std::string(fits, 'x')));
+    ASSERT_EQ(Notes(CORENOTIFY_SYSTEM_MESSAGE).size(), 1u) << "data up to the record's end is shown";
+    dispatch(Show(SCRIPT_ACTION_SYSTEM_MESSAGE, 0, std::string(4000 - SCRIPT_ACTION_HEAD_SIZE, 'y')));
+    dispatch(Show(SCRIPT_ACTION_NEWS, 0, std::string(fits + 1, 'z')));
+    EXPECT_EQ(Notes(CORENOTIFY_SYSTEM_MESSAGE).size(), 1u);
+    EXPECT_TRUE(Notes(CORENOTIFY_NEWS).empty());
 }
 
 TEST_F(ScriptActions, ADialogTextIsAQuestionAndUpToCountAnswers)

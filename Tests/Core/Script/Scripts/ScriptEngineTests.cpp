@@ -107,7 +107,7 @@ TEST_F(ScriptEngine, EveryScriptHasTheGameSetAndTheItemFunctionsAreNotRegistered
                                          "hasItem = type(GetNameItem)\nhasConsole = type(AddLoaclTimeNews)\n"}});
     EXPECT_EQ(Global("\\script\\probe.lua", "hasSay"), "function");
     EXPECT_EQ(Global("\\script\\probe.lua", "hasFade"), "function");
-    EXPECT_EQ(Global("\\script\\probe.lua", "hasItem"), "nil");
+    EXPECT_EQ(Global("\\script\\probe.lua", "hasItem"), "function");
     EXPECT_EQ(Global("\\script\\probe.lua", "hasConsole"), "nil") << "the console set is the console's own";
 
     const TLua_Funcs* console = g_GetConsoleScriptFunctions();
@@ -116,7 +116,10 @@ TEST_F(ScriptEngine, EveryScriptHasTheGameSetAndTheItemFunctionsAreNotRegistered
     EXPECT_STREQ(console[1].name, "AddLoaclTimeNews");
     EXPECT_STREQ(console[2].name, "AddLocalCountNews");
     EXPECT_STREQ(g_CoreScriptFunctions[0].name, "Include");
-    EXPECT_STREQ(g_CoreScriptFunctions[g_GetScriptFunctionCount() - 1].name, "FadeOutMusic");
+    ASSERT_EQ(g_GetScriptFunctionCount(), 45);
+    EXPECT_STREQ(g_CoreScriptFunctions[31].name, "GetNameItem");
+    EXPECT_STREQ(g_CoreScriptFunctions[41].name, "GetItemRandomSeed");
+    EXPECT_STREQ(g_CoreScriptFunctions[44].name, "FadeOutMusic");
 }
 
 TEST_F(ScriptEngine, IncludeReadsFromTheRootOrFromTheFolderBeingLoaded)

@@ -6,8 +6,13 @@
 
 #include "CoreNotify.h"
 #include "CoreNotifyRecords.h"
+#include "GameTime.h"
+#include "Item/KItem.h"
+#include "Item/KItemList.h"
+#include "KUiObject.h"
 #include "ScriptFixture.h"
 #include "Start/StringResource.h"
+#include "TestSupport.h"
 #include "TextBytes.h"
 
 namespace
@@ -33,6 +38,16 @@ protected:
     std::string Result(const std::string& line)
     {
         EXPECT_EQ(Run("result = " + line), 1) << line;
+        return Global(kTestScript, "result");
+    }
+    // Every result of a call, joined by commas (empty for none), with or without the script's
+    // player.
+    std::string Results(const std::string& call, bool bPlayer = true)
+    {
+        const std::string joined = "function Joined(...) local s = \"\" local i = 1 while i <= arg.n do "
+                                   "if i > 1 then s = s .. \",\" end s = s .. tostring(arg[i]) i = i + 1 end "
+                                   "return s end\n";
+        EXPECT_EQ(Run(joined + (bPlayer ? "" : "PlayerIndex = nil ") + "result = Joined(" + call + ")"), 1) << call;
         return Global(kTestScript, "result");
     }
 };
@@ -326,4 +341,80 @@ TEST_F(ScriptFunctions, TemporaryTaskValuesLiveInFiveHundredSlots)
     EXPECT_EQ(Result("GetTaskTemp()"), "6") << "one argument is the value of index 0";
     EXPECT_EQ(Result("GetTaskTemp(499)"), "0");
 }
+
+long long FixedCalendar()
+{
+    return 1451581200LL + 1000000;   // 1000000 seconds into the item clock
+}
+}
+
+TEST_F(ScriptFunctions, ItemQueriesReadTheItemTableAndSearchesThePlayersItems)
+{
+    tq::AtScopeEnd clock([previous = g_SetCalendarClock(FixedCalendar)]() { g_SetCalendarClock(previous); });
+    KItemList& items = m_Player.m_ItemList;
+    items.Init(CLIENT_PLAYER_INDEX);
+    tq::AtScopeEnd clear([&items]() {
+        items.RemoveAll();
+        for (int index : {40, 41})
+            new (&Item[index]) KItem();
+    });
+    KItem& token = Item[40];
+    new (&token) KItem();
+    std::strcpy(token.m_szName, "Lenh");
+    token.m_nGenre = item_magicscript;
+    token.m_nDetailType = 238;
+    token.m_nParticularType = 2;
+    token.m_nLevel = 3;
+    token.m_nSeries = 1;
+    token.m_wLuck[0] = 2;
+    token.m_wLuck[1] = 1;
+    token.m_nMaxStack = 5;
+    token.m_nStackCount = 3;
+    token.m_nParam = 7;
+    token.m_nFortune = 8;
+    token.m_nMantle = 9;
+    token.m_sLockState = -1;
+    token.m_nUnlockTime = 1000100;
+    token.m_nRandomSeed = static_cast<int>(0x80000001u);
+    token.m_nWidth = token.m_nHeight = 2;
+    token.m_dwServerId = 400;
+    ASSERT_TRUE(items.Add(40, IP_BAG, 1, 2));
+    KItem& blade = Item[41];
+    new (&blade) KItem();
+    blade.m_nGenre = item_equip;
+    blade.m_nMaxStack = 1;
+    blade.m_nStackCount = 4;
+    blade.m_nWidth = blade.m_nHeight = 1;
+    blade.m_dwServerId = 410;
+    ASSERT_TRUE(items.Add(41, IP_EQUIP, EP_WEAPON, 0));
+
+    const std::string token10 = "6,238,2,3,1,65538,3,0,7,0";
+    const std::string blade10 = "0,0,0,0,0,0,1,0,0,0";
+    const std::string none10 = "-1,-1,-1,-1,5,0,0,-1,-1,-1";
+    const struct
+    {
+        const char* call;
+        std::string results;
+    } cases[] = {
+        {"GetNameItem(40)", "Lenh"},         {"GetNameItem()", ""},            {"GetNameItem(1500)", ""},
+        {"GetParamItem(40)", "7"},           {"GetParamItem(0)", ""},          {"GetParamItem()", ""},
+        {"GetFortuneItem(40)", "8"},         {"GetMantleItem(40)", "9"},       {"GetLockItem(40)", "-1,100"},
+        {"GetLockItem(0)", "0,0"},           {"GetIsLockItem(40)", "1"},       {"GetIsLockItem(0)", "1"},
+        {"GetIsLockItem(41)", "0"},          {"GetCanStackItem(40)", "1"},     {"GetCanStackItem(41)", "0"},
+        {"GetCanStackItem(-3)", "1"},        {"GetItemRandomSeed(40)", "2147483649"},
+        {"GetItemRandomSeed(1500)", "0"},    {"FindItem(40)", "3,1,2"},        {"FindItem(99)", ""},
+        {"FindItem(6, 238)", "40,3,1,2"},    {"FindItem(6, -1, 3, 1)", "40,3,1,2"},
+        {"FindItem(6, 238, 4)", "0,0,0,0"},  {"FindItem()", "0,0,0,0"},        {"FindItem2(1, 40)", "3,1,2"},
+        {"FindItem2(1, 6, 238)", "40,3,1,2"}, {"FindItem2(2, 40)", "0,0,0,0"},
+        {"FindItemEx(40)", token10},         {"FindItemEx()", none10},         {"FindItemEx(2, 3)", "41," + blade10},
+        {"FindItemEx(1, 3)", "0," + none10}, {"FindItemEx(3, 1, 2)", "40," + token10},
+        {"FindItemEx(3, 2, 3)", "-1," + none10}, {"FindItemEx(3, 0, 0)", "0," + none10},
+        {"FindItemEx(5, 1, 2)", "0," + none10},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Results(c.call), c.results) << c.call;
+
+    EXPECT_EQ(Results("GetItemRandomSeed(40)", false), "0") << "without the script's player";
+    EXPECT_EQ(Results("FindItem(40)", false), "0,0,0,0");
+    EXPECT_EQ(Results("FindItemEx(40)", false), "0");
 }

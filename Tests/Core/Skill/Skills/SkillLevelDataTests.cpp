@@ -110,30 +110,37 @@ TEST_F(LevelData, AResultOfAnotherKindEndsTheSettingsOfTheLevel)
         << text;
 }
 
-TEST_F(LevelData, AScriptThatDoesNotLoadOrFailsLeavesTheLevelUnusable)
+TEST_F(LevelData, AScriptThatDoesNotLoadOrFailsLeavesTheLevelWithItsRowsDataAndSaysWhy)
 {
     WriteGameFile("\\script\\skill\\syntax.lua", "function GetSkillLevelData(setting, data, level\n  return 1\nend\n");
     WriteGameFile("\\script\\skill\\fails.lua", "function GetSkillLevelData(setting, data, level)\n"
+                                                "  if setting == \"skill_cost_v\" then return 7 end\n"
                                                 "  return no_such_function(data)\nend\n");
-    LoadSkills(Header(1) + Row(10, "\\script\\skill\\syntax.lua", {{"skill_cost_v", "7"}}) +
-               Row(11, "\\script\\skill\\fails.lua", {{"skill_cost_v", "7"}}) +
+    LoadSkills(Header(2) + Row(10, "\\script\\skill\\syntax.lua", {{"skill_cost_v", "7"}}) +
+               Row(11, "\\script\\skill\\fails.lua", {{"skill_cost_v", "7"}, {"skill_attackradius", "80"}}) +
                Row(12, "\\script\\skill\\missing.lua", {{"skill_cost_v", "7"}}) +
                Row(13, "\\script\\skill\\echo.lua", {{"skill_cost_v", "7"}}) + Row(14, "", {{"skill_cost_v", "7"}}));
     OutputCapture output(1);
-    EXPECT_EQ(g_SkillManager.GetCachedSkill(10, 1), nullptr);
-    EXPECT_EQ(g_SkillManager.GetCachedSkill(11, 1), nullptr);
-    EXPECT_EQ(g_SkillManager.GetCachedSkill(12, 1), nullptr);
+    for (int nId : {10, 11, 12})
+    {
+        const KSkill* pSkill = g_SkillManager.GetCachedSkill(nId, 1);
+        ASSERT_NE(pSkill, nullptr) << "skill " << nId << " can be cast, shown and described";
+        EXPECT_EQ(pSkill->GetSkillId(), nId);
+        EXPECT_EQ(pSkill->GetAttackRadius(), 50) << "skill " << nId << ": the row's data";
+    }
+    EXPECT_EQ(g_SkillManager.GetCachedSkill(10, 1)->GetSkillCost(0), 0);
+    EXPECT_EQ(g_SkillManager.GetCachedSkill(11, 1)->GetSkillCost(0), 7) << "what came before the failure stays";
     const std::string text = output.Text();
     EXPECT_NE(text.find("[Error!] Can't load [nRowId: 2][\\script\\skill\\syntax.lua]\n"), std::string::npos) << text;
     EXPECT_NE(text.find("[Error!] Skill level script failed [nRowId: 3][\\script\\skill\\fails.lua] Lv.1 "
-                        "Setting: skill_cost_v\n"),
+                        "Setting: skill_attackradius\n"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("[Error!] Can't load [nRowId: 4][\\script\\skill\\missing.lua]\n"), std::string::npos) << text;
     {
         OutputCapture again(1);
-        EXPECT_EQ(g_SkillManager.GetCachedSkill(11, 1), nullptr);
-        EXPECT_EQ(again.Text(), "") << "a failed level is not loaded again";
+        EXPECT_NE(g_SkillManager.GetCachedSkill(11, 1), nullptr);
+        EXPECT_EQ(again.Text(), "") << "a level is loaded once";
     }
     ASSERT_NE(g_SkillManager.GetCachedSkill(13, 1), nullptr);
     EXPECT_EQ(g_SkillManager.GetCachedSkill(13, 1)->GetSkillCost(0), 7);

@@ -11,6 +11,7 @@
 #include "KWndPureTextBtn.h"
 #include "RecordingUiWindowHooks.h"
 #include "UiMessages.h"
+#include "UiScriptHooks.h"
 #include "TeamRecords.h"
 
 namespace
@@ -300,6 +301,8 @@ TEST_F(ChatPad, FriendsLooks)
     EXPECT_EQ(0x004040u, uBk);
     ASSERT_TRUE(KUiMsgCentrePad::GetSenderColorInfo("Zed", &uPic, &uWidth, &uColor, &uBk));
     EXPECT_EQ(0x02FFC878u, uColor);
+    ASSERT_TRUE(g_UiScriptHooks.pfnGetSenderColorInfo("Bob", &uPic, &uColor));
+    EXPECT_EQ(0x02A0FFA0u, uColor) << "the player bar's menu of partners";
     KUiMsgCentrePad::ShowPrivateMessage("Bob", "Me", "hi", 2, nullptr);
     EXPECT_TRUE(Contains(Raw(pad->GetList(1), -1), tq::Bytes("\x02\x78\xFF\xFF"))) << "the friend colour";
     KUiMsgCentrePad::SetPlayerTextColor(1, 0xFF010203, 0xFF040506);
@@ -419,6 +422,15 @@ TEST_F(ChatPad, ChannelInfoForTheMenus)
     EXPECT_EQ(tq::Tcvn3(u8"Hệ thống"), szName);
     EXPECT_EQ(-1, nCheck) << "a kind that never closes has no check picture";
     EXPECT_EQ(0x02FFFF00u, uColor);
+    // What the player bar's channel menu draws with: the text colour, not the menu's background,
+    // and a refusal where the channel never closes.
+    unsigned short wMenuPicture = 0, wSecondPicture = 0;
+    unsigned int uMenuColor = 0;
+    ASSERT_TRUE(g_UiScriptHooks.pfnGetChannelInfo(0, &wMenuPicture, &uMenuColor, &wSecondPicture));
+    EXPECT_EQ(0x02FFFF00u, uMenuColor);
+    EXPECT_EQ(0xFFFF, wSecondPicture);
+    EXPECT_EQ(0, g_UiScriptHooks.pfnSetChannelOpen(0, 0));
+    EXPECT_EQ(1, g_UiScriptHooks.pfnSetChannelOpen(1, 0));
     core.AnswerGameData(GDC_CHAT_ROOM_NAME, tq::FakeCoreShell::GameDataAnswer([](void* pOut, intptr_t, int) {
         std::strcpy(static_cast<char*>(pOut), "Lan");
         return 0;

@@ -1,6 +1,7 @@
 #include "DialogFixture.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "AutoPlayQuery.h"
@@ -116,6 +117,34 @@ TEST_F(NpcDialog, AClickAnswersTheChoiceUnderTheMouse)
     Click(x + 10, y + nLine * 2 + nLine / 2);
     EXPECT_EQ(std::vector<std::string>{"9 0 2 0"}, TakeOperations());
     EXPECT_EQ(nullptr, KUiMsgSel::GetIfVisible());
+}
+
+TEST_F(NpcDialog, ADialogTheAnswerOpensStartsWithoutTheClickedChoice)
+{
+    DialogRecord record("Npc", "Hello", {"one", "two", "three"});
+    KUiMsgSel* pDialog = Open(record);
+    ASSERT_NE(nullptr, pDialog);
+    Ticks(1);
+    // The core answers the choice with the next dialog at once, as a local script does.
+    static DialogRecord* s_pNext = nullptr;
+    DialogRecord next("Npc", "And then?", {"four", "five", "six"});
+    s_pNext = &next;
+    core.SetAnswer(tq::CoreShellSlot::OperationRequest, [](const tq::RecordedCall& call) {
+        if (call.n[0] == COP_DIALOG_CHOICE && s_pNext)
+            g_DispatchCoreNotify(CORENOTIFY_NPC_DIALOG, reinterpret_cast<intptr_t>(std::exchange(s_pNext, nullptr)->Get()), 0);
+        return 0;
+    });
+    int x = 0, y = 0;
+    KWndMessageListBox* pChoices = pDialog->GetChoiceList();
+    pChoices->GetAbsolutePos(&x, &y);
+    const int nLine = pChoices->GetLineHeight();
+    g_DispatchWindowMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x + 10, y + nLine * 2 + nLine / 2));
+    Click(x + 10, y + nLine * 2 + nLine / 2);
+    EXPECT_EQ(std::vector<std::string>{"9 0 2 0"}, TakeOperations());
+    ASSERT_EQ(pDialog, KUiMsgSel::GetIfVisible()) << "the next dialog is up";
+    EXPECT_EQ((std::vector<std::string>{"1. four", "2. five", "3. six"}), Lines(pChoices));
+    EXPECT_EQ(-1, pChoices->GetCurSel()) << "the choice clicked in the first dialog";
+    core.SetResult(tq::CoreShellSlot::OperationRequest, 0);
 }
 
 TEST_F(NpcDialog, ClosingNeverAnswers)

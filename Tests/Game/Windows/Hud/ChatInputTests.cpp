@@ -6,6 +6,7 @@
 #include "GameDataCodes.h"
 #include "GameDataRecords.h"
 #include "Hud/KUiPlayerBar.h"
+#include "PopupMenu.h"
 #include "UiHotKeys.h"
 #include "UiScriptHooks.h"
 
@@ -319,6 +320,27 @@ TEST_F(ChatInput, ChannelsAndPartnersAreChosenByKeysAndTheScript)
     EXPECT_EQ("/Binh hello", Input());
     KUiPlayerBar::SetWhisperTarget(true, "Binh", false);
     EXPECT_EQ("hello", Input());
+}
+
+TEST_F(ChatInput, TheChannelMenuShowsTheChannelsInTheirColoursAndSwitchesThoseThatMayClose)
+{
+    chat.channels[1].bOpen = true;
+    chat.channels[2].bNeverClose = true;
+    bar()->WndProc(UIMSG_BUTTON_CLICK, reinterpret_cast<std::uintptr_t>(bar()->GetControl("ChannelBtn")), 0);
+    const KPopupMenuData* pMenu = g_GetPopupMenu();
+    ASSERT_NE(nullptr, pMenu);
+    ASSERT_EQ(3, pMenu->nNumItem);
+    // The picture (6 and its number), the channel's colour as the chat centre encodes it, the name.
+    EXPECT_EQ(std::string("\x06\x64\x00\x02\x10\x20\x30Nearby\t", 14),
+              std::string(pMenu->Items[0].szText, static_cast<size_t>(pMenu->Items[0].nTextLen)));
+
+    const std::uintptr_t uOwner = reinterpret_cast<std::uintptr_t>(bar());
+    bar()->WndProc(UIMSG_MENU_SELECT_ALT, uOwner, UiMenuSelectParam(1, 1));
+    EXPECT_FALSE(chat.channels[1].bOpen) << "the other choice stops receiving the channel";
+    EXPECT_NE(nullptr, g_GetPopupMenu()) << "and shows the menu again";
+    bar()->WndProc(UIMSG_MENU_SELECT_ALT, uOwner, UiMenuSelectParam(1, 2));
+    EXPECT_EQ(nullptr, g_GetPopupMenu()) << "a channel that never closes refuses and the menu closes";
+    g_ClosePopupMenu();
 }
 
 TEST_F(ChatInput, ASlashLineOfARegisteredAliasRunsIt)

@@ -84,6 +84,16 @@ TEST_F(PlayerBar, OpensAlongTheBottomWithTheCoresBoxesAndFillsTheShellsTables)
     EXPECT_FALSE(KUiPlayerBar::GetExperience(&next, &span, &current));
 }
 
+TEST_F(PlayerBar, AThemeChosenInTheWorldLaysTheBarOutAgain)
+{
+    bar()->SetPosition(5, 5);
+    ASSERT_EQ(1, g_UiSession.LoadScheme("a theme of its own"));   // falls back to the first theme's folder
+    int x = 0, y = 0;
+    bar()->GetPosition(&x, &y);
+    EXPECT_EQ(0, x);
+    EXPECT_EQ(704, y);
+}
+
 TEST_F(PlayerBar, TheActionButtonsStandInTheirGrid)
 {
     const char* const kButtons[] = {"AutoBtn", "CanLagTauClone", "TapTrungClone", "MsgPing", "TrieuTapDongHanh"};
@@ -289,6 +299,47 @@ TEST_F(PlayerBar, TheCoresShortcutNotificationsReachTheBoxes)
     KUiObject object = {};
     bar()->GetSkillBox(1)->GetBoxObject(&object);
     EXPECT_EQ(99, object.nId);
+}
+
+TEST_F(PlayerBar, AShortcutNoticeWithoutARecordOrBarChangesNoBox)
+{
+    ASSERT_EQ(77, BoxObject(2).nId);
+    g_DispatchCoreNotify(CORENOTIFY_SHORTCUT, 0, 2);
+    EXPECT_EQ(77, BoxObject(2).nId) << "no record";
+    bar()->Hide();
+    KUiGenreId item = {4, 91};
+    g_DispatchCoreNotify(CORENOTIFY_SHORTCUT, reinterpret_cast<intptr_t>(&item), 2);
+    EXPECT_EQ(77, BoxObject(2).nId) << "the bar is not shown";
+    bar()->Show();
+    g_DispatchCoreNotify(CORENOTIFY_SHORTCUT, reinterpret_cast<intptr_t>(&item), 2);
+    EXPECT_EQ(91, BoxObject(2).nId);
+}
+
+TEST_F(PlayerBar, ItemsTheCoreMovesOrUsesFollowInTheBoxes)
+{
+    KUiItemLocation potion = {};
+    potion.nGenre = UOG_ITEM;
+    potion.nId = 77;
+    potion.nX = 4;
+    potion.nWidth = potion.nHeight = 1;
+    potion.nContainer = UOC_QUICKBAR;
+    g_DispatchCoreNotify(CORENOTIFY_CONTAINER_ITEM, reinterpret_cast<intptr_t>(&potion), 1);
+    EXPECT_EQ(UOG_QUICK_ITEM, BoxObject(4).nGenre) << "an item moved into the bar";
+    EXPECT_EQ(77, BoxObject(4).nId);
+    g_DispatchCoreNotify(CORENOTIFY_CONTAINER_ITEM, reinterpret_cast<intptr_t>(&potion), 0);
+    EXPECT_EQ(UOG_NONE, BoxObject(4).nGenre) << "the last one used up";
+
+    KUiItemLocation skill = {};
+    skill.nGenre = UOG_SKILL_HAND;
+    skill.nId = 55;
+    skill.nX = 1;
+    skill.nContainer = UOC_HAND_SKILLS;
+    g_DispatchCoreNotify(CORENOTIFY_CONTAINER_ITEM, reinterpret_cast<intptr_t>(&skill), 1);
+    KUiObject object = {};
+    bar()->GetSkillBox(1)->GetBoxObject(&object);
+    EXPECT_EQ(55, object.nId);
+    g_DispatchCoreNotify(CORENOTIFY_CONTAINER_ITEM, reinterpret_cast<intptr_t>(&skill), 0);
+    EXPECT_FALSE(bar()->GetSkillBox(1)->GetBoxObject(&object));
 }
 
 TEST_F(PlayerBar, TheActivityButtonBlinksUntilItIsFirstClicked)

@@ -61,7 +61,7 @@ TEST_F(RoleSelection, WithoutARoleOnlyNewAndCancelCanBeUsed)
     EXPECT_TRUE(Previews(pWnd).empty()) << "places without a role stay off the window";
     EXPECT_TRUE(Button(pWnd, "new")->IsEnabled());
     EXPECT_TRUE(Button(pWnd, "cancel")->IsEnabled());
-    EXPECT_FALSE(Button(pWnd, "ok")->IsEnabled());
+    EXPECT_FALSE(Button(pWnd, "enter")->IsEnabled());
     EXPECT_FALSE(Button(pWnd, "del")->IsEnabled());
     EXPECT_FALSE(Button(pWnd, "del")->IsVisible());
     EXPECT_EQ(std::vector<std::string>{"SelRole"}, m_Backgrounds);
@@ -101,7 +101,7 @@ TEST_F(RoleSelection, RolesArePlacedByTheirCount)
         EXPECT_EQ(c.lefts, PreviewLefts(pWnd)) << c.roles;
         KUiSelPlayer::OpenWindow();
         EXPECT_EQ(c.lefts, PreviewLefts(pWnd)) << c.roles << ", opened again";
-        EXPECT_TRUE(Button(pWnd, "ok")->IsEnabled());
+        EXPECT_TRUE(Button(pWnd, "enter")->IsEnabled());
         EXPECT_FALSE(Button(pWnd, "new")->IsEnabled());
         g_Login.ReturnToIdle();
     }
@@ -242,11 +242,11 @@ TEST_F(RoleSelection, UpAndDownMoveTheMouseOverTheButtons)
     Key(pWnd, VK_UP);
     EXPECT_TRUE(over("cancel")) << "from no button";
     Key(pWnd, VK_DOWN);
-    EXPECT_TRUE(over("ok"));
+    EXPECT_TRUE(over("enter"));
     Key(pWnd, VK_DOWN);
     EXPECT_TRUE(over("new"));
     Key(pWnd, VK_UP);
-    EXPECT_TRUE(over("ok"));
+    EXPECT_TRUE(over("enter"));
     Key(pWnd, VK_UP);
     EXPECT_TRUE(over("cancel"));
 }

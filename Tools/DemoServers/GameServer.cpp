@@ -13,6 +13,10 @@ const size_t kIdentificationSize = 49;   // id, the computer's text of 32 bytes,
 const unsigned kEnteredId = 67;
 const unsigned kWalkId = 75;             // 9 bytes: x, y
 const unsigned kRunId = 76;              // 10 bytes: x, y, mode
+const unsigned kUseItemId = 90;          // 8 bytes: the item's place, x, y, the client's index
+const unsigned kPickUpId = 91;           // 8 bytes: the object, the place, x, y it goes to
+const unsigned kBuyId = 94;              // 7 bytes: the shop page, its column, the count
+const unsigned kGeneralCommandId = 126;  // 17 bytes: length, command, three values
 const unsigned kAnswerId = 96;           // 9 bytes: answer number, kind
 const unsigned kDialogRequestId = 103;   // 5 bytes: the NPC's server id
 const unsigned kPingAnswerId = 107;      // 9 bytes: the server's value, the client's timer
@@ -41,11 +45,16 @@ const size_t kNpcStateSize = 49;
 const unsigned kPlaceLocalId = 78;
 const size_t kPlaceLocalSize = 21;
 const unsigned kRemoveNpcId = 83;
+const unsigned kAddObjectId = 79;
+const unsigned kRemoveObjectId = 82;
 const unsigned kNpcWalkId = 84, kNpcRunId = 85;
 const unsigned kItemDataId = 111;
+const unsigned kItemRemovedId = 113;
 const size_t kItemDataMessageSize = 195;
 const unsigned kMoneyId = 114;
 const unsigned kScriptActionId = 116;
+const unsigned kOpenShopId = 129;
+const unsigned kShopPages = 10;
 const unsigned kPingId = 124;
 const unsigned kPingEchoId = 153;
 
@@ -54,7 +63,18 @@ const int kRegionWidth = 16 * 32, kRegionHeight = 32 * 32;
 const unsigned kNoWeather = 255;
 const int kPlayerTemplateMale = -1, kPlayerTemplateFemale = -2;
 const unsigned kPlayerKind = 1;
-const std::uint64_t kWanderMs = 2500, kPingMs = 5000;
+const std::uint64_t kWanderMs = 2500, kPingMs = 5000, kBiteMs = 2000;
+const long long kBiteRange = 300;      // map pixels
+// General commands: back to town, and a journey to a map.
+const unsigned kToTownCommand = 30, kTravelCommand = 7;
+// The item row of the generated ObjData.txt, which shows things on the ground.
+const int kItemTemplate = 3;
+// Medicine: the details that give life and mana, 100 a level.
+const unsigned kMedicineGenre = 1;
+const int kLifeDetail = 0, kManaDetail = 1;
+const unsigned kPotionPerLevel = 100;
+// The bag's cells; the demo world's things take one cell each.
+const unsigned kBagPlace = 3, kBagWidth = 7, kBagHeight = 12;
 const size_t kItemDataSize = 512;
 // What the messages of the demo world carry for values it does not play with.
 const unsigned kStandAction = 1;
@@ -110,6 +130,10 @@ const GameServer::MessageEntry GameServer::kMessages[] = {
     {kDialogRequestId, &GameServer::DialogRequest},
     {kAnswerId, &GameServer::Answer},
     {kPingAnswerId, &GameServer::PingAnswer},
+    {kUseItemId, &GameServer::UseItem},
+    {kPickUpId, &GameServer::PickUp},
+    {kBuyId, &GameServer::Buy},
+    {kGeneralCommandId, &GameServer::GeneralCommand},
     {kChannelId, &GameServer::Channel},
     {kChatId, &GameServer::Chat},
 };
@@ -226,6 +250,7 @@ void GameServer::PlaceAtEntry(Player& player, const MapEntry& entry)
         return &p != &player && p.map == entry.map;
     }));
     player.map = entry.map;
+    player.fight = entry.fight;
     player.x = entry.x + others * entry.step;
     player.y = entry.y;
 }
@@ -243,6 +268,10 @@ void GameServer::EnterMap(Player& player)
         Send(player, NpcState(npc.serverId, npc.x, npc.y, npc.camp, npc.life),
              "npc-state id=" + std::to_string(npc.serverId));
     }
+    for (const GroundItem& thing : m_world.ground)
+        if (thing.map == player.map)
+            Send(player, GroundObject(thing), "object id=" + std::to_string(thing.objectId) + " name=" +
+                                                  Quoted(thing.name) + " " + Position(thing.x, thing.y));
     for (Player& other : m_players)
     {
         if (&other == &player || other.map != player.map)
@@ -274,6 +303,9 @@ void GameServer::LeaveMap(Player& player)
     for (const WorldNpc& npc : m_world.npcs)
         if (npc.map == player.map)
             Send(player, Remove(npc.serverId), "npc-remove id=" + std::to_string(npc.serverId));
+    for (const GroundItem& thing : m_world.ground)
+        if (thing.map == player.map)
+            Send(player, RemoveObject(thing.objectId), "object-remove id=" + std::to_string(thing.objectId));
 }
 
 void GameServer::Walk(Player& player, const Bytes& message, bool run)
@@ -328,6 +360,7 @@ void GameServer::DialogRequest(Player& player, const Bytes& message)
 
 const GameServer::AnswerEntry GameServer::kAnswers[] = {
     {"travel", &GameServer::Travel},   // travel MAP: to the map's entry point
+    {"shop", &GameServer::Shop},       // shop ROW: the shop of that buysell.txt row opens
 };
 
 bool GameServer::KnowsAnswer(const std::string& word)
@@ -359,13 +392,37 @@ void GameServer::Travel(Player& player, const std::vector<std::string>& words)
         m_log(head + " unknown-map role=" + Quoted(player.role.name));
         return;
     }
+    TravelTo(player, *entry, "answer");
+}
+
+void GameServer::TravelTo(Player& player, const MapEntry& entry, const std::string& why)
+{
     LeaveMap(player);
-    PlaceAtEntry(player, *entry);
-    m_log(head + " map=" + std::to_string(player.map) + " role=" + Quoted(player.role.name));
+    PlaceAtEntry(player, entry);
+    player.shopRow = -1;
+    m_log("game " + std::to_string(player.link->id) + " travel map=" + std::to_string(player.map) + " role=" +
+          Quoted(player.role.name) + " by=" + why);
     Send(player, EnterSubWorld(player), "enter-sub-world map=" + std::to_string(player.map));
     Send(player, PlaceLocal(player), "place-local " + Position(player.x, player.y));
-    Send(player, Appearance(player), "appearance own");
+    Send(player, Appearance(player), std::string("appearance own fight=") + (player.fight ? "1" : "0"));
     EnterMap(player);
+}
+
+void GameServer::Shop(Player& player, const std::vector<std::string>& words)
+{
+    const int row = words.empty() ? -1 : std::atoi(words[0].c_str());
+    player.shopRow = row;
+    // The shop record: its pages' rows (one page here), the kinds of goods, the mode, four values.
+    Bytes message;
+    PutU8(message, kOpenShopId);
+    PutU32(message, player.dialogNpc);
+    PutU32(message, static_cast<std::uint32_t>(row));
+    for (unsigned page = 1; page < kShopPages; ++page)
+        PutU32(message, static_cast<std::uint32_t>(kNone));
+    PutU32(message, 1);                       // one kind of goods
+    PutU32(message, 0);                       // bought with money
+    PutZeros(message, 4 * 4);
+    Send(player, message, "open-shop row=" + std::to_string(row));
 }
 
 void GameServer::Channel(Player& player, const Bytes& message)
@@ -489,6 +546,167 @@ void GameServer::PingAnswer(Player& player, const Bytes& message)
     Send(player, echo, "ping-echo timer=" + std::to_string(timer));
 }
 
+void GameServer::UseItem(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kUseItemId);
+    if (message.size() != 8)
+    {
+        m_log(head + " malformed size=" + std::to_string(message.size()));
+        return;
+    }
+    const unsigned place = GetU8(message, 1), x = GetU8(message, 2), y = GetU8(message, 3);
+    Role& role = player.role;
+    const auto item = std::find_if(role.items.begin(), role.items.end(), [&](const Item& i) {
+        return i.place == place && i.x == x && i.y == y;
+    });
+    const std::string where = " place=" + std::to_string(place) + " x=" + std::to_string(x) + " y=" + std::to_string(y);
+    if (item == role.items.end())
+    {
+        m_log(head + " use-item" + where + " known=no role=" + Quoted(player.role.name));
+        return;
+    }
+    if (item->genre == kMedicineGenre && (item->detail == kLifeDetail || item->detail == kManaDetail))
+    {
+        Gauge& gauge = item->detail == kLifeDetail ? role.life : role.mana;
+        gauge.now = std::min(gauge.most, gauge.now + kPotionPerLevel * item->level);
+    }
+    const std::uint32_t serverId = item->serverId;
+    const int left = --item->stack;
+    m_log(head + " use-item" + where + " id=" + std::to_string(serverId) + " left=" + std::to_string(left) +
+          " role=" + Quoted(player.role.name));
+    if (left > 0)
+        Send(player, ItemData(*item, false), "item-update " + ItemWords(*item));
+    else
+    {
+        role.items.erase(item);
+        Send(player, ItemRemoved(serverId), "item-removed id=" + std::to_string(serverId));
+    }
+    Send(player, VitalValues(role), "vital-values " + Gauges(role));
+}
+
+void GameServer::PickUp(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kPickUpId);
+    if (message.size() != 8)
+    {
+        m_log(head + " malformed size=" + std::to_string(message.size()));
+        return;
+    }
+    const std::uint32_t objectId = GetU32(message, 1);
+    auto& ground = m_world.ground;
+    const auto thing = std::find_if(ground.begin(), ground.end(), [&](const GroundItem& g) {
+        return g.objectId == objectId && g.map == player.map;
+    });
+    m_log(head + " pick-up object=" + std::to_string(objectId) + " known=" + (thing != ground.end() ? "yes" : "no") +
+          " role=" + Quoted(player.role.name));
+    if (thing == ground.end())
+        return;
+    Item item = thing->item;
+    item.place = GetU8(message, 5);
+    item.x = GetU8(message, 6);
+    item.y = GetU8(message, 7);
+    const GroundItem taken = *thing;
+    ground.erase(thing);
+    for (Player& other : m_players)
+        if (other.map == taken.map)
+            Send(other, RemoveObject(taken.objectId), "object-remove id=" + std::to_string(taken.objectId));
+    Give(player, item, "picked-up");
+}
+
+void GameServer::Buy(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kBuyId);
+    if (message.size() != 7)
+    {
+        m_log(head + " malformed size=" + std::to_string(message.size()));
+        return;
+    }
+    const int page = static_cast<int>(GetU32(message, 1));
+    const int column = GetU8(message, 5);
+    const unsigned count = GetU8(message, 6);
+    const Goods* goods = page == 0 ? m_world.FindGoods(player.shopRow, column) : nullptr;
+    Role& role = player.role;
+    // The first bag cell nothing lies in, the bag's size when every cell is taken.
+    unsigned cell = 0;
+    while (cell < kBagWidth * kBagHeight && std::any_of(role.items.begin(), role.items.end(), [&](const Item& i) {
+               return i.place == kBagPlace && i.x == cell % kBagWidth && i.y == cell / kBagWidth;
+           }))
+        ++cell;
+    const unsigned long long cost = goods ? static_cast<unsigned long long>(goods->price) * count : 0;
+    const bool sold = goods && count > 0 && cost <= role.money && cell < kBagWidth * kBagHeight;
+    m_log(head + " buy row=" + std::to_string(player.shopRow) + " page=" + std::to_string(page) + " column=" +
+          std::to_string(column) + " count=" + std::to_string(count) + " known=" + (goods ? "yes" : "no") +
+          " sold=" + (sold ? "yes" : "no") + " role=" + Quoted(role.name));
+    if (sold)
+    {
+        role.money -= static_cast<std::uint32_t>(cost);
+        Item item = goods->item;
+        item.stack = static_cast<int>(count);
+        item.serverId = m_world.NewItemId();
+        item.place = kBagPlace;
+        item.x = cell % kBagWidth;
+        item.y = cell / kBagWidth;
+        Give(player, item, "bought");
+    }
+    // The money either way: the client waits for an answer before it trades again.
+    Send(player, Money(role), "money carried=" + std::to_string(role.money) + " storage=" + std::to_string(role.storage));
+}
+
+void GameServer::GeneralCommand(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kGeneralCommandId);
+    if (message.size() != 17)
+    {
+        m_log(head + " malformed size=" + std::to_string(message.size()));
+        return;
+    }
+    const unsigned command = GetU16(message, 3);
+    const int map = static_cast<int>(GetU32(message, 5));
+    m_log(head + " general-command command=" + std::to_string(command) + " map=" + std::to_string(map) +
+          " x=" + std::to_string(static_cast<int>(GetU32(message, 9))) +
+          " y=" + std::to_string(static_cast<int>(GetU32(message, 13))) + " role=" + Quoted(player.role.name));
+    // Back to town goes to the world's town whatever town it names; a journey goes to a map of
+    // the world, at its entry point.
+    if (command == kToTownCommand)
+        TravelTo(player, m_world.FirstMap(), "to-town");
+    else if (command == kTravelCommand)
+    {
+        if (const MapEntry* entry = m_world.FindMap(map))
+            TravelTo(player, *entry, "journey");
+        else
+            m_log("game " + std::to_string(player.link->id) + " travel unknown-map role=" + Quoted(player.role.name));
+    }
+}
+
+void GameServer::Give(Player& player, Item item, const std::string& why)
+{
+    player.role.items.push_back(item);
+    Send(player, ItemData(item), "item " + why + " " + ItemWords(item));
+}
+
+void GameServer::Bite()
+{
+    for (Player& player : m_players)
+    {
+        if (!player.entered)
+            continue;
+        Gauge& life = player.role.life;
+        const unsigned before = life.now;
+        for (const WorldNpc& npc : m_world.npcs)
+        {
+            const long long dx = npc.x - player.x, dy = npc.y - player.y;
+            if (npc.bite == 0 || npc.map != player.map || dx * dx + dy * dy > kBiteRange * kBiteRange)
+                continue;
+            // The demo world has no death: a bite leaves at least one point of life.
+            life.now = life.now > npc.bite ? life.now - npc.bite : 1;
+            m_log("game " + std::to_string(player.link->id) + " bite npc=" + std::to_string(npc.serverId) +
+                  " role=" + Quoted(player.role.name) + " life=" + std::to_string(life.now));
+        }
+        if (life.now != before)
+            Send(player, VitalValues(player.role), "vital-values " + Gauges(player.role));
+    }
+}
+
 void GameServer::Closed(Link& link)
 {
     auto found = std::find_if(m_players.begin(), m_players.end(), [&](const Player& p) { return p.link == &link; });
@@ -523,6 +741,11 @@ void GameServer::Tick(std::uint64_t nowMs)
                          std::string(run ? "npc-run" : "npc-walk") + " id=" + std::to_string(npc.serverId) + " " +
                              Position(npc.x, npc.y));
         }
+    }
+    if (nowMs >= m_nextBite)
+    {
+        m_nextBite = nowMs + kBiteMs;
+        Bite();
     }
     if (nowMs >= m_nextPing)
     {
@@ -720,7 +943,7 @@ Bytes GameServer::Appearance(const Player& player)
     PutU8(message, 0);
     PutU8(message, 0);
     PutU32(message, 0);
-    PutU8(message, 0);                        // flags
+    PutU8(message, player.fight ? 1 : 0);     // flags: fight mode
     PutZeros(message, kAppearanceSize - message.size());
     return message;
 }
@@ -762,11 +985,11 @@ Bytes GameServer::Money(const Role& role)
     return message;
 }
 
-Bytes GameServer::ItemData(const Item& item)
+Bytes GameServer::ItemData(const Item& item, bool isNew)
 {
     Bytes message;
     PutU8(message, kItemDataId);
-    PutU32(message, 1);                       // a new item
+    PutU32(message, isNew ? 1 : 0);           // a new item, or one the client has
     PutU32(message, 0);
     PutU32(message, 0);
     PutU32(message, 0);                       // no stall price
@@ -791,6 +1014,48 @@ Bytes GameServer::ItemData(const Item& item)
     PutU8(message, 0);
     PutU32(message, static_cast<std::uint32_t>(item.stack));
     PutZeros(message, kItemDataMessageSize - message.size());   // unlocked, no expiry, no extra values
+    return message;
+}
+
+Bytes GameServer::ItemRemoved(std::uint32_t serverId)
+{
+    Bytes message;
+    PutU8(message, kItemRemovedId);
+    PutU32(message, serverId);
+    return message;
+}
+
+Bytes GameServer::GroundObject(const GroundItem& thing)
+{
+    // The object's values as the client reads a thing on the ground: the item's server id, genre,
+    // detail, one cell by one, the plain name colour, no magic attributes.
+    Bytes body;
+    PutU8(body, 0);                           // state
+    PutU32(body, thing.objectId);
+    PutU32(body, kItemTemplate);
+    PutU32(body, thing.item.serverId);
+    PutU32(body, static_cast<std::uint32_t>(thing.x));
+    PutU32(body, static_cast<std::uint32_t>(thing.y));
+    PutU32(body, thing.item.genre);
+    PutU32(body, static_cast<std::uint32_t>(thing.item.detail));
+    PutU8(body, 0);                           // direction
+    PutU8(body, 1);                           // width
+    PutU16(body, 0);                          // the template's frame
+    PutU8(body, 1);                           // height
+    PutU8(body, 0);                           // name colour
+    PutU32(body, 0);                          // magic attributes
+    PutU32(body, 0);
+    PutU8(body, 0);                           // lying still, no sound
+    body += thing.name.substr(0, 32);
+    return Variable(kAddObjectId, body);
+}
+
+Bytes GameServer::RemoveObject(std::uint32_t objectId)
+{
+    Bytes message;
+    PutU8(message, kRemoveObjectId);
+    PutU32(message, objectId);
+    PutU8(message, 0);
     return message;
 }
 

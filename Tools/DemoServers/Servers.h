@@ -73,6 +73,8 @@ private:
         bool entered = false;              // the client answered "entering finished"
         std::vector<std::uint32_t> channels;   // channels it receives
         std::uint32_t dialogNpc = 0;       // whose dialog it was shown last
+        bool fight = false;                // in fight mode, as its map wants
+        int shopRow = -1;                  // the shop page it was shown last
     };
     typedef void (GameServer::*MessageHandler)(Player& player, const Bytes& message);
     struct MessageEntry
@@ -100,6 +102,10 @@ private:
     void Channel(Player& player, const Bytes& message);
     void Chat(Player& player, const Bytes& message);
     void PingAnswer(Player& player, const Bytes& message);
+    void UseItem(Player& player, const Bytes& message);
+    void PickUp(Player& player, const Bytes& message);
+    void Buy(Player& player, const Bytes& message);
+    void GeneralCommand(Player& player, const Bytes& message);
 
     void Enter(Player& player);
     // At the map's entry point, a step east of each player there before it.
@@ -109,9 +115,16 @@ private:
     // The players of its map forget it, and it forgets them and the map's NPCs.
     void LeaveMap(Player& player);
     void Walk(Player& player, const Bytes& message, bool run);
+    // To the map's entry point, as a journey: the old map forgets the player, the new one shows.
+    void TravelTo(Player& player, const MapEntry& entry, const std::string& why);
+    // The NPCs close to players bite them.
+    void Bite();
+    // A new thing in the player's bag.
+    void Give(Player& player, Item item, const std::string& why);
 
     // What dialog answers do.
     void Travel(Player& player, const std::vector<std::string>& words);
+    void Shop(Player& player, const std::vector<std::string>& words);
 
     void Send(Player& player, const Bytes& message, const std::string& what);
     // To the other players of its map.
@@ -128,7 +141,10 @@ private:
     static Bytes ExtraData(const Player& player);
     static Bytes VitalValues(const Role& role);
     static Bytes Money(const Role& role);
-    static Bytes ItemData(const Item& item);
+    static Bytes ItemData(const Item& item, bool isNew = true);
+    static Bytes ItemRemoved(std::uint32_t serverId);
+    static Bytes GroundObject(const GroundItem& thing);
+    static Bytes RemoveObject(std::uint32_t objectId);
     static Bytes SkillList(const Role& role);
     static Bytes SyncNpc(const WorldNpc& npc, const Gauge& life);
     static Bytes NpcState(std::uint32_t serverId, int x, int y, unsigned camp, const Gauge& life);
@@ -139,7 +155,7 @@ private:
     EventSink m_log;
     std::vector<Player> m_players;
     std::uint32_t m_nextPlayerId = 1000;
-    std::uint64_t m_nextWander = 0, m_nextPing = 0;
+    std::uint64_t m_nextWander = 0, m_nextPing = 0, m_nextBite = 0;
     std::uint32_t m_pingValue = 0;
     std::uint32_t m_wanderSeed = 0x1234567;
     std::map<std::string, std::uint32_t> m_channelIds;

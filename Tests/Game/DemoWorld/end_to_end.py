@@ -13,7 +13,7 @@ are kept beside them (client-<role>-<n>.diag.log, .state.txt). The tour prints i
 "seconds for the tour".
 
 Usage: end_to_end.py --game-exe PATH --game-dir DIR --servers PATH --world FILE --out DIR
-       --game-data-maker PATH --pak-maker PATH --setting-source FILE
+       --game-data-maker PATH --pak-maker PATH --setting-source FILE --pipe-control PATH
 """
 import argparse
 import os
@@ -335,6 +335,21 @@ def to_the_field(t):
     travel(t, MERCHANT, 5000, "hero-ba-lao-again", 2, field_view(MAN))
 
 
+def automatic_play(t):
+    """automatic play with life potions, switched on through the pipe, drinks a potion while the
+    wolves of Đồng Cỏ bite Hero and picks up a potion lying on the ground"""
+    before = t.log_mark()
+    # Automatic play on (command type 1), then life potions (type 4): below 75 % life he drinks.
+    t.world.pipe_command(t.hero, 1, 0, 1)
+    t.world.pipe_command(t.hero, 4, 0, 1)
+    t.world.wait_for(r'bite npc=\d+ role="Hero"', 30, after=before)
+    t.world.wait_for(r'recv 90 use-item place=3 .*role="Hero"', 30, after=before)
+    t.world.wait_for(r'recv 91 pick-up object=\d+ known=yes role="Hero"', 30, after=before)
+    t.await_shot(t.first, "hero-automatic-play", lambda shot: True)
+    # Off again: the guard's dialog of the next step is Hero's own doing.
+    t.world.pipe_command(t.hero, 1, 0, 0)
+
+
 def back_to_town(t):
     """the guard of Đồng Cỏ takes Hero back to Vân Khê, where Mai waits"""
     travel(t, GUARD, 5003, "hero-guard", 1, world_view(MAN, LADY))
@@ -472,6 +487,7 @@ TOUR = [
     chat,
     npc_dialog,
     to_the_field,
+    automatic_play,
     back_to_town,
     reconnect,
     leave_by_escape_menu,
@@ -506,10 +522,10 @@ def run(args):
 def main():
     parser = argparse.ArgumentParser()
     for name in ("--game-exe", "--game-dir", "--servers", "--world", "--out", "--game-data-maker", "--pak-maker",
-                 "--setting-source"):
+                 "--setting-source", "--pipe-control"):
         parser.add_argument(name, required=True)
     args = prepare(parser)
-    for name in ("game_data_maker", "pak_maker", "setting_source"):
+    for name in ("game_data_maker", "pak_maker", "setting_source", "pipe_control"):
         setattr(args, name, os.path.abspath(getattr(args, name)))
     for old in os.listdir(args.out):
         if re.match(r"(\d\d-.*|demo-world-.*)\.png$", old):

@@ -56,6 +56,8 @@ LOGIN_PASSWORD = (138 + 75, 126 + 9)
 LOGIN_BUTTON = (90 + 40, 180 + 14)
 ROLES_BUTTONS_TOP = 280
 ROLES_CANCEL = (306 + 40, 280 + 12)
+# The sign over the local player while automatic play is on (\spr\effect\autofight.spr).
+AUTO_SIGN = (250, 210, 40)
 # What the game folder's texts say (\Ui\Setting.ini).
 WRONG_PASSWORD = "Tài khoản hoặc mật khẩu không đúng"
 
@@ -319,6 +321,56 @@ def npc_dialog(t):
     answer(t, 1, "hero-answered")
 
 
+def pipe_control(t, *words):
+    """Runs the automatic-play controller in Hero's prefix with his process id (his diagnostics
+    log's name); its output."""
+    match = re.search(r"TQ-client-(\d+)\.log$", t.world.diagnostics_log(t.hero) or "")
+    if not match:
+        raise Failure("Hero's diagnostics log names no process id")
+    env = dict(os.environ, DISPLAY=t.first.name, WINEDEBUG="-all")
+    env.update(t.args.wine_env)
+    done = subprocess.run(["wine", t.args.pipe_control, match.group(1)] + list(words), env=env,
+                          capture_output=True, text=True, timeout=60)
+    if done.returncode != 0:
+        raise Failure("AutoPipeControl %s: exit %d: %s" % (" ".join(words), done.returncode, done.stderr.strip()))
+    return done.stdout
+
+
+def automatic_play(t):
+    """the controller beside Hero's client turns his automatic play off and on again"""
+    def snapshot():
+        text = pipe_control(t, "state")
+        flags = re.search(r"^flags (0x[0-9a-f]+)", text, re.M)
+        fields = {key: re.search(r"^%s (.*?)\s*$" % key, text, re.M) for key in ("map", "name")}
+        if not flags or not all(fields.values()):
+            raise Failure("the controller's state lacks map, flags or name: %r" % text)
+        return int(flags.group(1), 16), fields["map"].group(1), fields["name"].group(1)
+
+    def sign(shot):
+        own = t.seen["Hero"]["own"]
+        return len(shot.points([AUTO_SIGN], step=1, box=(own[0] - 80, own[1] - 260, own[0] + 80, own[1] + 40)))
+
+    # The shell switches automatic play on as Hero enters the world.
+    flags, map_id, name = snapshot()
+    if not flags & 1 or map_id != "1" or name != "Hero":
+        raise Failure("the snapshot says flags 0x%08x, map %s, name %s" % (flags, map_id, name))
+    t.await_shot(t.first, "hero-auto-on", lambda shot: True if sign(shot) >= 8 else
+                 "no automatic-play sign over Hero (%d points)" % sign(shot))
+    for value, on, what in ((0, False, "hero-auto-off"), (1, True, "hero-auto-on-again")):
+        reply = pipe_control(t, "set", "1", "0", str(value)).strip()
+        if reply != "queued":
+            raise Failure("set 1 0 %d: %s" % (value, reply))
+        deadline = time.time() + WAIT_S
+        while bool(snapshot()[0] & 1) != on:
+            if time.time() > deadline:
+                raise Failure("after set 1 0 %d the snapshot's bit 0 stays %d" % (value, not on))
+            time.sleep(0.3)
+        t.await_shot(t.first, what, lambda shot: True if (sign(shot) >= 8) == on else
+                     "the automatic-play sign over Hero %s (%d points)" % ("is missing" if on else "is still shown",
+                                                                          sign(shot)))
+        log("set 1 0 %d: automatic play %s" % (value, "on" if on else "off"))
+
+
 def travel(t, colour, npc_id, what, to_map, view):
     """Takes the first answer of the NPC's dialog, which the server's world makes a journey to the
     map, and awaits Hero there on the screen."""
@@ -486,6 +538,7 @@ TOUR = [
     walk,
     chat,
     npc_dialog,
+    automatic_play,
     to_the_field,
     automatic_play,
     back_to_town,

@@ -298,26 +298,6 @@ class World:
             state.setdefault(key, []).append(value)
         return state
 
-    def process_id(self, client):
-        """The client's Windows process id, which names its diagnostics log."""
-        match = re.search(r"TQ-client-(\d+)\.log$", self.diagnostics_log(client) or "")
-        if not match:
-            raise Failure("no diagnostics log of %s's client" % client.role)
-        return match.group(1)
-
-    def pipe_command(self, client, kind, index, value):
-        """One command to the client's automatic play through its pipe (the test kit's
-        AutoPipeControl); fails unless the client queued it."""
-        env = dict(os.environ, WINEDEBUG="-all")
-        env.update(self.args.wine_env)
-        words = [str(w) for w in ("set", kind, index, value)]
-        done = subprocess.run(["wine", self.args.pipe_control, self.process_id(client)] + words, env=env,
-                              capture_output=True, text=True, timeout=60)
-        if done.returncode != 0 or "queued" not in done.stdout:
-            raise Failure("the pipe command %s to %s: %s %s" % (" ".join(words), client.role, done.stdout.strip(),
-                                                                done.stderr.strip()))
-        log("pipe command %s to %s: %s" % (" ".join(words), client.role, done.stdout.strip()))
-
     def describe_client(self, client, lines=25):
         """What a client that did not get there left behind: its state, the tail of its diagnostics
         log and of Wine's output."""

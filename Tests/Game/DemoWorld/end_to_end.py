@@ -387,19 +387,27 @@ def to_the_field(t):
     travel(t, MERCHANT, 5000, "hero-ba-lao-again", 2, field_view(MAN))
 
 
-def automatic_play(t):
+def potions_in_the_field(t):
     """automatic play with life potions, switched on through the pipe, drinks a potion while the
     wolves of Đồng Cỏ bite Hero and picks up a potion lying on the ground"""
     before = t.log_mark()
-    # Automatic play on (command type 1), then life potions (type 4): below 75 % life he drinks.
-    t.world.pipe_command(t.hero, 1, 0, 1)
-    t.world.pipe_command(t.hero, 4, 0, 1)
-    t.world.wait_for(r'bite npc=\d+ role="Hero"', 30, after=before)
-    t.world.wait_for(r'recv 90 use-item place=3 .*role="Hero"', 30, after=before)
-    t.world.wait_for(r'recv 91 pick-up object=\d+ known=yes role="Hero"', 30, after=before)
-    t.await_shot(t.first, "hero-automatic-play", lambda shot: True)
+
+    def command(kind, index, value):
+        words = ["set", str(kind), str(index), str(value)]
+        reply = pipe_control(t, *words).strip()
+        if reply != "queued":
+            raise Failure("%s: %s" % (" ".join(words), reply))
+
+    # Automatic play stays on from the step before; life potions (type 4) make him drink below
+    # 75 % life. Within 30 s a wolf bites, he drinks and he picks up.
+    command(4, 0, 1)
+    deadline = time.time() + 30
+    for pattern in (r'bite npc=\d+ role="Hero"', r'recv 90 use-item place=3 .*role="Hero"',
+                    r'recv 91 pick-up object=\d+ known=yes role="Hero"'):
+        t.world.wait_for(pattern, max(0, deadline - time.time()), after=before)
+    t.await_shot(t.first, "hero-potions", lambda shot: True)
     # Off again: the guard's dialog of the next step is Hero's own doing.
-    t.world.pipe_command(t.hero, 1, 0, 0)
+    command(1, 0, 0)
 
 
 def back_to_town(t):
@@ -540,7 +548,7 @@ TOUR = [
     npc_dialog,
     automatic_play,
     to_the_field,
-    automatic_play,
+    potions_in_the_field,
     back_to_town,
     reconnect,
     leave_by_escape_menu,

@@ -123,7 +123,7 @@ TEST_F(BuySell, GoodsAreGeneratedWithTheShopColumns)
 TEST_F(BuySell, OpenShopKeepsTheRecordOfAShopInTheTable)
 {
     KUiShopRecord& state = Player[CLIENT_PLAYER_INDEX].m_BuyInfo;
-    const KUiShopRecord outside = Shop(2);
+    const KUiShopRecord outside = Shop(3);
     g_BuySell.OpenShop(&outside);
     EXPECT_EQ(state.nPageRow[0], -1) << "a first row equal to the shop count is ignored";
     EXPECT_TRUE(m_Callback.Notices().empty());

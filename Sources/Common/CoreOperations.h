@@ -148,7 +148,7 @@ enum SCENE_OPERATION
     SOP_PLACE_INFO = 0,             // record KUiSceneInfo*; 0
     SOP_PLAYER_BASE_INFO = 1,       // record KUiPlayerBaseInfo*; 0
     SOP_PLACE_MAP_HEAD = 2,         // the first 96 bytes of KUiSceneInfo; 0
-    SOP_MAP_RECT = 3,               // the place map's rectangle into the record; its result
+    SOP_MAP_RECT = 3,               // record KUiPlaceMapRect*; 0 without a place map
     SOP_PLACE_MAP_FOCUS = 4,        // record flags or null, param height << 16 | width
     SOP_PAINT_PLACE_MAP = 5,        // record x, param y
     SOP_SCROLL_PLACE_MAP = 6,       // record dx, param dy

@@ -23,3 +23,14 @@ static_assert(offsetof(KUiSceneInfo, nPlaceId) == 80 && offsetof(KUiSceneInfo, n
                   offsetof(KUiSceneInfo, szOccupation) == 168,
               "KUiSceneInfo");
 const int UI_SCENE_HEAD_SIZE = 96;
+
+// The place map's rectangle of scene code 3, in map units: the scale of a little-map pixel, the
+// limits of the view's scroll, the view's origin and its offset from it.
+struct KUiPlaceMapRect
+{
+    int nScaleX, nScaleY;    // 16 and 32
+    int nMinX, nMinY, nMaxX, nMaxY;
+    int nOriginX, nOriginY;
+    int nOffsetX, nOffsetY;
+};
+static_assert(sizeof(KUiPlaceMapRect) == 40, "KUiPlaceMapRect");

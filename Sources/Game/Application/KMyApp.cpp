@@ -23,6 +23,7 @@
 #include "LaunchGlobals.h"
 #include "Login/LoginScreenHooks.h"
 #include "Login/LoginWindowHooks.h"
+#include "Maps/MapWindowHooks.h"
 #include "NetConnectAgent.h"
 #include "NetHooks.h"
 #include "Options/OptionWindowHooks.h"
@@ -132,6 +133,7 @@ int KMyApp::GameInit(int nWidth, int nHeight, int nParam)
     g_RegisterHudWindows();
     g_RegisterDialogWindows();
     g_RegisterQuestWindows();
+    g_RegisterMapWindows();
     g_DiagPrint("UiInit BEGIN");
     const int bUi = UiInit();
     g_DiagPrint("UiInit END result=%d", bUi);

@@ -9,6 +9,7 @@
 
 #include "AppShells.h"
 #include "CoreOperations.h"
+#include "Dialogs/KUiGetString.h"
 #include "Dialogs/KUiInformation.h"
 #include "Dialogs/KUiMsgSel.h"
 #include "GameDataCodes.h"
@@ -22,6 +23,7 @@
 #include "Login/KUiLogin.h"
 #include "Login/KUiProgressBarLoading.h"
 #include "Login/KUiSelPlayer.h"
+#include "Maps/KUiMiniMap.h"
 #include "Options/KUiESCDlg.h"
 #include "Tcvn3Text.h"
 #include "UiShell.h"
@@ -90,6 +92,8 @@ const KShownWindow kWindows[] = {
     {"escape", &Shown<KUiESCDlg>},
     {"dialog", &Shown<KUiMsgSel>},
     {"player-bar", &Shown<KUiPlayerBar>},
+    {"mini-map", &Shown<KUiMiniMap>},
+    {"text-input", &Shown<KUiGetString>},
 };
 
 // "<name> x y width height" of each window of the table that is shown.

@@ -17,6 +17,7 @@
 #include "TeamRecords.h"
 #include "TongRecords.h"
 #include "UiMessages.h"
+#include "UiShellWindows.h"
 #include "WndManager.h"
 #include "iCoreShell.h"
 #include "KUiChatPhrase.h"
@@ -139,6 +140,8 @@ int KUiGameSpace::WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_
         OnMouseMove(wParam, x, y);
         break;
     case WM_LBUTTONDOWN:
+        if (g_UiMiniMapHooks.pfnCancelFlagMode)
+            g_UiMiniMapHooks.pfnCancelFlagMode();
         if (g_pCoreShell)
             g_pCoreShell->SceneOperation(SOP_STOP_AUTO_MOVE, nullptr, 0);
         OnButton(uMsg, wParam, lParam);

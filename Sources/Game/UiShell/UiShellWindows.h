@@ -53,11 +53,12 @@ extern void (*g_pfnUiChooseReward)(int nIndex);
 extern void (*g_pfnUiStopTitleMusic)();
 
 // The mini map's mode: -1 no picture, 0 the small map, 5 every map window closed, others a large
-// map.
+// map. A click on the world view ends the mini map's destination-flag mode.
 struct KUiMiniMapHooks
 {
     int  (*pfnGetMapMode)();
     void (*pfnSetMapMode)(int nMode);
+    void (*pfnCancelFlagMode)();
 };
 
 extern KUiMiniMapHooks g_UiMiniMapHooks;

@@ -56,6 +56,9 @@ LOGIN_PASSWORD = (138 + 75, 126 + 9)
 LOGIN_BUTTON = (90 + 40, 180 + 14)
 ROLES_BUTTONS_TOP = 280
 ROLES_CANCEL = (306 + 40, 280 + 12)
+# Inside the small mini map (UiMiniMapSmall.ini): the centre of the x coordinate, which asks for a
+# place to walk to.
+MINI_MAP_POS_X = (30 + 30, 160 + 7)
 # The sign over the local player while automatic play is on (\spr\effect\autofight.spr).
 AUTO_SIGN = (250, 210, 40)
 # What the game folder's texts say (\Ui\Setting.ini).
@@ -258,6 +261,21 @@ def walk(t):
     log("on Hero's screen the NPC went from %s to %s" % (t.seen["Hero"]["npc"], npc_now))
     _, hero_now = t.await_shot(t.second, "mai-saw-walk", moved(MAN, t.seen["Mai"]["other"], t.seen["Mai"]["area"]))
     log("on Mai's screen Hero went from %s to %s" % (t.seen["Mai"]["other"], hero_now))
+
+
+def walk_to_typed_place(t):
+    """Hero types a place into the mini map's coordinates and walks there"""
+    mini_map = t.window(t.hero, "mini-map")
+    click(t.first, t.at((mini_map[0] + MINI_MAP_POS_X[0], mini_map[1] + MINI_MAP_POS_X[1])))
+    t.window(t.hero, "text-input")
+    type_text(t.first, "205,402")
+    before = t.log_mark()
+    press(t.first, "Return")
+    # The cell's corner in map units (256 by 512 a cell); a walk still under way from the step
+    # before goes elsewhere.
+    _, line = t.world.wait_for(r'recv 7[56] (walk|run) x=%d y=%d .*role="Hero"' % (205 * 256, 402 * 512), after=before)
+    log("the server saw: " + line)
+    t.await_shot(t.first, "hero-typed-place", lambda shot: True)
 
 
 def chat(t):
@@ -544,6 +562,7 @@ TOUR = [
     enter_world,
     things_in_the_core,
     walk,
+    walk_to_typed_place,
     chat,
     npc_dialog,
     automatic_play,

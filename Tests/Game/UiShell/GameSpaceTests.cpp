@@ -14,6 +14,7 @@
 #include "TeamRecords.h"
 #include "TextBytes.h"
 #include "UiMessages.h"
+#include "UiShellWindows.h"
 
 namespace
 {
@@ -84,7 +85,14 @@ TEST_F(GameSpaceTest, MovingWithTheLeftButtonHeldWalksToEveryPoint)
 
 TEST_F(GameSpaceTest, ALeftClickStopsTravelAndGoesToTheCoreUnlessABindingTakesIt)
 {
+    static size_t s_nCallsAtCancel = 99;
+    static const tq::FakeCoreShell* s_pCore = nullptr;
+    s_pCore = &core;
+    const KUiMiniMapHooks saved = g_UiMiniMapHooks;
+    g_UiMiniMapHooks.pfnCancelFlagMode = [] { s_nCallsAtCancel = s_pCore->Log().Slots().size(); };
     space.WndProc(WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, At(30, 40));
+    g_UiMiniMapHooks = saved;
+    EXPECT_EQ(0u, s_nCallsAtCancel) << "the mini map's flag mode ends first";
     EXPECT_EQ((std::vector<int>{Slot(tq::CoreShellSlot::SceneOperation), Slot(tq::CoreShellSlot::ProcessMouse)}),
               Slots());
     EXPECT_EQ(SOP_STOP_AUTO_MOVE, core.Calls(tq::CoreShellSlot::SceneOperation)[0].n[0]);

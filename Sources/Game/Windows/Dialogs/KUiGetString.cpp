@@ -142,6 +142,12 @@ void KUiGetString::CloseWindow(bool bDestroy)
     }
 }
 
+void KUiGetString::CloseForRequester(const KWndWindow* pRequester)
+{
+    if (s_pSelf && pRequester && s_pSelf->m_pRequester == pRequester)
+        CloseWindow(false);
+}
+
 KUiGetString* KUiGetString::GetIfVisible()
 {
     return s_pSelf && s_pSelf->IsVisible() ? s_pSelf : nullptr;

@@ -34,6 +34,8 @@ public:
                                     std::uintptr_t uParam, int nMaxNumber, int nMinLength, int nMaxLength);
     // Forgets the requester without telling it.
     static void          CloseWindow(bool bDestroy);
+    // Hides the dialog, unanswered, when it asks on behalf of this window (one that goes away).
+    static void          CloseForRequester(const KWndWindow* pRequester);
     static KUiGetString* GetIfVisible();
 
     ~KUiGetString() override;

@@ -93,6 +93,8 @@ void KUiHelper::Show()
         KUiMsgCentrePad::HideMessageHistory();
         if (g_UiMiniMapHooks.pfnSetMapMode)
             g_UiMiniMapHooks.pfnSetMapMode(0);
+        if (g_UiSchemeLoaders[USL_MINI_MAP])
+            g_UiSchemeLoaders[USL_MINI_MAP](szScheme);
         UiCloseWindow(UIW_CHAT_CENTRE, false);
         UiCloseAllWindows(false);
     }

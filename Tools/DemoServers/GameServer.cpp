@@ -16,11 +16,16 @@ const unsigned kRunId = 76;              // 10 bytes: x, y, mode
 const unsigned kUseItemId = 90;          // 8 bytes: the item's place, x, y, the client's index
 const unsigned kPickUpId = 91;           // 8 bytes: the object, the place, x, y it goes to
 const unsigned kBuyId = 94;              // 7 bytes: the shop page, its column, the count
-const unsigned kGeneralCommandId = 126;  // 17 bytes: length, command, three values
 const unsigned kAnswerId = 96;           // 9 bytes: answer number, kind
 const unsigned kDialogRequestId = 103;   // 5 bytes: the NPC's server id
 const unsigned kPingAnswerId = 107;      // 9 bytes: the server's value, the client's timer
 const unsigned kLoadedId = 141;          // 5 bytes: a value
+const unsigned kMoveItemId = 92;         // 7 bytes: from place, x, y; to place, x, y
+const size_t kMoveItemSize = 7;
+const unsigned kGeneralCommandId = 126;  // 17 bytes: the length 16, the command, three values
+const size_t kGeneralCommandSize = 17;
+const unsigned kSplitItemId = 131;       // 13 bytes: the thing's server id, the count taken off, a flag
+const size_t kSplitItemSize = 13;
 const unsigned kChannelId = 250;
 const unsigned kChatId = 251;
 const unsigned kJoinChannel = 8452, kReceiveChannel = 9220;
@@ -52,6 +57,7 @@ const unsigned kItemDataId = 111;
 const unsigned kItemRemovedId = 113;
 const size_t kItemDataMessageSize = 195;
 const unsigned kMoneyId = 114;
+const unsigned kItemMovedId = 115;       // 7 bytes, as the client's move
 const unsigned kScriptActionId = 116;
 const unsigned kOpenShopId = 129;
 const unsigned kShopPages = 10;
@@ -74,17 +80,21 @@ const unsigned kMedicineGenre = 1;
 const int kLifeDetail = 0, kManaDetail = 1;
 const unsigned kPotionPerLevel = 100;
 // The bag's cells; the demo world's things take one cell each.
-const unsigned kBagPlace = 3, kBagWidth = 7, kBagHeight = 12;
+const unsigned kBagWidth = 7, kBagHeight = 12;
 const size_t kItemDataSize = 512;
 // What the messages of the demo world carry for values it does not play with.
 const unsigned kStandAction = 1;
 const unsigned kWalkSpeed = 5, kRunSpeed = 10;
 const int kNone = -1;                  // no messenger, no chat room
+// The item places of the moves: the hand, worn things, the bag.
+const unsigned kHandPlace = 1, kWornPlace = 2, kBagPlace = 3;
 
 std::string ItemWords(const Item& item)
 {
-    const std::string place = item.place == 2 ? "worn=" + std::to_string(item.x)
-                                              : "bag=" + std::to_string(item.x) + "," + std::to_string(item.y);
+    const std::string place = item.place == kHandPlace ? "hand"
+                              : item.place == kWornPlace
+                                  ? "worn=" + std::to_string(item.x)
+                                  : "bag=" + std::to_string(item.x) + "," + std::to_string(item.y);
     return "id=" + std::to_string(item.serverId) + " genre=" + std::to_string(item.genre) +
            " detail=" + std::to_string(item.detail) + " particular=" + std::to_string(item.particular) +
            " level=" + std::to_string(item.level) + " " + place + " stack=" + std::to_string(item.stack);
@@ -133,9 +143,11 @@ const GameServer::MessageEntry GameServer::kMessages[] = {
     {kUseItemId, &GameServer::UseItem},
     {kPickUpId, &GameServer::PickUp},
     {kBuyId, &GameServer::Buy},
-    {kGeneralCommandId, &GameServer::GeneralCommand},
     {kChannelId, &GameServer::Channel},
     {kChatId, &GameServer::Chat},
+    {kMoveItemId, &GameServer::MoveItem},
+    {kSplitItemId, &GameServer::SplitItem},
+    {kGeneralCommandId, &GameServer::GeneralCommand},
 };
 
 void GameServer::Receive(Link& link, const Bytes& message)
@@ -546,6 +558,85 @@ void GameServer::PingAnswer(Player& player, const Bytes& message)
     Send(player, echo, "ping-echo timer=" + std::to_string(timer));
 }
 
+// The place words of a move: "3:0,0" is the bag's top-left cell.
+std::string GameServer::Cell(const Bytes& message, size_t at)
+{
+    return std::to_string(GetU8(message, at)) + ":" + std::to_string(GetU8(message, at + 1)) + "," +
+           std::to_string(GetU8(message, at + 2));
+}
+
+// As the client's item list does: the thing at the first place goes into the hand, and the one in
+// the hand to the second place. Stacks the client merges stay two things here.
+void GameServer::MoveItem(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kMoveItemId);
+    if (message.size() != kMoveItemSize)
+    {
+        m_log(head + " malformed size=" + std::to_string(message.size()));
+        return;
+    }
+    const std::string from = Cell(message, 1), to = Cell(message, 4);
+    m_log(head + " move-item from=" + from + " to=" + to + " role=" + Quoted(player.role.name));
+    auto at = [&](const Item& item) {
+        return item.place == GetU8(message, 1) && item.x == GetU8(message, 2) &&
+               (item.place == kWornPlace || item.y == GetU8(message, 3));
+    };
+    auto& items = player.role.items;
+    const auto target = std::find_if(items.begin(), items.end(), at);
+    const std::uint32_t taken = target != items.end() ? target->serverId : 0;
+    for (Item& item : items)
+        if (item.serverId == player.held)
+        {
+            item.place = GetU8(message, 4);
+            item.x = GetU8(message, 5);
+            item.y = GetU8(message, 6);
+        }
+    for (Item& item : items)
+        if (item.serverId == taken)
+        {
+            item.place = kHandPlace;
+            item.x = item.y = 0;
+        }
+    player.held = taken;
+    Bytes answer = message;
+    answer[0] = static_cast<char>(kItemMovedId);
+    Send(player, answer, "item-moved from=" + from + " to=" + to);
+}
+
+// The count comes off the stack into the hand, as a thing of its own.
+void GameServer::SplitItem(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kSplitItemId);
+    if (message.size() != kSplitItemSize)
+    {
+        m_log(head + " malformed size=" + std::to_string(message.size()));
+        return;
+    }
+    const std::uint32_t id = GetU32(message, 1);
+    const int count = static_cast<int>(GetU32(message, 5));
+    const std::string line = head + " split-item id=" + std::to_string(id) + " count=" + std::to_string(count) +
+                             " flag=" + std::to_string(static_cast<int>(GetU32(message, 9)));
+    auto& items = player.role.items;
+    const auto stack = std::find_if(items.begin(), items.end(), [&](const Item& item) { return item.serverId == id; });
+    if (stack == items.end() || count < 1 || count >= stack->stack || player.held)
+    {
+        m_log(line + " refused");
+        return;
+    }
+    m_log(line);
+    stack->stack -= count;
+    Item part = *stack;
+    part.serverId = m_world.NewItemId();
+    part.stack = count;
+    part.place = kHandPlace;
+    part.x = part.y = 0;
+    const Item left = *stack;
+    items.push_back(part);
+    player.held = part.serverId;
+    Send(player, ItemData(left, false), "item-update " + ItemWords(left));
+    Send(player, ItemData(part), "item " + ItemWords(part));
+}
+
 void GameServer::UseItem(Player& player, const Bytes& message)
 {
     const std::string head = EventHead(*player.link, "recv", kUseItemId);
@@ -655,16 +746,16 @@ void GameServer::Buy(Player& player, const Bytes& message)
 void GameServer::GeneralCommand(Player& player, const Bytes& message)
 {
     const std::string head = EventHead(*player.link, "recv", kGeneralCommandId);
-    if (message.size() != 17)
+    if (message.size() != kGeneralCommandSize || GetU16(message, 1) != kGeneralCommandSize - 1)
     {
         m_log(head + " malformed size=" + std::to_string(message.size()));
         return;
     }
     const unsigned command = GetU16(message, 3);
     const int map = static_cast<int>(GetU32(message, 5));
-    m_log(head + " general-command command=" + std::to_string(command) + " map=" + std::to_string(map) +
-          " x=" + std::to_string(static_cast<int>(GetU32(message, 9))) +
-          " y=" + std::to_string(static_cast<int>(GetU32(message, 13))) + " role=" + Quoted(player.role.name));
+    m_log(head + " general-command " + std::to_string(command) + " " + std::to_string(map) + " " +
+          std::to_string(static_cast<int>(GetU32(message, 9))) + " " +
+          std::to_string(static_cast<int>(GetU32(message, 13))) + " role=" + Quoted(player.role.name));
     // Back to town goes to the world's town whatever town it names; a journey goes to a map of
     // the world, at its entry point.
     if (command == kToTownCommand)

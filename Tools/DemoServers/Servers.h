@@ -73,6 +73,7 @@ private:
         bool entered = false;              // the client answered "entering finished"
         std::vector<std::uint32_t> channels;   // channels it receives
         std::uint32_t dialogNpc = 0;       // whose dialog it was shown last
+        std::uint32_t held = 0;            // the server id of the thing in its hand, 0 none
         bool fight = false;                // in fight mode, as its map wants
         int shopRow = -1;                  // the shop page it was shown last
     };
@@ -102,6 +103,8 @@ private:
     void Channel(Player& player, const Bytes& message);
     void Chat(Player& player, const Bytes& message);
     void PingAnswer(Player& player, const Bytes& message);
+    void MoveItem(Player& player, const Bytes& message);
+    void SplitItem(Player& player, const Bytes& message);
     void UseItem(Player& player, const Bytes& message);
     void PickUp(Player& player, const Bytes& message);
     void Buy(Player& player, const Bytes& message);
@@ -133,6 +136,7 @@ private:
     Player* FindPlayer(const Link& link);
     Player* FindPlayer(const std::string& role);
 
+    static std::string Cell(const Bytes& message, size_t at);
     static Bytes EnterSubWorld(const Player& player);
     static Bytes SyncPlayerNpc(const Player& player);
     static Bytes PlayerData(const Player& player);
@@ -141,6 +145,7 @@ private:
     static Bytes ExtraData(const Player& player);
     static Bytes VitalValues(const Role& role);
     static Bytes Money(const Role& role);
+    // A thing the client makes anew, or one it has whose values change.
     static Bytes ItemData(const Item& item, bool isNew = true);
     static Bytes ItemRemoved(std::uint32_t serverId);
     static Bytes GroundObject(const GroundItem& thing);

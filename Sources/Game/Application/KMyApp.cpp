@@ -14,6 +14,7 @@
 #include "Dialogs/DialogWindowHooks.h"
 #include "FilePath.h"
 #include "Hud/HudWindowHooks.h"
+#include "Items/ItemWindowHooks.h"
 #include "KClientCallback.h"
 #include "KControllerLink.h"
 #include "KInlinePicSink.h"
@@ -133,6 +134,7 @@ int KMyApp::GameInit(int nWidth, int nHeight, int nParam)
     g_RegisterHudWindows();
     g_RegisterDialogWindows();
     g_RegisterQuestWindows();
+    g_RegisterItemWindows();
     g_RegisterMapWindows();
     g_DiagPrint("UiInit BEGIN");
     const int bUi = UiInit();

@@ -15,6 +15,8 @@
 #include "GameDataCodes.h"
 #include "GameDataRecords.h"
 #include "Hud/KUiPlayerBar.h"
+#include "Items/KUiBreakItem.h"
+#include "Items/KUiItem.h"
 #include "KLogin.h"
 #include "KUiObject.h"
 #include "KUiSceneInfo.h"
@@ -92,6 +94,8 @@ const KShownWindow kWindows[] = {
     {"escape", &Shown<KUiESCDlg>},
     {"dialog", &Shown<KUiMsgSel>},
     {"player-bar", &Shown<KUiPlayerBar>},
+    {"bag", &Shown<KUiItem>},
+    {"split", &Shown<KUiBreakItem>},
     {"mini-map", &Shown<KUiMiniMap>},
     {"text-input", &Shown<KUiGetString>},
 };

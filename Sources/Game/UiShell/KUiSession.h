@@ -7,6 +7,21 @@
 
 class KIniFile;
 
+// The UI operation status: what a click on an item does in every item window. The shops set 2 to
+// 5, the status window's bind buttons 7 and 8, the bag's price button 6.
+enum UI_OPERATION_STATUS
+{
+    UISTATUS_NORMAL = 0,
+    UISTATUS_TRADE = 1,
+    UISTATUS_SHOP = 2,
+    UISTATUS_SELL = 3,
+    UISTATUS_BUY = 4,
+    UISTATUS_REPAIR = 5,
+    UISTATUS_STALL_PRICE = 6,
+    UISTATUS_BIND = 7,
+    UISTATUS_UNBIND = 8,
+};
+
 // The user interface's base object: whose data is shown (the user name selects \UserData\<name>),
 // the settings files of the user interface, opened on demand and kept until closed, the interface
 // scheme, the UI operation status and the register of outside windows that receive lines by

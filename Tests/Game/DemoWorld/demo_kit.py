@@ -41,6 +41,8 @@ BUTTON = (58, 74, 122)       # the buttons of the start screen and the escape me
 EXIT_BUTTON = (122, 42, 42)  # their exit buttons
 MESSAGE_BOX = (32, 24, 14)   # the message box's ground (spr/Ui3/dialog/message)
 COUNTDOWN = (0, 255, 0)      # the reconnect box's seconds ("<color=green>")
+RED_MEDICINE = (192, 32, 32) # the red life medicine's bottle (spr/item/medicine)
+SILK = (58, 106, 168)        # the silk clothes (spr/item/armor)
 
 class Failure(Exception):
     pass
@@ -99,8 +101,10 @@ def press(display, key):
                    capture_output=True)
 
 
-def click(display, point):
-    subprocess.run(["xdotool", "mousemove", str(point[0]), str(point[1]), "click", "1"],
+def click(display, point, holding=None):
+    """A left click at the point, with the key `holding` (xdotool's name, "shift") held down."""
+    held = (["keydown", holding], ["keyup", holding]) if holding else ([], [])
+    subprocess.run(["xdotool", "mousemove", str(point[0]), str(point[1])] + held[0] + ["click", "1"] + held[1],
                    env=dict(os.environ, DISPLAY=display.name), timeout=20, capture_output=True)
 
 

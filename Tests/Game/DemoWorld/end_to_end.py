@@ -22,10 +22,10 @@ import subprocess
 import sys
 import time
 
-from demo_kit import (BUTTON, COUNTDOWN, EXIT_BUTTON, GROUND, GUARD, LADY, MAN, MERCHANT, MESSAGE_BOX, PANEL, WAIT_S,
-                      WORDS, Display, Failure, TurnAtTheGateway, World, await_shot, box_of, centre_of, click, close,
-                      field_view, log, own_game_folder, prepare, press, reconnect_box_at_once, type_line, type_text,
-                      window_origin, world_view)
+from demo_kit import (BUTTON, COUNTDOWN, EXIT_BUTTON, GROUND, GUARD, LADY, MAN, MERCHANT, MESSAGE_BOX, PANEL,
+                      RED_MEDICINE, SILK, WAIT_S, WORDS, Display, Failure, TurnAtTheGateway, World, await_shot, box_of,
+                      centre_of, click, close, field_view, log, own_game_folder, prepare, press, reconnect_box_at_once,
+                      type_line, type_text, window_origin, world_view)
 
 # Places in the client area of the 800 x 600 layouts (the generated "\Ui\Ui3" files).
 # The player bar's chat input and the chat pane.
@@ -56,6 +56,12 @@ LOGIN_PASSWORD = (138 + 75, 126 + 9)
 LOGIN_BUTTON = (90 + 40, 180 + 14)
 ROLES_BUTTONS_TOP = 280
 ROLES_CANCEL = (306 + 40, 280 + 12)
+# Inside the bag (UiItem.ini): the centre of its search box, the corner of its grid of 26-pixel
+# cells and the centre of its sort button "XepDoBtn".
+BAG_SEARCH = (16 + 95, 30 + 8)
+BAG_GRID = (19, 52)
+BAG_CELL = 26
+BAG_SORT = (144 + 32, 390 + 9)
 # Inside the small mini map (UiMiniMapSmall.ini): the centre of the x coordinate, which asks for a
 # place to walk to.
 MINI_MAP_POS_X = (30 + 30, 160 + 7)
@@ -223,7 +229,8 @@ def things_in_the_core(t):
         t.await_state(t.hero, gauge(key, now, most), "Hero's " + key)
     t.await_state(t.hero, values("money", ["1250"]), "Hero's money")
     t.await_state(t.hero, values("item", ["worn Kiếm cấp 2", "worn Y phục vải cấp 2", "bag 0,0 Kim sáng dược cấp 1 x3",
-                                          "bag 1,0 Ngọc linh tán cấp 1 x12"]), "Hero's things")
+                                          "bag 1,0 Ngọc linh tán cấp 1 x12", "bag 2,0 Bộ áo lụa cấp 1",
+                                          "bag 4,0 Giày cấp 1", "bag 6,0 Kim sáng dược cấp 2 x5"]), "Hero's things")
     # The sword's basic attack (skill 2), which the skill list holds, is his left-hand skill.
     t.await_state(t.hero, values("left-skill", ["2"]), "Hero's left-hand skill")
     t.world.wait_for(r'sent 69 skill-list count=2 skills=1:1,2:1')
@@ -339,6 +346,46 @@ def npc_dialog(t):
     answer(t, 1, "hero-answered")
 
 
+def bag(t):
+    """F2 opens Hero's bag: "Ao" dims all but the silk clothes; it sorts, splits a stack, Esc closes it"""
+    press(t.first, "F2")
+    x, y, _, _ = t.window(t.hero, "bag")
+    inside = lambda point: t.at((x + point[0], y + point[1]))
+
+    def cells(left, top, width, height):
+        corner = inside((BAG_GRID[0] + left * BAG_CELL, BAG_GRID[1] + top * BAG_CELL))
+        return corner + (corner[0] + width * BAG_CELL, corner[1] + height * BAG_CELL)
+
+    def colours(shot):
+        return (len(shot.points([RED_MEDICINE], step=1, box=cells(0, 0, 1, 1))),
+                len(shot.points([SILK], step=1, box=cells(2, 0, 2, 3))))
+    _, shown = t.await_shot(t.first, "hero-bag", lambda shot: colours(shot) if min(colours(shot)) >= 20 else
+                            "the medicine and the clothes are not shown (%d, %d points)" % colours(shot))
+    click(t.first, inside(BAG_SEARCH))
+    type_text(t.first, "Ao")
+
+    def dimmed(shot):
+        red, silk = colours(shot)
+        return True if red < shown[0] // 4 and silk >= shown[1] * 3 // 4 else \
+            "the medicine is not dimmed or the clothes are (%d of %d, %d of %d points)" % (red, shown[0], silk, shown[1])
+    t.await_shot(t.first, "hero-bag-searched", dimmed)
+    before = t.log_mark()
+    click(t.first, inside(BAG_SORT))
+    t.world.wait_for(r'recv 126 general-command 23 804 -3 0 role="Hero"', after=before)
+    # Shift and a click on the five stronger potions open the split dialog, whose Enter takes one
+    # off into the hand; a click on an empty cell puts it down there.
+    five = inside((BAG_GRID[0] + 6 * BAG_CELL + BAG_CELL // 2, BAG_GRID[1] + BAG_CELL // 2))
+    click(t.first, five, holding="shift")
+    t.window(t.hero, "split")
+    press(t.first, "Return")
+    t.world.wait_for(r'recv 131 split-item id=\d+ count=1 flag=0$', after=before)
+    click(t.first, inside((BAG_GRID[0] + BAG_CELL // 2, BAG_GRID[1] + 6 * BAG_CELL + BAG_CELL // 2)))
+    t.world.wait_for(r'recv 92 move-item from=3:0,6 to=3:0,6 role="Hero"', after=before)
+    t.await_state(t.hero, values("item", ["bag 6,0 Kim sáng dược cấp 2 x4", "bag 0,6 Kim sáng dược cấp 2"]),
+                  "the potions split")
+    press(t.first, "Escape")
+    t.await_state(t.hero, lambda state: True if not any(w.startswith("bag ") for w in state.get("window", [])) else
+                  "the bag is still shown", "the bag closed")
 def pipe_control(t, *words):
     """Runs the automatic-play controller in Hero's prefix with his process id (his diagnostics
     log's name); its output."""
@@ -565,6 +612,7 @@ TOUR = [
     walk_to_typed_place,
     chat,
     npc_dialog,
+    bag,
     automatic_play,
     to_the_field,
     potions_in_the_field,

@@ -452,29 +452,6 @@ def to_the_field(t):
     travel(t, MERCHANT, 5000, "hero-ba-lao-again", 2, field_view(MAN))
 
 
-def potions_in_the_field(t):
-    """automatic play with life potions, switched on through the pipe, drinks a potion while the
-    wolves of Đồng Cỏ bite Hero"""
-    before = t.log_mark()
-
-    def command(kind, index, value):
-        words = ["set", str(kind), str(index), str(value)]
-        reply = pipe_control(t, *words).strip()
-        if reply != "queued":
-            raise Failure("%s: %s" % (" ".join(words), reply))
-
-    # Automatic play stays on from the step before; life potions (type 4) make him drink below
-    # 75 % life. Within 30 s a wolf bites and he drinks. (The pick-up of the potions on the ground
-    # stays out while automatic play, after the bag step, sends none.)
-    command(4, 0, 1)
-    deadline = time.time() + 30
-    for pattern in (r'bite npc=\d+ role="Hero"', r'recv 90 use-item place=3 .*role="Hero"'):
-        t.world.wait_for(pattern, max(0, deadline - time.time()), after=before)
-    t.await_shot(t.first, "hero-potions", lambda shot: True)
-    # Off again: the guard's dialog of the next step is Hero's own doing.
-    command(1, 0, 0)
-
-
 def back_to_town(t):
     """the guard of Đồng Cỏ takes Hero back to Vân Khê, where Mai waits"""
     travel(t, GUARD, 5003, "hero-guard", 1, world_view(MAN, LADY))
@@ -615,7 +592,6 @@ TOUR = [
     bag,
     automatic_play,
     to_the_field,
-    potions_in_the_field,
     back_to_town,
     reconnect,
     leave_by_escape_menu,

@@ -103,6 +103,7 @@ enum GAME_DATA_CODE
 // Sizes of the texts the queries write; the core cuts each text at its size less one.
 const int GDC_TIP_TEXT_SIZE = 5120;         // codes 1, 2, 3, 50
 const int GDC_IMAGE_NAME_SIZE = 128;        // codes 4, 51 (the picture-name size of KDrawPicture)
+const int GDC_SKILL_NAME_SIZE = 64;         // code 33
 const int GDC_ITEM_NAME_SIZE = 80;          // code 48
 const int GDC_ITEM_LINK_SIZE = 512;         // code 52
 const int GDC_ATTRIB_SUMMARY_SIZE = 1024;   // code 77

@@ -38,20 +38,20 @@ struct KUiNpcBaseInfo
     int nMessengerId;            // player NPC value B, -1 for another NPC
     int nChatRoomId;             // -1 for another NPC
     unsigned uTongId;            // guild value 1, 0 none
-    int nPlayerValueC;
+    int nWorldRank;              // player value C, 0 for another NPC: 1..99 ranked, else unranked
     int nTongValue4;
     int nTongValue2;
     int nTongValue3;
     int nRebirthCount;
     int bNotPlayer;
-    int nPlayerValueD;
+    int nFactionRank;            // player value D, 0 for another NPC
 };
 static_assert(sizeof(KUiNpcBaseInfo) == 268, "KUiNpcBaseInfo");
 static_assert(offsetof(KUiNpcBaseInfo, szTongName) == 32 && offsetof(KUiNpcBaseInfo, szSecondName) == 64 &&
                   offsetof(KUiNpcBaseInfo, szRankTitle) == 96 && offsetof(KUiNpcBaseInfo, nFactionId) == 224 &&
                   offsetof(KUiNpcBaseInfo, nMessengerId) == 228 && offsetof(KUiNpcBaseInfo, nChatRoomId) == 232 &&
                   offsetof(KUiNpcBaseInfo, uTongId) == 236 && offsetof(KUiNpcBaseInfo, nRebirthCount) == 256 &&
-                  offsetof(KUiNpcBaseInfo, bNotPlayer) == 260 && offsetof(KUiNpcBaseInfo, nPlayerValueD) == 264,
+                  offsetof(KUiNpcBaseInfo, bNotPlayer) == 260 && offsetof(KUiNpcBaseInfo, nFactionRank) == 264,
               "KUiNpcBaseInfo");
 
 // Code 10: the player's changing figures (48 bytes).

@@ -2,27 +2,16 @@
 
 #include <winsock2.h>
 
+#include "TestSupport.h"
+
 namespace tq
 {
 namespace
 {
+// The program ends with its control link.
 bool StartProgram(const std::string& command, unsigned short controlPort)
 {
-    std::string line = command + " --control 127.0.0.1:" + std::to_string(controlPort);
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return false;
-    // A program of the build machine comes without a process handle, and the rest of the record
-    // is not to be trusted then: a stray thread handle would close a handle of this process. The
-    // program ends with its control link.
-    if (process.hProcess)
-    {
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    }
-    return true;
+    return StartHostProgram(command + " --control 127.0.0.1:" + std::to_string(controlPort));
 }
 }
 

@@ -26,9 +26,10 @@ int RecordingInlinePicSink::DrawPic(unsigned short picture, int x, int y)
 int RecordingInlinePicSink::AddCustomPic(unsigned short* picture, const char* file)
 {
     m_Log.Add({SLOT_ADD_CUSTOM_PIC, {}, {TextOf(file)}});
+    const bool bAdded = m_nextCustom >= 0 && file && *file;
     if (picture)
-        *picture = 0xFFFF;
-    return kFailed;
+        *picture = bAdded ? static_cast<unsigned short>(m_nextCustom++) : 0xFFFF;
+    return bAdded ? 0 : kFailed;
 }
 
 int RecordingInlinePicSink::RemoveCustomPic(unsigned short picture)

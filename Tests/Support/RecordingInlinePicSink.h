@@ -29,6 +29,9 @@ public:
     void Add(unsigned short picture, int width, int height) { m_Sizes[picture] = {width, height}; }
     // Pictures that are known but whose drawing fails.
     void FailDrawing(bool bFail) { m_bFailDraw = bFail; }
+    // Added pictures get the numbers from `first` on, as the real sink's run-time pictures do;
+    // until then every addition fails.
+    void NumberCustomPictures(unsigned short first) { m_nextCustom = first; }
     const CallLog& Log() const { return m_Log; }
     // The DrawPic calls only.
     std::vector<RecordedCall> Drawn() const { return m_Log.OfSlot(SLOT_DRAW_PIC); }
@@ -42,5 +45,6 @@ private:
     std::map<unsigned short, std::pair<int, int>> m_Sizes;
     CallLog m_Log;
     bool m_bFailDraw = false;
+    int m_nextCustom = -1;
 };
 }

@@ -94,7 +94,7 @@ void RecordingRepresentShell::Release()
 bool RecordingRepresentShell::Create(int nWidth, int nHeight, bool bFullScreen, int nWindowStyle)
 {
     m_Log.Add({1, {nWidth, nHeight, bFullScreen, nWindowStyle}, {}});
-    return true;
+    return m_bCreate;
 }
 
 bool RecordingRepresentShell::ResetDisplay(int nWidth, int nHeight, bool bFullScreen)

@@ -29,6 +29,7 @@ public:
     void AddBitmap(const std::string& name, int nWidth, int nHeight, int nImageType = IMAGE_TYPE_BITMAP16);
     void SetFrame(const std::string& name, int nFrame, int x, int y, int nWidth, int nHeight);
     // What the operations without an image answer.
+    void SetCreateResult(bool b) { m_bCreate = b; }
     void SetBeginFrameResult(bool b) { m_bBeginFrame = b; }
     void SetPrefersCompactImages(bool b) { m_bCompact = b; }
     // A view without height: ScreenToWorld gives the same map point for every z.
@@ -112,6 +113,7 @@ private:
     int m_nCamX = 0;
     int m_nCamY = 0;
     int m_nNextOrder = 0;
+    bool m_bCreate = true;
     bool m_bBeginFrame = true;
     bool m_bCompact = false;
     bool m_bFlat = false;

@@ -152,6 +152,22 @@ void WriteFileBelow(const std::string& folder, const std::string& name, const st
     WriteWholeFile(path, bytes);
 }
 
+bool StartHostProgram(std::string commandLine)
+{
+    STARTUPINFOA startup = {sizeof(startup)};
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return false;
+    // Wine gives a program of the build machine no process handle, and the rest of the record is
+    // whatever its stack held: a handle there may well be one of this program's own.
+    if (process.hProcess)
+    {
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    return true;
+}
+
 std::string Screenshot(HWND__* window, int width, int height)
 {
     POINT origin = {0, 0};
@@ -160,14 +176,9 @@ std::string Screenshot(HWND__* window, int width, int height)
     char command[512];
     snprintf(command, sizeof(command), "Z:\\usr\\bin\\import -display %s -window root -crop %dx%d+%ld+%ld -depth 8 rgb:%s",
              getenv("DISPLAY"), width, height, origin.x, origin.y, shot.c_str());
-    STARTUPINFOA startup = {sizeof(startup)};
-    PROCESS_INFORMATION process;
-    if (!CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    if (!StartHostProgram(command))
         return {};
-    WaitForSingleObject(process.hProcess, 30000);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    // Wine does not wait for a program of the build machine: wait for the whole file.
+    // Nothing to wait on for the program's end: wait for the whole file.
     const std::string path = std::string("Z:") + shot;
     const size_t size = static_cast<size_t>(width) * height * 3;
     std::string bytes;

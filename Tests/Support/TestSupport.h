@@ -93,6 +93,10 @@ std::string HostTempPath(const char* stem);
 
 std::string ReadWholeFile(const std::string& path);
 
+// Starts a program of the build machine from under Wine (its Z: path and arguments). Wine tells
+// nothing of its end: the caller waits for what it writes. False when it did not start.
+bool StartHostProgram(std::string commandLine);
+
 // The window's client area as the X display shows it (taken with the build machine's ImageMagick),
 // 3 bytes per pixel (red, green, blue), top row first.
 std::string Screenshot(HWND__* window, int width, int height);

@@ -13,6 +13,9 @@ const size_t kIdentificationSize = 49;   // id, the computer's text of 32 bytes,
 const unsigned kEnteredId = 67;
 const unsigned kWalkId = 75;             // 9 bytes: x, y
 const unsigned kRunId = 76;              // 10 bytes: x, y, mode
+const unsigned kAddAttributeId = 88;     // 6 bytes: the attribute (byte), the points to spend
+const size_t kAddAttributeSize = 6;
+const unsigned kAddSkillLevelId = 89;    // 9 bytes: the skill id, the levels to add
 const unsigned kUseItemId = 90;          // 8 bytes: the item's place, x, y, the client's index
 const unsigned kPickUpId = 91;           // 8 bytes: the object, the place, x, y it goes to
 const unsigned kBuyId = 94;              // 7 bytes: the shop page, its column, the count
@@ -53,6 +56,9 @@ const unsigned kRemoveNpcId = 83;
 const unsigned kAddObjectId = 79;
 const unsigned kRemoveObjectId = 82;
 const unsigned kNpcWalkId = 84, kNpcRunId = 85;
+const unsigned kAttributeId = 109;       // 14 bytes: the attribute, its base and current value, free points
+const unsigned kSkillId = 110;
+const size_t kSkillSize = 25;
 const unsigned kItemDataId = 111;
 const unsigned kItemRemovedId = 113;
 const size_t kItemDataMessageSize = 195;
@@ -63,6 +69,12 @@ const unsigned kOpenShopId = 129;
 const unsigned kShopPages = 10;
 const unsigned kPingId = 124;
 const unsigned kPingEchoId = 153;
+const unsigned kViewDataId = 165;
+const size_t kViewDataSize = 1105;       // id, the view's name (80 bytes), its data (1024)
+const size_t kViewDataOffset = 81;
+const unsigned kTaskValueId = 162;
+const size_t kTaskValueSize = 19;
+const unsigned kQuestNoteAction = 3;
 
 // The regions of the generated maps: 16 x 32 cells of 32 x 32 pixels.
 const int kRegionWidth = 16 * 32, kRegionHeight = 32 * 32;
@@ -71,8 +83,9 @@ const int kPlayerTemplateMale = -1, kPlayerTemplateFemale = -2;
 const unsigned kPlayerKind = 1;
 const std::uint64_t kWanderMs = 2500, kPingMs = 5000, kBiteMs = 2000;
 const long long kBiteRange = 300;      // map pixels
-// General commands: back to town, and a journey to a map.
-const unsigned kToTownCommand = 30, kTravelCommand = 7;
+// General commands that move the player: a travel to a place of a map (the map windows, going to
+// town) and a journey to a map (back to the training place).
+const unsigned kTravelCommand = 30, kJourneyCommand = 7;
 // The item row of the generated ObjData.txt, which shows things on the ground.
 const int kItemTemplate = 3;
 // Medicine: the details that give life and mana, 100 a level.
@@ -86,6 +99,8 @@ const size_t kItemDataSize = 512;
 const unsigned kStandAction = 1;
 const unsigned kWalkSpeed = 5, kRunSpeed = 10;
 const int kNone = -1;                  // no messenger, no chat room
+// The client shows no skill above this level.
+const unsigned kTopSkillLevel = 60;
 // The item places of the moves: the hand, worn things, the bag.
 const unsigned kHandPlace = 1, kWornPlace = 2, kBagPlace = 3;
 
@@ -145,6 +160,8 @@ const GameServer::MessageEntry GameServer::kMessages[] = {
     {kBuyId, &GameServer::Buy},
     {kChannelId, &GameServer::Channel},
     {kChatId, &GameServer::Chat},
+    {kAddAttributeId, &GameServer::AddAttribute},
+    {kAddSkillLevelId, &GameServer::AddSkillLevel},
     {kMoveItemId, &GameServer::MoveItem},
     {kSplitItemId, &GameServer::SplitItem},
     {kGeneralCommandId, &GameServer::GeneralCommand},
@@ -198,6 +215,35 @@ void GameServer::RunTo(Player& player, const Bytes& message)
     Walk(player, message, true);
 }
 
+// Free points spent on an attribute: its new value and the points left, or nothing for a request
+// beyond the points.
+void GameServer::AddAttribute(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kAddAttributeId);
+    if (message.size() != kAddAttributeSize)
+    {
+        m_log(head + " malformed size=" + std::to_string(message.size()));
+        return;
+    }
+    const unsigned kind = GetU8(message, 1);
+    const std::int32_t count = static_cast<std::int32_t>(GetU32(message, 2));
+    m_log(head + " add-attribute kind=" + std::to_string(kind) + " count=" + std::to_string(count) +
+          " role=" + Quoted(player.role.name));
+    Role& role = player.role;
+    if (kind > 3 || count < 1 || static_cast<unsigned>(count) > role.attributePoints)
+        return;
+    role.attributePoints -= static_cast<unsigned>(count);
+    role.attributes[kind] += static_cast<unsigned>(count);
+    Bytes answer;
+    PutU8(answer, kAttributeId);
+    PutU8(answer, kind);
+    PutU32(answer, role.attributes[kind]);    // base value
+    PutU32(answer, role.attributes[kind]);    // current value
+    PutU32(answer, role.attributePoints);
+    Send(player, answer, "attribute kind=" + std::to_string(kind) + " value=" +
+                             std::to_string(role.attributes[kind]) + " points=" + std::to_string(role.attributePoints));
+}
+
 void GameServer::Identification(Link& link, const Bytes& message)
 {
     const std::string head = EventHead(link, "recv", kIdentificationId);
@@ -237,11 +283,14 @@ void GameServer::Enter(Player& player)
     // entering has finished; then the world around it, then the end.
     PlaceAtEntry(player, m_world.FirstMap());
     const Role& role = player.role;
-    Send(player, EnterSubWorld(player), "enter-sub-world map=" + std::to_string(player.map));
+    Send(player, EnterSubWorld(player, m_world.FirstMap().occupation),
+         "enter-sub-world map=" + std::to_string(player.map));
     Send(player, SyncPlayerNpc(player), "npc-sync own id=" + std::to_string(player.serverId) + " " +
                                             Position(player.x, player.y));
     Send(player, PlayerData(player), "player-data id=" + std::to_string(player.serverId) +
-                                         " level=" + std::to_string(role.level) + " messenger=-1 chat-room=-1");
+                                         " level=" + std::to_string(role.level) + " attribute-points=" +
+                                         std::to_string(role.attributePoints) + " skill-points=" +
+                                         std::to_string(role.skillPoints) + " messenger=-1 chat-room=-1");
     Send(player, PlaceLocal(player), "place-local " + Position(player.x, player.y));
     Send(player, Appearance(player), "appearance own");
     Send(player, ExtraData(player), "extra-data own");
@@ -250,10 +299,17 @@ void GameServer::Enter(Player& player)
     for (const Item& item : role.items)
         Send(player, ItemData(item), "item " + ItemWords(item));
     Send(player, SkillList(role), "skill-list " + SkillWords(role));
+    for (const auto& task : role.tasks)
+        Send(player, TaskValue(task.first, task.second),
+             "task-value number=" + std::to_string(task.first) + " value=" + Quoted(task.second));
     EnterMap(player);
     Bytes finished;
     PutU8(finished, kFinishedId);
     Send(player, finished, "entering-finished");
+    // The client keeps quest notes in its user's folder, which it knows once it has entered.
+    for (const QuestNote& note : role.targets)
+        Send(player, QuestNoteAction(note, false), "script-action quest-target key=" + Quoted(note.key) +
+                                                       " kind=" + std::to_string(note.kind));
 }
 
 void GameServer::PlaceAtEntry(Player& player, const MapEntry& entry)
@@ -373,6 +429,7 @@ void GameServer::DialogRequest(Player& player, const Bytes& message)
 const GameServer::AnswerEntry GameServer::kAnswers[] = {
     {"travel", &GameServer::Travel},   // travel MAP: to the map's entry point
     {"shop", &GameServer::Shop},       // shop ROW: the shop of that buysell.txt row opens
+    {"note", &GameServer::TaskNote},   // note KEY TEXT [kind=N]: a quest note shown as a task note
 };
 
 bool GameServer::KnowsAnswer(const std::string& word)
@@ -390,9 +447,42 @@ void GameServer::Answer(Player& player, const Bytes& message)
           " number=" + std::to_string(number) + " kind=" + std::to_string(static_cast<int>(GetU32(message, 5))) +
           " npc=" + std::to_string(player.dialogNpc));
     for (const AnswerAction* action : m_world.ActionsOf(player.dialogNpc, number))
-        for (const AnswerEntry& entry : kAnswers)
-            if (action->words[0] == entry.word)
-                (this->*entry.handler)(player, std::vector<std::string>(action->words.begin() + 1, action->words.end()));
+        Carry(player, action->words);
+}
+
+void GameServer::Carry(Player& player, const std::vector<std::string>& words)
+{
+    for (const AnswerEntry& entry : kAnswers)
+        if (words[0] == entry.word)
+            (this->*entry.handler)(player, std::vector<std::string>(words.begin() + 1, words.end()));
+}
+
+// A skill the role knows rises by the points asked for, while it has them; the answer is the
+// skill's new level with the points left.
+void GameServer::AddSkillLevel(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kAddSkillLevelId) + " add-skill-level size=" +
+                             std::to_string(message.size());
+    if (message.size() != 9)
+    {
+        m_log(head + " malformed");
+        return;
+    }
+    const unsigned skill = GetU32(message, 1), count = GetU32(message, 5);
+    Role& role = player.role;
+    auto known = std::find_if(role.skills.begin(), role.skills.end(),
+                              [skill](const std::pair<unsigned, unsigned>& s) { return s.first == skill; });
+    const bool allowed = known != role.skills.end() && count >= 1 && count <= role.skillPoints &&
+                         known->second + count <= kTopSkillLevel;
+    m_log(head + " skill=" + std::to_string(skill) + " count=" + std::to_string(count) +
+          (allowed ? "" : " refused"));
+    if (!allowed)
+        return;
+    known->second += count;
+    role.skillPoints -= count;
+    Send(player, Skill(skill, known->second, role.skillPoints),
+         "skill id=" + std::to_string(skill) + " level=" + std::to_string(known->second) +
+             " points=" + std::to_string(role.skillPoints));
 }
 
 void GameServer::Travel(Player& player, const std::vector<std::string>& words)
@@ -414,7 +504,7 @@ void GameServer::TravelTo(Player& player, const MapEntry& entry, const std::stri
     player.shopRow = -1;
     m_log("game " + std::to_string(player.link->id) + " travel map=" + std::to_string(player.map) + " role=" +
           Quoted(player.role.name) + " by=" + why);
-    Send(player, EnterSubWorld(player), "enter-sub-world map=" + std::to_string(player.map));
+    Send(player, EnterSubWorld(player, entry.occupation), "enter-sub-world map=" + std::to_string(player.map));
     Send(player, PlaceLocal(player), "place-local " + Position(player.x, player.y));
     Send(player, Appearance(player), std::string("appearance own fight=") + (player.fight ? "1" : "0"));
     EnterMap(player);
@@ -435,6 +525,14 @@ void GameServer::Shop(Player& player, const std::vector<std::string>& words)
     PutU32(message, 0);                       // bought with money
     PutZeros(message, 4 * 4);
     Send(player, message, "open-shop row=" + std::to_string(row));
+
+void GameServer::TaskNote(Player& player, const std::vector<std::string>& words)
+{
+    QuestNote note;
+    if (!ParseQuestNote(words, 0, note).empty())
+        return;
+    Send(player, QuestNoteAction(note, true),
+         "script-action task-note key=" + Quoted(note.key) + " kind=" + std::to_string(note.kind));
 }
 
 void GameServer::Channel(Player& player, const Bytes& message)
@@ -756,17 +854,34 @@ void GameServer::GeneralCommand(Player& player, const Bytes& message)
     m_log(head + " general-command " + std::to_string(command) + " " + std::to_string(map) + " " +
           std::to_string(static_cast<int>(GetU32(message, 9))) + " " +
           std::to_string(static_cast<int>(GetU32(message, 13))) + " role=" + Quoted(player.role.name));
-    // Back to town goes to the world's town whatever town it names; a journey goes to a map of
-    // the world, at its entry point.
-    if (command == kToTownCommand)
-        TravelTo(player, m_world.FirstMap(), "to-town");
-    else if (command == kTravelCommand)
+    const int values[3] = {map, static_cast<int>(GetU32(message, 9)), static_cast<int>(GetU32(message, 13))};
+    if (command == kTravelCommand || command == kJourneyCommand)
+        TravelRequest(player, command, values);
+    else if (const ViewAnswer* view = m_world.ViewOf(command, values))
+        Send(player, ViewData(*view), "view-data name=" + Quoted(view->name) + " data=" + Quoted(view->data));
+}
+
+// The map windows' travels name no place (0, 0): the demo world's maps are reached through its
+// NPCs, so those are only logged. A travel to a map the world lacks, such as the default town of
+// automatic play, leads to the first map, the world's town.
+void GameServer::TravelRequest(Player& player, unsigned command, const int (&values)[3])
+{
+    const std::string tail = " role=" + Quoted(player.role.name);
+    const std::string head = "game " + std::to_string(player.link->id) + " travel";
+    const MapEntry* entry = m_world.FindMap(values[0]);
+    if (command == kTravelCommand)
     {
-        if (const MapEntry* entry = m_world.FindMap(map))
-            TravelTo(player, *entry, "journey");
-        else
-            m_log("game " + std::to_string(player.link->id) + " travel unknown-map role=" + Quoted(player.role.name));
+        if (values[1] == 0 && values[2] == 0)
+        {
+            m_log(head + " no-place" + tail);
+            return;
+        }
+        TravelTo(player, entry ? *entry : m_world.FirstMap(), "travel");
     }
+    else if (entry)
+        TravelTo(player, *entry, "journey");
+    else
+        m_log(head + " unknown-map" + tail);
 }
 
 void GameServer::Give(Player& player, Item item, const std::string& why)
@@ -895,7 +1010,7 @@ GameServer::Player* GameServer::FindPlayer(const std::string& role)
     return nullptr;
 }
 
-Bytes GameServer::EnterSubWorld(const Player& player)
+Bytes GameServer::EnterSubWorld(const Player& player, const std::string& occupation)
 {
     Bytes message;
     PutU8(message, kEnterSubWorldId);
@@ -907,8 +1022,8 @@ Bytes GameServer::EnterSubWorld(const Player& player)
         PutU32(message, 0);
     PutU32(message, 0);                       // second price level
     PutU32(message, 100);                     // price level in percent
-    PutU8(message, 0);
-    PutZeros(message, kEnterSubWorldSize - message.size());
+    PutU8(message, 0);                        // place-values flag
+    PutText(message, occupation, kEnterSubWorldSize - message.size());
     return message;
 }
 
@@ -983,10 +1098,10 @@ Bytes GameServer::PlayerData(const Player& player)
     PutU32(message, role.stamina.most);       // base maximum stamina
     PutU32(message, role.mana.most);          // base maximum mana
     PutU32(message, 0);
-    PutU16(message, 0);                       // free attribute points
-    PutU16(message, 0);                       // free skill points
-    for (int i = 0; i < 4; ++i)
-        PutU16(message, 20);                  // strength, dexterity, vitality, energy
+    PutU16(message, role.attributePoints);    // free attribute points
+    PutU16(message, role.skillPoints);        // free skill points
+    for (unsigned attribute : role.attributes)
+        PutU16(message, attribute);           // strength, dexterity, vitality, energy
     PutU16(message, 0);                       // luck
     PutU32(message, 0);                       // experience
     PutU8(message, 0);                        // TransLife level
@@ -1160,6 +1275,58 @@ Bytes GameServer::SkillList(const Role& role)
         PutU32(body, 0);
     }
     return Variable(kSkillListId, body);
+}
+
+Bytes GameServer::Skill(unsigned skill, unsigned level, unsigned points)
+{
+    Bytes message;
+    PutU8(message, kSkillId);
+    PutU32(message, skill);
+    PutU32(message, level);
+    PutU32(message, 0);                       // added level
+    PutU32(message, 0);                       // experience
+    PutU32(message, 0);                       // the server's value
+    PutU32(message, points);                  // free skill points left
+    PutZeros(message, kSkillSize - message.size());
+    return message;
+}
+
+Bytes GameServer::TaskValue(unsigned number, const std::string& value)
+{
+    Bytes message;
+    PutU8(message, kTaskValueId);
+    PutU16(message, number);
+    PutText(message, value, kTaskValueSize - message.size());
+    return message;
+}
+
+// The data is the key, "|" and the text, a byte and the note's 32-bit value (0).
+Bytes GameServer::QuestNoteAction(const QuestNote& note, bool variant)
+{
+    Bytes data = note.key + "|" + note.text;
+    PutU8(data, 0);
+    PutU32(data, 0);
+    Bytes body;
+    PutU8(body, 0);                               // show in the front end
+    PutU8(body, kQuestNoteAction);
+    PutU8(body, 0);
+    PutU8(body, 0);                               // literal text
+    PutU8(body, 0);
+    PutU32(body, variant ? 1 : 0);
+    PutU32(body, note.kind);                      // parameter
+    PutU32(body, 0);
+    PutU32(body, static_cast<std::uint32_t>(data.size()));
+    PutZeros(body, 260);                          // no link text
+    return Variable(kScriptActionId, body + data);
+}
+
+Bytes GameServer::ViewData(const ViewAnswer& view)
+{
+    Bytes message;
+    PutU8(message, kViewDataId);
+    PutText(message, view.name, kViewDataOffset - message.size());
+    PutText(message, view.data, kViewDataSize - message.size());
+    return message;
 }
 
 Bytes GameServer::Remove(std::uint32_t serverId)

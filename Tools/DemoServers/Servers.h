@@ -102,7 +102,9 @@ private:
     void Answer(Player& player, const Bytes& message);
     void Channel(Player& player, const Bytes& message);
     void Chat(Player& player, const Bytes& message);
+    void AddAttribute(Player& player, const Bytes& message);
     void PingAnswer(Player& player, const Bytes& message);
+    void AddSkillLevel(Player& player, const Bytes& message);
     void MoveItem(Player& player, const Bytes& message);
     void SplitItem(Player& player, const Bytes& message);
     void UseItem(Player& player, const Bytes& message);
@@ -120,14 +122,18 @@ private:
     void Walk(Player& player, const Bytes& message, bool run);
     // To the map's entry point, as a journey: the old map forgets the player, the new one shows.
     void TravelTo(Player& player, const MapEntry& entry, const std::string& why);
+    // General commands 30 and 7 with their map, x and y.
+    void TravelRequest(Player& player, unsigned command, const int (&values)[3]);
     // The NPCs close to players bite them.
     void Bite();
     // A new thing in the player's bag.
     void Give(Player& player, Item item, const std::string& why);
 
-    // What dialog answers do.
+    // What dialog answers do: the action its first word names.
+    void Carry(Player& player, const std::vector<std::string>& words);
     void Travel(Player& player, const std::vector<std::string>& words);
     void Shop(Player& player, const std::vector<std::string>& words);
+    void TaskNote(Player& player, const std::vector<std::string>& words);
 
     void Send(Player& player, const Bytes& message, const std::string& what);
     // To the other players of its map.
@@ -137,7 +143,7 @@ private:
     Player* FindPlayer(const std::string& role);
 
     static std::string Cell(const Bytes& message, size_t at);
-    static Bytes EnterSubWorld(const Player& player);
+    static Bytes EnterSubWorld(const Player& player, const std::string& occupation);
     static Bytes SyncPlayerNpc(const Player& player);
     static Bytes PlayerData(const Player& player);
     static Bytes PlaceLocal(const Player& player);
@@ -151,6 +157,11 @@ private:
     static Bytes GroundObject(const GroundItem& thing);
     static Bytes RemoveObject(std::uint32_t objectId);
     static Bytes SkillList(const Role& role);
+    static Bytes Skill(unsigned skill, unsigned level, unsigned points);
+    static Bytes TaskValue(unsigned number, const std::string& value);
+    // Script action 116 of type 3; with the variant flag the client shows it as a task note.
+    static Bytes QuestNoteAction(const QuestNote& note, bool variant);
+    static Bytes ViewData(const ViewAnswer& view);
     static Bytes SyncNpc(const WorldNpc& npc, const Gauge& life);
     static Bytes NpcState(std::uint32_t serverId, int x, int y, unsigned camp, const Gauge& life);
     static Bytes Move(unsigned id, std::uint32_t serverId, int x, int y);

@@ -1,5 +1,7 @@
 #include "World.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <sstream>
@@ -176,13 +178,15 @@ std::string World::AddRole(const std::vector<std::string>& words)
     std::map<std::string, std::string> options;
     if (words.size() < 3 || !ParseOptions(words, 3, options))
         return "role ACCOUNT NAME [sex=N] [series=N] [faction=N] [level=N] [life=N/MAX] [mana=N/MAX] "
-               "[stamina=N/MAX] [money=N] [storage=N] [skills=ID:LEVEL,...]";
+               "[stamina=N/MAX] [money=N] [storage=N] [attribute-points=N] [skills=ID:LEVEL,...] [skill-points=N]";
     Account* account = Find(words[1]);
     if (!account)
         return "no account " + words[1];
     Role role;
     role.name = words[2];
-    if (!NumberFields<unsigned>(options, {{"sex", &role.sex}, {"series", &role.series}, {"level", &role.level}}) ||
+    if (!NumberFields<unsigned>(options, {{"sex", &role.sex}, {"series", &role.series}, {"level", &role.level},
+                                          {"attribute-points", &role.attributePoints},
+                                          {"skill-points", &role.skillPoints}}) ||
         !NumberFields<std::uint32_t>(options,
                                      {{"faction", &role.faction}, {"money", &role.money}, {"storage", &role.storage}}))
         return "a number is expected";
@@ -193,6 +197,55 @@ std::string World::AddRole(const std::vector<std::string>& words)
         return "skills are ID:LEVEL,ID:LEVEL";
     account->roles.push_back(role);
     return "";
+}
+
+std::string ParseQuestNote(const std::vector<std::string>& words, size_t at, QuestNote& note)
+{
+    std::map<std::string, std::string> options;
+    if (words.size() < at + 2 || !ParseOptions(words, at + 2, options))
+        return "a note is KEY TEXT [kind=N]";
+    unsigned long kind = 0;
+    if (!Number(options, "kind", kind))
+        return "a number is expected";
+    note.key = words[at];
+    note.text = words[at + 1];
+    note.kind = static_cast<std::uint32_t>(kind);
+    if (note.key.empty() || note.key.size() > 31 || note.key.find('|') != std::string::npos)
+        return "a note's key is 1 to 31 bytes without a \"|\"";
+    if (note.key.size() + 1 + note.text.size() + 5 > 2056)
+        return "a note's key and text take at most 2050 bytes";
+    return "";
+}
+
+std::string World::AddTask(const std::vector<std::string>& words)
+{
+    if (words.size() != 4)
+        return "task ROLE NUMBER VALUE";
+    Role* role = FindRoleNamed(words[1]);
+    if (!role)
+        return "no role " + words[1];
+    char* end = nullptr;
+    const unsigned long number = std::strtoul(words[2].c_str(), &end, 10);
+    if (words[2].empty() || *end != 0 || number >= 512)
+        return "a task number is 0 to 511";
+    if (words[3].size() >= 16)
+        return "a task value is a text of at most 15 characters";
+    role->tasks.emplace_back(static_cast<unsigned>(number), words[3]);
+    return "";
+}
+
+std::string World::AddTarget(const std::vector<std::string>& words)
+{
+    if (words.size() < 4)
+        return "target ROLE KEY TEXT [kind=N]";
+    Role* role = FindRoleNamed(words[1]);
+    if (!role)
+        return "no role " + words[1];
+    QuestNote note;
+    const std::string error = ParseQuestNote(words, 2, note);
+    if (error.empty())
+        role->targets.push_back(note);
+    return error;
 }
 
 std::string World::AddItem(const std::vector<std::string>& words)
@@ -292,6 +345,33 @@ const MapEntry* World::FindMap(int map) const
     return nullptr;
 }
 
+std::string World::AddView(const std::vector<std::string>& words)
+{
+    if (words.size() != 5)
+        return "view COMMAND A,B,C NAME DATA";
+    ViewAnswer view;
+    char* end = nullptr;
+    view.command = static_cast<unsigned>(std::strtoul(words[1].c_str(), &end, 10));
+    if (words[1].empty() || *end != 0 || view.command > 0xFFFF)
+        return "a command is 0 to 65535";
+    if (std::sscanf(words[2].c_str(), "%d,%d,%d", &view.values[0], &view.values[1], &view.values[2]) != 3)
+        return "the command's values are A,B,C";
+    view.name = words[3];
+    view.data = words[4];
+    if (view.name.empty() || view.name.size() >= 80 || view.data.size() >= 1024)
+        return "a view's name is 1 to 79 bytes, its data below 1024";
+    views.push_back(view);
+    return "";
+}
+
+const ViewAnswer* World::ViewOf(unsigned command, const int (&values)[3]) const
+{
+    for (const ViewAnswer& view : views)
+        if (view.command == command && std::equal(values, values + 3, view.values))
+            return &view;
+    return nullptr;
+}
+
 std::vector<const AnswerAction*> World::ActionsOf(std::uint32_t npc, int number) const
 {
     std::vector<const AnswerAction*> found;
@@ -317,7 +397,7 @@ std::string World::AddMap(const std::vector<std::string>& words)
     std::map<std::string, std::string> options;
     unsigned long x = 0, y = 0, step = 0;
     if (words.size() < 2 || !ParseOptions(words, 2, options))
-        return "map ID [x=X] [y=Y] [step=N] [fight=1]";
+        return "map ID [x=X] [y=Y] [step=N] [fight=1] [occupation=TEXT]";
     unsigned long fight = 0;
     if (!Number(options, "x", x) || !Number(options, "y", y) || !Number(options, "step", step) ||
         !Number(options, "fight", fight))
@@ -334,6 +414,7 @@ std::string World::AddMap(const std::vector<std::string>& words)
     if (options.count("step"))
         entry.step = static_cast<int>(step);
     entry.fight = fight != 0;
+    entry.occupation = options["occupation"];
     maps.push_back(entry);
     return "";
 }
@@ -373,6 +454,13 @@ std::string World::AddAnswer(const std::vector<std::string>& words)
     const WorldNpc* npc = FindNpcNamed(words[1]);
     if (!npc)
         return "no NPC " + words[1];
+    QuestNote note;
+    if (words[3] == "note")
+    {
+        const std::string error = ParseQuestNote(words, 4, note);
+        if (!error.empty())
+            return error;
+    }
     AnswerAction action;
     action.npc = npc->serverId;
     action.number = std::atoi(words[2].c_str());

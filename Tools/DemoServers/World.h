@@ -33,6 +33,15 @@ struct Gauge
     unsigned now = 100, most = 100;
 };
 
+// A note of the game server about a quest or an activity (script action 116 of type 3): its key,
+// which names the activity, its text and kind.
+struct QuestNote
+{
+    std::string key;
+    std::string text;
+    std::uint32_t kind = 0;
+};
+
 struct Role
 {
     std::string name;
@@ -42,8 +51,13 @@ struct Role
     unsigned level = 1;
     Gauge life, mana, stamina;
     std::uint32_t money = 0, storage = 0;
+    unsigned attributePoints = 0;                         // free attribute points
+    unsigned attributes[4] = {20, 20, 20, 20};            // strength, dexterity, vitality, energy
     std::vector<std::pair<unsigned, unsigned>> skills;   // skill id and level
+    unsigned skillPoints = 0;                            // free skill points
     std::vector<Item> items;
+    std::vector<std::pair<unsigned, std::string>> tasks;   // task number and its value's text
+    std::vector<QuestNote> targets;                        // the quest notes sent on entering
 };
 
 // A world NPC of the game server: it stands, wanders about its home, or talks when clicked.
@@ -73,6 +87,9 @@ struct MapEntry
     int x = 52096, y = 206144;
     int step = 96;
     bool fight = false;              // players there are in fight mode
+    // The guild occupation the enter-map message carries (TCVN3): groups of guild index, name,
+    // tax and price, a ";", then pairs of place and guild index.
+    std::string occupation;
 };
 
 // A thing lying on the ground of a map, shown as an object of the item template; whoever picks it
@@ -101,6 +118,14 @@ struct AnswerAction
     std::uint32_t npc = 0;
     int number = 0;
     std::vector<std::string> words;
+};
+
+// What the game server answers a general command of these values with: a view's named data.
+struct ViewAnswer
+{
+    unsigned command = 0;
+    int values[3] = {};
+    std::string name, data;
 };
 
 struct Account
@@ -132,6 +157,10 @@ std::vector<std::string> SplitWords(const std::string& line);
 // key=value words after the first `skip` words; false when one is not of that form.
 bool ParseOptions(const std::vector<std::string>& words, size_t skip, std::map<std::string, std::string>& out);
 
+// A note from the words KEY TEXT [kind=N] from words[at] on: an empty text, else what is wrong.
+// The key is 1 to 31 bytes; key, "|", text and the value behind them fit the action's 2056 bytes.
+std::string ParseQuestNote(const std::vector<std::string>& words, size_t at, QuestNote& note);
+
 class World
 {
 public:
@@ -139,6 +168,9 @@ public:
     std::string AddAccount(const std::vector<std::string>& words);
     std::string AddRole(const std::vector<std::string>& words);
     std::string AddItem(const std::vector<std::string>& words);
+    // "task ..." and "target ...": what the game server tells a role on entering.
+    std::string AddTask(const std::vector<std::string>& words);
+    std::string AddTarget(const std::vector<std::string>& words);
     // "map ...", "npc ..." and "answer ..." lines: NPCs belong to the map of the map line before them.
     std::string AddMap(const std::vector<std::string>& words);
     std::string AddNpc(const std::vector<std::string>& words);
@@ -147,6 +179,8 @@ public:
     // what the shops sell.
     std::string AddGround(const std::vector<std::string>& words);
     std::string AddGoods(const std::vector<std::string>& words);
+    // "view ..." lines: the view data a general command is answered with.
+    std::string AddView(const std::vector<std::string>& words);
     Account* Find(const std::string& name);
     const Role* FindRole(const std::string& account, const std::string& role);
     // The map players enter first, and a map by its id (null when the world has none).
@@ -157,6 +191,8 @@ public:
     const Goods* FindGoods(int row, int column) const;
     // A server id for an item the world hands out.
     std::uint32_t NewItemId() { return m_nextItemId++; }
+    // The view data of the first view line of the command and its three values, or null.
+    const ViewAnswer* ViewOf(unsigned command, const int (&values)[3]) const;
 
     // A ticket for the account's role (a permit or a server change names them).
     std::string NewTicket(const std::string& account = "", const std::string& role = "");
@@ -169,6 +205,7 @@ public:
     std::vector<AnswerAction> answers;
     std::vector<GroundItem> ground;
     std::vector<Goods> goods;
+    std::vector<ViewAnswer> views;
 
 private:
     Role* FindRoleNamed(const std::string& role);

@@ -42,7 +42,7 @@
 namespace
 {
 const char kSuffix[] = ".spr.txt";
-const int kMaxSide = 512;
+const int kMaxSide = 1024;
 const int kMaxIncludes = 4;
 // The sizes of the fonts the game folder holds (font.pak).
 const int kLeastFontSize = 12, kMostFontSize = 16;

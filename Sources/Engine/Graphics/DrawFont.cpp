@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "ColourFunctions.h"
+#include "GlyphLanes256.h"
 #include "GlyphLanes512.h"
+#include "KeptBytes.h"
 #include "PixelBlend.h"
 #include "PixelLanes.h"
 #include "ProcessorLevel.h"
@@ -33,11 +35,10 @@ std::vector<uint8_t> s_Pixels;
 const size_t kSpare = 256;
 
 // The pixels after the glyph's end are table[0].
-inline const uint8_t* Ended(uint8_t* out, uint8_t* end, const uint8_t (&table)[8])
+inline void Ended(uint8_t* out, uint8_t* end, const uint8_t (&table)[8])
 {
     if (out < end)
         memset(out, table[0], static_cast<size_t>(end - out));
-    return s_Pixels.data();
 }
 
 // The 16 bytes of each of the table's 8 entries.
@@ -57,18 +58,15 @@ inline void TableLanes(const uint8_t (&table)[8], __m128i (&lanes)[8])
     lanes[7] = _mm_shuffle_epi32(high, 0xFF);
 }
 
-const uint8_t* DecodeGlyph(const KDrawNode& node, int rows, const uint8_t (&table)[8])
+// The first `needed` of the glyph's total pixels as table[level] bytes, table[0] after its end, into
+// `out`, which has room for 32 bytes beyond them; gives the number of glyph bytes read.
+size_t DecodeRuns(const unsigned char* glyph, size_t total, size_t needed, const uint8_t (&table)[8], uint8_t* out)
 {
-    const unsigned char* glyph  = static_cast<const unsigned char*>(node.m_pBitmap);
-    const size_t         needed = static_cast<size_t>(node.m_nWidth) * static_cast<size_t>(rows);
-    const size_t         total  = static_cast<size_t>(node.m_nWidth) * static_cast<size_t>(node.m_nHeight);
-    if (s_Pixels.size() < needed + kSpare)
-        s_Pixels.resize(needed + kSpare);
+    const unsigned char* const first = glyph;
     __m128i lanes[8];
     TableLanes(table, lanes);
-    uint8_t* const start = s_Pixels.data();
+    uint8_t* const start = out;
     uint8_t* const end   = start + needed;
-    uint8_t*       out   = start;
     // While more than 30 pixels are left every count fits, so there only a count of 0 ends the glyph.
     const size_t   longest = 31;
     uint8_t* const sure    = total >= longest ? start + std::min(needed, total - longest + 1) : start;
@@ -77,7 +75,10 @@ const uint8_t* DecodeGlyph(const KDrawNode& node, int rows, const uint8_t (&tabl
         const unsigned byte  = *glyph++;
         const unsigned count = byte & 31;
         if (count == 0)
-            return Ended(out, end, table);
+        {
+            Ended(out, end, table);
+            return static_cast<size_t>(glyph - first);
+        }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), lanes[byte >> 5]);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), lanes[byte >> 5]);
         out += count;
@@ -95,7 +96,18 @@ const uint8_t* DecodeGlyph(const KDrawNode& node, int rows, const uint8_t (&tabl
         out += count;
         left -= count;
     }
-    return Ended(out, end, table);
+    Ended(out, end, table);
+    return static_cast<size_t>(glyph - first);
+}
+
+const uint8_t* DecodeGlyph(const KDrawNode& node, int rows, const uint8_t (&table)[8])
+{
+    const size_t needed = static_cast<size_t>(node.m_nWidth) * static_cast<size_t>(rows);
+    const size_t total  = static_cast<size_t>(node.m_nWidth) * static_cast<size_t>(node.m_nHeight);
+    if (s_Pixels.size() < needed + kSpare)
+        s_Pixels.resize(needed + kSpare);
+    DecodeRuns(static_cast<const unsigned char*>(node.m_pBitmap), total, needed, table, s_Pixels.data());
+    return s_Pixels.data();
 }
 
 // shade(destination, pixel bytes, n) for each visible row of the glyph.
@@ -139,16 +151,19 @@ KDecodedGlyph& Slot(const unsigned char* glyph)
     return s_Decoded[(address * 2654435761u) >> 24];
 }
 
-KDecodedGlyph& KeptGlyph(const unsigned char* glyph, size_t total, size_t needed)
+// The glyph decoded at the wide level (AVX-512) or at AVX2, kept.
+KDecodedGlyph& KeptGlyph(const unsigned char* glyph, size_t total, size_t needed, bool wide)
 {
     KDecodedGlyph& decoded = Slot(glyph);
     if (decoded.glyph == glyph && decoded.total == total && decoded.pixels >= needed &&
-        GlyphLanes512::SameBytes(glyph, decoded.source.data(), decoded.source.size()))
+        (wide ? GlyphLanes512::SameBytes(glyph, decoded.source.data(), decoded.source.size())
+              : SameAsKept(glyph, decoded.source.data(), decoded.source.size())))
         return decoded;
     static const uint8_t kLevels[8] = {kClear, 1, 2, 3, 4, 5, 6, 7};
     if (decoded.levels.size() < needed + kSpare)
         decoded.levels.resize(needed + kSpare);
-    const size_t read = GlyphLanes512::DecodeGlyph(glyph, total, needed, kLevels, decoded.levels.data());
+    const size_t read = wide ? GlyphLanes512::DecodeGlyph(glyph, total, needed, kLevels, decoded.levels.data())
+                             : DecodeRuns(glyph, total, needed, kLevels, decoded.levels.data());
     decoded.source.assign(glyph, glyph + read);
     decoded.glyph           = glyph;
     decoded.total           = total;
@@ -160,29 +175,77 @@ KDecodedGlyph& KeptGlyph(const unsigned char* glyph, size_t total, size_t needed
 
 const uint8_t* DecodedLevels(const unsigned char* glyph, size_t total, size_t needed)
 {
-    return KeptGlyph(glyph, total, needed).levels.data();
+    return KeptGlyph(glyph, total, needed, true).levels.data();
+}
+
+// The rows that GlyphLanes256 draws from at AVX2, once per glyph and weights. For 16-bit canvases 32
+// entries a row: each pixel's pair (32 - weight, weight), (32, 0) where nothing is drawn, then each
+// pixel's bits that the mix must keep from the canvas (the spare bit of 555 where nothing is drawn).
+// For 32-bit canvases the rows of GlyphLanes512::PreparePairs32: the pairs of each channel in the
+// order of the unpacks, (0, 32) for the top byte. Each row's drawn bits too.
+void PreparePairs16(const uint8_t* levels, int width, int count, const uint8_t (&weights)[8], uint16_t* pairs,
+                    uint16_t* drawn)
+{
+    for (int row = 0; row < count; ++row)
+    {
+        drawn[row] = 0;
+        for (int i = 0; i < 16; ++i)
+        {
+            const uint8_t level = levels[row * width + i];
+            const bool    lit   = i < width && !(level & kClear);
+            const int     w     = weights[level & 7] & 31;
+            pairs[row * 32 + i]      = static_cast<uint16_t>(lit ? (32 - w) | w << 8 : 32);
+            pairs[row * 32 + 16 + i] = static_cast<uint16_t>(lit ? 0 : 0x8000);
+            drawn[row] |= static_cast<uint16_t>(lit) << i;
+        }
+    }
+}
+
+void PreparePairs32(const uint8_t* levels, int width, int count, const uint8_t (&weights)[8], uint8_t* pairs,
+                    uint16_t* drawn)
+{
+    for (int row = 0; row < count; ++row)
+    {
+        drawn[row] = 0;
+        for (int i = 0; i < 16; ++i)
+            drawn[row] |= static_cast<uint16_t>(i < width && !(levels[row * width + i] & kClear)) << i;
+        // Lane j of half h: channel j % 4 of pixel 4 (j / 8) + 2 h + (j % 8) / 4.
+        for (int half = 0; half < 2; ++half)
+            for (int j = 0; j < 32; ++j)
+            {
+                uint8_t* const pair = pairs + row * 128 + half * 64 + 2 * j;
+                const int      w    = weights[levels[row * width + 4 * (j / 8) + 2 * half + (j % 8) / 4] & 7];
+                pair[0] = static_cast<uint8_t>(j % 4 == 3 ? 0 : 32 - w);
+                pair[1] = static_cast<uint8_t>(j % 4 == 3 ? 32 : w);
+            }
+    }
 }
 
 // A glyph at most 16 pixels wide at the wide level, from its kept rows: on a 16-bit canvas of 565
 // (RedShift 11) or 555 (10), or on a 32-bit one (RedShift 0) when not cut on the left. `key` names
 // the form and level that give the weights.
 template <int RedShift, class Weight>
-void MixNarrowGlyph(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip, int key, Weight weight)
+void MixNarrowGlyph(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip, int key, Weight weight,
+                    bool wide)
 {
     const unsigned char* const glyph  = static_cast<const unsigned char*>(node.m_pBitmap);
     const uint32_t             colour = Widen565(static_cast<uint16_t>(node.m_nColor));
+    // The levels keep rows of their own forms: at AVX2 the weights' keys are 64 on.
+    const int rowsKey = wide ? key : key + 64;
     const auto draw = [&](const GlyphLanes512::KKeptRows& rows) {
         if constexpr (RedShift == 0)
-            return GlyphLanes512::DrawKept32(rows, target, node, clip, key, colour);
+            return wide ? GlyphLanes512::DrawKept32(rows, target, node, clip, rowsKey, colour)
+                        : GlyphLanes256::DrawKept32(rows, target, node, clip, rowsKey, colour);
         else
-            return GlyphLanes512::DrawKept16<RedShift>(rows, target, node, clip, key);
+            return wide ? GlyphLanes512::DrawKept16<RedShift>(rows, target, node, clip, rowsKey)
+                        : GlyphLanes256::DrawKept16<RedShift>(rows, target, node, clip, rowsKey);
     };
     if (draw(Slot(glyph).rows))
         return;
     // Decoded again if the glyph changed, then prepared for these weights.
     const size_t   width = static_cast<size_t>(node.m_nWidth);
     KDecodedGlyph& kept  = KeptGlyph(glyph, width * static_cast<size_t>(node.m_nHeight),
-                                     width * static_cast<size_t>(clip.nTop + clip.nHeight));
+                                     width * static_cast<size_t>(clip.nTop + clip.nHeight), wide);
     const size_t   rows  = kept.pixels / width;
     // Rows prepared for another shape (as many pixels in other rows) are of no use.
     if (kept.rows.glyph != glyph || kept.rows.width != node.m_nWidth || kept.rows.height != node.m_nHeight)
@@ -196,17 +259,19 @@ void MixNarrowGlyph(const KDrawTarget& target, const KDrawNode& node, const KCli
     {
         if (kept.pairs32.size() < rows * 128)
             kept.pairs32.resize(rows * 128);
-        GlyphLanes512::PreparePairs32(kept.levels.data(), node.m_nWidth, static_cast<int>(rows), weights,
-                                      kept.pairs32.data(), kept.drawn.data());
-        kept.rows.prepared32 = key;
+        (wide ? GlyphLanes512::PreparePairs32 : PreparePairs32)(kept.levels.data(), node.m_nWidth,
+                                                                static_cast<int>(rows), weights, kept.pairs32.data(),
+                                                                kept.drawn.data());
+        kept.rows.prepared32 = rowsKey;
     }
     else
     {
-        if (kept.pairs16.size() < rows * 16 + 32)
-            kept.pairs16.resize(rows * 16 + 32);
-        GlyphLanes512::PreparePairs16(kept.levels.data(), node.m_nWidth, static_cast<int>(rows), weights,
-                                      kept.pairs16.data(), kept.drawn.data());
-        kept.rows.prepared16 = key;
+        if (kept.pairs16.size() < rows * 32 + 32)
+            kept.pairs16.resize(rows * 32 + 32);
+        (wide ? GlyphLanes512::PreparePairs16 : PreparePairs16)(kept.levels.data(), node.m_nWidth,
+                                                                static_cast<int>(rows), weights, kept.pairs16.data(),
+                                                                kept.drawn.data());
+        kept.rows.prepared16 = rowsKey;
     }
     kept.rows = {kept.glyph,          node.m_nWidth,      node.m_nHeight,     static_cast<int>(rows),
                  kept.source.data(),  kept.source.size() / 64,
@@ -310,15 +375,17 @@ void MixGlyph32(const KDrawTarget& target, const KDrawNode& node, const KClipper
 template <class Weight>
 void DrawMixedGlyph(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip, int key, Weight weight)
 {
-    const bool wide = Wide();
-    if (wide && node.m_nWidth <= 16)
+    const KProcessorLevel level = g_ProcessorLevel();
+    const bool            wide  = level == KProcessorLevel::Avx512;
+    // Narrow glyphs from their kept rows at AVX-512 and at AVX2.
+    if (level >= KProcessorLevel::Avx2 && node.m_nWidth <= 16)
     {
         if (target.nBitCount == 32 && clip.nLeft == 0)
-            return MixNarrowGlyph<0>(target, node, clip, key, weight);
+            return MixNarrowGlyph<0>(target, node, clip, key, weight, wide);
         if (target.nBitCount == 16 && target.uBlendMask == KBLEND_MASK_565)
-            return MixNarrowGlyph<11>(target, node, clip, key, weight);
+            return MixNarrowGlyph<11>(target, node, clip, key, weight, wide);
         if (target.nBitCount == 16 && target.uBlendMask == KBLEND_MASK_555)
-            return MixNarrowGlyph<10>(target, node, clip, key, weight);
+            return MixNarrowGlyph<10>(target, node, clip, key, weight, wide);
     }
     uint8_t table[8] = {kClear};
     for (int level = 1; level < 8; ++level)

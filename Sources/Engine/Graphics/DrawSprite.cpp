@@ -6,9 +6,11 @@
 
 #include <cstdint>
 
+#include "KConvertedFrames.h"
 #include "KRunCursor.h"
 #include "PixelBlend.h"
 #include "PixelLanes.h"
+#include "PixelLanes256.h"
 #include "PixelLanes512.h"
 #include "ProcessorLevel.h"
 
@@ -83,6 +85,31 @@ bool DrawWide32(const KDrawTarget& target, const KDrawNode& node, const KClipper
     return false;
 }
 
+KConvertedFrames s_Converted;
+
+// The sprite at the AVX2 level, from its frame converted to the canvas's pixels: opaque runs are copies
+// there. False where that level has no form of the mode (it has the opaque and the alpha sprite, the
+// 16-bit one with 565's or 555's blend mask only) or the frame is not kept.
+template <class Pixel>
+bool DrawConverted(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip, int mode, int g, bool lanes)
+{
+    if (g_ProcessorLevel() != KProcessorLevel::Avx2)
+        return false;
+    const bool plain = mode == SPRITE_PLAIN || (mode == SPRITE_MIXCOLOR && static_cast<uint32_t>(node.m_nAlpha) >= 32);
+    if (!plain && !(mode == SPRITE_ALPHA && lanes))
+        return false;
+    KConvertedFrame frame;
+    if (!s_Converted.Find(node, clip, 8 * sizeof(Pixel), frame))
+        return false;
+    if (plain)
+        Lanes256::PlainSprite<Pixel>(target, node, clip, g, frame);
+    else if constexpr (sizeof(Pixel) == 2)
+        Lanes256::AlphaSprite16(target, node, clip, g, frame, target.uBlendMask);
+    else
+        Lanes256::AlphaSprite32(target, node, clip, g, frame);
+    return true;
+}
+
 void DrawSprite16(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip, int mode, int g)
 {
     const uint16_t* palette = static_cast<const uint16_t*>(node.m_pPalette);
@@ -92,7 +119,7 @@ void DrawSprite16(const KDrawTarget& target, const KDrawNode& node, const KClipp
     KMask16<5> mix;
     KMask16<2> quarter;
     const bool lanes = Mask16For(M, mix) && Mask16For(M, quarter);
-    if (DrawWide16(target, node, clip, mode, g, lanes))
+    if (DrawWide16(target, node, clip, mode, g, lanes) || DrawConverted<uint16_t>(target, node, clip, mode, g, lanes))
         return;
     const auto put = [&](uint16_t* d, const unsigned char* index, int n) { PutIndexed16(d, index, n, palette); };
     switch (mode)
@@ -267,7 +294,7 @@ void g_DrawSprite(const KDrawTarget& target, const KDrawNode& node, const KClipp
     const int g = alpha < 254 ? alpha : 255;
     if (target.nBitCount != 32)
         return DrawSprite16(target, node, clip, mode, g);
-    if (DrawWide32(target, node, clip, mode, g))
+    if (DrawWide32(target, node, clip, mode, g) || DrawConverted<uint32_t>(target, node, clip, mode, g, true))
         return;
     const unsigned char* palette = static_cast<const unsigned char*>(node.m_pPalette);
     if (static_cast<long long>(clip.nWidth) * clip.nHeight < kTableArea)
@@ -277,4 +304,9 @@ void g_DrawSprite(const KDrawTarget& target, const KDrawNode& node, const KClipp
     }
     KPaletteTable table([palette](int i) { return Pixel32(palette + 3 * i); });
     DrawSprite32(target, node, clip, mode, g, table);
+}
+
+size_t g_ConvertedFrameBytes()
+{
+    return s_Converted.Bytes();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "DrawTarget.h"
 #include "EngineApi.h"
 
@@ -18,3 +20,7 @@ enum KSpriteMode
 // nothing is drawn at 0 or less, and from 254 up the run alphas are used as they are.
 ENGINE_API void g_DrawSprite(const KDrawTarget& target, const KDrawNode& node, const KClipper& clip,
                              int mode, int alpha);
+
+// The memory that the sprite frames kept converted to a canvas's pixels take (the AVX2 level draws
+// sprites from those).
+ENGINE_API size_t g_ConvertedFrameBytes();

@@ -1,6 +1,10 @@
 #include "ProcessorLevel.h"
 
+#include "EngineSettings.h"
+
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -18,12 +22,31 @@ KProcessorLevel Detect()
     return KProcessorLevel::Sse2;
 }
 
+// The level the process setting allows; the core builds on the build machine too, so it reads the
+// environment through the C library rather than the engine's Windows reader.
+KProcessorLevel SettingCap()
+{
+    const char* pszValue = std::getenv(kSettingProcessorLevel);
+    if (pszValue && strcmp(pszValue, "sse2") == 0)
+        return KProcessorLevel::Sse2;
+    if (pszValue && strcmp(pszValue, "avx2") == 0)
+        return KProcessorLevel::Avx2;
+    return KProcessorLevel::Avx512;
+}
+
+KProcessorLevel Offered()
+{
+    const KProcessorLevel detected = Detect();
+    const KProcessorLevel allowed  = SettingCap();
+    return detected < allowed ? detected : allowed;
+}
+
 std::atomic<int> s_nCap{static_cast<int>(KProcessorLevel::Avx512)};
 }
 
 KProcessorLevel g_DetectedProcessorLevel()
 {
-    static const KProcessorLevel s_Detected = Detect();
+    static const KProcessorLevel s_Detected = Offered();
     return s_Detected;
 }
 

@@ -8,6 +8,7 @@
 
 #include "AppShells.h"
 #include "CChatFilter.h"
+#include "Character/CharacterWindowHooks.h"
 #include "Chat/ChatWindowHooks.h"
 #include "ClientDiagnostics.h"
 #include "CoreOperations.h"
@@ -20,6 +21,7 @@
 #include "KInlinePicSink.h"
 #include "KRenderFpsConfig.h"
 #include "KRepresentShell2.h"
+#include "KRepresentShell3.h"
 #include "KStateReport.h"
 #include "LaunchGlobals.h"
 #include "Login/LoginScreenHooks.h"
@@ -50,8 +52,9 @@ const unsigned kStatusLineMs = 5000;
 // A game link that brings nothing, and no link-alive notice either, for this long is dropped.
 const unsigned kSilentLinkMs = 100000;
 const int      kFrameBalance = 1;
-const int      kNoRendererCode = 5;
 const int      kStepFailedCode = 4;
+// A renderer that cannot be created: 5, or 6 while it is the Direct3D one.
+const int      kNoRendererCode = 5;
 
 bool IsOwnWindowInFront()
 {
@@ -64,6 +67,8 @@ bool IsOwnWindowInFront()
 }
 
 iCoreShell* (*g_pfnCoreGetShell)(int bIs3D) = nullptr;
+iRepresentShell* (*g_pfnCreateRepresentShell3)() = &Prax_CreateRepresentShell3;
+iRepresentShell* (*g_pfnCreateRepresentShell2)() = &Prax_CreateRepresentShell2;
 short (*g_pfnAppKeyState)(int nKey) = &SystemKeyState;
 
 int KMyApp::FailStep(const char* pszStep)
@@ -73,13 +78,21 @@ int KMyApp::FailStep(const char* pszStep)
     return 0;
 }
 
+bool g_IsRepresent3D()
+{
+    g_bRepresent3D = g_IsRepresentShell3(g_pRepresentShell);
+    return g_bRepresent3D;
+}
+
 int KMyApp::InitRenderer(int nWidth, int nHeight, int nParam)
 {
     g_DiagPrint("Renderer BEGIN size=%dx%d fullscreen=%d", nWidth, nHeight, 0);
     Error_SetSource("Represent3");
     if (!g_pRepresentShell)
     {
-        g_pRepresentShell = Prax_CreateRepresentShell2();
+        // Direct3D first, whatever the launcher's flag: the flag is only the 3D mode the options
+        // window shows.
+        g_pRepresentShell = g_pfnCreateRepresentShell3();
         g_DiagPrint("Renderer factory END pointer=%p", static_cast<void*>(g_pRepresentShell));
         if (!g_pRepresentShell)
         {
@@ -87,14 +100,21 @@ int KMyApp::InitRenderer(int nWidth, int nHeight, int nParam)
             return 0;
         }
     }
-    // The client draws with the 2D renderer, whatever the launcher asked for.
-    g_b3DMode = 0;
     g_DiagPrint("Renderer.Create BEGIN");
-    const bool bCreated = g_pRepresentShell->Create(nWidth, nHeight, false, nParam);
+    bool bCreated = g_pRepresentShell->Create(nWidth, nHeight, false, nParam);
+    if (!bCreated && g_IsRepresent3D())
+    {
+        // A machine without Direct3D 9 draws with the software renderer, and has no 3D mode.
+        g_pRepresentShell->Release();
+        g_b3DMode = 0;
+        g_pRepresentShell = g_pfnCreateRepresentShell2();
+        bCreated = g_pRepresentShell && g_pRepresentShell->Create(nWidth, nHeight, false, nParam);
+    }
     g_DiagPrint("Renderer.Create END result=%d", bCreated ? 1 : 0);
+    const bool b3D = g_IsRepresent3D();
     if (!bCreated)
     {
-        Error_SetCode(kNoRendererCode);
+        Error_SetCode(kNoRendererCode + (b3D ? 1 : 0));
         return 0;
     }
     return 1;
@@ -134,6 +154,7 @@ int KMyApp::GameInit(int nWidth, int nHeight, int nParam)
     g_RegisterHudWindows();
     g_RegisterDialogWindows();
     g_RegisterQuestWindows();
+    g_RegisterCharacterWindows();
     g_RegisterItemWindows();
     g_RegisterMapWindows();
     g_DiagPrint("UiInit BEGIN");
@@ -151,7 +172,7 @@ int KMyApp::GameInit(int nWidth, int nHeight, int nParam)
     g_DiagPrint("Initial UiPaint END");
 
     g_DiagPrint("CoreGetShell BEGIN");
-    g_pCoreShell = g_pfnCoreGetShell ? g_pfnCoreGetShell(0) : nullptr;
+    g_pCoreShell = g_pfnCoreGetShell ? g_pfnCoreGetShell(g_IsRepresent3D() ? 1 : 0) : nullptr;
     g_DiagPrint("CoreGetShell END pointer=%p", static_cast<void*>(g_pCoreShell));
     if (!g_pCoreShell)
         return FailStep("CoreGetShell");
@@ -340,6 +361,7 @@ int KMyApp::GameExit()
     {
         g_pRepresentShell->Release();
         g_pRepresentShell = nullptr;
+        g_bRepresent3D = false;
     }
     g_NetConnectAgent.Uninitialize();
     m_TitleMusic.Close();

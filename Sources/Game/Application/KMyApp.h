@@ -16,10 +16,17 @@
 #include "KWin32App.h"
 
 class iCoreShell;
+class iRepresentShell;
 
 // The logic library's entry (CoreGetShell); the program sets it before the start, a test puts a
 // fake core here.
 extern iCoreShell* (*g_pfnCoreGetShell)(int bIs3D);
+// The renderer factories of the start, Direct3D's tried first; a test puts its own here.
+extern iRepresentShell* (*g_pfnCreateRepresentShell3)();
+extern iRepresentShell* (*g_pfnCreateRepresentShell2)();
+// Whether the renderer in use is the Direct3D one; the answer is kept in g_bRepresent3D for the
+// windows, which cannot ask the program.
+bool g_IsRepresent3D();
 // The state of a key as GetAsyncKeyState gives it (the space key of the main loop).
 extern short (*g_pfnAppKeyState)(int nKey);
 

@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "AppShells.h"
+#include "Character/KUiSkills.h"
+#include "Character/KUiStatus.h"
 #include "CoreOperations.h"
 #include "Dialogs/KUiGetString.h"
 #include "Dialogs/KUiInformation.h"
 #include "Dialogs/KUiMsgSel.h"
 #include "GameDataCodes.h"
 #include "GameDataRecords.h"
+#include "Hud/KUiHeaderControlBar.h"
 #include "Hud/KUiPlayerBar.h"
 #include "Items/KUiBreakItem.h"
 #include "Items/KUiItem.h"
@@ -25,8 +28,13 @@
 #include "Login/KUiLogin.h"
 #include "Login/KUiProgressBarLoading.h"
 #include "Login/KUiSelPlayer.h"
+#include "Maps/KUiCaveList.h"
 #include "Maps/KUiMiniMap.h"
+#include "Maps/KUiWorldmap.h"
 #include "Options/KUiESCDlg.h"
+#include "Quests/KUiMissionNote.h"
+#include "Quests/KUiTaskNote.h"
+#include "Quests/UiNotiQuest.h"
 #include "Tcvn3Text.h"
 #include "UiShell.h"
 #include "iCoreShell.h"
@@ -94,9 +102,17 @@ const KShownWindow kWindows[] = {
     {"escape", &Shown<KUiESCDlg>},
     {"dialog", &Shown<KUiMsgSel>},
     {"player-bar", &Shown<KUiPlayerBar>},
+    {"header-bar", &Shown<KUiHeaderControlBar>},
+    {"status", &Shown<KUiStatus>},
+    {"skills", &Shown<KUiSkills>},
+    {"tasknote", &Shown<KUiTaskNote>},
+    {"mission-note", &Shown<KUiMissionNote>},
+    {"noti-quest", &Shown<UiNotiQuest>},
     {"bag", &Shown<KUiItem>},
     {"split", &Shown<KUiBreakItem>},
     {"mini-map", &Shown<KUiMiniMap>},
+    {"world-map", &Shown<KUiWorldmap>},
+    {"cave-map", &Shown<KUiCaveList>},
     {"text-input", &Shown<KUiGetString>},
 };
 
@@ -108,10 +124,22 @@ void Windows(Lines& out)
             out.push_back(std::string(window.pszName) + " " + Rect(*pShown));
 }
 
-// "<window> <text>" of the windows that show a text: the connect dialog's line, the message
-// box's lines (blanks trimmed, one space between them).
+std::string TextOf(const KWndText& text)
+{
+    char sz[256] = "";
+    text.GetText(sz, sizeof sz);
+    return Utf8(sz);
+}
+
+// "<window> <text>" of the windows that show a text: the connect dialog's line, the status
+// window's name, level and free points, the message box's lines (blanks trimmed, one space between
+// them).
 void Texts(Lines& out)
 {
+    if (KUiStatus* pStatus = KUiStatus::GetIfVisible())
+        out.push_back("status " + TextOf(*pStatus->GetText(KUiStatus::T_NAME)) + " " +
+                      TextOf(*pStatus->GetText(KUiStatus::T_LEVEL)) + " " +
+                      TextOf(*pStatus->GetBaseInfoPage()->GetText(KUiPageBaseInfo::T_REMAIN_POINT)));
     if (const KUiConnectInfo* pConnect = KUiConnectInfo::GetIfVisible())
         out.push_back("connect " + Utf8(pConnect->GetInfoText()));
     KUiInformation* pBox = KUiInformation::GetIfVisible();
@@ -129,6 +157,21 @@ void Texts(Lines& out)
             text += (text.empty() ? "" : " ") + line.substr(first, last - first + 1);
     }
     out.push_back("message " + Utf8(text.c_str()));
+}
+
+// "tasknote <mission> <history lines>" of the shown notebook (mission -1: none), "mission-note
+// <title>" of the shown mission note.
+void Quests(Lines& out)
+{
+    if (KUiTaskNote* pNotebook = KUiTaskNote::GetIfVisible())
+        out.push_back("tasknote " + std::to_string(pNotebook->GetSelectedMission()) + " " +
+                      std::to_string(pNotebook->GetHistory()->GetMessageCount()));
+    if (KUiMissionNote* pNote = KUiMissionNote::GetIfVisible())
+    {
+        char szTitle[64] = "";
+        pNote->GetTitle()->GetText(szTitle, sizeof szTitle);
+        out.push_back("mission-note " + Utf8(szTitle));
+    }
 }
 
 // "<index> <name> x y width height" of each role the role window offers.
@@ -238,6 +281,7 @@ struct KStateLine
 const KStateLine kLines[] = {
     {"window", &Windows},
     {"text", &Texts},
+    {"quest", &Quests},
     {"role", &Roles},
     {"place", &Place},
     {"life", &Life},

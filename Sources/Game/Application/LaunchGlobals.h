@@ -8,11 +8,11 @@ extern char          g_PasswordMD5[64];
 extern char          g_RoleName[32];
 extern unsigned char g_bAutoLogin;
 
-// The launcher's renderer flag (the fourth number of the command line), which the options window
-// shows; cleared while the client draws with the 2D renderer.
+// The launcher's renderer flag (the fourth number of the command line): the 3D mode the options
+// window shows, not a choice of renderer; cleared when the start falls back to the 2D renderer.
 extern int g_b3DMode;
-// Whether the renderer in use is a Direct3D one. The client has only the 2D renderer, so it stays
-// false; the options window disables the toggles that only a Direct3D renderer has.
+// Whether the renderer in use is the Direct3D one (set by g_IsRepresent3D); the options window
+// disables the toggles and the brightness that only Direct3D has.
 extern bool g_bRepresent3D;
 
 // The size of the game area in pixels, from the command line: the windows lay themselves out

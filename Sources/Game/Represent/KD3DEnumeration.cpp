@@ -170,8 +170,8 @@ KD3DModeInfo* KD3DEnumeration::PickDefaultMode(KD3DDeviceInfo* pDevice, int nDep
 {
     if (!pDevice)
         return nullptr;
-    const std::uint32_t uWidth = static_cast<std::uint32_t>(g_nScreenWidth);
-    const std::uint32_t uHeight = static_cast<std::uint32_t>(g_nScreenHeight);
+    const std::uint32_t uWidth = static_cast<std::uint32_t>(g_nRenderWidth);
+    const std::uint32_t uHeight = static_cast<std::uint32_t>(g_nRenderHeight);
     // A window draws at its own size in the desktop's format, whatever modes the adapter lists.
     if (g_bWindowed && pDevice->desktopFormat)
     {

@@ -174,8 +174,8 @@ bool KRepresentShell3::Create(int nWidth, int nHeight, bool bFullScreen, int /*n
         return false;
     RECT client = {};
     GetClientRect(g_hRenderWnd, &client);
-    g_nScreenWidth = client.right;
-    g_nScreenHeight = client.bottom;
+    g_nRenderWidth = client.right;
+    g_nRenderHeight = client.bottom;
     g_bWindowed = !bFullScreen;
     if (bFullScreen)
         SetWindowLongA(g_hRenderWnd, GWL_STYLE, GetWindowLongA(g_hRenderWnd, GWL_STYLE) & kFullScreenStyleMask);
@@ -247,7 +247,7 @@ bool KRepresentShell3::RestoreDeviceObjects()
     g_SetStageStates(pD3D, kBaselineStageStates);
     pD3D->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
     pD3D->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
-    g_D3DDevice.SetViewport(0, g_nScreenWidth, 0, g_nScreenHeight, 0.0f, 1.0f);
+    g_D3DDevice.SetViewport(0, g_nRenderWidth, 0, g_nRenderHeight, 0.0f, 1.0f);
     if (IsCameraMode())
     {
         D3DMATRIX identity = {};
@@ -389,7 +389,7 @@ void KRepresentShell3::SetCamera(int x, int y, int z)
     if (m_bDeviceLost)
         return;
     m_vCamera = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
-    g_CameraForCentre(x, y, z, g_nScreenWidth, g_nScreenHeight, m_nCameraOffsetX, m_nCameraOffsetY);
+    g_CameraForCentre(x, y, z, g_nRenderWidth, g_nRenderHeight, m_nCameraOffsetX, m_nCameraOffsetY);
     IDirect3DDevice9* pD3D = Device();
     if (!IsCameraMode() || !pD3D)
         return;
@@ -407,9 +407,9 @@ void KRepresentShell3::ApplyCamera()
 
 void KRepresentShell3::SetProjection()
 {
-    const float fWidth = static_cast<float>(g_nScreenWidth);
-    const float fHeight = static_cast<float>(g_nScreenHeight);
-    const float fAspect = fWidth / static_cast<float>(std::max(g_nScreenHeight, 1)) * kAspectStretch;
+    const float fWidth = static_cast<float>(g_nRenderWidth);
+    const float fHeight = static_cast<float>(g_nRenderHeight);
+    const float fAspect = fWidth / static_cast<float>(std::max(g_nRenderHeight, 1)) * kAspectStretch;
     if (g_nRenderMode == 2)
         D3DXMatrixPerspectiveFovLH(&m_matProjection, kPerspectiveFov, fAspect, kNearDepth, kFarDepth);
     else

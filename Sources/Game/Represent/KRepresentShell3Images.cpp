@@ -209,8 +209,8 @@ bool KRepresentShell3::SaveFullScreenShot(const char* pszFile, int nType, int nQ
 {
     IDirect3DDevice9* pD3D = Device();
     KLockedCopy copy;
-    IDirect3DSurface9* pCopy = copy.Make(pD3D, g_nScreenWidth, g_nScreenHeight, D3DFMT_A8R8G8B8);
+    IDirect3DSurface9* pCopy = copy.Make(pD3D, g_nRenderWidth, g_nRenderHeight, D3DFMT_A8R8G8B8);
     if (!pCopy || FAILED(pD3D->GetFrontBufferData(0, pCopy)) || !copy.Lock())
         return false;
-    return WriteShot(pszFile, nType, nQuality, copy.Bits(), copy.Pitch(), g_nScreenWidth, g_nScreenHeight);
+    return WriteShot(pszFile, nType, nQuality, copy.Bits(), copy.Pitch(), g_nRenderWidth, g_nRenderHeight);
 }

@@ -72,7 +72,7 @@ void PutRectangle(KScreenVertex* pOut, const KTexturePiece* pPiece, int nScale, 
 
 bool FrameOnView(int x, int y, const KTextureFrame& frame)
 {
-    return x + frame.width >= 0 && x <= g_nScreenWidth && y + frame.height >= 0 && y <= g_nScreenHeight;
+    return x + frame.width >= 0 && x <= g_nRenderWidth && y + frame.height >= 0 && y <= g_nRenderHeight;
 }
 
 D3DVECTOR Lerp(const D3DVECTOR& a, const D3DVECTOR& b, float t)
@@ -456,7 +456,7 @@ bool KRepresentShell3::QuadOnView(const D3DVECTOR* pCorners) const
     D3DVECTOR p[4];
     for (int k = 0; k < 4; ++k)
         D3DXVec3Project(&p[k], &pCorners[k], &g_D3DDevice.GetViewport(), &m_matProjection, &m_matView, nullptr);
-    const float w = static_cast<float>(g_nScreenWidth), h = static_cast<float>(g_nScreenHeight);
+    const float w = static_cast<float>(g_nRenderWidth), h = static_cast<float>(g_nRenderHeight);
     return !(p[1].x < 0 || p[0].x > w || p[2].x < 0 || p[3].x > w || p[2].y < 0 || p[0].y > h || p[3].y < 0 ||
              p[1].y > h);
 }

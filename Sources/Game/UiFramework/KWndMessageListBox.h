@@ -73,6 +73,7 @@ public:
     void SetFontSize(int nSize);
     void EnableLinkIcons(bool bOn);
     void SetScrollbar(KWndScrollBar* pBar);
+    KWndScrollBar* GetScrollbar() const { return m_pScrollbar; }
     // The message drawn at the screen point, -1 for none.
     int  HitTestMessage(int x, int y) const;
     int  GetMessageCount() const { return int(m_Messages.size()); }

@@ -38,21 +38,23 @@ constexpr KTcvn3Text<16> kCurrencyNames[] = {
 };
 
 const unsigned int kAlignBits = WNDTEXT_S_HCENTRE | WNDTEXT_S_RIGHT | WNDTEXT_S_VCENTRE | WNDTEXT_S_BOTTOM;
+}
 
-// The decimal digits of a non-negative value with a dot between groups of three from the right.
-void GroupDigits(int nValue, char* pOut, int nSize)
+void g_FormatGroupedDigits(int nValue, char* pOut, int nSize)
 {
+    if (nSize < 1)
+        return;
     char szDigits[16];
     const int nDigits = std::snprintf(szDigits, sizeof(szDigits), "%d", nValue);
+    const int nSign = nValue < 0 ? 1 : 0;
     int n = 0;
     for (int i = 0; i < nDigits && n + 2 < nSize; ++i)
     {
-        if (i > 0 && (nDigits - i) % 3 == 0)
+        if (i > nSign && (nDigits - i) % 3 == 0)
             pOut[n++] = '.';
         pOut[n++] = szDigits[i];
     }
     pOut[n] = 0;
-}
 }
 
 KWndText::KWndText()
@@ -376,7 +378,7 @@ void KWndText::SetMoneyText(int nValue)
     else
     {
         char szGroups[32];
-        GroupDigits(q, szGroups, sizeof(szGroups));
+        g_FormatGroupedDigits(q, szGroups, sizeof(szGroups));
         if (r == 0)
             std::snprintf(sz, sizeof(sz), "%s %s", szGroups, pszWord);
         else
@@ -395,7 +397,7 @@ void KWndText::SetGroupedIntText(int nValue)
         char szDigits[16];
         const int nDigits = std::snprintf(szDigits, sizeof(szDigits), "%d", nValue);
         sz[0] = ' ';
-        GroupDigits(nValue, sz + (nDigits % 3 == 0 ? 1 : 0), sizeof(sz) - 1);
+        g_FormatGroupedDigits(nValue, sz + (nDigits % 3 == 0 ? 1 : 0), sizeof(sz) - 1);
     }
     SetText(sz, -1);
 }

@@ -42,6 +42,7 @@ public:
     int  GetText(char* pBuffer, int nSize) const;
     void Clear();
     void SetTextColor(unsigned int uColor) { m_uColor = uColor; }
+    unsigned int GetTextColor() const { return m_uColor; }
     void SetBorderColor(unsigned int uColor) { m_uBorderColor = uColor; }
     // Only the sizes of the game's fonts: 8, 9, 10, 12, 13, 14 and 16.
     void SetFontSize(int nSize);
@@ -90,6 +91,9 @@ private:
     int  CountLines() const;
     void ShowTip(std::intptr_t lParam);
 };
+
+// The decimal digits of a value with a dot between groups of three from the right, cut to nSize.
+void g_FormatGroupedDigits(int nValue, char* pOut, int nSize);
 
 template <int N>
 class KWndTextOf : public KWndText

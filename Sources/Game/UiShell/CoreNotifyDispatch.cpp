@@ -99,6 +99,8 @@ void OnNpcShopOpen(intptr_t, intptr_t)
 void OnPlayerBaseInfo(intptr_t, intptr_t)
 {
     UiSyncRoleInfo();
+    if (g_pfnUiUpdateStatusBaseInfo)
+        g_pfnUiUpdateStatusBaseInfo();
     if (g_UiChatHooks.pfnUpdatePlayerChannels)
         g_UiChatHooks.pfnUpdatePlayerChannels();
 }
@@ -249,6 +251,13 @@ void OnSystemMessage(intptr_t p1, intptr_t p2)
         g_NetHooks.pfnAddSystemMessage(reinterpret_cast<const KUiSystemMessage*>(p1), reinterpret_cast<const void*>(p2));
 }
 
+// The activities' view data: the view name, then its data.
+void OnActivityView(intptr_t, intptr_t p2)
+{
+    if (g_UiActivityViewHooks.pfnUpdateTaskValues)
+        g_UiActivityViewHooks.pfnUpdateTaskValues(reinterpret_cast<const char*>(p2));
+}
+
 void OnLinkAlive(intptr_t, intptr_t)
 {
     g_nLinkAliveTick = g_pfnNetClock();
@@ -275,6 +284,7 @@ const KNotifyHandler kHandlers[] = {
     {CORENOTIFY_AUTOPLAY_QUERY, &OnAutoPlayQuery},
     {CORENOTIFY_LINK_ALIVE, &OnLinkAlive},
     {CORENOTIFY_SYSTEM_MESSAGE, &OnSystemMessage},
+    {CORENOTIFY_VIEW_INFOHOATDONG, &OnActivityView},
 };
 
 

@@ -90,10 +90,9 @@ void KUiShortcutBar::Refresh()
     case SBK_FACTION_RANK:
     case SBK_WORLD_RANK:
     {
-        // The role record's player values C and D hold the world rank and the faction rank.
         KUiNpcBaseInfo info = {};
         g_pCoreShell->GetGameData(GDC_NPC_BASE_INFO, &info, 0, 0);
-        SetRankText(m_eKind == SBK_WORLD_RANK ? info.nPlayerValueC : info.nPlayerValueD);
+        SetRankText(m_eKind == SBK_WORLD_RANK ? info.nWorldRank : info.nFactionRank);
         break;
     }
     }

@@ -33,6 +33,9 @@
 KUiShellWindow g_UiShellWindows[UIW_COUNT] = {};
 void (*g_pfnUiChooseReward)(int nIndex) = nullptr;
 void (*g_pfnUiStopTitleMusic)() = nullptr;
+void (*g_pfnUiUpdateStatusBaseInfo)() = nullptr;
+void (*g_pfnUiShowNewbieGuide)() = nullptr;
+KUiActivityViewHooks g_UiActivityViewHooks = {};
 KUiMiniMapHooks g_UiMiniMapHooks = {};
 KUiAutoPlayHooks g_UiAutoPlayHooks = {};
 KUiOptionsHooks g_UiOptionsHooks = {};
@@ -244,6 +247,8 @@ void EnterGameWorld()
     UiCloseLoginWindows(true);
     for (UI_WINDOW eWindow : kInGameBars)
         UiOpenWindow(eWindow, true);
+    if (g_pfnUiShowNewbieGuide)
+        g_pfnUiShowNewbieGuide();
     if (g_UiOptionsHooks.pfnApplyExpandSettings)
         g_UiOptionsHooks.pfnApplyExpandSettings();
     g_ShowGameSpace(true);

@@ -11,8 +11,9 @@ struct KUiItemLocation;
 // to it (the crafting and hand-in windows cancel their work), and takes the destroy flag. The open
 // hook takes the window's show flag; the start screen's takes 1 for the title music and 3 for the
 // title music and its opening sound, the activity hub opens on its attendance tab, the login
-// background with its "Init" section, and the reconnect window, whose visibility hook tells
-// whether it exists, starts its countdown of 12.
+// background with its "Init" section, the reconnect window, whose visibility hook tells whether it
+// exists, starts its countdown of 12, the automatic play's skill picker opens in its normal mode,
+// and the mount window opens with the mount's grade and experience of the character sheet.
 enum UI_WINDOW
 {
     // The login phase.
@@ -33,7 +34,7 @@ enum UI_WINDOW
     UIW_ITEM_GOLD_EQUIP, UIW_KINH_MACH, UIW_SHOW_QR, UIW_LIFE_SKILL, UIW_DONG_HANH, UIW_TONG_SKILL,
     UIW_EXPAND_ITEM, UIW_MOC_NAP, UIW_MOC_HOAT_DONG, UIW_MGS_PING,
     // Windows the notifications open.
-    UIW_DA_TAU, UIW_TREMBLE_ITEM,
+    UIW_DA_TAU, UIW_TREMBLE_ITEM, UIW_AUTO_SKILL_PICKER,
     UIW_COUNT
 };
 
@@ -51,6 +52,21 @@ extern KUiShellWindow g_UiShellWindows[UIW_COUNT];
 extern void (*g_pfnUiChooseReward)(int nIndex);
 // The start screen's title music stopped (KUiInit::StopTitleMusic); unset, nothing.
 extern void (*g_pfnUiStopTitleMusic)();
+// The player's base information changed: the status window, while shown, takes the role's name
+// and world rank again (KUiStatus::UpdateBaseInfo); unset, nothing.
+extern void (*g_pfnUiUpdateStatusBaseInfo)();
+// The quest notice panel's newcomers' block when the game world is entered
+// (UiNotiQuest::ShowNewbieGuide); unset, nothing.
+extern void (*g_pfnUiShowNewbieGuide)();
+
+// The activities' view data (notification 86) goes to each filled entry: the quest notebook's
+// limits and reset days (KUiTaskNote::UpdateTaskValues) from every one, whatever its view name.
+struct KUiActivityViewHooks
+{
+    void (*pfnUpdateTaskValues)(const char* pszData);
+};
+
+extern KUiActivityViewHooks g_UiActivityViewHooks;
 
 // The mini map's mode: -1 no picture, 0 the small map, 5 every map window closed, others a large
 // map. A click on the world view ends the mini map's destination-flag mode.

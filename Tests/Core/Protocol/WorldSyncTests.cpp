@@ -13,6 +13,7 @@
 #include "OutputCapture.h"
 #include "Player/KPlayerSet.h"
 #include "ProtocolTest.h"
+#include "World/KSubWorldSet.h"
 
 namespace
 {
@@ -282,7 +283,7 @@ TEST_F(WorldSyncTest, Id73ForALocalPlayerIndexOutsideTheTableIsIgnored)
     Receive(enter);
     EXPECT_EQ(SubWorld[0].m_nFrameCounter, 777);
     EXPECT_EQ(SubWorld[0].m_nWeather, 3);
-    EXPECT_STREQ(SubWorld[0].m_szPlaceText, "place");
+    EXPECT_STREQ(g_SubWorldSet.m_szPlaceText, "place");
     EXPECT_TRUE(g_bEnterPosPending);
 }
 
@@ -526,7 +527,7 @@ std::string WorldImage(const tq::FakeNetClient& link)
     image.append(reinterpret_cast<const char*>(&NpcSet), sizeof(NpcSet));
     image.append(reinterpret_cast<const char*>(&SubWorld[0].m_nFrameCounter), sizeof(int));
     image.append(reinterpret_cast<const char*>(&SubWorld[0].m_nWeather), sizeof(int));
-    image.append(SubWorld[0].m_szPlaceText, sizeof(SubWorld[0].m_szPlaceText));
+    image.append(g_SubWorldSet.m_szPlaceText, sizeof(g_SubWorldSet.m_szPlaceText));
     for (const std::string& sent : link.Sent())
         image += sent;
     return image;
@@ -587,7 +588,7 @@ TEST_F(WorldSyncTest, NamesWithoutTerminatorsAreCutToTheirRecords)
 
     Receive(MessageBuilder(73).I32(1).I32(21 << 16 | 11).U8(3).U32(5).Zeros(72).U8(1).Raw(std::string(500, 'P'))
                 .Bytes());
-    EXPECT_EQ(std::string(SubWorld[0].m_szPlaceText), std::string(sizeof(SubWorld[0].m_szPlaceText) - 1, 'P'));
+    EXPECT_EQ(std::string(g_SubWorldSet.m_szPlaceText), std::string(sizeof(g_SubWorldSet.m_szPlaceText) - 1, 'P'));
 }
 
 TEST_F(WorldSyncTest, AChatBubbleTakesItsTextOnlyInsideItsField)

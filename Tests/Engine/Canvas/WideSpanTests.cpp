@@ -215,6 +215,24 @@ uint32_t SpritePixel(const PixelFormat& format, const RandomPalette& palette, ui
     }
 }
 
+// Draws the frame with the node's colour and amount on a canvas of random pixels and checks every pixel.
+void ExpectSpritePixels(const PixelFormat& format, Random& random, const KDrawNode& node, const Frame& frame,
+                        const RandomPalette& palette, int mode, int overall)
+{
+    const auto surface = NoisySurface(format, random);
+    ExpectEveryPixel(
+        *surface, node,
+        [&](const KDrawTarget& t, const KDrawNode& n, const KClipper& k) { g_DrawSprite(t, n, k, mode, overall); },
+        [&](int fx, int fy, uint32_t d, uint32_t& out) {
+            const size_t i = static_cast<size_t>(fy) * node.m_nWidth + fx;
+            if (frame.index[i] < 0)
+                return false;
+            out = SpritePixel(format, palette, d, frame.index[i], frame.alpha[i], mode, overall, node.m_nColor,
+                              node.m_nAlpha);
+            return true;
+        });
+}
+
 // Glyph bytes over width x height pixels with every level and count; `early` ends them half way,
 // with a count beyond the pixels left where one fits in the byte, else with a count of 0.
 struct Glyph
@@ -266,21 +284,66 @@ TEST(WideSpans, SpriteModesGiveThePixelsOfTheOnePixelBlends)
                     const Frame frame(width, height, random.Below(4) == 0, palette.colours, random);
                     const auto runs = Fenced(frame.runs);
                     const int colour = random.Below(65536);
-                    const auto surface = NoisySurface(*format, random);
                     const KDrawNode node(at.x, at.y, width, height, runs->Data(), palette.For(*format), colour, c.amount);
-                    ExpectEveryPixel(
-                        *surface, node,
-                        [&](const KDrawTarget& t, const KDrawNode& n, const KClipper& k) {
-                            g_DrawSprite(t, n, k, c.mode, c.overall);
-                        },
-                        [&](int fx, int fy, uint32_t d, uint32_t& out) {
-                            const size_t i = static_cast<size_t>(fy) * width + fx;
-                            if (frame.index[i] < 0)
-                                return false;
-                            out = SpritePixel(*format, palette, d, frame.index[i], frame.alpha[i], c.mode, c.overall,
-                                              colour, c.amount);
-                            return true;
-                        });
+                    ExpectSpritePixels(*format, random, node, frame, palette, c.mode, c.overall);
+                }
+    });
+}
+
+// At the AVX2 level a frame drawn twice in a row at one address is kept converted to the canvas's
+// pixels, and drawn from those while its run bytes and palette entries stay as they were. Each draw
+// gives the pixels of the one-pixel blends: the first ones, those from the kept frame, one further
+// down the frame than the conversion went, and those after an index or a palette entry changed in
+// place.
+TEST(WideSpans, KeptFramesGiveThePixelsOfTheOnePixelBlends)
+{
+    AtEachLevel([] {
+        const struct
+        {
+            int mode, overall, amount;
+        } cases[] = {{SPRITE_PLAIN, 255, 0}, {SPRITE_ALPHA, 255, 0}, {SPRITE_ALPHA, 128, 0}, {SPRITE_MIXCOLOR, 255, 40}};
+        Random random(33);
+        for (const PixelFormat* format : kFormats)
+            for (const auto& c : cases)
+                for (const auto& at : kPlaces)
+                {
+                    SCOPED_TRACE(testing::Message() << format->name << " mode " << c.mode << " overall " << c.overall
+                                                    << " at " << at.x << "," << at.y);
+                    const int width = 37 + random.Below(104), height = 14 + random.Below(8);
+                    RandomPalette palette(*format, random, PaletteSize(random));
+                    Frame frame(width, height, random.Below(4) == 0, palette.colours, random);
+                    const auto runs = Fenced(frame.runs);
+                    const int colour = random.Below(65536);
+                    const auto draw = [&](int x, int y) {
+                        const KDrawNode node(x, y, width, height, runs->Data(), palette.For(*format), colour, c.amount);
+                        ExpectSpritePixels(*format, random, node, frame, palette, c.mode, c.overall);
+                    };
+                    for (int round = 0; round < 3; ++round)
+                        draw(at.x, at.y);
+                    if (g_ProcessorLevel() == KProcessorLevel::Avx2)
+                    {
+                        EXPECT_GT(g_ConvertedFrameBytes(), 0u) << "the frame drawn three times is kept";
+                    }
+                    draw(0, 0);
+                    // The last pixel of the last run that draws takes the next index.
+                    size_t byte = 0, pixel = 0, last = 0, lastPixel = 0;
+                    for (; byte + 1 < frame.runs.size() && frame.runs[byte]; pixel += frame.runs[byte],
+                                                                           byte += frame.runs[byte + 1] ? 2 + frame.runs[byte] : 2)
+                        if (frame.runs[byte + 1])
+                            last = byte + 1 + frame.runs[byte], lastPixel = pixel + frame.runs[byte] - 1;
+                    ASSERT_GT(last, 0u);
+                    const int changed = (frame.index[lastPixel] + 1) % palette.colours;
+                    frame.index[lastPixel] = changed;
+                    runs->Data()[last] = static_cast<unsigned char>(changed);
+                    for (int round = 0; round < 3; ++round)
+                        draw(0, 0);
+                    // And that entry of the palette another colour.
+                    palette.colours16[changed] ^= 0x5A5A;
+                    memcpy(palette.fenced16->Data() + 2 * changed, &palette.colours16[changed], 2);
+                    palette.colours24[3 * changed] ^= 0x5A;
+                    palette.fenced24->Data()[3 * changed] = palette.colours24[3 * changed];
+                    for (int round = 0; round < 3; ++round)
+                        draw(at.x, at.y);
                 }
     });
 }

@@ -29,6 +29,8 @@ const int kFrame  = 256;   // sprite frames are 256 x 256, four by three of them
 const int kGlyph  = 16;
 const int kSmall  = 32;    // small sprite frames, 32 x 24 of them cover the canvas
 const int kRounds = 8;
+// The pixels of the distinct frames drawn: three large ones and a small one.
+const double kFramePixels = 3.0 * kFrame * kFrame + kSmall * kSmall;
 const double kSlice = 0.015;
 
 // Runs pass() for one slice; returns pixels per second.
@@ -217,6 +219,10 @@ TEST(CanvasSpeed, PixelsPerSecondBesideAMemoryCopy)
             printf("%-7s %-26s %12.1f %12.1f\n", format.name, row.name, best.routine / 1e6, best.copy / 1e6);
             printf("ratio %s %s / memcpy: %.2f\n", row.name, name.c_str(), best.copy / best.routine);
         }
+        // The AVX2 level draws sprites from frames converted to the canvas's pixels, kept for it.
+        if (pass.level == KProcessorLevel::Avx2)
+            printf("%-7s converted frames kept: %.0f KiB, %.2f bytes per pixel of the frames drawn\n", format.name,
+                   g_ConvertedFrameBytes() / 1024.0, double(g_ConvertedFrameBytes()) / kFramePixels);
     }
     g_CapProcessorLevel(KProcessorLevel::Avx512);
     fflush(stdout);

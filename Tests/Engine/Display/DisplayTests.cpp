@@ -498,3 +498,30 @@ TQ_CHILD_TEST(Canvas, UnalignedChild)
     EXPECT_FALSE(canvas.Init(802, 600));
     EXPECT_TRUE(canvas.Init(800, 600));
 }
+
+namespace
+{
+// Leaves the handle in every word of the stack below the caller, where the locals of its next call
+// start out.
+__attribute__((noinline)) void LeaveOnTheStack(HANDLE handle)
+{
+    volatile HANDLE words[4096];
+    for (volatile HANDLE& word : words)
+        word = handle;
+}
+}
+
+// Wine starts the screenshot's program of the build machine without giving back its handles, so the
+// process record keeps whatever the stack held. Closing those closed a handle of this program: one of
+// the registry keys Wine keeps open for the display, and no DirectDraw device started again.
+TEST(Screenshot, ClosesNoHandleOfTheProgram)
+{
+    TestWindow window;
+    const HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(event, nullptr);
+    LeaveOnTheStack(event);
+    EXPECT_EQ(Screenshot(window.Handle(), 32, 32).size(), 32u * 32 * 3);
+    DWORD flags = 0;
+    EXPECT_TRUE(GetHandleInformation(event, &flags)) << "the screenshot closed a handle it was never given";
+    CloseHandle(event);
+}

@@ -155,14 +155,7 @@ HostCommand::HostCommand(const std::string& command) : m_bStarted(false)
             c = '\\';
     DeleteFileA(m_StatusPath.c_str());
     std::string line = "Z:\\bin\\sh -c \"" + command + "; echo $? > " + status + ".tmp; mv " + status + ".tmp " + status + "\"";
-    STARTUPINFOA startup        = {};
-    startup.cb                  = sizeof(startup);
-    PROCESS_INFORMATION process = {};
-    m_bStarted = CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process) != FALSE;
-    if (process.hThread)
-        CloseHandle(process.hThread);
-    if (process.hProcess)
-        CloseHandle(process.hProcess);
+    m_bStarted = tq::StartHostProgram(line);
 }
 
 HostCommand::~HostCommand()

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,16 +15,23 @@
 #include "ChildTest.h"
 #include "ClientDiagnostics.h"
 #include "ControllerStandIn.h"
+#include "AppBoxes.h"
 #include "CoreOps.h"
 #include "FakeClock.h"
 #include "FakeCoreShell.h"
+#include "FakeDirect3D.h"
 #include "FakeKeyState.h"
+#include "KD3DEnumeration.h"
 #include "KMyApp.h"
+#include "KRepresentShell2.h"
+#include "KRepresentShell3.h"
+#include "LaunchStart.h"
 #include "Login/KUiInit.h"
 #include "LaunchGlobals.h"
 #include "MainWindow.h"
 #include "NetConnectAgent.h"
 #include "OutputCapture.h"
+#include "RecordingRepresentShell.h"
 #include "ScreenShot.h"
 #include "StartupError.h"
 #include "TestSupport.h"
@@ -31,9 +41,13 @@
 namespace
 {
 tq::FakeCoreShell* s_pCore = nullptr;
+int s_nCoreIs3D = -1;      // what the start told the core
+int s_n3DModeAtCore = -1;  // the 3D mode then, before the start screen applies the stored one
 
-iCoreShell* TheFakeCore(int)
+iCoreShell* TheFakeCore(int bIs3D)
 {
+    s_nCoreIs3D = bIs3D;
+    s_n3DModeAtCore = g_b3DMode;
     return s_pCore;
 }
 
@@ -122,6 +136,8 @@ TEST(ApplicationLife, StartsToTheStartScreenRunsTheLoopAndClosesInOrder)
                                        "CoreGetShell END pointer=", "Sound.Init END",
                                        "NetConnectAgent.Initialize END result=1", "UiStart END result=1"}));
     EXPECT_EQ(0, g_nErrorCode);
+    EXPECT_TRUE(g_IsRepresentShell3(g_pRepresentShell)) << "Direct3D 9 starts here";
+    EXPECT_EQ(1, s_nCoreIs3D);
 
     // The core gets renderer, callback and screen size before the music player.
     std::vector<int> setters;
@@ -277,4 +293,129 @@ TQ_CHILD_TEST(ApplicationStartChild, FailsWithTheStepThatFailed)
 TEST(ApplicationStart, WithoutACoreTheStartFailsWithItsStep)
 {
     EXPECT_EQ(0u, tq::RunChild("ApplicationStartChild.FailsWithTheStepThatFailed").exitCode);
+}
+
+namespace
+{
+// The renderer step of the start on machines with and without Direct3D 9, from the launcher's
+// command line with the renderer flag 1. Each case runs in a process of its own.
+struct RendererStart
+{
+    const char* pszName;
+    const char* pszD3DConfig;   // WINE_D3D_CONFIG of the process, or none
+    bool bNoHardwareDevice;     // the kit's Direct3D: one adapter without a hardware device
+    bool bNoDirect3DObject;     // the Direct3D factory makes nothing
+    bool bSoftwareFails;        // the software renderer (the kit's) cannot be created
+    int nResult;
+    int nErrorCode;
+    int n3DMode;                // after the renderer step
+    bool bDirect3D;             // the renderer in use, and what the core is told
+    int nSoftwareMade;          // times the software renderer's factory was asked
+} const kRendererStarts[] = {
+    {"Direct3D", nullptr, false, false, false, 1, 0, 1, true, 0},
+    {"Wine's renderer without 3D", "renderer=no3d", false, false, false, 1, 0, 0, false, 1},
+    {"no hardware device", nullptr, true, false, false, 1, 0, 0, false, 1},
+    {"no Direct3D object", nullptr, false, true, false, 0, 4, 1, false, 0},
+    {"neither renderer", "renderer=no3d", false, false, true, 0, 5, 0, false, 1},
+};
+
+tq::RecordingRepresentShell* s_pSoftware = nullptr;
+int s_nSoftwareMade = 0;
+
+iRepresentShell* MakeSoftware()
+{
+    ++s_nSoftwareMade;
+    return s_pSoftware ? s_pSoftware : Prax_CreateRepresentShell2();
+}
+
+iRepresentShell* MakeNothing()
+{
+    return nullptr;
+}
+}
+
+TQ_CHILD_TEST(ApplicationStartChild, StartsARenderer)
+{
+    char szCase[8] = {};
+    GetEnvironmentVariableA("TQ_TEST_RENDERER_START", szCase, sizeof szCase);
+    const RendererStart& c = kRendererStarts[std::atoi(szCase)];
+    GameFolderAsWorkingFolder folder;
+    tq::FakeCoreShell core;
+    s_pCore = &core;
+    tq::Restore<iCoreShell* (*)(int)> keepEntry(g_pfnCoreGetShell);
+    g_pfnCoreGetShell = &TheFakeCore;
+    tq::Restore<iRepresentShell* (*)()> keep3(g_pfnCreateRepresentShell3);
+    tq::Restore<iRepresentShell* (*)()> keep2(g_pfnCreateRepresentShell2);
+    if (c.bNoDirect3DObject)
+        g_pfnCreateRepresentShell3 = &MakeNothing;
+    g_pfnCreateRepresentShell2 = &MakeSoftware;
+    tq::RecordingRepresentShell software;
+    software.SetCreateResult(false);
+    if (c.bSoftwareFails)
+        s_pSoftware = &software;
+    tq::Direct3DScript noHardware;
+    noHardware.desktop = {1024, 768, 60, D3DFMT_X8R8G8B8};
+    noHardware.modes = {{800, 600, 60, D3DFMT_R5G6B5}};
+    std::optional<tq::FakeDirect3D<&g_pfnDirect3DCreate9>> direct3d;
+    if (c.bNoHardwareDevice)
+        direct3d.emplace(noHardware);
+    tq::Restore<bool> keepDiagnostics(g_bDiagnostics);
+    g_bDiagnostics = true;
+    s_nCoreIs3D = s_n3DModeAtCore = -1;
+
+    g_ReadLaunchCommandLine("demo demo Hero 1 800 600 0");
+    ASSERT_EQ(1, g_b3DMode);
+    App app;
+    // The window's margin as the program gives it.
+    EXPECT_EQ(c.nResult, app.Init(GetModuleHandleA(nullptr), 101, g_nScreenWidth + 10, g_nScreenHeight + 10, 0))
+        << g_nErrorCode << " " << g_szErrorSource;
+    EXPECT_EQ(c.nErrorCode, g_nErrorCode);
+    EXPECT_EQ(800, g_nScreenWidth) << "the game area the layouts are picked by stays the launcher's";
+    EXPECT_EQ(600, g_nScreenHeight);
+    if (c.nErrorCode)
+    {
+        EXPECT_STREQ("Represent3", g_szErrorSource);
+    }
+    EXPECT_EQ(c.n3DMode, c.nResult ? s_n3DModeAtCore : g_b3DMode) << "cleared only by the fallback";
+    if (c.nResult)
+    {
+        EXPECT_EQ(0, g_b3DMode) << "the start screen applied the stored 3D mode: the game folder stores none";
+    }
+    EXPECT_EQ(c.bDirect3D, g_IsRepresent3D());
+    EXPECT_EQ(c.bDirect3D, g_bRepresent3D) << "what the options window reads";
+    EXPECT_EQ(c.nSoftwareMade, s_nSoftwareMade);
+    EXPECT_EQ(c.nResult ? (c.bDirect3D ? 1 : 0) : -1, s_nCoreIs3D);
+    if (c.nResult)
+    {
+        EXPECT_NE(nullptr, g_pRepresentShell);
+    }
+    if (c.bSoftwareFails)
+    {
+        EXPECT_EQ((std::vector<int>{1}), software.Log().Slots()) << "the kit renderer was asked to be created";
+    }
+
+    // Without any renderer the box stays away; the log keeps the reason.
+    if (c.nErrorCode == 5)
+    {
+        app::Boxes boxes;
+        OutputCapture output(1);
+        Error_Box();
+        EXPECT_TRUE(app::Boxes::Shown().empty());
+        const std::string log = output.Text();
+        EXPECT_NE(std::string::npos, log.find("Error_Box code=5 source=Represent3")) << log;
+    }
+    if (c.nResult)
+        app.GameExit();
+}
+
+TEST(ApplicationStart, TriesDirect3DFirstAndFallsBackToTheSoftwareRenderer)
+{
+    for (std::size_t i = 0; i < std::size(kRendererStarts); ++i)
+    {
+        const RendererStart& c = kRendererStarts[i];
+        std::vector<std::pair<std::string, std::string>> environment = {{"TQ_TEST_RENDERER_START", std::to_string(i)}};
+        if (c.pszD3DConfig)
+            environment.push_back({"WINE_D3D_CONFIG", c.pszD3DConfig});
+        EXPECT_EQ(0u, tq::RunChild("ApplicationStartChild.StartsARenderer", environment).exitCode) << c.pszName;
+    }
 }

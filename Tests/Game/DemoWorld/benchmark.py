@@ -4,7 +4,9 @@ start to its first frame of the world (timed screenshots), and for 30 seconds in
 time between two paints, the processor time a paint costs and the time of a logic frame, from the
 client's diagnostics log (a line every 5 s with its loop passes and paints, the milliseconds of
 each logic frame) and the process's processor time. The start screen, measured the same way in
-the same run, is the baseline of the ratio lines.
+the same run, is the baseline of the ratio lines. The world is measured twice, drawn with Direct3D 9
+and on the software renderer that a client falls back to where Direct3D 9 makes no hardware
+device; the software renderer is the baseline of the Direct3D lines.
 
 Frames are not capped low for it: the client runs from a copy of the game folder with config.ini
 asking for 144 paints a second (the default cap is 60).
@@ -54,11 +56,12 @@ def percentile(values, fraction):
 class Client:
     """One Game.exe from the benchmark's folder, with the diagnostics log on."""
 
-    def __init__(self, world, display, words):
+    def __init__(self, world, display, words, extra_env=None):
         self.world = world
         folder = world.args.game_dir
         env = dict(os.environ, DISPLAY=display.name, WINEDEBUG="-all", TQ_CLIENT_DIAG="1")
         env.update(world.args.wine_env)
+        env.update(extra_env or {})
         self.temp = os.path.join(world.args.wine_env.get("WINEPREFIX", os.path.expanduser("~/.wine")),
                                  "drive_c", "users", os.environ.get("USER", "root"), "Temp")
         self.started = time.time()
@@ -120,6 +123,35 @@ class Client:
         self.process.wait(timeout=kit.WAIT_S)
 
 
+class WorldFigures:
+    """A client logged in at once, measured in the world: the seconds to its first screenshot of
+    the world, then paint intervals, processor ms per paint and logic frame times."""
+
+    def __init__(self, world, display, shot_name, extra_env=None):
+        client = Client(world, display, ["demo", "demo", "Hero", "0", "800", "600", "0"], extra_env)
+        check = kit.world_view(kit.MAN, None)
+        deadline = time.time() + kit.WAIT_S
+        while True:
+            shot = display.shot(os.path.join(world.args.out, shot_name))
+            if isinstance(check(shot), dict):
+                break
+            if time.time() > deadline:
+                raise kit.Failure("the world never showed (%s)" % check(shot))
+        self.to_world = time.time() - client.started
+        before = len(client.diag_lines())
+        self.intervals, self.costs = client.windows(SECONDS)
+        self.frames = client.logic_frames(before)
+        client.stop(display)
+        if not self.frames:
+            raise kit.Failure("the diagnostics log shows no logic frame times (%s)" % client.log)
+
+    def interval(self):
+        return percentile(self.intervals, 0.5)
+
+    def cost(self):
+        return percentile(self.costs, 0.5)
+
+
 def main():
     parser = argparse.ArgumentParser()
     for name in ("--game-exe", "--game-dir", "--servers", "--world", "--out"):
@@ -144,30 +176,17 @@ def main():
             start_intervals, start_costs = client.windows(SECONDS // 2)
             client.stop(display)
 
-            # The world: logged in at once; the first screenshot that shows it.
-            client = Client(world, display, ["demo", "demo", "Hero", "0", "800", "600", "0"])
-            check = kit.world_view(kit.MAN, None)
-            deadline = time.time() + kit.WAIT_S
-            while True:
-                shot = display.shot(os.path.join(args.out, "benchmark-world.png"))
-                if isinstance(check(shot), dict):
-                    break
-                if time.time() > deadline:
-                    raise kit.Failure("the world never showed (%s)" % check(shot))
-            to_world = time.time() - client.started
-            before = len(client.diag_lines())
-            intervals, costs = client.windows(SECONDS)
-            frames = client.logic_frames(before)
-            client.stop(display)
-            if not frames:
-                raise kit.Failure("the diagnostics log shows no logic frame times (%s)" % client.log)
+            # The world, logged in at once, with Direct3D and then on the software renderer.
+            direct3d = WorldFigures(world, display, "benchmark-world.png")
+            software = WorldFigures(world, display, "benchmark-world-2d.png", kit.NO_DIRECT3D)
         finally:
             world.stop()
+        intervals, costs, frames = direct3d.intervals, direct3d.costs, direct3d.frames
 
     print("paints capped at %d a second (config.ini TargetFPS and BackgroundFPS; the default cap is %d)" %
           (PAINT_CAP, DEFAULT_PAINT_CAP))
     print("seconds from the process's start to its main loop: %.2f" % to_start)
-    print("seconds from the process's start to the first frame of the world: %.2f" % to_world)
+    print("seconds from the process's start to the first frame of the world: %.2f" % direct3d.to_world)
     print("world, ms between paints over %d s: median %.1f, 99th percentile %.1f" %
           (SECONDS, percentile(intervals, 0.5), percentile(intervals, 0.99)))
     print("world, processor ms of all its threads per paint (paint and logic together): median %.2f, 99th percentile %.2f" %
@@ -176,11 +195,15 @@ def main():
           (len(frames), percentile(frames, 0.5), percentile(frames, 0.99), LOGIC_FRAME_BUDGET_MS))
     print("start screen, ms between paints: median %.1f; processor ms per paint: median %.2f" %
           (percentile(start_intervals, 0.5), percentile(start_costs, 0.5)))
-    print("ratio seconds to the world / seconds to the start screen: %.2f" % (to_world / to_start))
+    print("software renderer, world, ms between paints: median %.1f; processor ms per paint: median %.2f" %
+          (software.interval(), software.cost()))
+    print("ratio seconds to the world / seconds to the start screen: %.2f" % (direct3d.to_world / to_start))
     print("ratio world ms between paints / start screen ms between paints: %.2f" %
           (percentile(intervals, 0.5) / percentile(start_intervals, 0.5)))
     print("ratio world processor ms per paint / start screen processor ms per paint: %.2f" %
           (percentile(costs, 0.5) / max(percentile(start_costs, 0.5), 0.001)))
+    print("ratio world processor ms per paint Direct3D / 2D: %.2f" % (direct3d.cost() / max(software.cost(), 0.001)))
+    print("ratio world ms between paints Direct3D / 2D: %.2f" % (direct3d.interval() / software.interval()))
     return 0
 
 

@@ -41,8 +41,22 @@ BUTTON = (58, 74, 122)       # the buttons of the start screen and the escape me
 EXIT_BUTTON = (122, 42, 42)  # their exit buttons
 MESSAGE_BOX = (32, 24, 14)   # the message box's ground (spr/Ui3/dialog/message)
 COUNTDOWN = (0, 255, 0)      # the reconnect box's seconds ("<color=green>")
+HEADER = (44, 58, 88)        # the header bar's ground along the top of the world screen
+STATUS_PANEL = (28, 36, 52)  # the status window's ground
+ROLE_NAME = (255, 220, 120)  # the role's name in the status window
+CAPTION = (255, 220, 120)    # the skill sheet's group captions (UiSkillsFightSub.ini)
+SWORD_ICON = (122, 208, 122) # the icons of Thanh Trúc kiếm pháp (spr/skill/thanhtruc)
+STEP_ICON = (128, 192, 224)  # and of Trúc Lâm bộ (spr/skill/truclam)
 RED_MEDICINE = (192, 32, 32) # the red life medicine's bottle (spr/item/medicine)
 SILK = (58, 106, 168)        # the silk clothes (spr/item/armor)
+
+# The header bar of the 800 x 600 screen (UiHeaderControlBar.ini, moved to 100, 0).
+HEADER_BAR = (100, 0, 580, 24)
+
+# The environment under which Wine's Direct3D 9 makes no hardware device while DirectDraw works:
+# the client starts on its software renderer, as on a machine without Direct3D.
+NO_DIRECT3D = {"WINE_D3D_CONFIG": "renderer=no3d"}
+
 
 class Failure(Exception):
     pass
@@ -242,14 +256,17 @@ class World:
                 raise Failure("the servers never logged /%s/ (log: %s)" % (pattern, self.log_file))
             time.sleep(0.2)
 
-    def start_client(self, display, account, role, words=None, folder=None):
+    def start_client(self, display, account, role, words=None, folder=None, env=None):
         """Starts a Game.exe with its diagnostics log and its state report on (TQ_CLIENT_DIAG,
         TQ_STATE_REPORT, in the prefix's Temp folder) and Wine's own errors kept in a file of the
         output folder, so that a client that never gets anywhere can say why (`describe_client`).
-        `folder` is a game folder of its own (with its Game.exe), else the run's."""
+        `folder` is a game folder of its own (with its Game.exe), else the run's; `env` holds
+        variables of its own (NO_DIRECT3D: it falls back to the software renderer)."""
+        extra = env or {}
         env = dict(os.environ, DISPLAY=display.name, WINEDEBUG="fixme-all", TQ_CLIENT_DIAG="1",
                    TQ_STATE_REPORT="1")
         env.update(self.args.wine_env)
+        env.update(extra)
         words = words or [account, "demo", role, "0", "800", "600", "0"]
         name = "%s-%d" % (role, len(self.clients) + 1)
         output = open(os.path.join(self.args.out, "client-%s.wine.log" % name), "w")
@@ -282,6 +299,19 @@ class World:
             except OSError:
                 pass
         return max(found, key=os.path.getmtime) if found else None
+
+    def render_log(self, client):
+        """The renderers' log of the client (beside its diagnostics log, named by the same process
+        id) as text; empty while the renderers have logged nothing."""
+        match = re.search(r"TQ-client-(\d+)\.log$", self.diagnostics_log(client) or "")
+        if not match:
+            return ""
+        path = os.path.join(os.path.dirname(self.diagnostics_log(client)), "TQ-render-%s.log" % match.group(1))
+        try:
+            with open(path, encoding="latin-1") as f:
+                return f.read()
+        except FileNotFoundError:
+            return ""
 
     def state(self, client):
         """The client's state report (beside its diagnostics log, named by the same process id) as
@@ -407,7 +437,8 @@ def own_figure(shot, own, centre):
 
 def world_view(own, other):
     """The screen of a client in the world: ground, its own figure at the centre of the view, the
-    other player's figure and the NPC. The figures' centres, or the reason it is not so yet."""
+    other player's figure, the NPC, the player bar and the header bar along the top. The figures'
+    centres, or the reason it is not so yet."""
     def check(shot):
         found = ground_of(shot, GROUND)
         if not found:
@@ -432,9 +463,22 @@ def world_view(own, other):
         bar = shot.points([BAR], box=(left, top + 536, left + 800, top + 600))
         if len(bar) < 500:
             return "no player bar (%d points)" % len(bar)
+        header = shot.points([HEADER], box=(left + HEADER_BAR[0], top + HEADER_BAR[1], left + HEADER_BAR[2],
+                                            top + HEADER_BAR[3]))
+        if len(header) < 600:
+            return "no header bar (%d points)" % len(header)
         return {"centre": centre, "own": centre_of(mine), "other": centre_of(theirs), "npc": centre_of(npc),
                 "area": (area_left, area_top)}
     return check
+
+
+def colour_counts(shot, area):
+    """The points of each thing of the world's screen whose client area lies at `area`: the ground,
+    both figures and Bà Lão above the player bar, and the bar."""
+    view, bar = box_of(area, (0, 0, 800, 536)), box_of(area, (0, 536, 800, 600))
+    return {"ground": len(shot.points(GROUND, step=4, box=view)), "Hero": len(shot.points([MAN], box=view)),
+            "Mai": len(shot.points([LADY], box=view)), "Bà Lão": len(shot.points([MERCHANT], box=view)),
+            "player bar": len(shot.points([BAR], step=4, box=bar))}
 
 
 def field_view(own):

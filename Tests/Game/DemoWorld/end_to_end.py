@@ -2,9 +2,10 @@
 """The tour of the demo world: the client of this build played as a player would, step by step,
 against the demo servers (Tools/DemoServers, demo-world.txt). Hero starts at the start screen and
 logs in through the login window and the role window; Mai logs in by the launcher's command line on
-a display of her own, so that what one does the other sees. Each step acts with keys and clicks,
-waits for what it can see (the servers' log, the client's state report, a screenshot) and keeps its
-screenshots in the output folder as "<step number>-<what>.png".
+a display of her own, so that what one does the other sees. Hero's client runs where Direct3D 9
+makes no hardware device and falls back to its software renderer; Mai's draws with Direct3D. Each
+step acts with keys and clicks, waits for what it can see (the servers' log, the client's state
+report, a screenshot) and keeps its screenshots in the output folder as "<step number>-<what>.png".
 
 A step is a function of the tour object `t` whose docstring's first line names it, and one entry of
 TOUR; it may rely on what the steps before it left. The first step that fails ends the tour with its
@@ -18,14 +19,16 @@ Usage: end_to_end.py --game-exe PATH --game-dir DIR --servers PATH --world FILE 
 import argparse
 import os
 import re
+import struct
 import subprocess
 import sys
 import time
 
-from demo_kit import (BUTTON, COUNTDOWN, EXIT_BUTTON, GROUND, GUARD, LADY, MAN, MERCHANT, MESSAGE_BOX, PANEL,
-                      RED_MEDICINE, SILK, WAIT_S, WORDS, Display, Failure, TurnAtTheGateway, World, await_shot, box_of,
-                      centre_of, click, close, field_view, log, own_game_folder, prepare, press, reconnect_box_at_once,
-                      type_line, type_text, window_origin, world_view)
+from demo_kit import (BUTTON, CAPTION, COUNTDOWN, EXIT_BUTTON, GROUND, GUARD, HEADER_BAR, LADY, MAN, MERCHANT,
+                      MESSAGE_BOX, NO_DIRECT3D, PANEL, RED_MEDICINE, ROLE_NAME, SILK, STATUS_PANEL, STEP_ICON,
+                      SWORD_ICON, WAIT_S, WORDS, Display, Failure, TurnAtTheGateway, World, await_shot, box_of,
+                      centre_of, click, close, colour_counts, field_view, log, own_game_folder, prepare, press,
+                      reconnect_box_at_once, type_line, type_text, window_origin, world_view)
 
 # Places in the client area of the 800 x 600 layouts (the generated "\Ui\Ui3" files).
 # The player bar's chat input and the chat pane.
@@ -56,6 +59,18 @@ LOGIN_PASSWORD = (138 + 75, 126 + 9)
 LOGIN_BUTTON = (90 + 40, 180 + 14)
 ROLES_BUTTONS_TOP = 280
 ROLES_CANCEL = (306 + 40, 280 + 12)
+# Inside the status window (UiStatus.ini): the role's name and the centre of the base page's
+# "AddStrength"; on the header bar, its level caption, which takes a click without a walk.
+STATUS_NAME = (12, 6, 162, 22)
+STATUS_ADD_STRENGTH = (10 + 106 + 8, 296 + 28 + 8)
+HEADER_CAPTION = (HEADER_BAR[0] + 16, 12)
+# Inside the skill sheet (UiSkillsSheet.ini, UiSkillsLive.ini, UiSkillsFightSub.ini): the first row's
+# caption strip and skill box, the rows 85 pixels apart.
+SKILL_CAPTION = (16, 32, 16 + 150, 32 + 18)
+SKILL_BOX = (22, 56, 22 + 36, 56 + 36)
+SKILL_ROW = 85
+# The centre of the number input's OK button (UiGetString.ini).
+INPUT_OK = (50 + 32, 72 + 9)
 # Inside the bag (UiItem.ini): the centre of its search box, the corner of its grid of 26-pixel
 # cells and the centre of its sort button "XepDoBtn".
 BAG_SEARCH = (16 + 95, 30 + 8)
@@ -65,10 +80,24 @@ BAG_SORT = (144 + 32, 390 + 9)
 # Inside the small mini map (UiMiniMapSmall.ini): the centre of the x coordinate, which asks for a
 # place to walk to.
 MINI_MAP_POS_X = (30 + 30, 160 + 7)
+# Inside the small mini map: the centre of the world map button.
+MINI_MAP_WORLD = (25 + 8, 178 + 8)
+# Inside the map windows (UiCaveList.ini, UiWorldMap.ini): the corner of the map area and the centre
+# of the go button; on the baked picture (MapRoute.ini) the corner of Vân Khê's guild flag
+# (tong1.spr, the colour of guild 1) over its icon at (200, 300), and Đồng Cỏ's icon.
+MAP_AREA = (8, 30)
+MAP_GO = (580 + 32, 4 + 10)
+VAN_KHE_FLAG = (200 - 13, 300 - 8 - 20)
+DONG_CO = (330, 260)
+GUILD_FLAG = (0, 255, 255)
 # The sign over the local player while automatic play is on (\spr\effect\autofight.spr).
 AUTO_SIGN = (250, 210, 40)
 # What the game folder's texts say (\Ui\Setting.ini).
 WRONG_PASSWORD = "Tài khoản hoặc mật khẩu không đúng"
+# How far the points of one thing on Mai's Direct3D screen may lie from Hero's software-drawn one:
+# her 3D camera draws the figures a little larger, and her drawing area is the whole client area
+# (dynamic light stays off, as the generated \UserData\UiCommon.ini leaves it).
+SAME_WORLD = (0.7, 1.4)
 
 
 class Tour:
@@ -82,6 +111,7 @@ class Tour:
         self.hero = self.mai = None
         self.area = None                     # the corner of Hero's client area on his display
         self.seen = {}                       # what world_view found, by role
+        self.first_world = {}                # the first screenshot of the world, by role
 
     def shot_path(self, what):
         return os.path.join(self.args.out, "%02d-%s.png" % (self.number, what))
@@ -145,10 +175,11 @@ def start_screen(t):
     t.world.keep_desktop()
     t.world.start_servers()
     t.first, t.second = Display(t.world), Display(t.world)
+    # Hero's client runs where Direct3D 9 cannot start, Mai's draws with it and traces its textures.
     t.hero = t.world.start_client(t.first, "demo", "Hero", words=["1", "2", "3", "0", "800", "600", "0"],
-                                  folder=t.args.hero_game_dir)
+                                  folder=t.args.hero_game_dir, env=NO_DIRECT3D)
     t.hero.role = "Hero"
-    t.mai = t.world.start_client(t.second, "demo2", "Mai")
+    t.mai = t.world.start_client(t.second, "demo2", "Mai", env={"TQ_TEXTURE_CACHE_TRACE": "1"})
     t.window(t.hero, "init")
     t.area = window_origin(t.first)
 
@@ -215,11 +246,111 @@ def enter_world(t):
     for client in (t.hero, t.mai):
         t.world.wait_entered(client)
         log("%s entered the map" % client.role)
-    _, t.seen["Hero"] = t.await_shot(t.first, "hero", world_view(MAN, LADY))
+    t.first_world["Hero"], t.seen["Hero"] = t.await_shot(t.first, "hero", world_view(MAN, LADY))
     log("Hero's screen: %s" % t.seen["Hero"])
-    _, t.seen["Mai"] = t.await_shot(t.second, "mai", world_view(LADY, MAN))
+    t.first_world["Mai"], t.seen["Mai"] = t.await_shot(t.second, "mai", world_view(LADY, MAN))
     log("Mai's screen: %s" % t.seen["Mai"])
     t.area = t.seen["Hero"]["area"]
+
+
+def line_count(path):
+    try:
+        with open(path, encoding="latin-1") as f:
+            return len(f.read().splitlines())
+    except FileNotFoundError:
+        return 0
+
+
+def two_renderers(t):
+    """Hero's client fell back to the software renderer, Mai's draws with Direct3D: the same world"""
+    if "Represent2 Canvas.Init result=1" not in t.world.render_log(t.hero):
+        raise Failure("Hero's render log has no software canvas:\n" + t.world.describe_client(t.hero))
+    if "Represent2 Canvas.Init" in t.world.render_log(t.mai):
+        raise Failure("Mai's client fell back to the software renderer:\n" + t.world.describe_client(t.mai))
+    # The texture cache's trace is Direct3D's alone: its lines show that her frames went through it.
+    trace = os.path.join(t.args.game_dir, "texture-cache-v2.csv")
+    deadline = time.time() + WAIT_S
+    while line_count(trace) < 2:   # its header and a line of figures
+        if time.time() > deadline:
+            raise Failure("Mai's client wrote no line into %s" % trace)
+        time.sleep(0.5)
+    counts = {role: colour_counts(t.first_world[role], t.seen[role]["area"]) for role in ("Hero", "Mai")}
+    log("points on Hero's screen %s, on Mai's %s" % (counts["Hero"], counts["Mai"]))
+    # Mai's view is wider: the quest notes' notice panel at the right may cover part of Bà Lão there
+    # (world_view found him on both screens).
+    del counts["Hero"]["Bà Lão"]
+    for thing, on_hero in counts["Hero"].items():
+        ratio = counts["Mai"][thing] / max(on_hero, 1)
+        if not SAME_WORLD[0] <= ratio <= SAME_WORLD[1]:
+            raise Failure("%s: %d points on Mai's screen, %d on Hero's (%.2f times, not within %s)"
+                          % (thing, counts["Mai"][thing], on_hero, ratio, SAME_WORLD))
+
+
+def mission_memory(t):
+    """the game server's quest notes reach the mission memory in Hero's user folder"""
+    t.world.wait_for(r'sent 116 script-action quest-target key="12"')
+    path = os.path.join(t.args.hero_game_dir, "UserData", "demo", "MissionMemory.dat")
+    deadline = time.time() + WAIT_S
+    while True:
+        ids = mission_ids(path)
+        if isinstance(ids, list) and 12 in ids:
+            log("Hero's mission memory holds the notes of ids %s" % ids)
+            return
+        if time.time() > deadline:
+            raise Failure("%s: %s" % (path, ids if isinstance(ids, str) else "no note of id 12 (ids %s)" % ids))
+        time.sleep(0.2)
+
+
+def mission_ids(path):
+    """The mission ids of the notes in a "MissionMemory.dat" (a 16-byte header: the magic bytes
+    00 54 44 46, the extra block's size, the count, the version; the extra block; each note a
+    32-byte head with its id at 20 and its text length L at 24, the text and 4 bytes), or what is
+    wrong with it."""
+    try:
+        with open(path, "rb") as f:
+            data = f.read()
+    except FileNotFoundError:
+        return "no file"
+    if len(data) < 16 or data[:4] != b"\x00\x54\x44\x46":
+        return "no mission memory header: %s" % data[:16].hex()
+    extra, count, version = struct.unpack_from("<iii", data, 4)
+    if version != 1:
+        return "version %d" % version
+    ids, at = [], 16 + extra
+    for _ in range(count):
+        if at + 32 > len(data):
+            return "the file ends inside note %d of %d" % (len(ids) + 1, count)
+        mission, length = struct.unpack_from("<ii", data, at + 20)
+        ids.append(mission)
+        at += 32 + length + 4
+    return ids
+
+
+# The quest notebook's panes (UiTaskNote.ini): the tree's and the detail's ground inside the frame.
+NOTEBOOK_GROUND = (32, 35, 32)
+NOTEBOOK_TREE = (15, 70, 235, 440)
+
+
+def notebook(t):
+    """the newcomer Hero has the quest notice panel; F6 opens the quest notebook on Dã Tẩu's
+    history, which asks the server for the activities' counters; F6 closes it again"""
+    t.window(t.hero, "noti-quest")
+    before = t.log_mark()
+    press(t.first, "F6")
+    x, y, width, height = t.window(t.hero, "tasknote")
+    t.await_state(t.hero, lambda s: True if any(re.match(r"tasknote 12 [1-9]", v) for v in s.get("quest", [])) else
+                  "the notebook shows %s" % s.get("quest"), "the notebook on Dã Tẩu's history")
+    t.world.wait_for(r'recv 126 general-command 23 4 1 0 role="Hero"', after=before)
+    t.world.wait_for(r'sent 165 view-data name="infohoatdong_LoadViewData" data="12 0 5 2 2026 5 31 1"', after=before)
+    tree = (x + NOTEBOOK_TREE[0], y + NOTEBOOK_TREE[1], x + NOTEBOOK_TREE[2], y + NOTEBOOK_TREE[3])
+
+    def shown(shot):
+        ground = len(shot.points([NOTEBOOK_GROUND], step=4, tolerance=4, box=box_of(t.area, tree)))
+        return True if ground >= 1500 else "no notebook tree on the screen (%d points)" % ground
+    t.await_shot(t.first, "hero-notebook", shown)
+    press(t.first, "F6")
+    t.await_state(t.hero, lambda s: True if not any(w.startswith("tasknote ") for w in s.get("window", [])) else
+                  "the notebook is still shown", "the notebook closed")
 
 
 def things_in_the_core(t):
@@ -233,13 +364,67 @@ def things_in_the_core(t):
                                           "bag 4,0 Giày cấp 1", "bag 6,0 Kim sáng dược cấp 2 x5"]), "Hero's things")
     # The sword's basic attack (skill 2), which the skill list holds, is his left-hand skill.
     t.await_state(t.hero, values("left-skill", ["2"]), "Hero's left-hand skill")
-    t.world.wait_for(r'sent 69 skill-list count=2 skills=1:1,2:1')
+    t.world.wait_for(r'sent 69 skill-list count=4 skills=1:1,2:1,150:1,151:1')
     t.await_state(t.mai, values("item", ["worn Y phục vải cấp 1", "bag 0,0 Kim sáng dược cấp 1 x5"]), "Mai's things")
     # Neither has a messenger or a chat room: the chat pads join no channel of theirs.
     joins = [line for line in t.world.read_log() if "join-channel" in line]
     if not joins or any(re.search(r'name="-?\d+"', line) for line in joins):
         raise Failure("the chat pads joined channels of no messenger or chat room: %s" % joins)
     t.await_shot(t.first, "hero-values", lambda shot: True)
+
+
+def status_window(t):
+    """F1 shows Hero's sheet with his name and level; Ctrl+click on "AddStrength" spends a point"""
+    click(t.first, t.at(HEADER_CAPTION))
+    press(t.first, "F1")
+    t.await_state(t.hero, values("text", ["status Hero 10 5"]), "Hero's status window with his 5 points")
+    status = t.window(t.hero, "status")
+
+    def sheet(shot):
+        panel = len(shot.points([STATUS_PANEL], step=4, box=box_of(t.area, (status[0], status[1], status[0] + status[2],
+                                                                             status[1] + status[3]))))
+        name = box_of(t.area, (status[0] + STATUS_NAME[0], status[1] + STATUS_NAME[1], status[0] + STATUS_NAME[2],
+                               status[1] + STATUS_NAME[3]))
+        letters = len(shot.points([ROLE_NAME], step=1, box=name, tolerance=24))
+        return True if panel >= 1000 and letters >= 20 else \
+            "no status window with a name (%d, %d points)" % (panel, letters)
+    t.await_shot(t.first, "hero-status", sheet)
+    before = t.log_mark()
+    click(t.first, t.at((status[0] + STATUS_ADD_STRENGTH[0], status[1] + STATUS_ADD_STRENGTH[1])), holding="ctrl")
+    t.world.wait_for(r'recv 88 add-attribute kind=0 count=1 role="Hero"', after=before)
+    t.world.wait_for(r'sent 109 attribute kind=0 value=21 points=4', after=before)
+    t.await_state(t.hero, values("text", ["status Hero 10 4"]), "the point spent on Hero's sheet")
+    press(t.first, "Escape")
+    t.await_state(t.hero, lambda s: "the status window is still shown" if any(
+        w.startswith("status ") for w in s.get("window", [])) else True, "the status window closed")
+
+
+def skill_sheet(t):
+    """F3 shows Hero's skills, a captioned row a group; a skill raised by a point reaches the server; Escape closes the sheet"""
+    press(t.first, "F3")
+    sheet = t.window(t.hero, "skills")
+    in_row = lambda rect, row: box_of(t.area, (sheet[0] + rect[0], sheet[1] + rect[1] + row * SKILL_ROW,
+                                               sheet[0] + rect[2], sheet[1] + rect[3] + row * SKILL_ROW))
+
+    def two_rows(shot):
+        # The sword art's row first, the support skill's after it; the other two rows have no caption.
+        captions = [len(shot.points([CAPTION], step=1, box=in_row(SKILL_CAPTION, row))) for row in range(4)]
+        icons = [len(shot.points([icon], box=in_row(SKILL_BOX, row))) for row, icon in ((0, SWORD_ICON), (1, STEP_ICON))]
+        good = min(captions[:2]) >= 20 and max(captions[2:]) == 0 and min(icons) >= 20
+        return True if good else "not two captioned rows of skills (captions %s, icons %s)" % (captions, icons)
+    t.await_shot(t.first, "hero-skills", two_rows)
+    # The first skill's box asks how many levels to add; its "1" confirmed by the OK button (Enter
+    # would also give the chat line the keys), one point goes.
+    before = t.log_mark()
+    box = in_row(SKILL_BOX, 0)
+    click(t.first, ((box[0] + box[2]) // 2, (box[1] + box[3]) // 2))
+    number = t.window(t.hero, "text-input")
+    click(t.first, t.at((number[0] + INPUT_OK[0], number[1] + INPUT_OK[1])))
+    t.world.wait_for(r'recv 89 add-skill-level size=9 skill=150 count=1(?!\d)', after=before)
+    t.world.wait_for(r'sent 110 skill id=150 level=2 points=2', after=before)
+    press(t.first, "Escape")
+    t.await_state(t.hero, lambda s: "the sheet is still shown" if any(w.startswith("skills ") for w in s.get("window", []))
+                  else True, "the sheet closed")
 
 
 def walk(t):
@@ -283,6 +468,30 @@ def walk_to_typed_place(t):
     _, line = t.world.wait_for(r'recv 7[56] (walk|run) x=%d y=%d .*role="Hero"' % (205 * 256, 402 * 512), after=before)
     log("the server saw: " + line)
     t.await_shot(t.first, "hero-typed-place", lambda shot: True)
+
+
+def world_map(t):
+    """the world map button shows the baked cave map with the guild's flag; Go asks for Đồng Cỏ"""
+    mini_map = t.window(t.hero, "mini-map")
+    click(t.first, t.at((mini_map[0] + MINI_MAP_WORLD[0], mini_map[1] + MINI_MAP_WORLD[1])))
+    cave = t.window(t.hero, "cave-map")
+    area = (cave[0] + MAP_AREA[0], cave[1] + MAP_AREA[1])
+    flag = t.at((area[0] + VAN_KHE_FLAG[0], area[1] + VAN_KHE_FLAG[1]))
+
+    def flagged(shot):
+        points = shot.points([GUILD_FLAG], box=(flag[0], flag[1], flag[0] + 26, flag[1] + 28))
+        return True if len(points) >= 10 else "no guild flag over Vân Khê (%d points)" % len(points)
+    t.await_shot(t.first, "hero-cave-map", flagged)
+    click(t.first, t.at((area[0] + DONG_CO[0], area[1] + DONG_CO[1])))
+    before = t.log_mark()
+    click(t.first, t.at((cave[0] + MAP_GO[0], cave[1] + MAP_GO[1])))
+    _, line = t.world.wait_for(r'recv 126 general-command 30 2 0 0 role="Hero"', after=before)
+    log("the server saw: " + line)
+
+    def closed(state):
+        shown = [line for line in state.get("window", []) if line.startswith("cave-map")]
+        return True if not shown else "the cave map is still open"
+    t.await_state(t.hero, closed, "the cave map closing")
 
 
 def chat(t):
@@ -448,8 +657,10 @@ def travel(t, colour, npc_id, what, to_map, view):
 
 
 def to_the_field(t):
-    """Bà Lão's first answer "Hỏi đường" takes Hero to Đồng Cỏ, where wolves roam"""
+    """Bà Lão's first answer "Hỏi đường" takes Hero to Đồng Cỏ, where wolves roam, with a task note"""
     travel(t, MERCHANT, 5000, "hero-ba-lao-again", 2, field_view(MAN))
+    t.world.wait_for(r'sent 116 script-action task-note key="Hỏi đường"')
+    t.await_state(t.hero, values("quest", ["mission-note Hỏi đường"]), "Hero's mission note")
 
 
 def back_to_town(t):
@@ -536,6 +747,7 @@ def leave_by_escape_menu(t):
 
 def both_clients_end(t):
     """the start screen's exit ends Hero's client and WM_CLOSE Mai's, both with code 0"""
+    # A client that ends by itself showed no error box at its end: the box would keep it waiting.
     # Keys go to the desktop's active window, whichever display they are typed on, and a click
     # makes its window the active one only once that client has taken the click: Hero leaves
     # first, so that Mai's Alt+F4 cannot reach his window, and the click and Alt+F4 are repeated
@@ -584,9 +796,15 @@ TOUR = [
     wrong_password,
     role_window,
     enter_world,
+    two_renderers,
+    mission_memory,
     things_in_the_core,
+    status_window,
+    skill_sheet,
+    notebook,
     walk,
     walk_to_typed_place,
+    world_map,
     chat,
     npc_dialog,
     bag,

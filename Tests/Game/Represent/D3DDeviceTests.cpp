@@ -33,7 +33,7 @@ class D3DEnumerationDevice : public ::testing::Test
 {
 protected:
     D3DEnumerationDevice()
-        : m_Windowed(g_bWindowed), m_Width(g_nScreenWidth), m_Height(g_nScreenHeight), m_Window(g_hRenderWnd)
+        : m_Windowed(g_bWindowed), m_Width(g_nRenderWidth), m_Height(g_nRenderHeight), m_Window(g_hRenderWnd)
     {
         g_hRenderWnd = m_MainWindow.Handle();
     }
@@ -101,8 +101,8 @@ TEST_F(D3DEnumerationDevice, ModesBelow640x480LeaveFullScreenWithoutAMode)
         Script({Mode(320, 240, 60, D3DFMT_R5G6B5), Mode(640, 400, 60, D3DFMT_R5G6B5)}, {D3DFMT_R5G6B5}));
     ASSERT_TRUE(g_D3DEnumeration.Init());
     g_bWindowed = false;
-    g_nScreenWidth = 640;
-    g_nScreenHeight = 400;
+    g_nRenderWidth = 640;
+    g_nRenderHeight = 400;
     KD3DDeviceInfo* pDevice = Hardware();
     ASSERT_NE(pDevice, nullptr);
     EXPECT_TRUE(pDevice->modes.empty()) << Describe(pDevice->modes);
@@ -117,8 +117,8 @@ TEST_F(D3DEnumerationDevice, FullScreenTakesTheFirstModeOfTheWindowSizeAndDepth)
                {D3DFMT_R5G6B5, D3DFMT_X1R5G5B5}));
     ASSERT_TRUE(g_D3DEnumeration.Init());
     g_bWindowed = false;
-    g_nScreenWidth = 1024;
-    g_nScreenHeight = 768;
+    g_nRenderWidth = 1024;
+    g_nRenderHeight = 768;
     const struct
     {
         int depth;
@@ -133,7 +133,7 @@ TEST_F(D3DEnumerationDevice, FullScreenTakesTheFirstModeOfTheWindowSizeAndDepth)
         EXPECT_EQ(pMode->width, 1024u);
         EXPECT_EQ(log.Lines(), std::vector<std::string>{"End PickDefaultMode: 1024x768"});
     }
-    g_nScreenHeight = 700;
+    g_nRenderHeight = 700;
     EXPECT_EQ(g_D3DEnumeration.PickDefaultMode(Hardware(), 16), nullptr) << "no mode of the window's size";
 }
 
@@ -144,8 +144,8 @@ TEST_F(D3DEnumerationDevice, AWindowGetsItsClientSizeInTheDesktopFormatAndADevic
     RECT client;
     GetClientRect(g_hRenderWnd, &client);
     g_bWindowed = true;
-    g_nScreenWidth = client.right;
-    g_nScreenHeight = client.bottom;
+    g_nRenderWidth = client.right;
+    g_nRenderHeight = client.bottom;
     KD3DAdapterInfo* pAdapter = nullptr;
     KD3DDeviceInfo* pDevice = g_D3DEnumeration.FindDevice(pAdapter);
     ASSERT_NE(pDevice, nullptr);
@@ -174,8 +174,8 @@ TEST_F(D3DEnumerationDevice, TheSameViewportReachesTheDeviceOnceUntilAReset)
 {
     ASSERT_TRUE(g_D3DEnumeration.Init());
     g_bWindowed = true;
-    g_nScreenWidth = 200;
-    g_nScreenHeight = 100;
+    g_nRenderWidth = 200;
+    g_nRenderHeight = 100;
     KD3DAdapterInfo* pAdapter = nullptr;
     KD3DDeviceInfo* pDevice = g_D3DEnumeration.FindDevice(pAdapter);
     ASSERT_TRUE(g_D3DDevice.Create(pAdapter, pDevice, g_D3DEnumeration.PickDefaultMode(pDevice, 16)));

@@ -121,8 +121,8 @@ protected:
         pImage->Unlock();
         return pImage;
     }
-    static int Width() { return g_nScreenWidth; }
-    static int Height() { return g_nScreenHeight; }
+    static int Width() { return g_nRenderWidth; }
+    static int Height() { return g_nRenderHeight; }
 
     // The back buffer after one frame of drawing.
     tq::D3DPicture Frame(const std::function<void()>& draw)
@@ -150,7 +150,7 @@ private:
     // What the renderer sets for the process, put back after the suite.
     struct Saved
     {
-        tq::Restore<int> width{g_nScreenWidth}, height{g_nScreenHeight}, mode{g_nRenderMode};
+        tq::Restore<int> width{g_nRenderWidth}, height{g_nRenderHeight}, mode{g_nRenderMode};
         tq::Restore<int> format{g_nBackBufferFormat};
         tq::Restore<bool> windowed{g_bWindowed};
         tq::Restore<HWND> window{g_hRenderWnd};

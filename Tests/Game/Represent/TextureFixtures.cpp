@@ -18,8 +18,8 @@ bool StartDevice()
     GetClientRect(s_pWindow->Handle(), &client);
     g_hRenderWnd = s_pWindow->Handle();
     g_bWindowed = true;
-    g_nScreenWidth = client.right;
-    g_nScreenHeight = client.bottom;
+    g_nRenderWidth = client.right;
+    g_nRenderHeight = client.bottom;
     KD3DAdapterInfo* pAdapter = nullptr;
     if (!g_D3DEnumeration.Init())
         return false;

@@ -2,13 +2,16 @@
 
 // The windows' device tests: a software renderer on the test's display over the build's game
 // folder on a 1024 x 768 screen, which paints every window frame by frame, with pixel helpers for
-// its screenshots (saved in the build folder's shots/).
+// its screenshots (saved in the build folder's shots/); the UI shell's window table is put back as
+// it was.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "AppShells.h"
 #include "GameFolder.h"
@@ -16,6 +19,7 @@
 #include "MainWindow.h"
 #include "TestSupport.h"
 #include "UiClock.h"
+#include "UiShellWindows.h"
 #include "WindowScreen.h"
 #include "WndManager.h"
 
@@ -34,11 +38,13 @@ protected:
         g_pRepresentShell = m_pShell;
         ASSERT_TRUE(UseScreen1024x768());
         g_UpdateUiTickCount();
+        m_SavedWindows.assign(g_UiShellWindows, g_UiShellWindows + UIW_COUNT);
     }
     void TearDown() override
     {
         g_TickAllWindows();
         g_ResetWindowManager();
+        std::copy(m_SavedWindows.begin(), m_SavedWindows.end(), g_UiShellWindows);
         g_pRepresentShell = nullptr;
         if (m_pShell)
             m_pShell->Release();
@@ -73,6 +79,9 @@ protected:
 
     MainWindow       window;
     iRepresentShell* m_pShell = nullptr;
+
+private:
+    std::vector<KUiShellWindow> m_SavedWindows;
 };
 
 struct Rgb { int r, g, b; };

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "AppShells.h"
+#include "CoreOperations.h"
 #include "FakeClock.h"
 #include "FakeCoreShell.h"
 #include "GameFolder.h"
@@ -62,6 +63,17 @@ protected:
     {
         clock.Advance(uMs);
         g_UpdateUiTickCount();
+    }
+    // The operation requests since the last call but the window sounds, as "op p1 p2 p3".
+    std::vector<std::string> TakeOperations()
+    {
+        std::vector<std::string> ops;
+        for (const RecordedCall& call : core.Calls(CoreShellSlot::OperationRequest))
+            if (call.n[0] != COP_PLAY_UI_SOUND)
+                ops.push_back(std::to_string(call.n[0]) + " " + std::to_string(call.n[1]) + " " +
+                              std::to_string(call.n[2]) + " " + std::to_string(call.n[3]));
+        core.Clear();
+        return ops;
     }
     // The messages the core was asked to send, as byte strings, in order.
     std::vector<std::string> Packets() const

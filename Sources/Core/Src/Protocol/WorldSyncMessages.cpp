@@ -13,6 +13,7 @@
 #include "Player/KPlayer.h"
 #include "Player/KPlayerSet.h"
 #include "World/KSubWorld.h"
+#include "World/KSubWorldSet.h"
 #include "World/KWorldMsgNode.h"
 #include "ClientMessages.h"
 #include "KCoreProtocol.h"
@@ -251,7 +252,8 @@ void s2cEnterSubWorld(const unsigned char* pMsg)
     for (int i = 0; i < 18; ++i)
         world.m_nPlaceValues[i] = msg.I32(14 + 4 * i);
     world.m_nPlaceValuesFlag = msg.U8(86);
-    msg.Text(87, sizeof(world.m_szPlaceText), world.m_szPlaceText, sizeof(world.m_szPlaceText));
+    // The text (the guild occupation) belongs to the world set, where the place query reads it.
+    msg.Text(87, sizeof(g_SubWorldSet.m_szPlaceText), g_SubWorldSet.m_szPlaceText, sizeof(g_SubWorldSet.m_szPlaceText));
 }
 
 // The look another player is shown in: as it is, or the plain figure of the display options that

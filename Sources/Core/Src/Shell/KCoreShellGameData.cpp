@@ -277,8 +277,8 @@ void FillNpcBaseInfo(KUiNpcBaseInfo& info, intptr_t nNpcId)
     {
         info.nMessengerId = -1;
         info.nChatRoomId = -1;
-        info.nPlayerValueC = 0;
-        info.nPlayerValueD = 0;
+        info.nWorldRank = 0;
+        info.nFactionRank = 0;
     }
     if (nIndex <= 0 || nIndex >= MAX_NPC)
         return;
@@ -292,9 +292,9 @@ void FillNpcBaseInfo(KUiNpcBaseInfo& info, intptr_t nNpcId)
     {
         info.nMessengerId = npc.m_nNpcDataValue;
         info.nChatRoomId = Me().m_cChatRoom.m_nRoomId;
-        info.nPlayerValueC = Me().m_nDataValue[0];
+        info.nWorldRank = Me().m_nDataValue[0];
         const KFlaggedValue pair = {Me().m_nSpecialPair[0], Me().m_nSpecialPair[1]};
-        info.nPlayerValueD = g_GetFlaggedValue(&pair);
+        info.nFactionRank = g_GetFlaggedValue(&pair);
     }
     info.uTongId = static_cast<unsigned>(npc.m_nTongId);
     info.nTongValue4 = npc.m_bInTong;
@@ -743,7 +743,7 @@ int SkillNameAndLevels(intptr_t nSkillId, char* pszName)
     const KSkill* pSkill = nSkillId >= 1 && nSkillId <= SKILL_ID_LIMIT ? CachedSkill(static_cast<int>(nSkillId), 1)
                                                                        : nullptr;
     if (pSkill)
-        CopyText(pszName, KSkill::NAME_LENGTH, pSkill->GetSkillName());
+        CopyText(pszName, GDC_SKILL_NAME_SIZE, pSkill->GetSkillName());
     const int nMax = nSkillId >= 1 && nSkillId <= SKILL_ID_LIMIT ? g_SkillManager.GetMaxLevel(static_cast<int>(nSkillId))
                                                                  : 0;
     const KNpc* pNpc = MyNpc();

@@ -111,7 +111,7 @@ KSubWorld::KSubWorld()
     : m_nIndex(0), m_SubWorldID(-1), m_nFocusRegion(0), m_dwLastCrowdSearch(0), m_nWindowWidth(3),
       m_nWindowHeight(3), m_nTotalRegion(MAX_REGION), m_nRegionWidth(16), m_nRegionHeight(32), m_nCellWidth(32),
       m_nCellHeight(32), m_nMapLeft(0), m_nMapTop(0), m_nWeather(255), m_nFrameCounter(0), m_nPlaceValues{},
-      m_nPlaceValuesFlag(0), m_szPlaceText{}, m_nMapWidth(0), m_nMapHeight(0), m_nMapRegionCount(0), m_nAutoMoveX(0), m_nAutoMoveY(0),
+      m_nPlaceValuesFlag(0), m_nMapWidth(0), m_nMapHeight(0), m_nMapRegionCount(0), m_nAutoMoveX(0), m_nAutoMoveY(0),
       m_nWaypointPos(0), m_dwWaypointDeadline(0), m_szMapName{}, m_bPathDataReady(0), m_dwMapLoadTime(0),
       m_nIniCacheClock(0)
 {

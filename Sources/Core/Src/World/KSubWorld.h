@@ -146,7 +146,6 @@ public:
     KWorldMsgList  m_WorldMessage;
     int            m_nPlaceValues[18];
     int            m_nPlaceValuesFlag;
-    char           m_szPlaceText[500];   // with the place values, from the server on entering
     int            m_nMapWidth;       // in regions
     int            m_nMapHeight;
     int            m_nMapRegionCount;

@@ -14,7 +14,8 @@ enum class KProcessorLevel
 // The level the routines use: what the processor and operating system offer, at most the cap.
 ENGINE_API KProcessorLevel g_ProcessorLevel();
 
-// What the processor and operating system offer, whatever the cap.
+// What the processor and operating system offer, at most the process's TQ_PROCESSOR_LEVEL setting
+// (read once), whatever the cap.
 ENGINE_API KProcessorLevel g_DetectedProcessorLevel();
 
 // Holds the routines at or below a level, so that tests can run every path this machine offers.

@@ -27,6 +27,9 @@ public:
     // False once the walk has passed the last visible row: the rest of the runs is never read.
     bool More() const { return m_nRow < m_nEnd; }
 
+    // The frame row the next run starts in.
+    int Row() const { return m_nRow; }
+
     // A count of 0, or one beyond the pixels not yet covered, ends the runs. Above row m_nSure every
     // run fits, so the count of pixels left is only worked out near the frame's end.
     bool Fits(int count) const

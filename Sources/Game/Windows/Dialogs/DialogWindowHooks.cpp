@@ -21,11 +21,15 @@ void OnNpcDialog(intptr_t p1, intptr_t p2)
     KUiMsgSel::OpenWindow(reinterpret_cast<const KUiNpcDialogData*>(p1), reinterpret_cast<const KUiNpcPicture*>(p2));
 }
 
-// A battle panel takes the dialog's place.
+// A map was loaded: the dialog and the quest notebook close, and the mission note hides until its
+// next note.
 void OnBattlePanel(intptr_t, intptr_t)
 {
     if (KUiMsgSel::GetIfVisible())
         KUiMsgSel::CloseWindow(false);
+    for (UI_WINDOW eWindow : {UIW_TASK_NOTE, UIW_MISSION_NOTE})
+        if (UiIsWindowVisible(eWindow))
+            UiCloseWindow(eWindow, false);
 }
 
 void OnRewardChoice(intptr_t p1, intptr_t)

@@ -44,6 +44,7 @@ public:
     void Hide() override;
     void Tick() override;
 
+    KWndText32& GetTitle() { return m_Title; }
     KWndEdit80& GetInput() { return m_Input; }
     KWndLabeledButton& GetOkButton() { return m_Ok; }
     KWndLabeledButton& GetCancelButton() { return m_Cancel; }

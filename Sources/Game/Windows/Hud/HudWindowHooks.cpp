@@ -1,5 +1,6 @@
 // Hud: what stays on screen while the player is in the world (the player bar with its chat input,
-// quick-use and skill boxes, the control bar); it also registers the shared message boxes.
+// quick-use and skill boxes, the control bar, the header bar); it also registers the shared
+// message boxes.
 #include "HudWindowHooks.h"
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "Dialogs/KUiInformation1.h"
 #include "Dialogs/KUiInformation2.h"
 #include "KUiObject.h"
+#include "KUiHeaderControlBar.h"
 #include "KUiPlayerBar.h"
 #include "KUiPlayerControlBar.h"
 #include "Login/LoginWindowHooks.h"
@@ -106,6 +108,25 @@ void RegisterPlayerBar()
     g_SysMsgHooks.pfnSetWhisperTarget = [](const char* pszName) { KUiPlayerBar::SetWhisperTarget(false, pszName, true); };
 }
 
+// Hidden when the world is left, destroyed with the interface.
+void RegisterHeaderBar()
+{
+    g_UiShellWindows[UIW_HEADER_CONTROL_BAR] = {
+        [] { return KUiHeaderControlBar::GetIfVisible() ? 1 : 0; },
+        [](int bShow) {
+            if (KUiHeaderControlBar* pBar = KUiHeaderControlBar::OpenWindow(); pBar && !bShow)
+                pBar->Hide();
+        },
+        [](int bDestroy) {
+            if (bDestroy)
+                KUiHeaderControlBar::CloseWindow();
+            else if (KUiHeaderControlBar* pBar = KUiHeaderControlBar::GetInstance())
+                pBar->Hide();
+        }};
+    g_UiSchemeLoaders[USL_HEADER_CONTROL_BAR] = &KUiHeaderControlBar::LoadScheme;
+    g_UiScriptHooks.pfnGetHeaderBar = []() -> KWndWindow* { return KUiHeaderControlBar::GetInstance(); };
+}
+
 template <class T>
 KUiShellWindow BoxWindow()
 {
@@ -183,5 +204,6 @@ void RegisterDialogs()
 void g_RegisterHudWindows()
 {
     RegisterPlayerBar();
+    RegisterHeaderBar();
     RegisterDialogs();
 }

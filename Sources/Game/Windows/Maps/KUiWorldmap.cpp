@@ -8,9 +8,12 @@
 #include "AppShells.h"
 #include "CoreOperations.h"
 #include "KIniFile.h"
+#include "KUiCaveList.h"
+#include "KUiMiniMap.h"
 #include "KUiSceneInfo.h"
 #include "KWorldMapData.h"
 #include "Tcvn3Text.h"
+#include "WndManager.h"
 #include "iCoreShell.h"
 
 namespace
@@ -94,6 +97,32 @@ void ReadHoldings(const char* p, const char* pEnd, const KGuild (&guilds)[kGuild
                                    guild.nPrice);
     }
 }
+
+// The guild index of the first pair for the place, 0 when there is none.
+int FirstHolder(const char* p, const char* pEnd, int nPlace)
+{
+    char szPlace[16], szIndex[16];
+    while (NextToken(p, pEnd, szPlace, sizeof szPlace) && NextToken(p, pEnd, szIndex, sizeof szIndex))
+        if (std::atoi(szPlace) == nPlace)
+            return std::atoi(szIndex);
+    return 0;
+}
+
+bool ReadMapPosition(KIniFile& worldSet, int nMap, int* px, int* py)
+{
+    char szKey[24];
+    std::snprintf(szKey, sizeof szKey, "%d_MapPos", nMap);
+    return worldSet.GetInteger2("List", szKey, px, py) != 0;
+}
+
+const char kWorldSetFile[] = "\\settings\\WorldSet.ini";
+const char kLayoutFile[] = "UiWorldMap.ini";
+// The guild cities whose holders the plain picture names, in the order of the labels.
+const int kGuildCities[WORLD_MAP_GUILD_CITIES] = {53, 78, 1, 11, 176, 162, 80, 37};
+const char* const kCategories[WORLD_MAP_CATEGORIES] = {"City",  "Capital", "Cave",    "Battlefield",
+                                                       "Field", "Others",  "Country", "Tong"};
+constexpr KTcvn3Text kCityTip(u8"<color=green>%s<color>\nThuế suất: <color=yellow>%d%%<color>\nVật giá: "
+                              u8"<color=yellow>%d%%<color>\n");
 
 // The text into the destination; false, with an empty destination, for nothing to copy.
 bool CopyImage(const char* pszImage, char* pszDest, int nSize)
@@ -246,4 +275,182 @@ int KUiWorldmap::FindNearestTownPath(int nPlace, int* pOut, int nMax)
     for (int i = 0; i < nWritten; ++i)
         pOut[i] = anPath[nLength - 1 - i];
     return nWritten;
+}
+
+KUiWorldmap* KUiWorldmap::s_pSelf = nullptr;
+
+KUiWorldmap::~KUiWorldmap()
+{
+    if (s_pSelf == this)
+        s_pSelf = nullptr;
+}
+
+KUiWorldmap* KUiWorldmap::OpenWindow()
+{
+    if (!s_pSelf)
+    {
+        s_pSelf = new KUiWorldmap;
+        s_pSelf->Initialize();
+    }
+    s_pSelf->Prepare();
+    if (KUiMiniMap::HasRememberedMode())
+    {
+        if (HasBakedImage())
+            s_pSelf->m_MapBtn.Hide();
+        else
+            s_pSelf->m_MapBtn.Show();
+    }
+    s_pSelf->Push();
+    return s_pSelf;
+}
+
+void KUiWorldmap::CloseWindow(bool bToggleMapMode)
+{
+    KUiWorldmap* pSelf = s_pSelf;
+    s_pSelf = nullptr;
+    Dismiss(pSelf, bToggleMapMode);
+}
+
+void KUiWorldmap::Close(bool bToggleMapMode)
+{
+    CloseWindow(bToggleMapMode);
+}
+
+void KUiWorldmap::SwitchMap()
+{
+    KUiMiniMap::SwitchWorldCaveMap(true);
+}
+
+void KUiWorldmap::Initialize()
+{
+    m_View.Initialize();
+    for (KWndImage& marker : m_Markers)
+        AddChild(&marker);
+    AddChild(&m_Logo);
+    AddChild(&m_MapBtn);
+    AddChild(&m_GoBtn);
+    AddChild(&m_CloseBtn);
+    AddChild(&m_SearchEdit);
+    for (KWndText32& label : m_Labels)
+        AddChild(&label);
+    KIniFile ini;
+    if (LoadLayout(ini, kLayoutFile, "Main", 128, 17, 130, 75))
+    {
+        Init(&ini, "Main");
+        for (KWndText32& label : m_Labels)
+            label.Init(&ini, "Text");
+        m_Logo.Init(&ini, "LogoSever");
+        for (int i = 0; i < WORLD_MAP_CATEGORIES; ++i)
+            m_Markers[i].Init(&ini, kCategories[i]);
+        m_MapBtn.Init(&ini, "MapBtn");
+        m_GoBtn.Init(&ini, "GoBtn");
+        m_CloseBtn.Init(&ini, "CloseX");
+        m_SearchEdit.Init(&ini, "Search");
+    }
+    m_GoBtn.Hide();
+    if (HasBakedImage())
+        m_Logo.Hide();
+    ApplyBakedMode();
+    g_AddTopWindow(this, WL_TOPMOST);
+}
+
+void KUiWorldmap::Refresh()
+{
+    for (KWndText32& label : m_Labels)
+        label.Hide();
+    for (KWndImage& marker : m_Markers)
+        marker.Hide();
+    KIniFile worldSet;
+    char szImage[128] = {};
+    if (!worldSet.Load(kWorldSetFile))
+        return;
+    worldSet.GetString("List", "WorldMapImage", "", szImage, sizeof szImage);
+    if (!szImage[0])
+        return;
+    KUiSceneInfo place = {};
+    if (g_pCoreShell)
+        g_pCoreShell->SceneOperation(SOP_PLACE_INFO, &place, 0);
+    place.szOccupation[sizeof place.szOccupation - 1] = 0;
+    m_View.SetCurrentMap(place.nPlaceId);
+    ShowPicture(szImage);
+    for (KWorldMapOccupation& occupation : g_WorldMapData.m_Occupation)
+        occupation.szOwner[0] = 0;
+    ShowGuildCities(worldSet, place.szOccupation);
+    ShowCategory(worldSet, place.nPlaceId);
+}
+
+// Only the eight guild cities of the labels are recorded as held; their labels show outside the
+// baked mode.
+void KUiWorldmap::ShowGuildCities(KIniFile& worldSet, const char* pszOccupation)
+{
+    const char* pSemicolon = std::strchr(pszOccupation, ';');
+    if (!pszOccupation[0] || !pSemicolon)
+        return;
+    KGuild guilds[kGuilds] = {};
+    ReadGuilds(pszOccupation, pSemicolon, guilds);
+    const char* pPairs = pSemicolon + 1;
+    const char* pEnd = pPairs + std::strlen(pPairs);
+    for (int i = 0; i < WORLD_MAP_GUILD_CITIES; ++i)
+    {
+        const int nMap = kGuildCities[i];
+        int x = 0, y = 0;
+        if (!ReadMapPosition(worldSet, nMap, &x, &y))
+            continue;
+        const int nIndex = FirstHolder(pPairs, pEnd, nMap);
+        if (nIndex < 1 || nIndex >= kGuilds)
+            continue;
+        const KGuild& guild = guilds[nIndex];
+        const int nColour = nIndex % kGuildColours;
+        const std::uint32_t uColour = kGuildColourTable[nColour] | kOpaque;
+        char szText[WORLD_MAP_NAME_SIZE + 4], szName[WORLD_MAP_NAME_SIZE] = {}, szKey[24], szTip[256];
+        KWndText32& label = m_Labels[i];
+        std::snprintf(szText, sizeof szText, "[%s]", guild.szName);
+        label.SetText(szText, -1);
+        label.SetTextColor(uColour);
+        std::snprintf(szKey, sizeof szKey, "%d_name", nMap);
+        worldSet.GetString("List", szKey, "", szName, sizeof szName);
+        std::snprintf(szTip, sizeof szTip, kCityTip.c_str(), szName, guild.nTax, guild.nPrice);
+        label.SetToolTipText(szTip, -1);
+        SetOccupation(nMap, guild.szName, kGuildColourTable[nColour], nColour, guild.nTax, guild.nPrice);
+        m_View.m_bRelayout = true;
+        m_View.LayoutPlaces();
+        const KWorldMapPlace& city = g_WorldMapData.m_Places[nMap];
+        if (city.bHasPos)
+            label.SetPosition(city.x - 22, city.y + 44);
+        else
+            label.SetPosition(x + 2, y + 10);
+        if (!HasBakedImage())
+            label.Show();
+    }
+}
+
+void KUiWorldmap::ShowCategory(KIniFile& worldSet, int nMap)
+{
+    int x = 0, y = 0;
+    if (!ReadMapPosition(worldSet, nMap, &x, &y) || HasBakedImage())
+        return;
+    char szKey[24], szType[32] = {};
+    std::snprintf(szKey, sizeof szKey, "%d_MapType", nMap);
+    worldSet.GetString("List", szKey, "", szType, sizeof szType);
+    for (int i = 0; i < WORLD_MAP_CATEGORIES; ++i)
+    {
+        if (_stricmp(szType, kCategories[i]) != 0)
+            continue;
+        int w = 0, h = 0;
+        m_Markers[i].GetSize(&w, &h);
+        m_Markers[i].SetPosition(x + 30 - w / 2, y + 18 - h / 2);
+        m_Markers[i].Show();
+        return;
+    }
+}
+
+void KUiWorldmap::PaintWindow()
+{
+    KWorldMapWindow::PaintWindow();
+    for (KWndImage& marker : m_Markers)
+        if (marker.IsVisible())
+        {
+            marker.NextFrame();
+            break;
+        }
 }

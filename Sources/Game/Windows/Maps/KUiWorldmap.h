@@ -1,14 +1,30 @@
 #pragma once
 
-// The world map's data services over the shared store (g_WorldMapData), which the map windows,
-// their view and the mini map's mode machine use: the place data read once per opening of a map
-// window, the baked pictures, the guild occupation from the core, the type labels and the path
-// from the nearest town.
+// The world map: a modal window with the whole world. On the baked picture its view shows every
+// place; without it the window shows the plain picture of "\settings\WorldSet.ini" with a marker
+// of the player's kind of map and the holders of eight guild cities. It also keeps the world
+// map's data services over the shared store (g_WorldMapData), which the cave map, the view and
+// the mini map's mode machine use: the place data read once per opening of a map window, the
+// baked pictures, the guild occupation from the core, the type labels and the path from the
+// nearest town.
 #include <cstdint>
 
-class KUiWorldmap
+#include "KWndText.h"
+#include "KWorldMapWindow.h"
+
+const int WORLD_MAP_GUILD_CITIES = 8;
+const int WORLD_MAP_CATEGORIES = 8;
+
+class KUiWorldmap : public KWorldMapWindow
 {
 public:
+    // Made and initialised on first use, refreshed, shown on top and made modal.
+    static KUiWorldmap* OpenWindow();
+    // Off the modal stack and destroyed; with the flag the mini map's mode toggles afterwards.
+    static void         CloseWindow(bool bToggleMapMode);
+    static KUiWorldmap* GetInstance() { return s_pSelf; }
+    static KUiWorldmap* GetIfVisible() { return s_pSelf && s_pSelf->IsVisible() ? s_pSelf : nullptr; }
+
     // Fills the store from "\settings\MapRoute.ini" and "\settings\WorldSet.ini" unless it is
     // loaded.
     static void        LoadRouteData();
@@ -30,4 +46,27 @@ public:
     // The places from the nearest town by walk links to the place, town first, at most nMax; the
     // number written, 0 when no town leads there.
     static int         FindNearestTownPath(int nPlace, int* pOut, int nMax);
+
+    ~KUiWorldmap() override;
+    // The picture, the player's map, the holders of the guild cities and the kind marker.
+    void Refresh() override;
+    void PaintWindow() override;
+
+    KWndText32& GetOccupationLabel(int n) { return m_Labels[n]; }
+    KWndImage&  GetCategoryMarker(int n) { return m_Markers[n]; }
+    KWndImage&  GetLogo() { return m_Logo; }
+
+private:
+    KUiWorldmap() = default;
+    void Initialize();
+    void Close(bool bToggleMapMode) override;
+    void SwitchMap() override;
+    void ShowGuildCities(KIniFile& worldSet, const char* pszOccupation);
+    void ShowCategory(KIniFile& worldSet, int nMap);
+
+    static KUiWorldmap* s_pSelf;
+
+    KWndText32 m_Labels[WORLD_MAP_GUILD_CITIES];
+    KWndImage  m_Logo;
+    KWndImage  m_Markers[WORLD_MAP_CATEGORIES];
 };

@@ -17,6 +17,8 @@ const int WORLD_MAP_ICON_VARIANTS = 4;      // "w", "c" (places), "f" and "o" (f
 const int WORLD_MAP_NAME_SIZE = 32;
 const int WORLD_MAP_AREA_WIDTH = 752;       // the picture at zoom 1
 const int WORLD_MAP_AREA_HEIGHT = 576;
+const int WORLD_MAP_SEARCH_SIZE = 64;       // 63 bytes and the end
+const int WORLD_MAP_FONT_SIZES = 32;        // label sizes 1..31
 const char WORLD_MAP_ROUTE_FILE[] = "\\settings\\MapRoute.ini";
 
 struct KWorldMapPlace
@@ -84,6 +86,11 @@ public:
     int m_nSelectedPlace = 0;                              // the destination; 0 none
     int m_nZoom = 1;                                       // 1 or 2
     int m_nScrollX = 0, m_nScrollY = 0;                    // of the zoomed picture
+    char m_szSearch[WORLD_MAP_SEARCH_SIZE] = {};           // as typed, blanks at both ends cut
+    char m_szFoldedSearch[WORLD_MAP_SEARCH_SIZE] = {};     // lower case without tone marks
+    bool m_TypeFilters[WORLD_MAP_TYPES] = {true, true, true, true, true, true, true, true,
+                                           true, true, true, true, true, true, true, true};
+    bool m_FontSizes[WORLD_MAP_FONT_SIZES] = {};           // the scheme's fonts a label may use
 
 private:
     void ClearPlaces();

@@ -1,8 +1,9 @@
-// Maps: the mini map with the process's map mode, and the data and route finder of the world map
-// and the cave map.
+// Maps: the mini map with the process's map mode, the world map and the cave map.
 #include "MapWindowHooks.h"
 
+#include "KUiCaveList.h"
 #include "KUiMiniMap.h"
+#include "KUiWorldmap.h"
 #include "KUiSceneInfo.h"
 #include "ShellWindowEntry.h"
 #include "UiScriptHooks.h"
@@ -17,6 +18,8 @@ void g_RegisterMapWindows()
     g_UiMiniMapHooks.pfnCancelFlagMode = &KUiMiniMap::CancelFlagMode;
     g_UiScriptHooks.pfnToggleMapMode = &KUiMiniMap::ToggleMapMode;
     g_UiScriptHooks.pfnGetMiniMap = []() -> KWndWindow* { return KUiMiniMap::GetInstance(); };
+    g_MapWindowEntries = {[] { KUiWorldmap::OpenWindow(); }, [] { KUiWorldmap::CloseWindow(false); },
+                          [] { KUiCaveList::OpenWindow(); }, [] { KUiCaveList::CloseWindow(false); }};
     g_UiPlayerDataHooks.pfnUpdatePlaceInfo = [](const void* pPlace) {
         if (KUiMiniMap* pMiniMap = KUiMiniMap::GetInstance())
             pMiniMap->UpdatePlaceInfo(*static_cast<const KUiSceneInfo*>(pPlace));

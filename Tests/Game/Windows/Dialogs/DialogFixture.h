@@ -45,16 +45,5 @@ protected:
         g_DispatchWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
         g_DispatchWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
     }
-    // The operation requests since the last call but the window sounds, as "op p1 p2 p3".
-    std::vector<std::string> TakeOperations()
-    {
-        std::vector<std::string> ops;
-        for (const RecordedCall& call : core.Calls(CoreShellSlot::OperationRequest))
-            if (call.n[0] != COP_PLAY_UI_SOUND)
-                ops.push_back(std::to_string(call.n[0]) + " " + std::to_string(call.n[1]) + " " +
-                              std::to_string(call.n[2]) + " " + std::to_string(call.n[3]));
-        core.Clear();
-        return ops;
-    }
 };
 }

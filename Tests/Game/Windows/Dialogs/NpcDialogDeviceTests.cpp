@@ -24,7 +24,6 @@ protected:
     {
         WindowDeviceTest::SetUp();
         ASSERT_TRUE(m_pShell->LoadFont("\\font\\14.asf", 1, 14));
-        m_SavedWindows.assign(g_UiShellWindows, g_UiShellWindows + UIW_COUNT);
         g_RegisterDialogWindows();
         g_pClientCallback = &m_Callback;
     }
@@ -32,12 +31,10 @@ protected:
     {
         g_pClientCallback = nullptr;
         KUiMsgSel::CloseWindow(true);
-        std::copy(m_SavedWindows.begin(), m_SavedWindows.end(), g_UiShellWindows);
         WindowDeviceTest::TearDown();
     }
 
     KClientCallback             m_Callback;
-    std::vector<KUiShellWindow> m_SavedWindows;
 };
 
 // A script asks "Ngươi cần gì?" with two answers of its own numbering; the screenshot stays in

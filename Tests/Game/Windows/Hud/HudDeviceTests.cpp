@@ -17,7 +17,6 @@ protected:
     {
         WindowDeviceTest::SetUp();
         g_pCoreShell = &core;
-        m_SavedWindows.assign(g_UiShellWindows, g_UiShellWindows + UIW_COUNT);
         g_RegisterHudWindows();
     }
     void TearDown() override
@@ -25,13 +24,11 @@ protected:
         KUiPlayerBar::CloseWindow(true);
         KUiInformation::Close();
         g_TickAllWindows();
-        std::copy(m_SavedWindows.begin(), m_SavedWindows.end(), g_UiShellWindows);
         g_pCoreShell = nullptr;
         WindowDeviceTest::TearDown();
     }
 
     tq::FakeCoreShell core;
-    std::vector<KUiShellWindow> m_SavedWindows;
 };
 
 // The bar along the bottom and a message box over the middle; the screenshot stays in the build

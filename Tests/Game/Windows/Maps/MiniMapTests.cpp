@@ -12,6 +12,8 @@
 #include "KClientCallback.h"
 #include "KUiSceneInfo.h"
 #include "Maps/KUiMiniMap.h"
+#include "Maps/KUiWorldmap.h"
+#include "Maps/KWorldMapData.h"
 #include "Maps/MapWindowHooks.h"
 #include "OutputCapture.h"
 #include "RecordingWindow.h"
@@ -61,6 +63,8 @@ protected:
             return 0;
         });
         ResetModes();
+        // The plain pictures: the world map button opens the world map, not the baked cave map.
+        UseBakedPicture(false);
         s_pEvents = &events;
         g_MapWindowEntries = {[] { Note("open world map"); }, [] { Note("close world map"); },
                               [] { Note("open cave map"); }, [] { Note("close cave map"); }};
@@ -70,6 +74,7 @@ protected:
     void TearDown() override
     {
         g_MapWindowEntries = {};
+        g_WorldMapData = KWorldMapData();
         s_pEvents = nullptr;
         bLittleMap = true;
         ResetModes();
@@ -83,6 +88,14 @@ protected:
         WindowsTest::TearDown();
     }
 
+    // The store as the generated game folder fills it, baked or as without the baked picture.
+    static void UseBakedPicture(bool bBaked)
+    {
+        g_WorldMapData = KWorldMapData();
+        KUiWorldmap::LoadRouteData();
+        if (!bBaked)
+            g_WorldMapData.m_nBaked = 0;
+    }
     // From any mode to the first one of the process: everything closed, the small map remembered.
     static void ResetModes()
     {
@@ -233,6 +246,14 @@ TEST_F(MiniMapTest, EveryTransitionOfTheToggleAndTheSwitchButton)
         EXPECT_EQ(c.to, Modes()) << label;
         EXPECT_EQ(c.bMiniMapShown, KUiMiniMap::GetIfVisible() != nullptr) << label;
     }
+}
+
+TEST_F(MiniMapTest, WithTheBakedPictureAndALittleMapTheWorldMapButtonOpensTheCaveMap)
+{
+    UseBakedPicture(true);
+    WorldMap();
+    EXPECT_EQ((std::vector<int>{4, 0}), Modes());
+    EXPECT_EQ("open cave map", events.back());
 }
 
 TEST_F(MiniMapTest, WithoutAPictureOnlyTheSmallMapOrAMapWindowIsTakenAndTheToggleSaysWhy)

@@ -139,40 +139,62 @@ TEST_F(OptionsWindow, AHandSetFrameRateShowsAsAnExtraItemAndAStoredOneOutOfRange
     EXPECT_EQ(9, g_GetRenderFpsConfig()->nFps[RFK_BACKGROUND]);
 }
 
-TEST_F(OptionsWindow, WithTheSoftwareRendererTheDirect3DTogglesAreDisabledAndOnlyWeatherIsApplied)
+// Dynamic light, perspective and quality (the 3D mode) and the brightness are the Direct3D
+// renderer's: with the software renderer they are disabled and only the weather is applied.
+TEST_F(OptionsWindow, TheDirect3DTogglesAndTheBrightnessWorkOnlyUnderDirect3D)
 {
-    ASSERT_FALSE(g_bRepresent3D);
-    Write("UserData\\UiCommon.ini", "[Options]\r\nDynamicLight=1\r\nWeather=1\r\nPerspective=1\r\nQuality=1\r\n"
-                                    "Brightness=80\r\n");
-    core.Clear();
-    KUiOptions::ApplyOptions(false, true);
-    for (const Option& option : Options())
-        EXPECT_TRUE(option.first == COPT_WEATHER || option.first == COPT_MUSIC_VOLUME ||
-                    option.first == COPT_SOUND_VOLUME)
-            << "option " << option.first;
-    const OptionList applied = Options();
-    EXPECT_EQ(1, std::count(applied.begin(), applied.end(), Option(COPT_WEATHER, 1)));
-    EXPECT_EQ(0, g_b3DMode) << "no Direct3D renderer, no 3D mode";
-
-    KUiOptions* pWnd = KUiOptions::OpenWindow(nullptr);
-    ASSERT_NE(nullptr, pWnd);
-    for (int i : {0, 2, 3})
+    const int kQualityOption = 23;
+    tq::Restore<bool> keepRenderer(g_bRepresent3D);
+    tq::Restore<int> keep3DMode(g_b3DMode);
+    const struct
     {
-        EXPECT_FALSE(pWnd->GetToggle(i)->IsEnabled()) << "toggle " << i;
-        EXPECT_EQ(2, pWnd->GetToggleStatus(i)->GetFrame()) << "toggle " << i << " shows the layout's disabled frame";
-        EXPECT_EQ(0, pWnd->GetToggleValue(i));
-    }
-    EXPECT_TRUE(pWnd->GetToggle(1)->IsEnabled());
-    EXPECT_EQ(1, pWnd->GetToggleStatus(1)->GetFrame());
-    EXPECT_FALSE(pWnd->GetBrightnessBar()->IsEnabled());
+        bool bDirect3D;
+        OptionList applied;          // by the start screen, volumes aside
+        OptionList clicked;          // by clicks on toggles 0, 3 and 1
+    } cases[] = {
+        {false, {{COPT_WEATHER, 1}}, {{COPT_WEATHER, 0}}},
+        {true,
+         {{kQualityOption, 1}, {COPT_RENDER_OPTION_1, 1}, {COPT_SCENE_DRAW, 1}, {COPT_BRIGHTNESS, 80}, {COPT_WEATHER, 1}},
+         {{COPT_SCENE_DRAW, 0}, {kQualityOption, 0}, {COPT_WEATHER, 0}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.bDirect3D ? "Direct3D" : "software renderer");
+        g_bRepresent3D = c.bDirect3D;
+        g_b3DMode = 1;
+        Write("UserData\\UiCommon.ini", "[Options]\r\nDynamicLight=1\r\nWeather=1\r\nPerspective=1\r\nQuality=1\r\n"
+                                        "Brightness=80\r\n");
+        core.Clear();
+        KUiOptions::ApplyOptions(false, true);
+        OptionList applied;
+        for (const Option& option : Options())
+            if (option.first != COPT_MUSIC_VOLUME && option.first != COPT_SOUND_VOLUME)
+                applied.push_back(option);
+        EXPECT_EQ(c.applied, applied);
+        EXPECT_EQ(c.bDirect3D ? 1 : 0, g_b3DMode) << "the stored quality is the 3D mode only under Direct3D";
 
-    core.Clear();
-    Click(pWnd, pWnd->GetToggle(0));
-    Click(pWnd, pWnd->GetToggle(3));
-    EXPECT_TRUE(Options().empty()) << "a disabled toggle does nothing";
-    Click(pWnd, pWnd->GetToggle(1));
-    EXPECT_EQ((OptionList{{COPT_WEATHER, 0}}), Options());
-    EXPECT_EQ(0, pWnd->GetToggleStatus(1)->GetFrame());
+        KUiOptions* pWnd = KUiOptions::OpenWindow(nullptr);
+        ASSERT_NE(nullptr, pWnd);
+        for (int i : {0, 2, 3})
+        {
+            EXPECT_EQ(c.bDirect3D, pWnd->GetToggle(i)->IsEnabled() != 0) << "toggle " << i;
+            EXPECT_EQ(c.bDirect3D ? 1 : 2, pWnd->GetToggleStatus(i)->GetFrame())
+                << "toggle " << i << " shows the layout's checked or disabled frame";
+            EXPECT_EQ(c.bDirect3D ? 1 : 0, pWnd->GetToggleValue(i));
+        }
+        EXPECT_TRUE(pWnd->GetToggle(1)->IsEnabled());
+        EXPECT_EQ(1, pWnd->GetToggleStatus(1)->GetFrame());
+        EXPECT_EQ(c.bDirect3D, pWnd->GetBrightnessBar()->IsEnabled() != 0);
+
+        core.Clear();
+        Click(pWnd, pWnd->GetToggle(0));
+        Click(pWnd, pWnd->GetToggle(3));
+        Click(pWnd, pWnd->GetToggle(1));
+        EXPECT_EQ(c.clicked, Options()) << "a disabled toggle does nothing";
+        EXPECT_EQ(0, g_b3DMode);
+        EXPECT_EQ(0, pWnd->GetToggleStatus(1)->GetFrame());
+        KUiOptions::CloseWindow();
+    }
 }
 
 TEST_F(OptionsWindow, ClosingWritesTheSixOptionsAndShowsTheWindowItCameFrom)

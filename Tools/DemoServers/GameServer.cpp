@@ -386,10 +386,18 @@ void GameServer::Walk(Player& player, const Bytes& message, bool run)
         return;
     }
     const int x = static_cast<int>(GetU32(message, 1)), y = static_cast<int>(GetU32(message, 5));
+    const std::string line = EventHead(*player.link, "recv", id) + (run ? " run " : " walk ") + Position(x, y) +
+                             (run ? " mode=" + std::to_string(GetU8(message, 9)) : "") +
+                             " role=" + Quoted(player.role.name);
+    // Entering a map stops a walking player, and the client reports that stop in the map it left.
+    if (player.arrivalPing != 0)
+    {
+        m_log(line + " old-map");
+        return;
+    }
     player.x = x;
     player.y = y;
-    m_log(EventHead(*player.link, "recv", id) + (run ? " run " : " walk ") + Position(x, y) +
-          (run ? " mode=" + std::to_string(GetU8(message, 9)) : "") + " role=" + Quoted(player.role.name));
+    m_log(line);
     SendOthers(player, Move(run ? kNpcRunId : kNpcWalkId, player.serverId, x, y),
                std::string(run ? "npc-run" : "npc-walk") + " id=" + std::to_string(player.serverId) + " " +
                    Position(x, y));
@@ -508,6 +516,8 @@ void GameServer::TravelTo(Player& player, const MapEntry& entry, const std::stri
     Send(player, PlaceLocal(player), "place-local " + Position(player.x, player.y));
     Send(player, Appearance(player), std::string("appearance own fight=") + (player.fight ? "1" : "0"));
     EnterMap(player);
+    player.arrivalPing = ++m_pingValue;
+    Send(player, Ping(m_pingValue), "ping value=" + std::to_string(m_pingValue) + " arrival");
 }
 
 void GameServer::Shop(Player& player, const std::vector<std::string>& words)
@@ -525,6 +535,7 @@ void GameServer::Shop(Player& player, const std::vector<std::string>& words)
     PutU32(message, 0);                       // bought with money
     PutZeros(message, 4 * 4);
     Send(player, message, "open-shop row=" + std::to_string(row));
+}
 
 void GameServer::TaskNote(Player& player, const std::vector<std::string>& words)
 {
@@ -650,6 +661,8 @@ void GameServer::PingAnswer(Player& player, const Bytes& message)
     const std::uint32_t value = GetU32(message, 1), timer = GetU32(message, 5);
     m_log(EventHead(*player.link, "recv", kPingAnswerId) + " ping-answer size=" + std::to_string(message.size()) +
           " value=" + std::to_string(value) + " timer=" + std::to_string(timer));
+    if (value == player.arrivalPing)
+        player.arrivalPing = 0;
     Bytes echo;
     PutU8(echo, kPingEchoId);
     PutU32(echo, timer);
@@ -957,12 +970,9 @@ void GameServer::Tick(std::uint64_t nowMs)
     {
         m_nextPing = nowMs + kPingMs;
         ++m_pingValue;
-        Bytes ping;
-        PutU8(ping, kPingId);
-        PutU32(ping, m_pingValue);
         for (Player& player : m_players)
             if (player.entered)
-                Send(player, ping, "ping value=" + std::to_string(m_pingValue));
+                Send(player, Ping(m_pingValue), "ping value=" + std::to_string(m_pingValue));
     }
 }
 
@@ -1326,6 +1336,14 @@ Bytes GameServer::ViewData(const ViewAnswer& view)
     PutU8(message, kViewDataId);
     PutText(message, view.name, kViewDataOffset - message.size());
     PutText(message, view.data, kViewDataSize - message.size());
+    return message;
+}
+
+Bytes GameServer::Ping(std::uint32_t value)
+{
+    Bytes message;
+    PutU8(message, kPingId);
+    PutU32(message, value);
     return message;
 }
 

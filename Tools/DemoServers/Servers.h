@@ -76,6 +76,9 @@ private:
         std::uint32_t held = 0;            // the server id of the thing in its hand, 0 none
         bool fight = false;                // in fight mode, as its map wants
         int shopRow = -1;                  // the shop page it was shown last
+        // The value of the ping that followed its last journey, until the client answers it: the
+        // moves it sends before that are from the map it left.
+        std::uint32_t arrivalPing = 0;
     };
     typedef void (GameServer::*MessageHandler)(Player& player, const Bytes& message);
     struct MessageEntry
@@ -162,6 +165,7 @@ private:
     // Script action 116 of type 3; with the variant flag the client shows it as a task note.
     static Bytes QuestNoteAction(const QuestNote& note, bool variant);
     static Bytes ViewData(const ViewAnswer& view);
+    static Bytes Ping(std::uint32_t value);
     static Bytes SyncNpc(const WorldNpc& npc, const Gauge& life);
     static Bytes NpcState(std::uint32_t serverId, int x, int y, unsigned camp, const Gauge& life);
     static Bytes Move(unsigned id, std::uint32_t serverId, int x, int y);

@@ -113,6 +113,8 @@ A used potion (message 90) gives back 100 life or mana a level and takes one fro
 leaves the bag when it runs out; a travel to a place (message 126, command 30) leads to the entry
 point of its map, or of the first map when the world lacks it, while one that names no place (the
 map windows') is only logged; a journey (command 7) leads to the entry point of the map it names.
+Every journey ends with a ping; the moves a client sends before it answers that ping, from the map
+it left, are dropped.
 
 Log lines, one per event: "listening gateway|game 127.0.0.1 PORT", "KIND N connected", "KIND N
 closed", "KIND N recv ID <what> <fields>" for every message received and "KIND N sent ID <what>

@@ -87,6 +87,9 @@ UTF-8, and their texts go out in TCVN3):
       shop ROW       the shop of that row of buysell.txt opens (message 129)
       note KEY TEXT [kind=N]   a quest note (script action 116 of type 3) with the flag that
                      makes the client show it as a task note
+      storage KIND   the storage window (message 134): the main chest (0, with the money) or
+                     the extra bag (1)
+      view NAME DATA the view data (message 165) of that name and data
   ground X Y NAME genre=N detail=N level=N [particular=N] [stack=N]
       a thing lying in the map of the map line before it (object ids from 9000 in line order), of
       the item template of ObjData.txt; whoever picks it up (message 91) gets it in the bag

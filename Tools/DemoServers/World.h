@@ -73,6 +73,7 @@ struct WorldNpc
     int homeX = 0, homeY = 0;
     int x = 0, y = 0;
     int wander = 0;                  // radius in map pixels; 0: stands
+    unsigned bite = 0;               // life it takes now and then from a player close by; 0: none
     Gauge life;
     std::string name;
     std::string dialog;              // "question|answer|answer"; empty: no dialog
@@ -85,9 +86,29 @@ struct MapEntry
     int map = 1;
     int x = 52096, y = 206144;
     int step = 96;
+    bool fight = false;              // players there are in fight mode
     // The guild occupation the enter-map message carries (TCVN3): groups of guild index, name,
     // tax and price, a ";", then pairs of place and guild index.
     std::string occupation;
+};
+
+// A thing lying on the ground of a map, shown as an object of the item template; whoever picks it
+// up gets the item.
+struct GroundItem
+{
+    std::uint32_t objectId = 0;
+    int map = 1;
+    int x = 0, y = 0;
+    std::string name;
+    Item item;
+};
+
+// What a column of a shop page (a row of the generated buysell.txt) sells, at a price each.
+struct Goods
+{
+    int row = 0, column = 0;
+    Item item;
+    std::uint32_t price = 0;
 };
 
 // What the server does when a player picks an answer of an NPC's dialog: a word of the game
@@ -154,6 +175,10 @@ public:
     std::string AddMap(const std::vector<std::string>& words);
     std::string AddNpc(const std::vector<std::string>& words);
     std::string AddAnswer(const std::vector<std::string>& words);
+    // "ground ..." lines lay things in the map of the map line before them; "goods ..." lines say
+    // what the shops sell.
+    std::string AddGround(const std::vector<std::string>& words);
+    std::string AddGoods(const std::vector<std::string>& words);
     // "view ..." lines: the view data a general command is answered with.
     std::string AddView(const std::vector<std::string>& words);
     Account* Find(const std::string& name);
@@ -163,6 +188,9 @@ public:
     const MapEntry* FindMap(int map) const;
     // The actions of an NPC's answer, in script order.
     std::vector<const AnswerAction*> ActionsOf(std::uint32_t npc, int number) const;
+    const Goods* FindGoods(int row, int column) const;
+    // A server id for an item the world hands out.
+    std::uint32_t NewItemId() { return m_nextItemId++; }
     // The view data of the first view line of the command and its three values, or null.
     const ViewAnswer* ViewOf(unsigned command, const int (&values)[3]) const;
 
@@ -175,6 +203,8 @@ public:
     std::vector<MapEntry> maps;
     std::vector<WorldNpc> npcs;
     std::vector<AnswerAction> answers;
+    std::vector<GroundItem> ground;
+    std::vector<Goods> goods;
     std::vector<ViewAnswer> views;
 
 private:

@@ -700,6 +700,29 @@ def to_the_field(t):
     t.await_state(t.hero, values("quest", ["mission-note Hỏi đường"]), "Hero's mission note")
 
 
+def potions_in_the_field(t):
+    """automatic play with life potions, switched on through the pipe, drinks a potion while the
+    wolves of Đồng Cỏ bite Hero"""
+    before = t.log_mark()
+
+    def command(kind, index, value):
+        words = ["set", str(kind), str(index), str(value)]
+        reply = pipe_control(t, *words).strip()
+        if reply != "queued":
+            raise Failure("%s: %s" % (" ".join(words), reply))
+
+    # Automatic play stays on from the step before; life potions (type 4) make him drink below
+    # 75 % life. Within 30 s a wolf bites and he drinks. (The pick-up of the potions on the ground
+    # stays out: after the steps in town automatic play neither walks to them nor asks for them.)
+    command(4, 0, 1)
+    deadline = time.time() + 30
+    for pattern in (r'bite npc=\d+ role="Hero"', r'recv 90 use-item place=3 .*role="Hero"'):
+        t.world.wait_for(pattern, max(0, deadline - time.time()), after=before)
+    t.await_shot(t.first, "hero-potions", lambda shot: True)
+    # Off again: the guard's dialog of the next step is Hero's own doing.
+    command(1, 0, 0)
+
+
 def back_to_town(t):
     """the guard of Đồng Cỏ takes Hero back to Vân Khê, where Mai waits"""
     travel(t, GUARD, 5004, "hero-guard", 1, world_view(MAN, LADY))
@@ -883,6 +906,7 @@ TOUR = [
     npc_browser,
     automatic_play,
     to_the_field,
+    potions_in_the_field,
     back_to_town,
     storage_chest,
     reconnect,

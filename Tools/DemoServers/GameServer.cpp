@@ -694,7 +694,7 @@ void GameServer::GeneralCommand(Player& player, const Bytes& message)
           std::to_string(static_cast<int>(GetU32(message, 13))) + " role=" + Quoted(player.role.name));
     const int values[3] = {static_cast<int>(GetU32(message, 5)), static_cast<int>(GetU32(message, 9)),
                            static_cast<int>(GetU32(message, 13))};
-    if (const ViewAnswer* view = m_world.ViewOf(GetU16(message, 3), values))
+    for (const ViewAnswer* view : m_world.ViewsOf(GetU16(message, 3), values))
         Send(player, ViewData(*view), "view-data name=" + Quoted(view->name) + " data=" + Quoted(view->data));
 }
 

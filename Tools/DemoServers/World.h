@@ -163,8 +163,8 @@ public:
     const MapEntry* FindMap(int map) const;
     // The actions of an NPC's answer, in script order.
     std::vector<const AnswerAction*> ActionsOf(std::uint32_t npc, int number) const;
-    // The view data of the first view line of the command and its three values, or null.
-    const ViewAnswer* ViewOf(unsigned command, const int (&values)[3]) const;
+    // The view data of every view line of the command and its three values, in the file's order.
+    std::vector<const ViewAnswer*> ViewsOf(unsigned command, const int (&values)[3]) const;
 
     // A ticket for the account's role (a permit or a server change names them).
     std::string NewTicket(const std::string& account = "", const std::string& role = "");

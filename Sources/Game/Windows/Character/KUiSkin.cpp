@@ -627,8 +627,7 @@ void KUiSkin::PaintDebugSprites(int x, int y)
             nLines = 2;
         }
     }
-    const int nLineWidth = m_nDebugFont > 0 ? m_nDebugWidth * 2 / m_nDebugFont : 0;
     for (int i = 0; i < nLines; ++i)
-        g_pRepresentShell->DrawText(m_nDebugFont, aszLines[i], -1, x, y + i * m_nLineHeight, kDebugColour, nLineWidth,
-                                    TEXT_Z_SCREEN, 0);
+        g_pRepresentShell->DrawText(m_nDebugFont, aszLines[i], -1, x, y + i * m_nLineHeight, kDebugColour,
+                                    m_nDebugWidth, TEXT_Z_SCREEN, 0);
 }

@@ -106,6 +106,7 @@ int KUiTinhNangVuiVe::WndProc(unsigned int uMsg, std::uintptr_t wParam, std::int
 
 void KUiTinhNangVuiVe::Tick()
 {
+    KWndPageSet::Tick();
     if (KWndWindow* pPage = GetActivePage())
         pPage->Tick();
 }

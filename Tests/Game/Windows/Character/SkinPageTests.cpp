@@ -161,7 +161,11 @@ TEST_F(SkinPage, PaintDrawsBothFiguresWithTheChosenParts)
     // The debug lines read the figures' sprites back.
     std::vector<std::string> texts;
     for (const tq::RecordedCall& call : represent.Log().OfSlot(4))
-        texts.push_back(call.s[0]);
+        if (call.n[4] == 0xFFB9DFE8)
+        {
+            texts.push_back(call.s[0]);
+            EXPECT_EQ(560, call.n[5]) << "wrapped at the layout's width in pixels";
+        }
     EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), "Ride SPR: helm1.spr | plain.spr"));
     EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), "Foot SPR: helm0.spr | plain.spr"));
 }

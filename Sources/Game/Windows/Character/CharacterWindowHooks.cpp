@@ -1,14 +1,17 @@
 // Character: the windows of the character itself: its figures, equipment and lock, its skills, its
-// meridians and its mount, and the feature hub with its outfits.
+// meridians and its mount; its portrait, the developer's browser of the NPCs' appearances, and the
+// feature hub with its outfits.
 #include "CharacterWindowHooks.h"
 
 #include "AppShells.h"
 #include "CoreNotify.h"
 #include "GameDataCodes.h"
 #include "GameDataRecords.h"
+#include "KUiChooseFace.h"
 #include "KUiKinhMach.h"
 #include "KUiObject.h"
 #include "KUiPlayerLock.h"
+#include "KUiReviewNpc.h"
 #include "KUiRise.h"
 #include "KUiSkillData.h"
 #include "KUiSkills.h"
@@ -177,6 +180,18 @@ void RegisterFeatureHub()
         [](int bDestroy) { KUiItemGoldEquip::CloseWindow(bDestroy != 0); }};
     g_SetCoreNotifyHandler(CORENOTIFY_VIEW_UISKIN, &OnSkinState);
 }
+
+void RegisterNpcBrowser()
+{
+    g_UiShellWindows[UIW_REVIEW_NPC] = ShellWindow<KUiReviewNpc>();
+}
+
+// Nothing in the game opens the portrait picker; the shell only closes it.
+void RegisterPortraitPicker()
+{
+    g_UiShellWindows[UIW_CHOOSE_FACE] = {[] { return KUiChooseFace::GetIfVisible() ? 1 : 0; }, nullptr,
+                                         [](int) { KUiChooseFace::CloseWindow(); }};
+}
 }
 
 void g_RegisterCharacterWindows()
@@ -186,5 +201,7 @@ void g_RegisterCharacterWindows()
     RegisterSkills();
     RegisterMeridians();
     RegisterMount();
+    RegisterNpcBrowser();
+    RegisterPortraitPicker();
     RegisterFeatureHub();
 }

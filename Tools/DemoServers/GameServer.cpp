@@ -972,8 +972,9 @@ void GameServer::GeneralCommand(Player& player, const Bytes& message)
     const int values[3] = {map, static_cast<int>(GetU32(message, 9)), static_cast<int>(GetU32(message, 13))};
     if (command == kTravelCommand || command == kJourneyCommand)
         TravelRequest(player, command, values);
-    else if (const ViewAnswer* view = m_world.ViewOf(command, values))
-        SendView(player, *view);
+    else
+        for (const ViewAnswer* view : m_world.ViewsOf(command, values))
+            SendView(player, *view);
     // A craft is done at once: the server's close of the crafting window.
     if (GetU16(message, 3) == kCraftCommand)
         Send(player, ServerCommand(kCraftClose, 0), "command " + std::to_string(kCraftClose) + " craft-close");

@@ -373,12 +373,13 @@ std::string World::AddView(const std::vector<std::string>& words)
     return "";
 }
 
-const ViewAnswer* World::ViewOf(unsigned command, const int (&values)[3]) const
+std::vector<const ViewAnswer*> World::ViewsOf(unsigned command, const int (&values)[3]) const
 {
+    std::vector<const ViewAnswer*> found;
     for (const ViewAnswer& view : views)
         if (view.command == command && std::equal(values, values + 3, view.values))
-            return &view;
-    return nullptr;
+            found.push_back(&view);
+    return found;
 }
 
 std::vector<const AnswerAction*> World::ActionsOf(std::uint32_t npc, int number) const

@@ -191,8 +191,8 @@ public:
     const Goods* FindGoods(int row, int column) const;
     // A server id for an item the world hands out.
     std::uint32_t NewItemId() { return m_nextItemId++; }
-    // The view data of the first view line of the command and its three values, or null.
-    const ViewAnswer* ViewOf(unsigned command, const int (&values)[3]) const;
+    // The view data of every view line of the command and its three values, in the file's order.
+    std::vector<const ViewAnswer*> ViewsOf(unsigned command, const int (&values)[3]) const;
 
     // A ticket for the account's role (a permit or a server change names them).
     std::string NewTicket(const std::string& account = "", const std::string& role = "");

@@ -10,6 +10,7 @@
 #include "AppShells.h"
 #include "Character/KUiReviewNpc.h"
 #include "Character/KUiSkills.h"
+#include "Character/KUiSkin.h"
 #include "Character/KUiStatus.h"
 #include "CoreOperations.h"
 #include "Dialogs/KUiGetMoney.h"
@@ -110,6 +111,7 @@ const KShownWindow kWindows[] = {
     {"header-bar", &Shown<KUiHeaderControlBar>},
     {"status", &Shown<KUiStatus>},
     {"skills", &Shown<KUiSkills>},
+    {"skin", &Shown<KUiSkin>},
     {"tasknote", &Shown<KUiTaskNote>},
     {"mission-note", &Shown<KUiMissionNote>},
     {"noti-quest", &Shown<UiNotiQuest>},

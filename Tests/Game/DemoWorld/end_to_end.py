@@ -65,6 +65,14 @@ ROLES_CANCEL = (306 + 40, 280 + 12)
 STATUS_NAME = (12, 6, 162, 22)
 STATUS_ADD_STRENGTH = (10 + 106 + 8, 296 + 28 + 8)
 HEADER_CAPTION = (HEADER_BAR[0] + 16, 12)
+STATUS_UTILS = (64 + 40, 192 + 10)
+# Inside the outfit page (UiSkin.ini): its stage below the previews, which the page fills with this
+# colour, the centre of the helm's group button (the first slot of "GroupFilter") and of the buy
+# button of the category shown.
+SKIN_STAGE = (6, 253, 578, 358)
+SKIN_STAGE_COLOUR = (0x30, 0x2E, 0x28)
+SKIN_HELM_GROUP = (40 + 30, 440 + 10)
+SKIN_BUY = (268 + 60, 392 + 10)
 # Inside the skill sheet (UiSkillsSheet.ini, UiSkillsLive.ini, UiSkillsFightSub.ini): the first row's
 # caption strip and skill box, the rows 85 pixels apart.
 SKILL_CAPTION = (16, 32, 16 + 150, 32 + 18)
@@ -410,6 +418,31 @@ def status_window(t):
     press(t.first, "Escape")
     t.await_state(t.hero, lambda s: "the status window is still shown" if any(
         w.startswith("status ") for w in s.get("window", [])) else True, "the status window closed")
+
+
+def outfit_page(t):
+    """F1 and "Utils_Button" show the outfit page with the server's state; a priced helm's "BuyButton" asks the server; Escape closes"""
+    before = t.log_mark()
+    press(t.first, "F1")
+    status = t.window(t.hero, "status")
+    click(t.first, t.at((status[0] + STATUS_UTILS[0], status[1] + STATUS_UTILS[1])))
+    page = t.window(t.hero, "skin")
+    t.world.wait_for(r'recv 126 general-command 23 9 1 0 role="Hero"', after=before)
+    t.world.wait_for(r'view-data name="uiSkin_LoadViewData" data="OWNED 2 3"', after=before)
+
+    def stage(shot):
+        box = box_of(t.area, (page[0] + SKIN_STAGE[0], page[1] + SKIN_STAGE[1], page[0] + SKIN_STAGE[2],
+                              page[1] + SKIN_STAGE[3]))
+        filled = len(shot.points([SKIN_STAGE_COLOUR], step=4, box=box, tolerance=6))
+        return True if filled >= 1500 else "no outfit page's stage (%d points)" % filled
+    t.await_shot(t.first, "hero-outfits", stage)
+    before = t.log_mark()
+    click(t.first, t.at((page[0] + SKIN_HELM_GROUP[0], page[1] + SKIN_HELM_GROUP[1])))
+    click(t.first, t.at((page[0] + SKIN_BUY[0], page[1] + SKIN_BUY[1])))
+    t.world.wait_for(r'recv 126 general-command 23 10 10000 2 role="Hero"', after=before)
+    press(t.first, "Escape")
+    t.await_state(t.hero, lambda s: "the outfit page is still shown" if any(
+        w.startswith(("skin ", "status ")) for w in s.get("window", [])) else True, "the outfit page closed")
 
 
 def skill_sheet(t):
@@ -895,6 +928,7 @@ TOUR = [
     mission_memory,
     things_in_the_core,
     status_window,
+    outfit_page,
     skill_sheet,
     notebook,
     walk,

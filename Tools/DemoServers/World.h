@@ -107,6 +107,21 @@ struct ViewAnswer
     std::string name, data;
 };
 
+// What a life-skill craft (general command 23 with 28, the recipe index and element x 100 + level
+// + batch x 1000) of a recipe index at a level does: each craft of the batch takes materialCount of
+// the material, lowers the energy task value by the cost and raises the skill's task value by the
+// experience.
+struct CraftRule
+{
+    int recipe = 0, level = 1;
+    unsigned materialGenre = 0;
+    int materialDetail = 0, materialCount = 1;
+    unsigned energyTask = 0;
+    int cost = 0;
+    unsigned skillTask = 0;
+    int experience = 0;
+};
+
 struct Account
 {
     std::string name;
@@ -156,6 +171,8 @@ public:
     std::string AddAnswer(const std::vector<std::string>& words);
     // "view ..." lines: the view data a general command is answered with.
     std::string AddView(const std::vector<std::string>& words);
+    // "craft ..." lines: what a life-skill craft does.
+    std::string AddCraft(const std::vector<std::string>& words);
     Account* Find(const std::string& name);
     const Role* FindRole(const std::string& account, const std::string& role);
     // The map players enter first, and a map by its id (null when the world has none).
@@ -165,6 +182,8 @@ public:
     std::vector<const AnswerAction*> ActionsOf(std::uint32_t npc, int number) const;
     // The view data of the first view line of the command and its three values, or null.
     const ViewAnswer* ViewOf(unsigned command, const int (&values)[3]) const;
+    // The craft line of a recipe index and level, or null.
+    const CraftRule* CraftOf(int recipe, int level) const;
 
     // A ticket for the account's role (a permit or a server change names them).
     std::string NewTicket(const std::string& account = "", const std::string& role = "");
@@ -176,6 +195,7 @@ public:
     std::vector<WorldNpc> npcs;
     std::vector<AnswerAction> answers;
     std::vector<ViewAnswer> views;
+    std::vector<CraftRule> crafts;
 
 private:
     Role* FindRoleNamed(const std::string& role);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AppShells.h"
+#include "Character/KUiLifeSkill.h"
 #include "Character/KUiSkills.h"
 #include "Character/KUiStatus.h"
 #include "CoreOperations.h"
@@ -105,6 +106,7 @@ const KShownWindow kWindows[] = {
     {"header-bar", &Shown<KUiHeaderControlBar>},
     {"status", &Shown<KUiStatus>},
     {"skills", &Shown<KUiSkills>},
+    {"lifeskill", &Shown<KUiLifeSkill>},
     {"tasknote", &Shown<KUiTaskNote>},
     {"mission-note", &Shown<KUiMissionNote>},
     {"noti-quest", &Shown<UiNotiQuest>},

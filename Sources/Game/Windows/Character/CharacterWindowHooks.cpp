@@ -1,5 +1,5 @@
 // Character: the windows of the character itself: its figures, equipment and lock, its skills, its
-// meridians and its mount.
+// meridians, its mount and its life skills.
 #include "CharacterWindowHooks.h"
 
 #include "AppShells.h"
@@ -7,6 +7,7 @@
 #include "GameDataCodes.h"
 #include "GameDataRecords.h"
 #include "KUiKinhMach.h"
+#include "KUiLifeSkill.h"
 #include "KUiObject.h"
 #include "KUiPlayerLock.h"
 #include "KUiRise.h"
@@ -138,6 +139,23 @@ void RegisterMount()
                                   [](int) { KUiRise::CloseWindow(); }};
     g_SetCoreNotifyHandler(CORENOTIFY_VIEW_CHIENMA, &OnMount);
 }
+
+void OnLifeSkill(intptr_t, intptr_t p2)
+{
+    KUiLifeSkill::UpdateCraftResult(reinterpret_cast<const char*>(p2));
+}
+
+// Closing always destroys the window.
+void RegisterLifeSkill()
+{
+    g_UiShellWindows[UIW_LIFE_SKILL] = {[] { return KUiLifeSkill::GetIfVisible() ? 1 : 0; },
+                                        [](int bShow) {
+                                            if (KUiLifeSkill* pWnd = KUiLifeSkill::OpenWindow(); pWnd && !bShow)
+                                                pWnd->Hide();
+                                        },
+                                        [](int) { KUiLifeSkill::CloseWindow(); }};
+    g_SetCoreNotifyHandler(CORENOTIFY_VIEW_LIFESKILL, &OnLifeSkill);
+}
 }
 
 void g_RegisterCharacterWindows()
@@ -147,4 +165,5 @@ void g_RegisterCharacterWindows()
     RegisterSkills();
     RegisterMeridians();
     RegisterMount();
+    RegisterLifeSkill();
 }

@@ -8,6 +8,7 @@
 #include "Character/KLifeSkillRecipes.h"
 #include "Character/KUiLifeSkill.h"
 #include "Character/KUiSkills.h"
+#include "LooseGameFolder.h"
 #include "TextBytes.h"
 
 namespace
@@ -365,7 +366,7 @@ TEST_F(LifeSkillRecipeFile, TheKnownRecordsReadBackWithAndWithoutTheFile)
         {50, 1, {{{4, 421, 4}}, 8, 120, 0, 6, 3924, 1, 100}},
         {55, 9, {{{4, 259, 10}, {4, 258, 10}, {6, 123, 5}}, 16000, 320000, 0, 6, 3921, 10, 9}},
     };
-    for (const char* pszFile : {KLifeSkillRecipes::FILE_NAME, "\settings\NoSuchFile.txt"})
+    for (const char* pszFile : {KLifeSkillRecipes::FILE_NAME, "\\settings\\NoSuchFile.txt"})
     {
         KLifeSkillRecipes recipes;
         recipes.Load(pszFile);
@@ -383,4 +384,35 @@ TEST_F(LifeSkillRecipeFile, TheKnownRecordsReadBackWithAndWithoutTheFile)
         EXPECT_EQ(752, record.nProductBase);
         EXPECT_EQ(pszFile == KLifeSkillRecipes::FILE_NAME ? 252 : 0, record.Materials[0].nDetail) << pszFile;
     }
+}
+
+class LifeSkillShortFile : public tq::LooseGameFolder
+{
+};
+
+TEST_F(LifeSkillShortFile, AShortRowOrAStrangeIndexIsPassedOver)
+{
+    const std::string header = "Index\tLevel\tG1\tD1\tC1\tG2\tD2\tC2\tG3\tD3\tC3\tG4\tD4\tC4\tG5\tD5\tC5\tCost\tExp\tBase\tPG\tPD\tPC\tPL\r\n";
+    WriteGameFile("\\settings\\Recipes.txt",
+                  header + "1\t1\t4\t251\t5\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t1\t1\t1\t0\t0\t0\t0\r\n" +
+                      "1\t2\t4\t252\t5\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t1\t1\r\n" +
+                      "7\t1\t4\t251\t5\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t1\t1\t1\t0\t0\t0\t0\r\n" +
+                      "60\t1\t4\t999\t5\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t1\t1\t1\t0\t0\t0\t0\r\n" +
+                      "51\t1\t4\t441\t4\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t1\t99\t1\t6\t3925\t1\t100\r\n");
+    KLifeSkillRecipes recipes;
+    recipes.Load("\\settings\\Recipes.txt");
+    KLifeSkillRecord record = {};
+    ASSERT_TRUE(recipes.GetRecord(1, 1, &record));
+    EXPECT_EQ(251, record.Materials[0].nDetail);
+    EXPECT_EQ(20, record.nCost) << "the cost is built in, not the file's";
+    EXPECT_EQ(761, record.nProductBase);
+    ASSERT_TRUE(recipes.GetRecord(1, 2, &record));
+    EXPECT_EQ(0, record.Materials[0].nCount) << "a short row";
+    EXPECT_FALSE(recipes.GetRecord(7, 1, &record)) << "an index without recipes";
+    ASSERT_TRUE(recipes.GetRecord(60, 1, &record));
+    EXPECT_EQ(241, record.Materials[0].nDetail) << "category 0 is built in whole";
+    ASSERT_TRUE(recipes.GetRecord(51, 1, &record));
+    EXPECT_EQ(99, record.nExperience) << "the potions' experience is the file's";
+    EXPECT_EQ(8, record.nCost);
+    EXPECT_EQ(3925, record.nProductDetail);
 }

@@ -18,6 +18,7 @@
 #include "UiClock.h"
 #include "UiMessages.h"
 #include "UiSound.h"
+#include "WindowInstance.h"
 #include "WndManager.h"
 #include "iCoreShell.h"
 
@@ -147,7 +148,7 @@ bool IsInvalid(const KLifeSkillMaterial& material)
 
 KUiLifeSkill::KUiLifeSkill()
     : m_nCategory(0), m_nRow(0), m_nElement(0), m_nLevel(0), m_nLargest(0), m_nState(CRAFT_IDLE), m_nRemaining(0),
-      m_nStartSkillLevel(-1), m_uStateStart(0), m_bAsking(false), m_uFrames(0)
+      m_nStartSkillLevel(-1), m_uStateStart(0), m_bAsking(false)
 {
     AddChild(&m_Title);
     for (int i = 0; i < LIFESKILL_CATEGORIES; ++i)
@@ -233,7 +234,7 @@ void KUiLifeSkill::CloseWindow()
 
 KUiLifeSkill* KUiLifeSkill::GetIfVisible()
 {
-    return s_pSelf && s_pSelf->IsVisible() ? s_pSelf : nullptr;
+    return g_VisibleInstance(s_pSelf);
 }
 
 bool KUiLifeSkill::LoadLayout()
@@ -731,7 +732,6 @@ void KUiLifeSkill::BeginBatch()
 
 void KUiLifeSkill::Tick()
 {
-    ++m_uFrames;
     if (m_nState == CRAFT_IDLE)
         return;
     const unsigned uElapsed = g_GetUiTickCount() - m_uStateStart;

@@ -151,7 +151,6 @@ private:
     int          m_nStartSkillLevel;
     unsigned int m_uStateStart;
     bool         m_bAsking;
-    unsigned int m_uFrames;
 
     static KUiLifeSkill* s_pSelf;
 };

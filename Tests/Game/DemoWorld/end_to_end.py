@@ -456,6 +456,7 @@ def life_skill(t):
     # Element 0, level 1 and a batch of one in the thousands.
     t.world.wait_for(r'recv 126 general-command 23 28 60 1001 role="Hero"', after=before)
     t.world.wait_for(r'view-data name="lifeskill_LoadViewData" data="1"', after=before)
+    t.await_state(t.hero, values("item", ["bag 0,3 Quặng thô cấp 1"]), "one piece of ore taken")
     press(t.first, "Escape")
     t.await_state(t.hero, lambda s: "a window is still shown" if any(
         w.split()[0] in ("lifeskill", "skills") for w in s.get("window", [])) else True, "the life-skill window closed")

@@ -84,6 +84,9 @@ UTF-8, and their texts go out in TCVN3):
       travel MAP     the player goes to the map's entry point
       note KEY TEXT [kind=N]   a quest note (script action 116 of type 3) with the flag that
                      makes the client show it as a task note
+      storage KIND   the storage window (message 134): the main chest (0, with the money) or
+                     the extra bag (1)
+      view NAME DATA the view data (message 165) of that name and data
   view COMMAND A,B,C NAME DATA
       the view data (message 165: the view's name and its data) that the game server answers the
       general command COMMAND with the values A, B and C with

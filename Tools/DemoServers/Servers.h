@@ -106,6 +106,8 @@ private:
     void MoveItem(Player& player, const Bytes& message);
     void SplitItem(Player& player, const Bytes& message);
     void GeneralCommand(Player& player, const Bytes& message);
+    void ExchangeMoney(Player& player, const Bytes& message);
+    void TrackerCode(Player& player, const Bytes& message);
     // A life-skill craft of the batch the value carries; false when the bag or the energy is short.
     bool Craft(Player& player, const CraftRule& craft, int value);
 
@@ -121,9 +123,12 @@ private:
     // What dialog answers do: the action its first word names.
     void Carry(Player& player, const std::vector<std::string>& words);
     void Travel(Player& player, const std::vector<std::string>& words);
+    void Storage(Player& player, const std::vector<std::string>& words);
+    void View(Player& player, const std::vector<std::string>& words);
     void TaskNote(Player& player, const std::vector<std::string>& words);
 
     void Send(Player& player, const Bytes& message, const std::string& what);
+    void SendView(Player& player, const ViewAnswer& view);
     // To the other players of its map.
     void SendOthers(const Player& from, const Bytes& message, const std::string& what);
     void ShowPlayer(Player& to, const Player& player);

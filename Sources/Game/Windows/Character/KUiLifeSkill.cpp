@@ -101,6 +101,14 @@ bool IsLearnt(int nTask, int nValue)
     return nTask != 0 && nValue <= kHighestSkillValue;
 }
 
+// The skill's level as shown, level + 1; 0 for a skill not learnt.
+int ShownLevelOf(int nIndex)
+{
+    const int nTask = KLifeSkillRecipes::SkillTask(nIndex);
+    const int nValue = TaskValue(nTask);
+    return IsLearnt(nTask, nValue) ? nValue / kLevelUnit + 1 : 0;
+}
+
 void SetFormatted(KWndText& text, const char* pszFormat, int nValue)
 {
     char szText[64];
@@ -345,9 +353,7 @@ int KUiLifeSkill::SkillValue() const
 
 int KUiLifeSkill::ShownSkillLevel() const
 {
-    const int nTask = KLifeSkillRecipes::SkillTask(KLifeSkillRecipes::RecipeIndex(m_nCategory, m_nRow));
-    const int nValue = TaskValue(nTask);
-    return IsLearnt(nTask, nValue) ? nValue / kLevelUnit + 1 : 0;
+    return ShownLevelOf(KLifeSkillRecipes::RecipeIndex(m_nCategory, m_nRow));
 }
 
 int KUiLifeSkill::Energy() const
@@ -843,14 +849,14 @@ void KUiLifeSkill::ShowPicker(int nMenu)
         return;
     g_InitPopupMenuData(pMenu, nCount);
     pMenu->uFlags |= PMF_OWNS_DATA;
-    const int nShown = ShownSkillLevel();
     for (int i = 0; i < nCount; ++i)
     {
         KPopupMenuItem& item = pMenu->Items[i];
         if (bElements)
             std::snprintf(item.szText, sizeof item.szText, "%s", kElementNames[i].c_str());
         else
-            std::snprintf(item.szText, sizeof item.szText, kRecipeMenuLine.c_str(), nShown,
+            std::snprintf(item.szText, sizeof item.szText, kRecipeMenuLine.c_str(),
+                          ShownLevelOf(KLifeSkillRecipes::RecipeIndex(m_nCategory, i)),
                           KLifeSkillRecipes::RecipeName(m_nCategory, i));
         item.nTextLen = static_cast<int>(std::strlen(item.szText));
     }

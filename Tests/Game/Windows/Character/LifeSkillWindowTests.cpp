@@ -9,6 +9,7 @@
 #include "Character/KUiLifeSkill.h"
 #include "Character/KUiSkills.h"
 #include "LooseGameFolder.h"
+#include "PopupMenu.h"
 #include "TextBytes.h"
 
 namespace
@@ -415,4 +416,27 @@ TEST_F(LifeSkillShortFile, AShortRowOrAStrangeIndexIsPassedOver)
     EXPECT_EQ(99, record.nExperience) << "the potions' experience is the file's";
     EXPECT_EQ(8, record.nCost);
     EXPECT_EQ(3925, record.nProductDetail);
+}
+
+TEST_F(LifeSkillWindow, TheRecipeMenuShowsEachRecipesOwnLevelAndTheElementMenuRebuildsTheLevels)
+{
+    tasks[kSwordTask] = 2 * kLevel;
+    tasks[kSwordTask + 1] = 1000000000;
+    KUiLifeSkill* pWnd = Open(1);
+    ASSERT_NE(nullptr, pWnd);
+    Click(pWnd, &pWnd->GetRecipePicker());
+    const KPopupMenuData* pMenu = g_GetPopupMenu();
+    ASSERT_NE(nullptr, pMenu);
+    ASSERT_EQ(5, pMenu->nNumItem);
+    EXPECT_EQ(tq::Tcvn3(u8"Cấp 3   Trường kiếm"), pMenu->Items[0].szText);
+    EXPECT_EQ(tq::Tcvn3(u8"Cấp 0   Đơn đao"), pMenu->Items[1].szText);
+    g_ClosePopupMenu();
+    pWnd->WndProc(UIMSG_MENU_SELECT, reinterpret_cast<std::uintptr_t>(pWnd), UiMenuSelectParam(2, 4));
+    EXPECT_EQ(4, pWnd->GetRow());
+    EXPECT_EQ(tq::Tcvn3(u8"PhânLoại: Trường đao"), Text(pWnd->GetRecipeCaption()));
+    previews.clear();
+    pWnd->WndProc(UIMSG_MENU_SELECT, reinterpret_cast<std::uintptr_t>(pWnd), UiMenuSelectParam(3, 3));
+    EXPECT_EQ(tq::Tcvn3(u8"Ngũ Hành: Hỏa"), Text(pWnd->GetSeriesCaption()));
+    ASSERT_FALSE(previews.empty());
+    EXPECT_EQ(3, previews.front()[6]) << "the level list in the new element";
 }

@@ -9,6 +9,7 @@
 
 #include "AppShells.h"
 #include "Character/KUiLifeSkill.h"
+#include "Character/KUiReviewNpc.h"
 #include "Character/KUiSkills.h"
 #include "Character/KUiStatus.h"
 #include "CoreOperations.h"
@@ -120,6 +121,7 @@ const KShownWindow kWindows[] = {
     {"cave-map", &Shown<KUiCaveList>},
     {"text-input", &Shown<KUiGetString>},
     {"money-input", &Shown<KUiGetMoney>},
+    {"review-npc", &Shown<KUiReviewNpc>},
 };
 
 // "<name> x y width height" of each window of the table that is shown.

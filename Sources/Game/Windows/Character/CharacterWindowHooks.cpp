@@ -1,15 +1,18 @@
 // Character: the windows of the character itself: its figures, equipment and lock, its skills, its
-// meridians, its mount and its life skills.
+// meridians, its mount and its life skills; its portrait, and the developer's browser of the NPCs'
+// appearances.
 #include "CharacterWindowHooks.h"
 
 #include "AppShells.h"
 #include "CoreNotify.h"
 #include "GameDataCodes.h"
 #include "GameDataRecords.h"
+#include "KUiChooseFace.h"
 #include "KUiKinhMach.h"
 #include "KUiLifeSkill.h"
 #include "KUiObject.h"
 #include "KUiPlayerLock.h"
+#include "KUiReviewNpc.h"
 #include "KUiRise.h"
 #include "KUiSkillData.h"
 #include "KUiSkills.h"
@@ -156,6 +159,18 @@ void RegisterLifeSkill()
                                         [](int) { KUiLifeSkill::CloseWindow(); }};
     g_SetCoreNotifyHandler(CORENOTIFY_VIEW_LIFESKILL, &OnLifeSkill);
 }
+
+void RegisterNpcBrowser()
+{
+    g_UiShellWindows[UIW_REVIEW_NPC] = ShellWindow<KUiReviewNpc>();
+}
+
+// Nothing in the game opens the portrait picker; the shell only closes it.
+void RegisterPortraitPicker()
+{
+    g_UiShellWindows[UIW_CHOOSE_FACE] = {[] { return KUiChooseFace::GetIfVisible() ? 1 : 0; }, nullptr,
+                                         [](int) { KUiChooseFace::CloseWindow(); }};
+}
 }
 
 void g_RegisterCharacterWindows()
@@ -166,4 +181,6 @@ void g_RegisterCharacterWindows()
     RegisterMeridians();
     RegisterMount();
     RegisterLifeSkill();
+    RegisterNpcBrowser();
+    RegisterPortraitPicker();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AppShells.h"
+#include "Character/KUiLifeSkill.h"
 #include "Character/KUiReviewNpc.h"
 #include "Character/KUiSkills.h"
 #include "Character/KUiSkin.h"
@@ -112,6 +113,7 @@ const KShownWindow kWindows[] = {
     {"status", &Shown<KUiStatus>},
     {"skills", &Shown<KUiSkills>},
     {"skin", &Shown<KUiSkin>},
+    {"lifeskill", &Shown<KUiLifeSkill>},
     {"tasknote", &Shown<KUiTaskNote>},
     {"mission-note", &Shown<KUiMissionNote>},
     {"noti-quest", &Shown<UiNotiQuest>},

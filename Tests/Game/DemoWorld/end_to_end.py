@@ -78,6 +78,16 @@ SKIN_BUY = (268 + 60, 392 + 10)
 SKILL_CAPTION = (16, 32, 16 + 150, 32 + 18)
 SKILL_BOX = (22, 56, 22 + 36, 56 + 36)
 SKILL_ROW = 85
+# Inside the skill sheet (UiSkillsSheet.ini): the centre of its life-skill button. Inside the
+# life-skill window (UiLifeSkill.ini): the centres of the first category's button, of the level
+# list's first line and of the craft button, and the progress bar's fill with its colour
+# (spr/Ui3/rise/bar).
+SHEET_LIFE_SKILL = (12 + 36, 5 + 10)
+LIFE_CATEGORY = (16 + 30, 36 + 17)
+LIFE_FIRST_LEVEL = (16 + 60, 196 + 6)
+LIFE_CRAFT = (446 + 45, 398 + 12)
+LIFE_PROGRESS = (14, 404 + 2, 14 + 256, 404 + 12)
+PROGRESS_FILL = (208, 160, 48)
 # The centre of the number input's OK button (UiGetString.ini).
 INPUT_OK = (50 + 32, 72 + 9)
 # Inside the bag (UiItem.ini): the centre of its search box, the corner of its grid of 26-pixel
@@ -472,6 +482,30 @@ def skill_sheet(t):
     t.await_state(t.hero, lambda s: "the sheet is still shown" if any(w.startswith("skills ") for w in s.get("window", []))
                   else True, "the sheet closed")
 
+
+def life_skill(t):
+    """The sheet's life-skill button opens the life-skill window; Khoáng thạch at level 1 crafts after its progress bar, the server takes the request; Escape closes it"""
+    press(t.first, "F3")
+    sheet = t.window(t.hero, "skills")
+    click(t.first, t.at((sheet[0] + SHEET_LIFE_SKILL[0], sheet[1] + SHEET_LIFE_SKILL[1])))
+    window = t.window(t.hero, "lifeskill")
+    before = t.log_mark()
+    for point in (LIFE_CATEGORY, LIFE_FIRST_LEVEL, LIFE_CRAFT):
+        click(t.first, t.at((window[0] + point[0], window[1] + point[1])))
+
+    def progress(shot):
+        bar = box_of(t.area, (window[0] + LIFE_PROGRESS[0], window[1] + LIFE_PROGRESS[1], window[0] + LIFE_PROGRESS[2],
+                              window[1] + LIFE_PROGRESS[3]))
+        filled = len(shot.points([PROGRESS_FILL], step=1, box=bar))
+        return True if filled >= 100 else "no progress on the bar (%d points)" % filled
+    t.await_shot(t.first, "hero-life-skill", progress)
+    # Element 0, level 1 and a batch of one in the thousands.
+    t.world.wait_for(r'recv 126 general-command 23 28 60 1001 role="Hero"', after=before)
+    t.world.wait_for(r'view-data name="lifeskill_LoadViewData" data="1"', after=before)
+    t.await_state(t.hero, values("item", ["bag 0,3 Quặng thô cấp 1"]), "one piece of ore taken")
+    press(t.first, "Escape")
+    t.await_state(t.hero, lambda s: "a window is still shown" if any(
+        w.split()[0] in ("lifeskill", "skills") for w in s.get("window", [])) else True, "the life-skill window closed")
 
 def walk(t):
     """a click makes Hero walk; the server and Mai see it"""
@@ -930,6 +964,7 @@ TOUR = [
     status_window,
     outfit_page,
     skill_sheet,
+    life_skill,
     notebook,
     walk,
     walk_to_typed_place,

@@ -1,6 +1,6 @@
 // Character: the windows of the character itself: its figures, equipment and lock, its skills, its
-// meridians and its mount; its portrait, the developer's browser of the NPCs' appearances, and the
-// feature hub with its outfits.
+// meridians, its mount and its life skills; its portrait, the developer's browser of the NPCs'
+// appearances, and the feature hub with its outfits.
 #include "CharacterWindowHooks.h"
 
 #include "AppShells.h"
@@ -9,6 +9,7 @@
 #include "GameDataRecords.h"
 #include "KUiChooseFace.h"
 #include "KUiKinhMach.h"
+#include "KUiLifeSkill.h"
 #include "KUiObject.h"
 #include "KUiPlayerLock.h"
 #include "KUiReviewNpc.h"
@@ -181,6 +182,23 @@ void RegisterFeatureHub()
     g_SetCoreNotifyHandler(CORENOTIFY_VIEW_UISKIN, &OnSkinState);
 }
 
+void OnLifeSkill(intptr_t, intptr_t p2)
+{
+    KUiLifeSkill::UpdateCraftResult(reinterpret_cast<const char*>(p2));
+}
+
+// Closing always destroys the window.
+void RegisterLifeSkill()
+{
+    g_UiShellWindows[UIW_LIFE_SKILL] = {[] { return KUiLifeSkill::GetIfVisible() ? 1 : 0; },
+                                        [](int bShow) {
+                                            if (KUiLifeSkill* pWnd = KUiLifeSkill::OpenWindow(); pWnd && !bShow)
+                                                pWnd->Hide();
+                                        },
+                                        [](int) { KUiLifeSkill::CloseWindow(); }};
+    g_SetCoreNotifyHandler(CORENOTIFY_VIEW_LIFESKILL, &OnLifeSkill);
+}
+
 void RegisterNpcBrowser()
 {
     g_UiShellWindows[UIW_REVIEW_NPC] = ShellWindow<KUiReviewNpc>();
@@ -201,6 +219,7 @@ void g_RegisterCharacterWindows()
     RegisterSkills();
     RegisterMeridians();
     RegisterMount();
+    RegisterLifeSkill();
     RegisterNpcBrowser();
     RegisterPortraitPicker();
     RegisterFeatureHub();

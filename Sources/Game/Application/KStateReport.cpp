@@ -9,9 +9,11 @@
 
 #include "AppShells.h"
 #include "Character/KUiDongHanh.h"
+#include "Character/KUiLifeSkill.h"
 #include "Character/KUiParadeItem.h"
 #include "Character/KUiReviewNpc.h"
 #include "Character/KUiSkills.h"
+#include "Character/KUiSkin.h"
 #include "Character/KUiStatus.h"
 #include "CoreOperations.h"
 #include "Dialogs/KUiGetMoney.h"
@@ -23,8 +25,10 @@
 #include "Hud/KUiHeaderControlBar.h"
 #include "Hud/KUiPlayerBar.h"
 #include "Items/KUiBreakItem.h"
+#include "Items/KUiCrafting.h"
 #include "Items/KUiItem.h"
 #include "Items/KUiStoreBox.h"
+#include "Items/KUiTrembleItem.h"
 #include "KLogin.h"
 #include "KUiObject.h"
 #include "KUiSceneInfo.h"
@@ -112,6 +116,8 @@ const KShownWindow kWindows[] = {
     {"header-bar", &Shown<KUiHeaderControlBar>},
     {"status", &Shown<KUiStatus>},
     {"skills", &Shown<KUiSkills>},
+    {"skin", &Shown<KUiSkin>},
+    {"lifeskill", &Shown<KUiLifeSkill>},
     {"tasknote", &Shown<KUiTaskNote>},
     {"mission-note", &Shown<KUiMissionNote>},
     {"noti-quest", &Shown<UiNotiQuest>},
@@ -126,6 +132,8 @@ const KShownWindow kWindows[] = {
     {"equipment-view", &Shown<KUiParadeItem>},
     {"nearby", &Shown<KUiSelPlayerNearby>},
     {"money-input", &Shown<KUiGetMoney>},
+    {"crafting", &Shown<KUiCrafting>},
+    {"gem-assembly", &Shown<KUiTrembleItem>},
     {"review-npc", &Shown<KUiReviewNpc>},
 };
 

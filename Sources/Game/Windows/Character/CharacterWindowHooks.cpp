@@ -1,6 +1,6 @@
 // Character: the windows of the character itself: its figures, equipment and lock, its skills, its
-// meridians, its mount and its companion, another player's equipment; its portrait, and the
-// developer's browser of the NPCs' appearances.
+// meridians, its mount, its life skills and its companion, another player's equipment; its
+// portrait, the developer's browser of the NPCs' appearances, and the feature hub with its outfits.
 #include "CharacterWindowHooks.h"
 
 #include "AppShells.h"
@@ -11,6 +11,7 @@
 #include "KUiChooseFace.h"
 #include "KUiDongHanh.h"
 #include "KUiKinhMach.h"
+#include "KUiLifeSkill.h"
 #include "KUiObject.h"
 #include "KUiParadeItem.h"
 #include "KUiPlayerLock.h"
@@ -19,6 +20,7 @@
 #include "KUiSkillData.h"
 #include "KUiSkills.h"
 #include "KUiStatus.h"
+#include "KUiTinhNangVuiVe.h"
 #include "PlayerSheetRecords.h"
 #include "ShellWindowEntry.h"
 #include "SysMsgHooks.h"
@@ -175,6 +177,61 @@ void RegisterEquipmentView()
     g_SetCoreNotifyHandler(CORENOTIFY_VIEW_EQUIPMENT, &OnViewEquipment);
 }
 
+// The hub's pages share the hub: each closes it, and each is visible only while it is shown.
+void HideIfAsked(KUiTinhNangVuiVe* pHub, int bShow)
+{
+    if (pHub && !bShow)
+        KUiTinhNangVuiVe::CloseWindow(false);
+}
+
+void OnSkinState(intptr_t, intptr_t p2)
+{
+    KUiSkin::UpdateState(reinterpret_cast<const char*>(p2));
+}
+
+void RegisterFeatureHub()
+{
+    g_UiShellWindows[UIW_SKIN] = {[] { return KUiSkin::GetIfVisible() ? 1 : 0; },
+                                  [](int bShow) {
+                                      KUiSkin::OpenWindow();
+                                      HideIfAsked(KUiTinhNangVuiVe::GetInstance(), bShow);
+                                  },
+                                  [](int bDestroy) { KUiSkin::CloseWindow(bDestroy != 0); }};
+    g_UiShellWindows[UIW_ITEM_EXPIRE] = {[] { return KUiItemExpire::GetIfVisible() ? 1 : 0; },
+                                         [](int bShow) {
+                                             KUiItemExpire::OpenWindow();
+                                             HideIfAsked(KUiTinhNangVuiVe::GetInstance(), bShow);
+                                         },
+                                         [](int bDestroy) { KUiItemExpire::CloseWindow(bDestroy != 0); }};
+    g_UiShellWindows[UIW_ITEM_GOLD_EQUIP] = {
+        [] { return KUiItemGoldEquip::GetIfVisible() ? 1 : 0; },
+        [](int bShow) {
+            KUiTinhNangVuiVe* pHub = KUiTinhNangVuiVe::OpenWindow(KUiTinhNangVuiVe::PAGE_GOLD_EQUIP);
+            if (pHub)
+                pHub->GetGoldPage().Refresh();
+            HideIfAsked(pHub, bShow);
+        },
+        [](int bDestroy) { KUiItemGoldEquip::CloseWindow(bDestroy != 0); }};
+    g_SetCoreNotifyHandler(CORENOTIFY_VIEW_UISKIN, &OnSkinState);
+}
+
+void OnLifeSkill(intptr_t, intptr_t p2)
+{
+    KUiLifeSkill::UpdateCraftResult(reinterpret_cast<const char*>(p2));
+}
+
+// Closing always destroys the window.
+void RegisterLifeSkill()
+{
+    g_UiShellWindows[UIW_LIFE_SKILL] = {[] { return KUiLifeSkill::GetIfVisible() ? 1 : 0; },
+                                        [](int bShow) {
+                                            if (KUiLifeSkill* pWnd = KUiLifeSkill::OpenWindow(); pWnd && !bShow)
+                                                pWnd->Hide();
+                                        },
+                                        [](int) { KUiLifeSkill::CloseWindow(); }};
+    g_SetCoreNotifyHandler(CORENOTIFY_VIEW_LIFESKILL, &OnLifeSkill);
+}
+
 void RegisterNpcBrowser()
 {
     g_UiShellWindows[UIW_REVIEW_NPC] = ShellWindow<KUiReviewNpc>();
@@ -197,6 +254,8 @@ void g_RegisterCharacterWindows()
     RegisterMount();
     RegisterCompanion();
     RegisterEquipmentView();
+    RegisterLifeSkill();
     RegisterNpcBrowser();
     RegisterPortraitPicker();
+    RegisterFeatureHub();
 }

@@ -54,7 +54,7 @@ protected:
     }
     void TearDown() override
     {
-        for (UI_WINDOW eWindow : {UIW_STATUS, UIW_PLAYER_LOCK, UIW_SKILLS, UIW_KINH_MACH, UIW_RISE})
+        for (UI_WINDOW eWindow : {UIW_STATUS, UIW_PLAYER_LOCK, UIW_SKILLS, UIW_KINH_MACH, UIW_RISE, UIW_SKIN, UIW_LIFE_SKILL})
             UiCloseWindow(eWindow, true);
         // Directly: a test may have put other hooks in the shell's table.
         KUiDongHanh::CloseWindow(true);
@@ -68,7 +68,8 @@ protected:
         g_SetContainerItemHandler(UOC_EQUIPMENT, nullptr);
         for (unsigned uId : {CORENOTIFY_PLAYER_ATTRIBUTES, CORENOTIFY_STATUS_PAGE, CORENOTIFY_SKILL_LIST,
                              CORENOTIFY_SKILL, CORENOTIFY_VIEW_CHIENMA, CORENOTIFY_VIEW_KINHMACH,
-                             CORENOTIFY_VIEW_DONGHANH, CORENOTIFY_VIEW_EQUIPMENT})
+                             CORENOTIFY_VIEW_DONGHANH, CORENOTIFY_VIEW_EQUIPMENT, CORENOTIFY_VIEW_UISKIN,
+                             CORENOTIFY_VIEW_LIFESKILL})
             g_SetCoreNotifyHandler(uId, nullptr);
         WindowsTest::TearDown();
     }

@@ -20,9 +20,6 @@ namespace
 {
 constexpr KTcvn3Text<24> kKinds[] = {u8"Ngoại Công", u8"Nội Công", u8"Hỗ Trợ"};
 constexpr KTcvn3Text<24> kGroups[] = {u8"Tấng Công", u8"Đỡ Đòn", u8"Hỗ Trợ"};
-const char* const kSeriesIcons[] = {"\\spr\\pxkw\\icon\\r-4.spr", "\\spr\\pxkw\\icon\\r-1.spr",
-                                    "\\spr\\pxkw\\icon\\r-2.spr", "\\spr\\pxkw\\icon\\r-3.spr",
-                                    "\\spr\\pxkw\\icon\\r-0.spr"};
 const int kExperienceNeeded[COMPANION_TOP_LEVEL + 1] = {
     100,    350,    720,    1210,   1810,   2710,   3610,   4510,   5410,   6310,
     9011,   11711,  14412,  17112,  19813,  22513,  25214,  27914,  30615,  33315,
@@ -145,11 +142,6 @@ const char* g_CompanionKindName(int nKind)
 const char* g_CompanionGroupName(int nGroup)
 {
     return nGroup >= 1 && nGroup <= 3 ? kGroups[nGroup - 1].c_str() : nullptr;
-}
-
-const char* g_CompanionSeriesIcon(int nSeries)
-{
-    return nSeries >= 0 && nSeries <= 4 ? kSeriesIcons[nSeries] : nullptr;
 }
 
 void g_ShowCompanionExperience(KWndImageTextButton& bar, int nLevel, int nExperience)

@@ -11,10 +11,9 @@ const int COMPANION_TOP_LEVEL = 99;
 const int COMPANION_NAME_SIZE = 80;
 const int COMPANION_PICTURE_SIZE = 260;
 
-// Kinds and groups 1..3, series 0..4; null for any other value.
+// Kinds and groups 1..3; null for any other value.
 const char* g_CompanionKindName(int nKind);
 const char* g_CompanionGroupName(int nGroup);
-const char* g_CompanionSeriesIcon(int nSeries);
 
 // The sum of the two halves of a companion piece's grade: -1 for no item, an item the core does
 // not know, or one that is not equipment.

@@ -16,6 +16,7 @@
 #include "KUiSkillData.h"
 #include "PlayerSheetRecords.h"
 #include "PopupMenu.h"
+#include "SeriesIcons.h"
 #include "Tcvn3Text.h"
 #include "UiClock.h"
 #include "UiMessages.h"
@@ -360,7 +361,7 @@ void KUiDongHanh::SetPortrait(int nLine, int nLevel, int nSeries)
     char sz[128];
     std::snprintf(sz, sizeof sz, kNameFormat.c_str(), look.szName, nLevel + 1);
     m_Texts[T_NAME].SetText(sz, -1);
-    if (const char* pszIcon = g_CompanionSeriesIcon(nSeries))
+    if (const char* pszIcon = g_SeriesIcon(nSeries))
         m_SeriesIcon.SetImage(IMAGE_TYPE_SPRITE, pszIcon, false);
     KImageInfo info = {};
     if (m_bPortraitPlaced || !g_pRepresentShell ||

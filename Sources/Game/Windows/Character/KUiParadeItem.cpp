@@ -15,6 +15,7 @@
 #include "LaunchGlobals.h"
 #include "PrivilegedAccount.h"
 #include "SchemeLayout.h"
+#include "SeriesIcons.h"
 #include "Tcvn3Text.h"
 #include "UiLayout.h"
 #include "UiMessages.h"
@@ -334,7 +335,7 @@ void KUiParadeItem::FillCompanion(const int* f)
         m_CompanionPicture.SetImage(IMAGE_TYPE_SPRITE, look.szPicture, false);
         m_Companion[D_NAME].SetText(look.szName, -1);
     }
-    if (const char* pszIcon = g_CompanionSeriesIcon(f[kSeriesGroup] / kPairUnit))
+    if (const char* pszIcon = g_SeriesIcon(f[kSeriesGroup] / kPairUnit))
         m_CompanionSeries.SetImage(IMAGE_TYPE_SPRITE, pszIcon, false);
     const int nLevel = f[kLevelExperience] / kLevelUnit;
     if (nLevel <= COMPANION_TOP_LEVEL)

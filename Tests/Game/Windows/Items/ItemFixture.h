@@ -207,6 +207,9 @@ private:
         case COP_BIND_ITEM:
         case COP_UNBIND_ITEM:
         case COP_ITEM_SLOT:
+        case COP_BUY_GOODS:
+        case COP_BUY_FROM_STALL:
+        case COP_STALL_PRICE:
             return op + Location(call.n[1]) + " " + std::to_string(call.n[2]);
         case COP_STALL_NAME:
             return op + reinterpret_cast<const char*>(call.n[1]);

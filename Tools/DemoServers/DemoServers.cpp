@@ -82,8 +82,13 @@ UTF-8, and their texts go out in TCVN3):
   answer NPC NUMBER WHAT [ARGUMENTS...]
       what answer NUMBER (from 0) of the dialog of the NPC named so (the latest of that name) does:
       travel MAP     the player goes to the map's entry point
+      shop ROW       the shop of that row of buysell.txt opens (message 129)
+      refine ROW...  the refining-stone shop opens (message 168, mode 1) with a type a row
       note KEY TEXT [kind=N]   a quest note (script action 116 of type 3) with the flag that
                      makes the client show it as a task note
+  goods ROW COLUMN genre=N detail=N level=N price=N [particular=N]
+      what column COLUMN of shop row ROW sells, at PRICE each: a purchase (message 94) from the
+      shop shown last brings the goods into the first free bag cell and the money left
   view COMMAND A,B,C NAME DATA
       the view data (message 165: the view's name and its data) that the game server answers the
       general command COMMAND with the values A, B and C with
@@ -241,6 +246,7 @@ std::string Program::Execute(const std::string& line)
         {"account", &demo::World::AddAccount}, {"role", &demo::World::AddRole},     {"item", &demo::World::AddItem},
         {"task", &demo::World::AddTask},       {"target", &demo::World::AddTarget}, {"map", &demo::World::AddMap},
         {"npc", &demo::World::AddNpc},         {"answer", &demo::World::AddAnswer}, {"view", &demo::World::AddView},
+        {"goods", &demo::World::AddGoods},
     };
     std::vector<std::string> words;
     if (!demo::SplitTcvn3Words(line.substr(0, line.find('#')), words))

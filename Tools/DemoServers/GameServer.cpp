@@ -16,6 +16,7 @@ const unsigned kRunId = 76;              // 10 bytes: x, y, mode
 const unsigned kAddAttributeId = 88;     // 6 bytes: the attribute (byte), the points to spend
 const size_t kAddAttributeSize = 6;
 const unsigned kAddSkillLevelId = 89;    // 9 bytes: the skill id, the levels to add
+const unsigned kBuyId = 94;              // 7 bytes: the shop page, its column, the count
 const unsigned kAnswerId = 96;           // 9 bytes: answer number, kind
 const unsigned kDialogRequestId = 103;   // 5 bytes: the NPC's server id
 const unsigned kPingAnswerId = 107;      // 9 bytes: the server's value, the client's timer
@@ -59,6 +60,10 @@ const size_t kItemDataMessageSize = 195;
 const unsigned kMoneyId = 114;
 const unsigned kItemMovedId = 115;       // 7 bytes, as the client's move
 const unsigned kScriptActionId = 116;
+const unsigned kOpenShopId = 129;
+const unsigned kSuperShopId = 168;       // the mode, then the shop record
+const unsigned kShopPages = 10;
+const unsigned kRefiningShop = 1;        // the super shop's mode of the refining-stone shop
 const unsigned kPingId = 124;
 const unsigned kPingEchoId = 153;
 const unsigned kViewDataId = 165;
@@ -82,7 +87,9 @@ const int kNone = -1;                  // no messenger, no chat room
 // The client shows no skill above this level.
 const unsigned kTopSkillLevel = 60;
 // The item places of the moves: the hand, worn things, the bag.
-const unsigned kHandPlace = 1, kWornPlace = 2;
+const unsigned kHandPlace = 1, kWornPlace = 2, kBagPlace = 3;
+// The bag's cells; the demo world's things take one cell each.
+const unsigned kBagWidth = 7, kBagHeight = 12;
 
 std::string ItemWords(const Item& item)
 {
@@ -135,6 +142,7 @@ const GameServer::MessageEntry GameServer::kMessages[] = {
     {kDialogRequestId, &GameServer::DialogRequest},
     {kAnswerId, &GameServer::Answer},
     {kPingAnswerId, &GameServer::PingAnswer},
+    {kBuyId, &GameServer::Buy},
     {kChannelId, &GameServer::Channel},
     {kChatId, &GameServer::Chat},
     {kAddAttributeId, &GameServer::AddAttribute},
@@ -397,6 +405,8 @@ void GameServer::DialogRequest(Player& player, const Bytes& message)
 
 const GameServer::AnswerEntry GameServer::kAnswers[] = {
     {"travel", &GameServer::Travel},   // travel MAP: to the map's entry point
+    {"shop", &GameServer::Shop},       // shop ROW: the shop of that buysell.txt row opens
+    {"refine", &GameServer::Refine},   // refine ROW...: the refining-stone shop of those rows opens
     {"note", &GameServer::TaskNote},   // note KEY TEXT [kind=N]: a quest note shown as a task note
 };
 
@@ -469,6 +479,46 @@ void GameServer::Travel(Player& player, const std::vector<std::string>& words)
     Send(player, PlaceLocal(player), "place-local " + Position(player.x, player.y));
     Send(player, Appearance(player), "appearance own");
     EnterMap(player);
+}
+
+void GameServer::Shop(Player& player, const std::vector<std::string>& words)
+{
+    const int row = words.empty() ? -1 : std::atoi(words[0].c_str());
+    player.shopRow = row;
+    // The shop record: its pages' rows (one page here), the kinds of goods, the mode, four values.
+    Bytes message;
+    PutU8(message, kOpenShopId);
+    PutU32(message, player.dialogNpc);
+    PutU32(message, static_cast<std::uint32_t>(row));
+    for (unsigned page = 1; page < kShopPages; ++page)
+        PutU32(message, static_cast<std::uint32_t>(kNone));
+    PutU32(message, 1);                       // one kind of goods
+    PutU32(message, 0);                       // bought with money
+    PutZeros(message, 4 * 4);
+    Send(player, message, "open-shop row=" + std::to_string(row));
+}
+
+// The refining-stone shop shows a type button for each row, labelled with the row's number.
+void GameServer::Refine(Player& player, const std::vector<std::string>& words)
+{
+    const size_t types = std::min<size_t>(words.size(), kShopPages);
+    player.shopRow = types ? std::atoi(words[0].c_str()) : -1;
+    Bytes message;
+    PutU8(message, kSuperShopId);
+    PutU32(message, kRefiningShop);
+    PutU32(message, 0);                       // the current page
+    std::string rows;
+    for (unsigned page = 0; page < kShopPages; ++page)
+    {
+        const int row = page < types ? std::atoi(words[page].c_str()) : kNone;
+        PutU32(message, static_cast<std::uint32_t>(row));
+        if (page < types)
+            rows += (rows.empty() ? "" : ",") + std::to_string(row);
+    }
+    PutU32(message, static_cast<std::uint32_t>(types));
+    PutU32(message, 0);                       // bought with money
+    PutZeros(message, 4 * 4);
+    Send(player, message, "super-shop mode=" + std::to_string(kRefiningShop) + " rows=" + rows);
 }
 
 void GameServer::TaskNote(Player& player, const std::vector<std::string>& words)
@@ -678,6 +728,46 @@ void GameServer::SplitItem(Player& player, const Bytes& message)
     player.held = part.serverId;
     Send(player, ItemData(left, false), "item-update " + ItemWords(left));
     Send(player, ItemData(part), "item " + ItemWords(part));
+}
+
+void GameServer::Buy(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kBuyId);
+    if (message.size() != 7)
+    {
+        m_log(head + " malformed size=" + std::to_string(message.size()));
+        return;
+    }
+    const int page = static_cast<int>(GetU32(message, 1));
+    const int column = GetU8(message, 5);
+    const unsigned count = GetU8(message, 6);
+    const Goods* goods = page == 0 ? m_world.FindGoods(player.shopRow, column) : nullptr;
+    Role& role = player.role;
+    // The first bag cell nothing lies in, the bag's size when every cell is taken.
+    unsigned cell = 0;
+    while (cell < kBagWidth * kBagHeight && std::any_of(role.items.begin(), role.items.end(), [&](const Item& i) {
+               return i.place == kBagPlace && i.x == cell % kBagWidth && i.y == cell / kBagWidth;
+           }))
+        ++cell;
+    const unsigned long long cost = goods ? static_cast<unsigned long long>(goods->price) * count : 0;
+    const bool sold = goods && count > 0 && cost <= role.money && cell < kBagWidth * kBagHeight;
+    m_log(head + " buy row=" + std::to_string(player.shopRow) + " page=" + std::to_string(page) + " column=" +
+          std::to_string(column) + " count=" + std::to_string(count) + " known=" + (goods ? "yes" : "no") +
+          " sold=" + (sold ? "yes" : "no") + " role=" + Quoted(role.name));
+    if (sold)
+    {
+        role.money -= static_cast<std::uint32_t>(cost);
+        Item item = goods->item;
+        item.stack = static_cast<int>(count);
+        item.serverId = m_nextItemId++;
+        item.place = kBagPlace;
+        item.x = cell % kBagWidth;
+        item.y = cell / kBagWidth;
+        role.items.push_back(item);
+        Send(player, ItemData(item), "item bought " + ItemWords(item));
+    }
+    // The money either way: the client waits for an answer before it trades again.
+    Send(player, Money(role), "money carried=" + std::to_string(role.money) + " storage=" + std::to_string(role.storage));
 }
 
 void GameServer::GeneralCommand(Player& player, const Bytes& message)

@@ -74,6 +74,7 @@ private:
         std::vector<std::uint32_t> channels;   // channels it receives
         std::uint32_t dialogNpc = 0;       // whose dialog it was shown last
         std::uint32_t held = 0;            // the server id of the thing in its hand, 0 none
+        int shopRow = -1;                  // the shop page it was shown last
     };
     typedef void (GameServer::*MessageHandler)(Player& player, const Bytes& message);
     struct MessageEntry
@@ -105,6 +106,7 @@ private:
     void AddSkillLevel(Player& player, const Bytes& message);
     void MoveItem(Player& player, const Bytes& message);
     void SplitItem(Player& player, const Bytes& message);
+    void Buy(Player& player, const Bytes& message);
     void GeneralCommand(Player& player, const Bytes& message);
 
     void Enter(Player& player);
@@ -119,6 +121,8 @@ private:
     // What dialog answers do: the action its first word names.
     void Carry(Player& player, const std::vector<std::string>& words);
     void Travel(Player& player, const std::vector<std::string>& words);
+    void Shop(Player& player, const std::vector<std::string>& words);
+    void Refine(Player& player, const std::vector<std::string>& words);
     void TaskNote(Player& player, const std::vector<std::string>& words);
 
     void Send(Player& player, const Bytes& message, const std::string& what);

@@ -119,6 +119,15 @@ bool ParseGauge(const std::map<std::string, std::string>& options, const char* k
     return gauge.now <= gauge.most && gauge.most <= 0xFFFF;
 }
 
+// The row of the generated item tables an item comes from, and its stack.
+bool ParseItemKind(const std::map<std::string, std::string>& options, Item& item)
+{
+    return NumberFields<unsigned>(options, {{"nature", &item.nature}, {"genre", &item.genre}, {"level", &item.level},
+                                            {"series", &item.series}}) &&
+           NumberFields<int>(options, {{"detail", &item.detail}, {"particular", &item.particular},
+                                       {"stack", &item.stack}});
+}
+
 // "id:level,id:level".
 bool ParseSkills(const std::string& text, std::vector<std::pair<unsigned, unsigned>>& skills)
 {
@@ -251,10 +260,7 @@ std::string World::AddItem(const std::vector<std::string>& words)
         return "no role " + words[1];
     Item item;
     std::vector<unsigned long> place, magic;
-    if (!NumberFields<unsigned>(options, {{"nature", &item.nature}, {"genre", &item.genre}, {"level", &item.level},
-                                          {"series", &item.series}}) ||
-        !NumberFields<int>(options, {{"detail", &item.detail}, {"particular", &item.particular},
-                                     {"stack", &item.stack}, {"durability", &item.durability}}) ||
+    if (!ParseItemKind(options, item) || !NumberFields<int>(options, {{"durability", &item.durability}}) ||
         !NumberFields<std::uint32_t>(options, {{"seed", &item.seed}}))
         return "a number is expected";
     const bool worn = options.count("worn") != 0;
@@ -457,6 +463,30 @@ std::string World::AddAnswer(const std::vector<std::string>& words)
     action.words.assign(words.begin() + 3, words.end());
     answers.push_back(action);
     return "";
+}
+
+std::string World::AddGoods(const std::vector<std::string>& words)
+{
+    std::map<std::string, std::string> options;
+    Goods entry;
+    unsigned long price = 0;
+    if (words.size() < 3 || !ParseOptions(words, 3, options))
+        return "goods ROW COLUMN genre=N detail=N level=N price=N [particular=N]";
+    if (!ParseItemKind(options, entry.item) || !Number(options, "price", price))
+        return "a number is expected";
+    entry.row = std::atoi(words[1].c_str());
+    entry.column = std::atoi(words[2].c_str());
+    entry.price = static_cast<std::uint32_t>(price);
+    goods.push_back(entry);
+    return "";
+}
+
+const Goods* World::FindGoods(int row, int column) const
+{
+    for (const Goods& entry : goods)
+        if (entry.row == row && entry.column == column)
+            return &entry;
+    return nullptr;
 }
 
 std::string AppearanceBytes(size_t role, size_t size)

@@ -90,6 +90,14 @@ struct MapEntry
     std::string occupation;
 };
 
+// What a column of a shop page (a row of the generated buysell.txt) sells, at a price each.
+struct Goods
+{
+    int row = 0, column = 0;
+    Item item;
+    std::uint32_t price = 0;
+};
+
 // What the server does when a player picks an answer of an NPC's dialog: a word of the game
 // server's table of answers and its arguments.
 struct AnswerAction
@@ -154,6 +162,8 @@ public:
     std::string AddMap(const std::vector<std::string>& words);
     std::string AddNpc(const std::vector<std::string>& words);
     std::string AddAnswer(const std::vector<std::string>& words);
+    // "goods ..." lines say what the shops sell.
+    std::string AddGoods(const std::vector<std::string>& words);
     // "view ..." lines: the view data a general command is answered with.
     std::string AddView(const std::vector<std::string>& words);
     Account* Find(const std::string& name);
@@ -163,6 +173,7 @@ public:
     const MapEntry* FindMap(int map) const;
     // The actions of an NPC's answer, in script order.
     std::vector<const AnswerAction*> ActionsOf(std::uint32_t npc, int number) const;
+    const Goods* FindGoods(int row, int column) const;
     // The view data of the first view line of the command and its three values, or null.
     const ViewAnswer* ViewOf(unsigned command, const int (&values)[3]) const;
 
@@ -175,6 +186,7 @@ public:
     std::vector<MapEntry> maps;
     std::vector<WorldNpc> npcs;
     std::vector<AnswerAction> answers;
+    std::vector<Goods> goods;
     std::vector<ViewAnswer> views;
 
 private:

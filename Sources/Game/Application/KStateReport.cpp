@@ -36,6 +36,8 @@
 #include "Quests/KUiTaskNote.h"
 #include "Quests/UiNotiQuest.h"
 #include "Tcvn3Text.h"
+#include "Trade/KUiShop.h"
+#include "Trade/KUiTradeConfirm.h"
 #include "UiShell.h"
 #include "iCoreShell.h"
 
@@ -114,6 +116,8 @@ const KShownWindow kWindows[] = {
     {"world-map", &Shown<KUiWorldmap>},
     {"cave-map", &Shown<KUiCaveList>},
     {"text-input", &Shown<KUiGetString>},
+    {"shop", &Shown<KUiShop>},
+    {"trade-confirm", &Shown<KUiTradeConfirm>},
 };
 
 // "<name> x y width height" of each window of the table that is shown.

@@ -125,7 +125,8 @@ KUiTradeConfirm* KUiTradeConfirm::OpenWindow(const KUiItemLocation* pLocation, c
     }
     KUiTradeConfirm& dialog = *s_pSelf;
     dialog.m_nMode = nMode;
-    dialog.m_nTotal = 0;
+    // The first price line is always written: a free item must not keep the last one's colours.
+    dialog.m_nTotal = kNoTotal;
     dialog.m_Title.SetText(nMode == MODE_BUY || nMode == MODE_BUY_STALL ? kTitleBuy.c_str()
                            : nMode == MODE_SELL                         ? kTitleSell.c_str()
                            : nMode == MODE_TAKE_BACK                    ? kTitleTakeBack.c_str()

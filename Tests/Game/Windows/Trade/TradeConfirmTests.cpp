@@ -49,6 +49,16 @@ TEST_F(TradeConfirm, TheTotalOfMoneyReadsInVanAndTheCountIsCutToWhatTheHoldingPa
     EXPECT_EQ(dialog.GetPriceColor(), dialog.GetPrice().GetTextColor());
 }
 
+TEST_F(TradeConfirm, AFreeItemAfterOneThePlayerCouldNotPayIsBuyable)
+{
+    KUiTradeConfirm& dialog = BuyGoods(10);
+    EXPECT_FALSE(dialog.GetOk().IsEnabled());
+    KUiTradeConfirm* pFree = Confirm(UOG_GOODS, 2, 0, 0, KUiTradeConfirm::MODE_BUY);
+    ASSERT_NE(nullptr, pFree);
+    EXPECT_TRUE(pFree->GetOk().IsEnabled());
+    EXPECT_EQ(pFree->GetPriceColor(), pFree->GetPrice().GetTextColor());
+}
+
 TEST_F(TradeConfirm, ACountIsNeverMoreThanOnePurchaseCarries)
 {
     holdings = {{1, 100000}};

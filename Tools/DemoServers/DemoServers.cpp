@@ -86,6 +86,9 @@ UTF-8, and their texts go out in TCVN3):
       refine ROW...  the refining-stone shop opens (message 168, mode 1) with a type a row
       note KEY TEXT [kind=N]   a quest note (script action 116 of type 3) with the flag that
                      makes the client show it as a task note
+      storage KIND   the storage window (message 134): the main chest (0, with the money) or
+                     the extra bag (1)
+      view NAME DATA the view data (message 165) of that name and data
   goods ROW COLUMN genre=N detail=N level=N price=N [particular=N]
       what column COLUMN of shop row ROW sells, at PRICE each: a purchase (message 94) from the
       shop shown last brings the goods into the first free bag cell and the money left

@@ -1,4 +1,5 @@
 #include "Servers.h"
+#include "Tcvn3.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -25,6 +26,10 @@ const unsigned kMoveItemId = 92;         // 7 bytes: from place, x, y; to place,
 const size_t kMoveItemSize = 7;
 const unsigned kGeneralCommandId = 126;  // 17 bytes: the length 16, the command, three values
 const size_t kGeneralCommandSize = 17;
+const unsigned kExchangeMoneyId = 110;   // 6 bytes: the room the money leaves (0 the bag, 1 the storage), the amount
+const size_t kExchangeMoneySize = 6;
+const unsigned kTrackerCodeId = 125;     // 9 bytes: the length 8, the code, a value
+const size_t kTrackerCodeSize = 9;
 const unsigned kSplitItemId = 131;       // 13 bytes: the thing's server id, the count taken off, a flag
 const size_t kSplitItemSize = 13;
 const unsigned kChannelId = 250;
@@ -65,6 +70,8 @@ const unsigned kSuperShopId = 168;       // the mode, then the shop record
 const unsigned kShopPages = 10;
 const unsigned kRefiningShop = 1;        // the super shop's mode of the refining-stone shop
 const unsigned kPingId = 124;
+const unsigned kCommandId = 163;         // 9 bytes: two bytes not read, the sub-code, a value
+const unsigned kStorageWindowId = 134;   // 9 bytes: the kind (0 a chest, else the extra bag), the chest
 const unsigned kPingEchoId = 153;
 const unsigned kViewDataId = 165;
 const size_t kViewDataSize = 1105;       // id, the view's name (80 bytes), its data (1024)
@@ -150,6 +157,8 @@ const GameServer::MessageEntry GameServer::kMessages[] = {
     {kMoveItemId, &GameServer::MoveItem},
     {kSplitItemId, &GameServer::SplitItem},
     {kGeneralCommandId, &GameServer::GeneralCommand},
+    {kExchangeMoneyId, &GameServer::ExchangeMoney},
+    {kTrackerCodeId, &GameServer::TrackerCode},
 };
 
 void GameServer::Receive(Link& link, const Bytes& message)
@@ -404,10 +413,12 @@ void GameServer::DialogRequest(Player& player, const Bytes& message)
 }
 
 const GameServer::AnswerEntry GameServer::kAnswers[] = {
-    {"travel", &GameServer::Travel},   // travel MAP: to the map's entry point
-    {"shop", &GameServer::Shop},       // shop ROW: the shop of that buysell.txt row opens
-    {"refine", &GameServer::Refine},   // refine ROW...: the refining-stone shop of those rows opens
-    {"note", &GameServer::TaskNote},   // note KEY TEXT [kind=N]: a quest note shown as a task note
+    {"travel", &GameServer::Travel},     // travel MAP: to the map's entry point
+    {"shop", &GameServer::Shop},         // shop ROW: the shop of that buysell.txt row opens
+    {"refine", &GameServer::Refine},     // refine ROW...: the refining-stone shop of those rows opens
+    {"note", &GameServer::TaskNote},     // note KEY TEXT [kind=N]: a quest note shown as a task note
+    {"storage", &GameServer::Storage},   // storage KIND: the main chest (0) or the extra bag (1)
+    {"view", &GameServer::View},         // view NAME DATA: that view's data
 };
 
 bool GameServer::KnowsAnswer(const std::string& word)
@@ -519,6 +530,82 @@ void GameServer::Refine(Player& player, const std::vector<std::string>& words)
     PutU32(message, 0);                       // bought with money
     PutZeros(message, 4 * 4);
     Send(player, message, "super-shop mode=" + std::to_string(kRefiningShop) + " rows=" + rows);
+}
+
+// The chest comes with the money in it; the extra bag by itself.
+void GameServer::Storage(Player& player, const std::vector<std::string>& words)
+{
+    const int kind = words.empty() ? 0 : std::atoi(words[0].c_str());
+    Bytes message;
+    PutU8(message, kStorageWindowId);
+    PutU32(message, static_cast<std::uint32_t>(kind));
+    PutU32(message, static_cast<std::uint32_t>(kind == 0 ? -1 : 0));   // the main chest
+    Send(player, message, "storage-window kind=" + std::to_string(kind));
+    if (kind == 0)
+        Send(player, Money(player.role), "money carried=" + std::to_string(player.role.money) +
+                                              " storage=" + std::to_string(player.role.storage));
+}
+
+// A view's name and its data (the hand-in box shows the data as its description).
+void GameServer::View(Player& player, const std::vector<std::string>& words)
+{
+    if (words.size() != 2)
+        return;
+    ViewAnswer view;
+    view.name = words[0];
+    view.data = words[1];
+    SendView(player, view);
+}
+
+void GameServer::SendView(Player& player, const ViewAnswer& view)
+{
+    Send(player, ViewData(view), "view-data name=" + Quoted(view.name) + " data=" + Quoted(view.data));
+}
+
+// Money between the bag and the storage, within what the room it leaves holds.
+void GameServer::ExchangeMoney(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kExchangeMoneyId);
+    if (message.size() != kExchangeMoneySize)
+    {
+        m_log(head + " malformed size=" + std::to_string(message.size()));
+        return;
+    }
+    const unsigned from = GetU8(message, 1);
+    const long long amount = static_cast<int>(GetU32(message, 2));
+    const std::string line = head + " exchange-money from=" + std::to_string(from) + " amount=" + std::to_string(amount);
+    Role& role = player.role;
+    const long long held = from == 0 ? role.money : role.storage;
+    if (from > 1 || amount <= 0 || amount > held)
+    {
+        m_log(line + " refused");
+        return;
+    }
+    m_log(line);
+    role.money = static_cast<decltype(role.money)>(from == 0 ? role.money - amount : role.money + amount);
+    role.storage = static_cast<decltype(role.storage)>(from == 0 ? role.storage + amount : role.storage - amount);
+    Send(player, Money(role), "money carried=" + std::to_string(role.money) + " storage=" + std::to_string(role.storage));
+}
+
+// Code 1 confirms the hand-in box, which the server then closes.
+void GameServer::TrackerCode(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kTrackerCodeId);
+    if (message.size() != kTrackerCodeSize || GetU16(message, 1) != kTrackerCodeSize - 1)
+    {
+        m_log(head + " malformed size=" + std::to_string(message.size()));
+        return;
+    }
+    const unsigned code = GetU16(message, 3);
+    m_log(head + " tracker-code " + std::to_string(code) + " " + std::to_string(static_cast<int>(GetU32(message, 5))));
+    if (code != 1)
+        return;
+    Bytes answer;
+    PutU8(answer, kCommandId);
+    PutZeros(answer, 2);
+    PutU16(answer, 1);
+    PutU32(answer, 0);
+    Send(player, answer, "command 1 close-give-box");
 }
 
 void GameServer::TaskNote(Player& player, const std::vector<std::string>& words)
@@ -785,7 +872,7 @@ void GameServer::GeneralCommand(Player& player, const Bytes& message)
     const int values[3] = {static_cast<int>(GetU32(message, 5)), static_cast<int>(GetU32(message, 9)),
                            static_cast<int>(GetU32(message, 13))};
     if (const ViewAnswer* view = m_world.ViewOf(GetU16(message, 3), values))
-        Send(player, ViewData(*view), "view-data name=" + Quoted(view->name) + " data=" + Quoted(view->data));
+        SendView(player, *view);
 }
 
 void GameServer::Closed(Link& link)

@@ -108,6 +108,8 @@ private:
     void SplitItem(Player& player, const Bytes& message);
     void Buy(Player& player, const Bytes& message);
     void GeneralCommand(Player& player, const Bytes& message);
+    void ExchangeMoney(Player& player, const Bytes& message);
+    void TrackerCode(Player& player, const Bytes& message);
 
     void Enter(Player& player);
     // At the map's entry point, a step east of each player there before it.
@@ -123,9 +125,12 @@ private:
     void Travel(Player& player, const std::vector<std::string>& words);
     void Shop(Player& player, const std::vector<std::string>& words);
     void Refine(Player& player, const std::vector<std::string>& words);
+    void Storage(Player& player, const std::vector<std::string>& words);
+    void View(Player& player, const std::vector<std::string>& words);
     void TaskNote(Player& player, const std::vector<std::string>& words);
 
     void Send(Player& player, const Bytes& message, const std::string& what);
+    void SendView(Player& player, const ViewAnswer& view);
     // To the other players of its map.
     void SendOthers(const Player& from, const Bytes& message, const std::string& what);
     void ShowPlayer(Player& to, const Player& player);

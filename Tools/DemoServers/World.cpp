@@ -141,6 +141,14 @@ bool ParseSkills(const std::string& text, std::vector<std::pair<unsigned, unsign
     }
     return true;
 }
+
+// What message 165 has room for.
+std::string CheckViewText(const std::string& name, const std::string& data)
+{
+    if (name.empty() || name.size() >= 80 || data.size() >= 1024)
+        return "a view's name is 1 to 79 bytes, its data below 1024";
+    return "";
+}
 }
 
 std::string World::AddAccount(const std::vector<std::string>& words)
@@ -356,10 +364,11 @@ std::string World::AddView(const std::vector<std::string>& words)
         return "a command is 0 to 65535";
     if (std::sscanf(words[2].c_str(), "%d,%d,%d", &view.values[0], &view.values[1], &view.values[2]) != 3)
         return "the command's values are A,B,C";
+    const std::string error = CheckViewText(words[3], words[4]);
+    if (!error.empty())
+        return error;
     view.name = words[3];
     view.data = words[4];
-    if (view.name.empty() || view.name.size() >= 80 || view.data.size() >= 1024)
-        return "a view's name is 1 to 79 bytes, its data below 1024";
     views.push_back(view);
     return "";
 }
@@ -454,6 +463,14 @@ std::string World::AddAnswer(const std::vector<std::string>& words)
     if (words[3] == "note")
     {
         const std::string error = ParseQuestNote(words, 4, note);
+        if (!error.empty())
+            return error;
+    }
+    if (words[3] == "view")
+    {
+        if (words.size() != 6)
+            return "answer NPC NUMBER view NAME DATA";
+        const std::string error = CheckViewText(words[4], words[5]);
         if (!error.empty())
             return error;
     }

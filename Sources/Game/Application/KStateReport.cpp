@@ -11,6 +11,7 @@
 #include "Character/KUiSkills.h"
 #include "Character/KUiStatus.h"
 #include "CoreOperations.h"
+#include "Dialogs/KUiGetMoney.h"
 #include "Dialogs/KUiGetString.h"
 #include "Dialogs/KUiInformation.h"
 #include "Dialogs/KUiMsgSel.h"
@@ -20,6 +21,7 @@
 #include "Hud/KUiPlayerBar.h"
 #include "Items/KUiBreakItem.h"
 #include "Items/KUiItem.h"
+#include "Items/KUiStoreBox.h"
 #include "KLogin.h"
 #include "KUiObject.h"
 #include "KUiSceneInfo.h"
@@ -112,12 +114,14 @@ const KShownWindow kWindows[] = {
     {"noti-quest", &Shown<UiNotiQuest>},
     {"bag", &Shown<KUiItem>},
     {"split", &Shown<KUiBreakItem>},
+    {"store-box", &Shown<KUiStoreBox>},
     {"mini-map", &Shown<KUiMiniMap>},
     {"world-map", &Shown<KUiWorldmap>},
     {"cave-map", &Shown<KUiCaveList>},
     {"text-input", &Shown<KUiGetString>},
     {"shop", &Shown<KUiShop>},
     {"trade-confirm", &Shown<KUiTradeConfirm>},
+    {"money-input", &Shown<KUiGetMoney>},
 };
 
 // "<name> x y width height" of each window of the table that is shown.

@@ -33,6 +33,7 @@ MAN = (106, 74, 42)          # the man's coat (Hero)
 LADY = (138, 58, 90)         # the lady's coat (Mai)
 MERCHANT = (192, 160, 48)    # the merchant's coat (Bà Lão)
 GUARD = (42, 106, 42)        # the guard's coat
+STOREKEEPER = (49, 146, 148) # the storekeeper's coat (Thủ khố)
 WOLF = (112, 112, 120)       # a wolf's fur
 WORDS = (240, 240, 240)      # the words on the generated buttons and titles
 BAR = (58, 44, 28)           # the player bar's ground

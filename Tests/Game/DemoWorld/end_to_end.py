@@ -26,9 +26,10 @@ import time
 
 from demo_kit import (BUTTON, CAPTION, COUNTDOWN, EXIT_BUTTON, GROUND, GUARD, HEADER_BAR, LADY, MAN, MERCHANT,
                       MESSAGE_BOX, NO_DIRECT3D, PANEL, RED_MEDICINE, ROLE_NAME, SILK, STATUS_PANEL, STEP_ICON,
-                      SWORD_ICON, WAIT_S, WORDS, Display, Failure, TurnAtTheGateway, World, await_shot, box_of,
-                      centre_of, click, close, colour_counts, field_view, log, own_game_folder, prepare, press,
-                      reconnect_box_at_once, type_line, type_text, window_origin, world_view)
+                      STOREKEEPER, SWORD_ICON, WAIT_S, WORDS, Display, Failure, TurnAtTheGateway, World,
+                      await_shot, box_of, centre_of, click, close, colour_counts, field_view, log,
+                      own_game_folder, prepare, press, reconnect_box_at_once, type_line, type_text,
+                      window_origin, world_view)
 
 # Places in the client area of the 800 x 600 layouts (the generated "\Ui\Ui3" files).
 # The player bar's chat input and the chat pane.
@@ -81,9 +82,17 @@ BAG_SEARCH = (16 + 95, 30 + 8)
 BAG_GRID = (19, 52)
 BAG_CELL = 26
 BAG_SORT = (144 + 32, 390 + 9)
+# Inside the storage chest (UiStoreBox.ini): its money line, in its colour, and the centre of
+# "GetMoneyBtn" ("Rút tiền").
+CHEST_MONEY = (14, 370, 14 + 120, 370 + 14)
+CHEST_GET_MONEY = (144 + 32, 368 + 9)
+CHEST_MONEY_TEXT = (255, 220, 120)
 # Inside the small mini map (UiMiniMapSmall.ini): the centre of the x coordinate, which asks for a
-# place to walk to.
+# place to walk to; the cell Hero types there, and the one beside Thủ khố (west of it, clear of
+# the potion seller).
 MINI_MAP_POS_X = (30 + 30, 160 + 7)
+TYPED_PLACE = (205, 402)
+STOREKEEPER_PLACE = (200, 403)
 # Inside the small mini map: the centre of the world map button.
 MINI_MAP_WORLD = (25 + 8, 178 + 8)
 # Inside the map windows (UiCaveList.ini, UiWorldMap.ini): the corner of the map area and the centre
@@ -459,18 +468,23 @@ def walk(t):
     log("on Mai's screen Hero went from %s to %s" % (t.seen["Mai"]["other"], hero_now))
 
 
-def walk_to_typed_place(t):
-    """Hero types a place into the mini map's coordinates and walks there"""
+def walk_to_cell(t, x, y):
+    """Types the cell into the mini map's coordinates; the server sees Hero set off for it."""
     mini_map = t.window(t.hero, "mini-map")
     click(t.first, t.at((mini_map[0] + MINI_MAP_POS_X[0], mini_map[1] + MINI_MAP_POS_X[1])))
     t.window(t.hero, "text-input")
-    type_text(t.first, "205,402")
+    type_text(t.first, "%d,%d" % (x, y))
     before = t.log_mark()
     press(t.first, "Return")
     # The cell's corner in map units (256 by 512 a cell); a walk still under way from the step
     # before goes elsewhere.
-    _, line = t.world.wait_for(r'recv 7[56] (walk|run) x=%d y=%d .*role="Hero"' % (205 * 256, 402 * 512), after=before)
+    _, line = t.world.wait_for(r'recv 7[56] (walk|run) x=%d y=%d .*role="Hero"' % (x * 256, y * 512), after=before)
     log("the server saw: " + line)
+
+
+def walk_to_typed_place(t):
+    """Hero types a place into the mini map's coordinates and walks there"""
+    walk_to_cell(t, *TYPED_PLACE)
     t.await_shot(t.first, "hero-typed-place", lambda shot: True)
 
 
@@ -669,7 +683,42 @@ def to_the_field(t):
 
 def back_to_town(t):
     """the guard of Đồng Cỏ takes Hero back to Vân Khê, where Mai waits"""
-    travel(t, GUARD, 5003, "hero-guard", 1, world_view(MAN, LADY))
+    travel(t, GUARD, 5004, "hero-guard", 1, world_view(MAN, LADY))
+
+
+def storage_chest(t):
+    """Hero walks to Thủ khố, whose "Rương" opens the chest; "Rút tiền" takes 100 of its money; Esc closes it"""
+    # Straight after Hero entered the town again: the demo server tells of the map's NPCs only as
+    # a player enters it, and the client drops an NPC it has heard nothing of for a while.
+    walk_to_cell(t, *STOREKEEPER_PLACE)
+    open_dialog(t, STOREKEEPER, 5003, "hero-storekeeper")
+    # The chest, the bag and the status window cover the dialog's place: the server tells that
+    # the answer was taken.
+    before = t.log_mark()
+    click(t.first, t.at((ANSWERS[0] + 30, ANSWERS[1] + ANSWER_LINE // 2)))
+    t.world.wait_for(r'recv 96 answer size=9 number=0 kind=1', after=before)
+    t.world.wait_for(r'sent 134 storage-window kind=0', after=before)
+    chest = t.window(t.hero, "store-box")
+    t.window(t.hero, "bag")
+    t.window(t.hero, "status")
+    money = box_of(t.area, (chest[0] + CHEST_MONEY[0], chest[1] + CHEST_MONEY[1], chest[0] + CHEST_MONEY[2],
+                            chest[1] + CHEST_MONEY[3]))
+
+    def stored(shot):
+        digits = len(shot.points([CHEST_MONEY_TEXT], step=1, box=money, tolerance=24))
+        return True if digits >= 10 else "no stored money in the chest (%d points)" % digits
+    t.await_shot(t.first, "hero-chest", stored)
+    carried = t.await_state(t.hero, lambda s: int(s["money"][0]) if s.get("money") else "no money reported",
+                            "Hero's money")
+    before = t.log_mark()
+    click(t.first, t.at((chest[0] + CHEST_GET_MONEY[0], chest[1] + CHEST_GET_MONEY[1])))
+    t.window(t.hero, "money-input")
+    type_line(t.first, "100")
+    t.world.wait_for(r'recv 110 exchange-money from=1 amount=100$', after=before)
+    t.await_state(t.hero, values("money", [str(carried + 100)]), "the 100 in Hero's bag")
+    press(t.first, "Escape")
+    t.await_state(t.hero, lambda s: "the chest is still shown" if any(w.startswith("store-box ") for w in
+                                                                     s.get("window", [])) else True, "the chest closed")
 
 
 def npc_shop(t):
@@ -835,10 +884,11 @@ TOUR = [
     chat,
     npc_dialog,
     bag,
+    npc_shop,
     automatic_play,
     to_the_field,
     back_to_town,
-    npc_shop,
+    storage_chest,
     reconnect,
     leave_by_escape_menu,
     both_clients_end,

@@ -5,13 +5,13 @@
 
 #include "AppShells.h"
 #include "CoreOperations.h"
+#include "Items/KUiGive.h"
 #include "KIniFile.h"
 #include "KUiMsgSel.h"
 #include "Random.h"
 #include "RoleScreens.h"
 #include "Tcvn3Text.h"
 #include "UiMessages.h"
-#include "UiShellWindows.h"
 #include "UiSound.h"
 #include "WindowInstance.h"
 #include "WndManager.h"
@@ -57,8 +57,8 @@ KUiDaTau* KUiDaTau::OpenWindow(int)
         s_pSelf->Show();
         s_pSelf->DrawChoices();
     }
-    if (UiIsWindowVisible(UIW_GIVE))
-        UiCloseWindow(UIW_GIVE, false);
+    if (KUiGive::GetIfVisible())
+        KUiGive::CloseWindow(false);
     if (KUiMsgSel::GetIfVisible())
         KUiMsgSel::CloseWindow(false);
     return s_pSelf;

@@ -32,3 +32,10 @@ void g_ShowItemSearch(KUiItemSearchBox& box, KUiItemMatrix& grid, const char* ps
         box.SetText(pszFilter, -1);
     grid.SetSearchText(pszFilter);
 }
+
+void g_ItemSearchEdited(const KUiItemSearchBox& box)
+{
+    char szText[ITEM_SEARCH_TEXT_SIZE] = {};
+    box.GetText(szText, sizeof szText, false);
+    g_SetItemSearchFilter(szText);
+}

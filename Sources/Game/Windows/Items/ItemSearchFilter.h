@@ -23,5 +23,7 @@ extern fnShowItemSearch g_ItemSearchViews[ISV_COUNT];
 // The text, cut to 79 characters, becomes the filter and every view shows it. Putting it into a
 // box makes the box report a change, which calls this again: that call returns at once.
 void g_SetItemSearchFilter(const char* pszText);
+// A window's search box changed: its text becomes the filter.
+void g_ItemSearchEdited(const KUiItemSearchBox& box);
 // What a view does with the filter: the box takes the text only when it differs, the grid folds it.
 void g_ShowItemSearch(KUiItemSearchBox& box, KUiItemMatrix& grid, const char* pszFilter);

@@ -33,6 +33,9 @@ extern KItemWindowHooks g_ItemWindowHooks;
 // character's automatic-play settings change it.
 extern bool g_bOpenExpandWithBag;
 
+// The maps where neither the extra bag nor the storage chest is offered.
+bool g_IsItemRoomBarredMap(int nMapId);
+
 // Fills the UI shell's tables with the item windows: the bag's entries of the window table, the
 // scheme loaders and the container notices, and the bag's view of the shared search text. The
 // application calls it once before the user interface starts.

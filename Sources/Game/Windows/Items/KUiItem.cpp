@@ -8,13 +8,13 @@
 
 #include "AppShells.h"
 #include "AutoPlaySettingIds.h"
-#include "Chat/KUiSysMsgCentre.h"
 #include "CoreOperations.h"
 #include "Dialogs/KUiGetMoney.h"
 #include "Dialogs/KUiGetString.h"
 #include "Dialogs/KUiInformation.h"
 #include "GameDataCodes.h"
 #include "GameDataRecords.h"
+#include "ItemGridActions.h"
 #include "ItemSearchFilter.h"
 #include "ItemWindowHooks.h"
 #include "KIniFile.h"
@@ -26,7 +26,6 @@
 #include "UiClock.h"
 #include "UiLayout.h"
 #include "UiMessages.h"
-#include "UiObjectServices.h"
 #include "UiScript.h"
 #include "UiShellWindows.h"
 #include "UiSound.h"
@@ -47,9 +46,6 @@ const char* const kButtonSections[KUiItem::BTN_COUNT] = {
     "XepDoBtn",    "OpenShopBtn", "OpenBoxBtn", "HuyVatPham", "RuongVoHan",
 };
 
-// The kind of status check that asks for status 0.
-const int kStatusKindNormal = 2;
-
 // UI sounds: a window opens, an item moves.
 const int kSoundOpen = 0;
 const int kSoundItem = 3;
@@ -65,16 +61,11 @@ const int kMoveToExtraBag = 5;
 const int kMoveToGiveBox = 10;
 const int kMoveToCraftBox = 12;
 
-// The confirmation's modes for a sale and a repair.
-const int kConfirmSale = 2;
-const int kConfirmRepair = 3;
-
 // The requests the bag asks its dialogs, and what it deposits.
 const int kAskDeposit = 0;
 const int kAskStallName = 1;
 const int kDepositIntoStore = 1;
 
-const auto kSellHint = KTcvn3Text(u8"Nhấn giữ phím Shift đồng thời nhấn chuột phải lập tức bán được vật phẩm!");
 const auto kStallRefused = KTcvn3Text(u8"Trạng thái không được bảo vệ\nkhông thể tiến hành bày bán");
 const auto kClose = KTcvn3Text(u8"Đóng");
 const auto kDepositTitle = KTcvn3Text(u8"Gửi tiền");
@@ -105,11 +96,6 @@ std::uintptr_t AsParam(const KWndWindow& wnd)
     return reinterpret_cast<std::uintptr_t>(&wnd);
 }
 
-bool StallViewShown()
-{
-    return g_ItemWindowHooks.stallView.pfnIsVisible && g_ItemWindowHooks.stallView.pfnIsVisible();
-}
-
 // Every window that shows shop goods or takes the bag's items keeps the extra bag closed.
 bool ExpandBagBlocked()
 {
@@ -118,20 +104,6 @@ bool ExpandBagBlocked()
         if (UiIsWindowVisible(eWindow))
             return true;
     return false;
-}
-
-// The item's sale (or repair) information, when the core has it; the record is cleared first.
-bool TradeInfoOf(KUiItemLocation location, unsigned uQuery, KUiItemTradeInfo* pInfo)
-{
-    *pInfo = KUiItemTradeInfo();
-    return g_pCoreShell->GetGameData(uQuery, &location, AsArg(pInfo), 0) != 0;
-}
-
-void OpenTradeConfirm(const KUiItemLocation& location, unsigned uQuery, int nMode)
-{
-    KUiItemTradeInfo info;
-    if (g_ItemWindowHooks.pfnOpenTradeConfirm && TradeInfoOf(location, uQuery, &info))
-        g_ItemWindowHooks.pfnOpenTradeConfirm(&location, &info, nMode);
 }
 }
 
@@ -222,10 +194,8 @@ void KUiItem::LoadScheme(const char* pszScheme)
 void KUiItem::LoadLayout(const char* pszScheme)
 {
     KIniFile ini;
-    if (!g_LoadSchemeLayout(ini, kLayoutFile, pszScheme))
+    if (!g_LoadItemLayout(ini, kLayoutFile, pszScheme, kLeft1024, kTop1024))
         return;
-    if (g_IsScreen1024x768())
-        ini.ChangeWindowsPos(kLeft1024, kTop1024, "Main");
     Init(&ini, "Main");
     m_SearchBox.Init(&ini, "SearchBox");
     SetSearchFilter(g_ItemSearchFilter);
@@ -275,12 +245,7 @@ void KUiItem::UpdateItem(const KUiItemLocation* pLocation, int bAdd)
         s_pSelf->Refresh();
         return;
     }
-    KUiObject object = {};
-    static_cast<KUiObjectEntry&>(object) = *pLocation;
-    if (bAdd)
-        s_pSelf->m_ItemBox.AddObjects(&object, 1);
-    else
-        s_pSelf->m_ItemBox.RemoveObject(&object);
+    g_ApplyItemChange(s_pSelf->m_ItemBox, *pLocation, bAdd != 0);
     UiPlaySoundByIndex(kSoundItem);
 }
 
@@ -290,26 +255,11 @@ void KUiItem::Refresh()
     if (!g_pCoreShell)
         return;
     UpdateMoney(true);
-    const int nCount = g_pCoreShell->GetGameData(GDC_BAG_ITEMS, nullptr, 0, 0);
-    if (nCount <= 0)
-        return;
-    std::vector<KUiObjectEntry> entries;
-    try
-    {
-        entries.resize(size_t(nCount));
-    }
-    catch (const std::bad_alloc&)
-    {
-        return;
-    }
-    const int nFilled = g_pCoreShell->GetGameData(GDC_BAG_ITEMS, entries.data(), nCount, 0);
-    for (int i = 0; i < nFilled && i < nCount; ++i)
+    for (const KUiObjectEntry& entry : g_QueryItemEntries(GDC_BAG_ITEMS))
     {
         // The automatic play's snapshot reports the last item the bag listed.
-        g_pCoreShell->AutoPlaySetting(APS_NO_MEDICINE_PICK, entries[size_t(i)].nId, 0, 0);
-        KUiObject object = {};
-        static_cast<KUiObjectEntry&>(object) = entries[size_t(i)];
-        m_ItemBox.AddObjects(&object, 1);
+        g_pCoreShell->AutoPlaySetting(APS_NO_MEDICINE_PICK, entry.nId, 0, 0);
+        g_ApplyItemChange(m_ItemBox, entry, true);
     }
 }
 
@@ -359,122 +309,17 @@ void KUiItem::SetStallButtons(bool bStall)
         name.Show();
 }
 
-KUiItemLocation KUiItem::LocationOf(const KUiObject& object)
-{
-    KUiItemLocation location = {};
-    static_cast<KUiObjectEntry&>(location) = object;
-    location.nContainer = UOC_BAG;
-    return location;
-}
-
-void KUiItem::OnPickDrop(const KUiObjectPlace* pPicked, const KUiObjectPlace* pDrop)
-{
-    if (!g_pCoreShell)
-        return;
-    KUiItemLocation picked = {};
-    if (pPicked)
-    {
-        KUiObject object = {};
-        m_ItemBox.GetObjectAt(&object, pPicked->x, pPicked->y);
-        picked = LocationOf(object);
-        switch (Status())
-        {
-        case UISTATUS_SELL:
-            Request(COP_SELL_ITEM, AsArg(&picked), 1);
-            return;
-        case UISTATUS_BUY:
-            return;
-        case UISTATUS_REPAIR:
-            if (g_pCoreShell->IsItemDamaged(picked.nId))
-                Request(COP_REPAIR_ITEM, AsArg(&picked), 0);
-            return;
-        case UISTATUS_BIND:
-            g_UiSession.SetStatus(UISTATUS_NORMAL);
-            Request(COP_BIND_ITEM, AsArg(&picked), 1);
-            return;
-        case UISTATUS_UNBIND:
-            g_UiSession.SetStatus(UISTATUS_NORMAL);
-            Request(COP_UNBIND_ITEM, AsArg(&picked), 2);
-            return;
-        default:
-            if (KeyHeld(VK_SHIFT) && Status() == UISTATUS_NORMAL)
-            {
-                SplitStack(&object, false);
-                return;
-            }
-            break;
-        }
-    }
-    // The core moves, swaps or stacks the items and reports back what changed.
-    KUiItemLocation dropped = {};
-    if (pDrop)
-    {
-        KUiObject held = {};
-        g_GetHeldObject(&held);
-        dropped = LocationOf(held);
-        dropped.nX = pDrop->x;
-        dropped.nY = pDrop->y;
-    }
-    Request(COP_MOVE_ITEM, pPicked ? AsArg(&picked) : 0, pDrop ? AsArg(&dropped) : 0);
-}
-
 void KUiItem::OnObjectClick(const KUiObject* pObject)
 {
-    switch (Status())
-    {
-    case UISTATUS_SELL:
-        OnItemClick(pObject, true);
-        break;
-    case UISTATUS_SHOP:
-        OnItemClick(pObject, false);
-        break;
-    case UISTATUS_REPAIR:
-        if (pObject && g_pCoreShell)
-            OpenTradeConfirm(LocationOf(*pObject), GDC_ITEM_REPAIR_INFO, kConfirmRepair);
-        break;
-    case UISTATUS_STALL_PRICE:
-        if (pObject && g_pCoreShell && g_ItemWindowHooks.pfnOpenSetPrice)
-        {
-            const KUiItemLocation location = LocationOf(*pObject);
-            KUiItemTradeInfo info;
-            if (TradeInfoOf(location, GDC_ITEM_TRADE_INFO, &info))
-                g_ItemWindowHooks.pfnOpenSetPrice(g_pCoreShell->GetItemSpecialPrice(location.nId), &location, &info);
-        }
-        break;
-    default:
-        break;
-    }
-}
-
-void KUiItem::OnItemClick(const KUiObject* pObject, bool bRight)
-{
-    if (!pObject || !g_pCoreShell || StallViewShown())
+    if (g_ItemGridObjectClick(pObject, UOC_BAG, &UseOrMove) || Status() != UISTATUS_STALL_PRICE)
         return;
-    const KUiItemLocation location = LocationOf(*pObject);
-    const bool bPremiumShop = UiIsWindowVisible(UIW_SUPER_SHOP);
-    if (!bRight)
+    if (pObject && g_pCoreShell && g_ItemWindowHooks.pfnOpenSetPrice)
     {
-        if (!bPremiumShop)
-            OpenTradeConfirm(location, GDC_ITEM_TRADE_INFO, kConfirmSale);
-        return;
+        const KUiItemLocation location = g_ItemLocationOf(*pObject, UOC_BAG);
+        KUiItemTradeInfo info;
+        if (g_ItemTradeInfoOf(location, GDC_ITEM_TRADE_INFO, &info))
+            g_ItemWindowHooks.pfnOpenSetPrice(g_pCoreShell->GetItemSpecialPrice(location.nId), &location, &info);
     }
-    const int nStatus = Status();
-    if (nStatus == UISTATUS_SELL || nStatus == UISTATUS_SHOP)
-    {
-        if (bPremiumShop)
-            return;
-        if (nStatus == UISTATUS_SELL || KeyHeld(VK_SHIFT))
-            Request(COP_SELL_ITEM, AsArg(&location), 1);
-        else
-        {
-            KUiSystemMessage message = {};
-            std::snprintf(message.szText, sizeof message.szText, "%s", kSellHint.c_str());
-            KUiSysMsgCentre::AddSystemMessage(&message, nullptr);
-        }
-        return;
-    }
-    if (g_UiSession.CheckStatus(kStatusKindNormal))
-        UseOrMove(location);
 }
 
 // A right click moves the item into the other item window that is open, or uses it.
@@ -495,24 +340,6 @@ void KUiItem::UseOrMove(const KUiItemLocation& location)
     }
     else
         Request(COP_USE_ITEM, nItem, UOC_BAG);
-}
-
-void KUiItem::SplitStack(const KUiObject* pObject, bool bQuick)
-{
-    if (!pObject || !g_pCoreShell || KUiBreakItem::GetIfVisible())
-        return;
-    if (bQuick)
-    {
-        g_pCoreShell->SplitItemStack(pObject, 0, 0);
-        return;
-    }
-    const int nCount = g_pCoreShell->GetItemStackCount(pObject->nId);
-    if (nCount < 2)
-        return;
-    const KUiItemLocation location = LocationOf(*pObject);
-    KUiItemTradeInfo info;
-    TradeInfoOf(location, GDC_ITEM_TRADE_INFO, &info);
-    KUiBreakItem::OpenWindow(&location, &info, nCount);
 }
 
 void KUiItem::OnButton(int nButton)
@@ -645,16 +472,14 @@ int KUiItem::WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lPa
     switch (uMsg)
     {
     case UIMSG_OBJECT_PICKDROP:
-        OnPickDrop(reinterpret_cast<const KUiObjectPlace*>(wParam), reinterpret_cast<const KUiObjectPlace*>(lParam));
+        g_ItemGridPickDrop(m_ItemBox, UOC_BAG, reinterpret_cast<const KUiObjectPlace*>(wParam),
+                           reinterpret_cast<const KUiObjectPlace*>(lParam));
         return 0;
     case UIMSG_OBJECT_CLICK:
         OnObjectClick(reinterpret_cast<const KUiObject*>(wParam));
         return 0;
     case UIMSG_OBJECT_RCLICK:
-        if (KeyHeld(VK_SHIFT) && Status() == UISTATUS_NORMAL)
-            SplitStack(reinterpret_cast<const KUiObject*>(wParam), true);
-        else
-            OnItemClick(reinterpret_cast<const KUiObject*>(wParam), true);
+        g_ItemGridRightClick(reinterpret_cast<const KUiObject*>(wParam), UOC_BAG, &UseOrMove);
         return 0;
     case UIMSG_BUTTON_CLICK:
         for (int i = 0; i < BTN_COUNT; ++i)
@@ -666,11 +491,7 @@ int KUiItem::WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lPa
         return 0;
     case UIMSG_EDIT_CHANGED:
         if (wParam == AsParam(m_SearchBox))
-        {
-            char szText[ITEM_SEARCH_TEXT_SIZE] = {};
-            m_SearchBox.GetText(szText, sizeof szText, false);
-            SetSearchFilter(szText);
-        }
+            g_ItemSearchEdited(m_SearchBox);
         return 0;
     default:
         return KWndShowAnimate::WndProc(uMsg, wParam, lParam);

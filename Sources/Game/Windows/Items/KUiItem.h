@@ -69,14 +69,8 @@ private:
     void LoadLayout(const char* pszScheme);
     void OpenExpandIfWanted(bool bWithExpand);
     void UpdateMoney(bool bForce);
-    // A location of this window's container for a grid record.
-    static KUiItemLocation LocationOf(const KUiObject& object);
-
-    void OnPickDrop(const KUiObjectPlace* pPicked, const KUiObjectPlace* pDrop);
     void OnObjectClick(const KUiObject* pObject);
-    void OnItemClick(const KUiObject* pObject, bool bRight);
-    void UseOrMove(const KUiItemLocation& location);
-    void SplitStack(const KUiObject* pObject, bool bQuick);
+    static void UseOrMove(const KUiItemLocation& location);
     void OnButton(int nButton);
     void OnStallButton(int nButton, bool bUnprotected);
     void OnRequestResult(std::uintptr_t uParam, std::intptr_t nResult);

@@ -7,14 +7,20 @@
 
 #include <cstdio>
 
+#include "CoreNotify.h"
 #include "CoreOperations.h"
+#include "Dialogs/KUiInformation.h"
 #include "FakeKeyState.h"
 #include "GameDataCodes.h"
 #include "GameDataRecords.h"
 #include "Items/ItemSearchFilter.h"
 #include "Items/ItemWindowHooks.h"
 #include "Items/KUiBreakItem.h"
+#include "Items/KUiExpandItem.h"
+#include "Items/KUiGive.h"
 #include "Items/KUiItem.h"
+#include "Items/KUiStoreBox.h"
+#include "KClientCallback.h"
 #include "KUiPlayerBaseInfo.h"
 #include "TextBytes.h"
 #include "UiMessages.h"
@@ -98,11 +104,19 @@ protected:
                 g_UiShellWindows[i] = {};
         g_ItemWindowHooks = {};
         KUiBreakItem::CloseWindow(true);
+        KUiExpandItem::CloseWindow(true);
+        KUiGive::CloseWindow(true);
+        KUiStoreBox::CloseWindow(true);
         KUiItem::CloseWindow(true);
         g_ItemWindowHooks = m_SavedHooks;
-        g_ItemSearchViews[ISV_BAG] = nullptr;
-        g_SetContainerItemHandler(UOC_BAG, nullptr);
-        g_UiSchemeLoaders[USL_ITEM] = nullptr;
+        for (fnShowItemSearch& pfnView : g_ItemSearchViews)
+            pfnView = nullptr;
+        const int kContainers[] = {UOC_BAG, UOC_EXTRA_BAG, 11, 12, 13, 14, 15, 16, UOC_GIVE_BOX};
+        for (int nContainer : kContainers)
+            g_SetContainerItemHandler(nContainer, nullptr);
+        g_SetCoreNotifyHandler(CORENOTIFY_STORE_BOX, nullptr);
+        g_SetCoreNotifyHandler(CORENOTIFY_GIVE_BOX, nullptr);
+        g_UiSchemeLoaders[USL_ITEM] = g_UiSchemeLoaders[USL_EXPAND_ITEM] = g_UiSchemeLoaders[USL_STORE_BOX] = nullptr;
         g_UiSession.SetStatus(0);
         s_pBag = nullptr;
         s_pEvents = nullptr;
@@ -161,12 +175,51 @@ protected:
         return taken;
     }
     // The player is in the fight state, and so not protected.
-    void Unprotected()
+    void Unprotected() { InMap(0, true); }
+    // The player's map, and whether the player is in the fight state.
+    void InMap(int nMapId, bool bUnprotected)
     {
+        s_nMapId = nMapId;
+        s_bUnprotected = bUnprotected;
         core.SetAnswer(CoreShellSlot::SceneOperation, [](const RecordedCall& call) {
             if (call.n[0] == SOP_PLAYER_BASE_INFO)
-                reinterpret_cast<KUiPlayerBaseInfo*>(call.n[1])->nFightMode = 1;
+            {
+                reinterpret_cast<KUiPlayerBaseInfo*>(call.n[1])->nFightMode = s_bUnprotected ? 1 : 0;
+                reinterpret_cast<KUiPlayerBaseInfo*>(call.n[1])->nMapId = s_nMapId;
+            }
             return 0;
+        });
+    }
+    // The message box's text, its lines joined and their padding dropped.
+    static std::string MessageBoxText()
+    {
+        std::string text;
+        for (const std::string& line : Lines(&KUiInformation::Instance().GetContent()))
+            if (line.find_first_not_of(' ') != std::string::npos)
+                text += (text.empty() ? "" : "\n") + line.substr(line.find_first_not_of(' '));
+        return text;
+    }
+    // Whether a paint of the window fills a rectangle of the colour (a dimmed or covered grid).
+    bool PaintFills(KWndWindow& window, unsigned uColour)
+    {
+        represent.Clear();
+        window.PaintWindow();
+        for (const RecordedCall& call : represent.Log().OfSlot(20))
+            if (call.n[1] == DRAW_GENRE_FILL_RECT && call.As<KDrawLine>().colour == uColour)
+                return true;
+        return false;
+    }
+    // The records of a container the fake core lists for a data query.
+    void AnswerEntries(unsigned uCode, const std::vector<KUiObjectEntry>* pEntries)
+    {
+        core.AnswerGameData(uCode, [pEntries](void* pOut, intptr_t nCapacity, int) {
+            const int nCount = static_cast<int>(pEntries->size());
+            if (!pOut)
+                return nCount;
+            int n = 0;
+            for (; n < nCount && n < nCapacity; ++n)
+                static_cast<KUiObjectEntry*>(pOut)[n] = (*pEntries)[size_t(n)];
+            return n;
         });
     }
 
@@ -210,6 +263,7 @@ private:
         case COP_BUY_GOODS:
         case COP_BUY_FROM_STALL:
         case COP_STALL_PRICE:
+        case COP_ITEM_SLOT_CLEAR:
             return op + Location(call.n[1]) + " " + std::to_string(call.n[2]);
         case COP_STALL_NAME:
             return op + reinterpret_cast<const char*>(call.n[1]);
@@ -226,6 +280,8 @@ private:
     static inline std::vector<std::string> s_Operations;
     static inline std::vector<std::string> s_Splits;
     static inline std::vector<BagItem>* s_pBag = nullptr;
+    static inline int s_nMapId = 0;
+    static inline bool s_bUnprotected = false;
     static inline std::vector<std::string>* s_pEvents = nullptr;
     KItemWindowHooks m_SavedHooks = {};
 };

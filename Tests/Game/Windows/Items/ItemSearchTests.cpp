@@ -20,11 +20,6 @@ protected:
         ItemTest::SetUp();
         bag.push_back({14, 5, 0, 1, 3, tq::Tcvn3(u8"Bảo kiếm"), 1});
     }
-    void TearDown() override
-    {
-        g_ItemSearchViews[ISV_STORE_BOX] = nullptr;
-        ItemTest::TearDown();
-    }
     // The ids of the items the grid dims, in paint order, and their rectangles.
     std::vector<int> Dimmed(KUiItem& bagWindow, std::vector<KDrawLine>* pRects = nullptr)
     {

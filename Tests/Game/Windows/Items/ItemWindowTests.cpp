@@ -12,15 +12,6 @@ class ItemWindow : public tq::ItemTest
 {
 protected:
     const BagItem& Potion() const { return bag[2]; }
-    // The message box's text, its lines joined and their padding dropped.
-    static std::string MessageBoxText()
-    {
-        std::string text;
-        for (const std::string& line : Lines(&KUiInformation::Instance().GetContent()))
-            if (line.find_first_not_of(' ') != std::string::npos)
-                text += (text.empty() ? "" : "\n") + line.substr(line.find_first_not_of(' '));
-        return text;
-    }
 };
 
 TEST_F(ItemWindow, OpeningListsTheBagWithTheMoneyAndTheCoin)

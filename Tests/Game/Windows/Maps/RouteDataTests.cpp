@@ -147,9 +147,11 @@ TEST_F(RouteData, PositionsAndTheirCorrections)
         const std::string label = std::string("Pos \"") + c.pszPos + "\", PosEdit \"" + c.pszEdit + "\"";
         ASSERT_EQ(c.bHasPos, place.bHasPos) << label;
         if (c.bHasPos)
+        {
             EXPECT_EQ((std::vector<int>{c.x, c.y, c.nType, c.nIcon}),
                       (std::vector<int>{place.x, place.y, place.nType, place.nIcon}))
                 << label;
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AppShells.h"
+#include "Character/KUiReviewNpc.h"
 #include "Character/KUiSkills.h"
 #include "Character/KUiStatus.h"
 #include "CoreOperations.h"
@@ -122,6 +123,7 @@ const KShownWindow kWindows[] = {
     {"shop", &Shown<KUiShop>},
     {"trade-confirm", &Shown<KUiTradeConfirm>},
     {"money-input", &Shown<KUiGetMoney>},
+    {"review-npc", &Shown<KUiReviewNpc>},
 };
 
 // "<name> x y width height" of each window of the table that is shown.

@@ -8,6 +8,10 @@ extern char          g_PasswordMD5[64];
 extern char          g_RoleName[32];
 extern unsigned char g_bAutoLogin;
 
+// An account name of the game's accounts: lower-case letters and digits, of which the first 31
+// characters count; an empty text passes.
+bool g_IsAccountNameText(const char* pszText);
+
 // The launcher's renderer flag (the fourth number of the command line): the 3D mode the options
 // window shows, not a choice of renderer; cleared when the start falls back to the 2D renderer.
 extern int g_b3DMode;

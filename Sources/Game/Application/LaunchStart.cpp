@@ -69,18 +69,6 @@ void StarPasswordAfterProgram(C* p)
         }
     StarWord(p, 1);
 }
-
-// The automatic login's account names are lower-case letters and digits only.
-bool IsAutoLoginAccount(const char* pszAccount)
-{
-    for (std::size_t i = 0; i < kMaxNameLength && pszAccount[i]; ++i)
-    {
-        const char c = pszAccount[i];
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')))
-            return false;
-    }
-    return true;
-}
 }
 
 int g_ReadLaunchCommandLine(const char* pszCommandLine)
@@ -121,7 +109,7 @@ int g_ReadLaunchCommandLine(const char* pszCommandLine)
         if (g_AccountName[0] && g_PasswordMD5[0])
         {
             g_bAutoLogin = 1;
-            if (!IsAutoLoginAccount(g_AccountName))
+            if (!g_IsAccountNameText(g_AccountName))
             {
                 g_bAutoLogin = 0;
                 g_pfnAppMessageBox(kAutoLoginRefused, APP_BOX_CAPTION, MB_OK | MB_ICONQUESTION);

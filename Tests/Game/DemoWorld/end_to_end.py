@@ -103,6 +103,10 @@ MAP_GO = (580 + 32, 4 + 10)
 VAN_KHE_FLAG = (200 - 13, 300 - 8 - 20)
 DONG_CO = (330, 260)
 GUILD_FLAG = (0, 255, 255)
+# Inside the NPC browser (UiReviewNpc.ini): the first cell of its grid and the ground it paints the
+# cells in.
+NPC_CELL = (12, 42, 12 + 140, 42 + 100)
+NPC_CELL_GROUND = (0x34, 0x3B, 0x44)
 # The sign over the local player while automatic play is on (\spr\effect\autofight.spr).
 AUTO_SIGN = (250, 210, 40)
 # What the game folder's texts say (\Ui\Setting.ini).
@@ -613,6 +617,25 @@ def bag(t):
     press(t.first, "Escape")
     t.await_state(t.hero, lambda state: True if not any(w.startswith("bag ") for w in state.get("window", [])) else
                   "the bag is still shown", "the bag closed")
+def npc_browser(t):
+    """"gm_npc" in Hero's chat input opens the NPC browser on the generated templates; a click on the
+    first cell asks the server about its template; Escape closes the browser"""
+    click(t.first, t.at(CHAT_INPUT))
+    type_line(t.first, "gm_npc")
+    x, y, width, height = t.window(t.hero, "review-npc")
+
+    def grid(shot):
+        cells = len(shot.points([NPC_CELL_GROUND], step=4, box=box_of(t.area, (x, y, x + width, y + height))))
+        return True if cells >= 5000 else "no grid of cells in the browser (%d points)" % cells
+    t.await_shot(t.first, "hero-npc-browser", grid)
+    before = t.log_mark()
+    click(t.first, t.at((x + (NPC_CELL[0] + NPC_CELL[2]) // 2, y + (NPC_CELL[1] + NPC_CELL[3]) // 2)))
+    t.world.wait_for(r'recv 126 general-command 23 29 0 0 role="Hero"', after=before)
+    press(t.first, "Escape")
+    t.await_state(t.hero, lambda s: "the browser is still shown" if any(
+        w.startswith("review-npc ") for w in s.get("window", [])) else True, "the browser closed")
+
+
 def pipe_control(t, *words):
     """Runs the automatic-play controller in Hero's prefix with his process id (his diagnostics
     log's name); its output."""
@@ -885,6 +908,7 @@ TOUR = [
     npc_dialog,
     bag,
     npc_shop,
+    npc_browser,
     automatic_play,
     to_the_field,
     back_to_town,

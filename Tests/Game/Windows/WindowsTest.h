@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "KWndMessageListBox.h"
 #include "LaunchGlobals.h"
 #include "SysMsgHooks.h"
+#include "TestSupport.h"
 #include "UiClock.h"
 #include "UiShellWindows.h"
 #include "WindowScreen.h"
@@ -58,6 +60,18 @@ protected:
         GeneratedGameFolder::TearDown();
     }
 
+    // A game file laid over the generated folder: from the first one on, the game folder is a
+    // scratch folder of the test's own whose loose files come before the packages, which stay open
+    // (the root comes back after the test).
+    void WriteLooseFile(const std::string& gamePath, const std::string& bytes)
+    {
+        if (!m_pLooseFolder)
+        {
+            m_pLooseFolder = std::make_unique<ScratchDir>();
+            g_SetRootPath(m_pLooseFolder->Path().c_str());
+        }
+        WriteFileBelow(m_pLooseFolder->Path(), gamePath, bytes);
+    }
     // The clock moved on and sampled, as one main-loop pass does.
     void Step(unsigned uMs)
     {
@@ -104,5 +118,6 @@ private:
     iRepresentShell* m_pSavedRenderer = nullptr;
     std::vector<KUiShellWindow> m_SavedWindows;
     KSysMsgHooks m_SavedSysMsg = {};
+    std::unique_ptr<ScratchDir> m_pLooseFolder;
 };
 }

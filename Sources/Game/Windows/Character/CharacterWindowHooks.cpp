@@ -1,14 +1,16 @@
 // Character: the windows of the character itself: its figures, equipment and lock, its skills, its
-// meridians and its mount.
+// meridians and its mount; its portrait, and the developer's browser of the NPCs' appearances.
 #include "CharacterWindowHooks.h"
 
 #include "AppShells.h"
 #include "CoreNotify.h"
 #include "GameDataCodes.h"
 #include "GameDataRecords.h"
+#include "KUiChooseFace.h"
 #include "KUiKinhMach.h"
 #include "KUiObject.h"
 #include "KUiPlayerLock.h"
+#include "KUiReviewNpc.h"
 #include "KUiRise.h"
 #include "KUiSkillData.h"
 #include "KUiSkills.h"
@@ -138,6 +140,18 @@ void RegisterMount()
                                   [](int) { KUiRise::CloseWindow(); }};
     g_SetCoreNotifyHandler(CORENOTIFY_VIEW_CHIENMA, &OnMount);
 }
+
+void RegisterNpcBrowser()
+{
+    g_UiShellWindows[UIW_REVIEW_NPC] = ShellWindow<KUiReviewNpc>();
+}
+
+// Nothing in the game opens the portrait picker; the shell only closes it.
+void RegisterPortraitPicker()
+{
+    g_UiShellWindows[UIW_CHOOSE_FACE] = {[] { return KUiChooseFace::GetIfVisible() ? 1 : 0; }, nullptr,
+                                         [](int) { KUiChooseFace::CloseWindow(); }};
+}
 }
 
 void g_RegisterCharacterWindows()
@@ -147,4 +161,6 @@ void g_RegisterCharacterWindows()
     RegisterSkills();
     RegisterMeridians();
     RegisterMount();
+    RegisterNpcBrowser();
+    RegisterPortraitPicker();
 }

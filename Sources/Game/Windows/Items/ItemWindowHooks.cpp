@@ -1,5 +1,6 @@
 // Items: the windows of the player's items: the bag, the extra bag, the hand-in box and the
-// storage chest, the item grid and search box that they share, and the stack-split dialog.
+// storage chest, the item grid and search box that they share, and the stack-split dialog; the
+// staff's item grant.
 #include "ItemWindowHooks.h"
 
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "KUiExpandItem.h"
 #include "KUiGive.h"
 #include "KUiItem.h"
+#include "KUiItemAdmin.h"
 #include "KUiObject.h"
 #include "KUiStoreBox.h"
 #include "ShellWindowEntry.h"
@@ -104,4 +106,5 @@ void g_RegisterItemWindows()
     g_ItemSearchViews[ISV_STORE_BOX] = &KUiStoreBox::ShowSearchFilter;
     g_ItemWindowHooks.pfnSetExpandShopMode = &KUiExpandItem::SetShopMode;
     g_ItemWindowHooks.pfnGetStoreCurrentBox = &KUiStoreBox::GetCurrentBox;
+    g_UiShellWindows[UIW_ITEM_ADMIN] = ShellWindow<KUiItemAdmin>();
 }

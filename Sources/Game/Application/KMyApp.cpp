@@ -33,6 +33,7 @@
 #include "Quests/QuestWindowHooks.h"
 #include "ScreenShot.h"
 #include "StartupError.h"
+#include "Trade/TradeWindowHooks.h"
 #include "TrayIcon.h"
 #include "UiClock.h"
 #include "UiShell.h"
@@ -157,6 +158,7 @@ int KMyApp::GameInit(int nWidth, int nHeight, int nParam)
     g_RegisterCharacterWindows();
     g_RegisterItemWindows();
     g_RegisterMapWindows();
+    g_RegisterTradeWindows();
     g_DiagPrint("UiInit BEGIN");
     const int bUi = UiInit();
     g_DiagPrint("UiInit END result=%d", bUi);

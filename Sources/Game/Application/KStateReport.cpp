@@ -43,6 +43,8 @@
 #include "Quests/KUiTaskNote.h"
 #include "Quests/UiNotiQuest.h"
 #include "Tcvn3Text.h"
+#include "Trade/KUiShop.h"
+#include "Trade/KUiTradeConfirm.h"
 #include "UiShell.h"
 #include "iCoreShell.h"
 
@@ -124,6 +126,8 @@ const KShownWindow kWindows[] = {
     {"world-map", &Shown<KUiWorldmap>},
     {"cave-map", &Shown<KUiCaveList>},
     {"text-input", &Shown<KUiGetString>},
+    {"shop", &Shown<KUiShop>},
+    {"trade-confirm", &Shown<KUiTradeConfirm>},
     {"money-input", &Shown<KUiGetMoney>},
     {"crafting", &Shown<KUiCrafting>},
     {"gem-assembly", &Shown<KUiTrembleItem>},

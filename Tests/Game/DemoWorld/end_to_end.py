@@ -40,6 +40,10 @@ CHAT_PANE = (12, 280, 360, 480)
 DIALOG_PANEL = (262, 266, 762, 584)
 ANSWERS = (272, 436)
 ANSWER_LINE = 13
+# The NPC shop's grid (UiShop.ini) inside the window, its cells and their dark ground.
+SHOP_GRID = (16, 46)
+SHOP_CELL_SIZE = 26
+SHOP_CELL = (12, 10, 6)
 # The escape menu (UiESCDlg.ini, moved to 300, 280 on this screen) and the centre of its exit;
 # the start screen's column of buttons (UiInit.ini), the centres of its first button and its exit.
 ESCAPE_MENU = (300, 280, 500, 580)
@@ -830,6 +834,29 @@ def storage_chest(t):
                                                                      s.get("window", [])) else True, "the chest closed")
 
 
+def npc_shop(t):
+    """Bà Lão's "Mua bán" opens her shop beside the bag and the status window; a sword is bought, Esc closes"""
+    open_dialog(t, MERCHANT, 5000, "hero-shop")
+    before = answer(t, 2, "hero-shop-answered")
+    t.world.wait_for(r'sent 129 open-shop row=0', after=before)
+    x, y, width, height = t.window(t.hero, "shop")
+    t.window(t.hero, "bag")
+    t.window(t.hero, "status")
+    cells = lambda shot: len(shot.points([SHOP_CELL], step=2, box=box_of(t.area, (x, y, x + width, y + height)),
+                                         tolerance=4))
+    t.await_shot(t.first, "hero-shop-window", lambda shot: True if cells(shot) >= 1000 else
+                 "the shop's grid is not shown (%d points)" % cells(shot))
+    click(t.first, t.at((x + SHOP_GRID[0] + SHOP_CELL_SIZE // 2, y + SHOP_GRID[1] + SHOP_CELL_SIZE // 2)))
+    t.window(t.hero, "trade-confirm")
+    press(t.first, "Return")
+    t.world.wait_for(r'recv 94 buy row=0 page=0 column=0 count=1 known=yes sold=yes role="Hero"', after=before)
+    t.world.wait_for(r'sent 111 item bought ', after=before)
+    t.world.wait_for(r'sent 114 money carried=', after=before)
+    press(t.first, "Escape")
+    t.await_state(t.hero, lambda state: True if not any(w.startswith("shop ") for w in state.get("window", [])) else
+                  "the shop is still shown", "the shop closed")
+
+
 def reconnect(t):
     """both clients come back after the servers went away"""
     # Hero's game folder has no silent attempts: his message box shows at once, and after the
@@ -972,6 +999,7 @@ TOUR = [
     chat,
     npc_dialog,
     bag,
+    npc_shop,
     npc_browser,
     automatic_play,
     to_the_field,

@@ -83,6 +83,9 @@ const unsigned kViewDataId = 165;
 const size_t kViewDataSize = 1105;       // id, the view's name (80 bytes), its data (1024)
 const size_t kViewDataOffset = 81;
 const unsigned kTaskValueId = 162;
+// General command 23 with 28: a life-skill craft.
+const unsigned kFeatureCommand = 23;
+const int kLifeSkillCraft = 28;
 const size_t kTaskValueSize = 19;
 const unsigned kQuestNoteAction = 3;
 
@@ -970,10 +973,20 @@ void GameServer::GeneralCommand(Player& player, const Bytes& message)
           std::to_string(static_cast<int>(GetU32(message, 9))) + " " +
           std::to_string(static_cast<int>(GetU32(message, 13))) + " role=" + Quoted(player.role.name));
     const int values[3] = {map, static_cast<int>(GetU32(message, 9)), static_cast<int>(GetU32(message, 13))};
+    if (command == kFeatureCommand && values[0] == kLifeSkillCraft)
+        if (const CraftRule* craft = m_world.CraftOf(values[1], values[2] % 100))
+        {
+            ViewAnswer answer;
+            answer.name = "lifeskill_LoadViewData";
+            answer.data = LifeSkillCraft(player, *craft, values[2]) ? "1" : "0";
+            SendView(player, answer);
+            return;
+        }
     if (command == kTravelCommand || command == kJourneyCommand)
         TravelRequest(player, command, values);
-    else if (const ViewAnswer* view = m_world.ViewOf(command, values))
-        SendView(player, *view);
+    else
+        for (const ViewAnswer* view : m_world.ViewsOf(command, values))
+            SendView(player, *view);
     // A craft is done at once: the server's close of the crafting window.
     if (GetU16(message, 3) == kCraftCommand)
         Send(player, ServerCommand(kCraftClose, 0), "command " + std::to_string(kCraftClose) + " craft-close");
@@ -1029,6 +1042,38 @@ void GameServer::Bite()
         if (life.now != before)
             Send(player, VitalValues(player.role), "vital-values " + Gauges(player.role));
     }
+}
+
+bool GameServer::LifeSkillCraft(Player& player, const CraftRule& craft, int value)
+{
+    // A batch of processing travels in the thousands; every other craft is one.
+    const int batch = value / 1000 > 0 ? value / 1000 : 1;
+    auto& items = player.role.items;
+    const auto material = std::find_if(items.begin(), items.end(), [&](const Item& item) {
+        return item.genre == craft.materialGenre && item.detail == craft.materialDetail && item.place == kBagPlace;
+    });
+    auto& tasks = player.role.tasks;
+    auto task = [&](unsigned number) {
+        auto found = std::find_if(tasks.begin(), tasks.end(), [&](const auto& t) { return t.first == number; });
+        if (found == tasks.end())
+            found = tasks.insert(tasks.end(), {number, "0"});
+        return found;
+    };
+    const auto energy = task(craft.energyTask);
+    const int energyLeft = std::atoi(energy->second.c_str()) - craft.cost * batch;
+    // Only a stack that keeps at least one piece is taken from: the world has no removal message.
+    if (material == items.end() || material->stack <= craft.materialCount * batch || energyLeft < 0)
+        return false;
+    material->stack -= craft.materialCount * batch;
+    Send(player, ItemData(*material, false), "item-update " + ItemWords(*material));
+    energy->second = std::to_string(energyLeft);
+    Send(player, TaskValue(energy->first, energy->second),
+         "task-value number=" + std::to_string(energy->first) + " value=" + Quoted(energy->second));
+    const auto skill = task(craft.skillTask);
+    skill->second = std::to_string(std::atoi(skill->second.c_str()) + craft.experience * batch);
+    Send(player, TaskValue(skill->first, skill->second),
+         "task-value number=" + std::to_string(skill->first) + " value=" + Quoted(skill->second));
+    return true;
 }
 
 void GameServer::Closed(Link& link)

@@ -116,6 +116,8 @@ private:
     void GeneralCommand(Player& player, const Bytes& message);
     void ExchangeMoney(Player& player, const Bytes& message);
     void TrackerCode(Player& player, const Bytes& message);
+    // A life-skill craft of the batch the value carries; false when the bag or the energy is short.
+    bool LifeSkillCraft(Player& player, const CraftRule& craft, int value);
 
     void Enter(Player& player);
     // At the map's entry point, a step east of each player there before it.

@@ -373,12 +373,43 @@ std::string World::AddView(const std::vector<std::string>& words)
     return "";
 }
 
-const ViewAnswer* World::ViewOf(unsigned command, const int (&values)[3]) const
+std::string World::AddCraft(const std::vector<std::string>& words)
 {
+    std::map<std::string, std::string> options;
+    if (words.size() != 6 || !ParseOptions(words, 3, options) || options.size() != 3 || !options.count("material") ||
+        !options.count("energy") || !options.count("skill"))
+        return "craft RECIPE LEVEL material=GENRE,DETAIL,COUNT energy=TASK,COST skill=TASK,EXPERIENCE";
+    CraftRule craft;
+    if (std::sscanf(words[1].c_str(), "%d", &craft.recipe) != 1 || std::sscanf(words[2].c_str(), "%d", &craft.level) != 1 ||
+        craft.recipe < 0 || craft.recipe > 69 || craft.level < 1 || craft.level > 9)
+        return "a recipe index is 0 to 69, a level 1 to 9";
+    if (std::sscanf(options["material"].c_str(), "%u,%d,%d", &craft.materialGenre, &craft.materialDetail,
+                    &craft.materialCount) != 3 ||
+        craft.materialCount < 1)
+        return "material=GENRE,DETAIL,COUNT with a count of 1 or more";
+    if (std::sscanf(options["energy"].c_str(), "%u,%d", &craft.energyTask, &craft.cost) != 2 ||
+        std::sscanf(options["skill"].c_str(), "%u,%d", &craft.skillTask, &craft.experience) != 2 ||
+        craft.energyTask >= 512 || craft.skillTask >= 512 || craft.cost < 0 || craft.experience < 0)
+        return "energy=TASK,COST and skill=TASK,EXPERIENCE: task numbers 0 to 511, no negative amounts";
+    crafts.push_back(craft);
+    return "";
+}
+
+const CraftRule* World::CraftOf(int recipe, int level) const
+{
+    for (const CraftRule& craft : crafts)
+        if (craft.recipe == recipe && craft.level == level)
+            return &craft;
+    return nullptr;
+}
+
+std::vector<const ViewAnswer*> World::ViewsOf(unsigned command, const int (&values)[3]) const
+{
+    std::vector<const ViewAnswer*> found;
     for (const ViewAnswer& view : views)
         if (view.command == command && std::equal(values, values + 3, view.values))
-            return &view;
-    return nullptr;
+            found.push_back(&view);
+    return found;
 }
 
 std::vector<const AnswerAction*> World::ActionsOf(std::uint32_t npc, int number) const

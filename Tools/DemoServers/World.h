@@ -128,6 +128,21 @@ struct ViewAnswer
     std::string name, data;
 };
 
+// What a life-skill craft (general command 23 with 28, the recipe index and element x 100 + level
+// + batch x 1000) of a recipe index at a level does: each craft of the batch takes materialCount of
+// the material, lowers the energy task value by the cost and raises the skill's task value by the
+// experience.
+struct CraftRule
+{
+    int recipe = 0, level = 1;
+    unsigned materialGenre = 0;
+    int materialDetail = 0, materialCount = 1;
+    unsigned energyTask = 0;
+    int cost = 0;
+    unsigned skillTask = 0;
+    int experience = 0;
+};
+
 struct Account
 {
     std::string name;
@@ -181,6 +196,8 @@ public:
     std::string AddGoods(const std::vector<std::string>& words);
     // "view ..." lines: the view data a general command is answered with.
     std::string AddView(const std::vector<std::string>& words);
+    // "craft ..." lines: what a life-skill craft does.
+    std::string AddCraft(const std::vector<std::string>& words);
     Account* Find(const std::string& name);
     const Role* FindRole(const std::string& account, const std::string& role);
     // The map players enter first, and a map by its id (null when the world has none).
@@ -191,8 +208,10 @@ public:
     const Goods* FindGoods(int row, int column) const;
     // A server id for an item the world hands out.
     std::uint32_t NewItemId() { return m_nextItemId++; }
-    // The view data of the first view line of the command and its three values, or null.
-    const ViewAnswer* ViewOf(unsigned command, const int (&values)[3]) const;
+    // The view data of every view line of the command and its three values, in the file's order.
+    std::vector<const ViewAnswer*> ViewsOf(unsigned command, const int (&values)[3]) const;
+    // The craft line of a recipe index and level, or null.
+    const CraftRule* CraftOf(int recipe, int level) const;
 
     // A ticket for the account's role (a permit or a server change names them).
     std::string NewTicket(const std::string& account = "", const std::string& role = "");
@@ -206,6 +225,7 @@ public:
     std::vector<GroundItem> ground;
     std::vector<Goods> goods;
     std::vector<ViewAnswer> views;
+    std::vector<CraftRule> crafts;
 
 private:
     Role* FindRoleNamed(const std::string& role);

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "AppShells.h"
+#include "Character/KUiLifeSkill.h"
 #include "Character/KUiReviewNpc.h"
 #include "Character/KUiSkills.h"
+#include "Character/KUiSkin.h"
 #include "Character/KUiStatus.h"
 #include "CoreOperations.h"
 #include "Dialogs/KUiGetMoney.h"
@@ -110,6 +112,8 @@ const KShownWindow kWindows[] = {
     {"header-bar", &Shown<KUiHeaderControlBar>},
     {"status", &Shown<KUiStatus>},
     {"skills", &Shown<KUiSkills>},
+    {"skin", &Shown<KUiSkin>},
+    {"lifeskill", &Shown<KUiLifeSkill>},
     {"tasknote", &Shown<KUiTaskNote>},
     {"mission-note", &Shown<KUiMissionNote>},
     {"noti-quest", &Shown<UiNotiQuest>},

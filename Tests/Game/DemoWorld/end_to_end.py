@@ -773,7 +773,7 @@ def to_the_field(t):
 
 def potions_in_the_field(t):
     """automatic play with life potions, switched on through the pipe, drinks a potion while the
-    wolves of Đồng Cỏ bite Hero"""
+    wolves of Đồng Cỏ bite Hero and picks up a potion lying on the ground"""
     before = t.log_mark()
 
     def command(kind, index, value):
@@ -783,11 +783,11 @@ def potions_in_the_field(t):
             raise Failure("%s: %s" % (" ".join(words), reply))
 
     # Automatic play stays on from the step before; life potions (type 4) make him drink below
-    # 75 % life. Within 30 s a wolf bites and he drinks. (The pick-up of the potions on the ground
-    # stays out: after the steps in town automatic play neither walks to them nor asks for them.)
+    # 75 % life. Within 30 s a wolf bites, he drinks and he picks up.
     command(4, 0, 1)
     deadline = time.time() + 30
-    for pattern in (r'bite npc=\d+ role="Hero"', r'recv 90 use-item place=3 .*role="Hero"'):
+    for pattern in (r'bite npc=\d+ role="Hero"', r'recv 90 use-item place=3 .*role="Hero"',
+                    r'recv 91 pick-up object=\d+ known=yes role="Hero"'):
         t.world.wait_for(pattern, max(0, deadline - time.time()), after=before)
     t.await_shot(t.first, "hero-potions", lambda shot: True)
     # Off again: the guard's dialog of the next step is Hero's own doing.

@@ -95,7 +95,7 @@ PROGRESS_FILL = (208, 160, 48)
 # The centre of the number input's OK button (UiGetString.ini).
 INPUT_OK = (50 + 32, 72 + 9)
 # Inside the bag (UiItem.ini): the centre of its search box, the corner of its grid of 26-pixel
-# cells and the centre of its sort button "XepDoBtn".
+# cells, the centre of its sort button "XepDoBtn" and of its close button.
 BAG_SEARCH = (16 + 95, 30 + 8)
 BAG_GRID = (19, 52)
 BAG_CELL = 26
@@ -105,6 +105,14 @@ BAG_SORT = (144 + 32, 390 + 9)
 CHEST_MONEY = (14, 370, 14 + 120, 370 + 14)
 CHEST_GET_MONEY = (144 + 32, 368 + 9)
 CHEST_MONEY_TEXT = (255, 220, 120)
+BAG_CLOSE = (198 + 9, 5 + 9)
+# Inside the crafting window (UiCrafting-2.ini): its first box, the centre of "Nâng Cấp" and the
+# place of the effect; the upgrade stone's colour (spr/item/magicscript/stone) and the effect's glow.
+CRAFT_BOX1 = (20, 58, 68, 106)
+CRAFT_UPGRADE = (255 + 45, 282 + 12)
+CRAFT_EFFECT = (10, 40, 230, 190)
+STONE = (90, 106, 138)
+CRAFT_GLOW = (255, 208, 64)
 # Inside the small mini map (UiMiniMapSmall.ini): the centre of the x coordinate, which asks for a
 # place to walk to; the cell Hero types there, and the one beside Thủ khố (west of it, clear of
 # the potion seller).
@@ -794,6 +802,34 @@ def potions_in_the_field(t):
     command(1, 0, 0)
 
 
+def crafting(t):
+    """the blacksmith's "Nâng cấp" opens the crafting window; the stone right-clicked in the bag goes
+    into its first box, and Upgrade plays the effect before the request, whose answer closes it"""
+    open_dialog(t, MERCHANT, 5008, "hero-smith")  # Thợ rèn: the storekeeper in Vân Khê came before him
+    before = answer(t, 0, "hero-smith-answered")
+    t.world.wait_for(r'sent 163 command 9 craft kind=2', after=before)
+    x, y, _, _ = t.window(t.hero, "crafting")
+    bx, by, _, _ = t.window(t.hero, "bag")
+    stone = t.at((bx + BAG_GRID[0] + 6 * BAG_CELL + BAG_CELL // 2, by + BAG_GRID[1] + 3 * BAG_CELL + BAG_CELL // 2))
+    click(t.first, stone, button=3)
+    box1 = box_of(t.area, (x + CRAFT_BOX1[0], y + CRAFT_BOX1[1], x + CRAFT_BOX1[2], y + CRAFT_BOX1[3]))
+    t.await_shot(t.first, "hero-stone-in-box", lambda shot: True if len(shot.points([STONE], step=1, box=box1)) >= 40
+                 else "the stone is not in the first box (%d points)" % len(shot.points([STONE], step=1, box=box1)))
+    before = t.log_mark()
+    click(t.first, t.at((x + CRAFT_UPGRADE[0], y + CRAFT_UPGRADE[1])))
+    effect = box_of(t.area, (x + CRAFT_EFFECT[0], y + CRAFT_EFFECT[1], x + CRAFT_EFFECT[2], y + CRAFT_EFFECT[3]))
+    t.await_shot(t.first, "hero-craft-effect", lambda shot: True if len(shot.points([CRAFT_GLOW], box=effect)) >= 200
+                 else "no effect over the boxes (%d points)" % len(shot.points([CRAFT_GLOW], box=effect)), timeout=10)
+    t.world.wait_for(r'recv 126 general-command 24 2 0 0 role="Hero"', after=before)
+    t.await_state(t.hero, lambda state: True if not any(w.startswith("crafting ") for w in state.get("window", []))
+                  else "the crafting window is still shown", "the crafting window closed")
+    # The bag that the crafting window opened closes by its own button: Escape would close the
+    # mission note too.
+    click(t.first, t.at((bx + BAG_CLOSE[0], by + BAG_CLOSE[1])))
+    t.await_state(t.hero, lambda state: True if not any(w.startswith("bag ") for w in state.get("window", [])) else
+                  "the bag is still shown", "the bag closed")
+
+
 def back_to_town(t):
     """the guard of Đồng Cỏ takes Hero back to Vân Khê, where Mai waits"""
     travel(t, GUARD, 5004, "hero-guard", 1, world_view(MAN, LADY))
@@ -1004,6 +1040,7 @@ TOUR = [
     automatic_play,
     to_the_field,
     potions_in_the_field,
+    crafting,
     back_to_town,
     storage_chest,
     reconnect,

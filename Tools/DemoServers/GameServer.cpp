@@ -75,7 +75,9 @@ const unsigned kGemBoxId = 177;          // 2 bytes: 0 opens the gem assembly wi
 const unsigned kCraftCommand = 24;       // the general command of a craft
 const unsigned kScriptActionId = 116;
 const unsigned kOpenShopId = 129;
+const unsigned kSuperShopId = 168;       // the mode, then the shop record
 const unsigned kShopPages = 10;
+const unsigned kRefiningShop = 1;        // the super shop's mode of the refining-stone shop
 const unsigned kPingId = 124;
 const unsigned kCommandId = 163;         // 9 bytes: two bytes not read, the sub-code, a value
 const unsigned kCraftOpen = 9, kCraftClose = 14;   // its sub-codes of the crafting window
@@ -460,6 +462,7 @@ void GameServer::DialogRequest(Player& player, const Bytes& message)
 const GameServer::AnswerEntry GameServer::kAnswers[] = {
     {"travel", &GameServer::Travel},     // travel MAP: to the map's entry point
     {"shop", &GameServer::Shop},         // shop ROW: the shop of that buysell.txt row opens
+    {"refine", &GameServer::Refine},     // refine ROW...: the refining-stone shop of those rows opens
     {"note", &GameServer::TaskNote},     // note KEY TEXT [kind=N]: a quest note shown as a task note
     {"storage", &GameServer::Storage},   // storage KIND: the main chest (0) or the extra bag (1)
     {"view", &GameServer::View},         // view NAME DATA: that view's data
@@ -562,6 +565,29 @@ void GameServer::Shop(Player& player, const std::vector<std::string>& words)
     PutU32(message, 0);                       // bought with money
     PutZeros(message, 4 * 4);
     Send(player, message, "open-shop row=" + std::to_string(row));
+}
+
+// The refining-stone shop shows a type button for each row, labelled with the row's number.
+void GameServer::Refine(Player& player, const std::vector<std::string>& words)
+{
+    const size_t types = std::min<size_t>(words.size(), kShopPages);
+    player.shopRow = types ? std::atoi(words[0].c_str()) : -1;
+    Bytes message;
+    PutU8(message, kSuperShopId);
+    PutU32(message, kRefiningShop);
+    PutU32(message, 0);                       // the current page
+    std::string rows;
+    for (unsigned page = 0; page < kShopPages; ++page)
+    {
+        const int row = page < types ? std::atoi(words[page].c_str()) : kNone;
+        PutU32(message, static_cast<std::uint32_t>(row));
+        if (page < types)
+            rows += (rows.empty() ? "" : ",") + std::to_string(row);
+    }
+    PutU32(message, static_cast<std::uint32_t>(types));
+    PutU32(message, 0);                       // bought with money
+    PutZeros(message, 4 * 4);
+    Send(player, message, "super-shop mode=" + std::to_string(kRefiningShop) + " rows=" + rows);
 }
 
 // The chest comes with the money in it; the extra bag by itself.

@@ -141,6 +141,7 @@ private:
     void Carry(Player& player, const std::vector<std::string>& words);
     void Travel(Player& player, const std::vector<std::string>& words);
     void Shop(Player& player, const std::vector<std::string>& words);
+    void Refine(Player& player, const std::vector<std::string>& words);
     void Storage(Player& player, const std::vector<std::string>& words);
     void View(Player& player, const std::vector<std::string>& words);
     void TaskNote(Player& player, const std::vector<std::string>& words);

@@ -34,6 +34,7 @@
 #include "Quests/QuestWindowHooks.h"
 #include "ScreenShot.h"
 #include "StartupError.h"
+#include "Trade/TradeWindowHooks.h"
 #include "TrayIcon.h"
 #include "UiClock.h"
 #include "UiShell.h"
@@ -159,6 +160,7 @@ int KMyApp::GameInit(int nWidth, int nHeight, int nParam)
     g_RegisterItemWindows();
     g_RegisterMapWindows();
     g_RegisterSocialWindows();
+    g_RegisterTradeWindows();
     g_DiagPrint("UiInit BEGIN");
     const int bUi = UiInit();
     g_DiagPrint("UiInit END result=%d", bUi);

@@ -47,6 +47,8 @@
 #include "Quests/UiNotiQuest.h"
 #include "Social/KUiSelPlayerNearby.h"
 #include "Tcvn3Text.h"
+#include "Trade/KUiShop.h"
+#include "Trade/KUiTradeConfirm.h"
 #include "UiShell.h"
 #include "iCoreShell.h"
 
@@ -131,6 +133,8 @@ const KShownWindow kWindows[] = {
     {"companion", &Shown<KUiDongHanh>},
     {"equipment-view", &Shown<KUiParadeItem>},
     {"nearby", &Shown<KUiSelPlayerNearby>},
+    {"shop", &Shown<KUiShop>},
+    {"trade-confirm", &Shown<KUiTradeConfirm>},
     {"money-input", &Shown<KUiGetMoney>},
     {"crafting", &Shown<KUiCrafting>},
     {"gem-assembly", &Shown<KUiTrembleItem>},

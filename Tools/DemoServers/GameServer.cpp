@@ -34,6 +34,8 @@ const unsigned kTrackerCodeId = 125;     // 9 bytes: the length 8, the code, a v
 const size_t kTrackerCodeSize = 9;
 const unsigned kSplitItemId = 131;       // 13 bytes: the thing's server id, the count taken off, a flag
 const size_t kSplitItemSize = 13;
+const unsigned kViewEquipmentId = 116;   // 37 bytes: the viewed player's server id, its name
+const size_t kViewEquipmentSize = 37;
 const unsigned kChannelId = 250;
 const unsigned kChatId = 251;
 const unsigned kJoinChannel = 8452, kReceiveChannel = 9220;
@@ -84,6 +86,11 @@ const unsigned kPingEchoId = 153;
 const unsigned kViewDataId = 165;
 const size_t kViewDataSize = 1105;       // id, the view's name (80 bytes), its data (1024)
 const size_t kViewDataOffset = 81;
+const unsigned kEquipmentViewId = 149;
+const size_t kEquipmentViewSize = 3008;
+const size_t kEquipmentViewItems = 254;  // 27 worn places of 102 bytes each, after the figures
+const size_t kEquipmentViewItemSize = 102;
+const unsigned kWornPlaces = 27;
 const unsigned kTaskValueId = 162;
 // General command 23 with 28: a life-skill craft.
 const unsigned kFeatureCommand = 23;
@@ -180,6 +187,7 @@ const GameServer::MessageEntry GameServer::kMessages[] = {
     {kMoveItemId, &GameServer::MoveItem},
     {kSplitItemId, &GameServer::SplitItem},
     {kGeneralCommandId, &GameServer::GeneralCommand},
+    {kViewEquipmentId, &GameServer::ViewEquipment},
     {kExchangeMoneyId, &GameServer::ExchangeMoney},
     {kTrackerCodeId, &GameServer::TrackerCode},
 };
@@ -1102,6 +1110,25 @@ bool GameServer::LifeSkillCraft(Player& player, const CraftRule& craft, int valu
     return true;
 }
 
+// A view of another player of the world: its worn things, by the server id the client names.
+void GameServer::ViewEquipment(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kViewEquipmentId);
+    if (message.size() != kViewEquipmentSize)
+    {
+        m_log(head + " malformed size=" + std::to_string(message.size()));
+        return;
+    }
+    const std::uint32_t id = GetU32(message, 1);
+    m_log(head + " view-equipment id=" + std::to_string(id) + " name=" + Quoted(GetText(message, 5, 32)) +
+          " role=" + Quoted(player.role.name));
+    auto viewed = std::find_if(m_players.begin(), m_players.end(), [id](const Player& p) { return p.serverId == id; });
+    if (viewed == m_players.end())
+        return;
+    Send(player, EquipmentView(*viewed),
+         "equipment-view id=" + std::to_string(id) + " role=" + Quoted(viewed->role.name));
+}
+
 void GameServer::Closed(Link& link)
 {
     auto found = std::find_if(m_players.begin(), m_players.end(), [&](const Player& p) { return p.link == &link; });
@@ -1512,6 +1539,43 @@ Bytes GameServer::ViewData(const ViewAnswer& view)
     PutU8(message, kViewDataId);
     PutText(message, view.name, kViewDataOffset - message.size());
     PutText(message, view.data, kViewDataSize - message.size());
+    return message;
+}
+
+// The figures (strength to mana, resistances, the companion's values and the detailed text) are
+// the viewed player's own: the demo server keeps them to itself and sends zeros.
+Bytes GameServer::EquipmentView(const Player& viewed)
+{
+    Bytes message;
+    PutU8(message, kEquipmentViewId);
+    PutU32(message, viewed.serverId);
+    PutZeros(message, kEquipmentViewItems - message.size());
+    for (unsigned place = 0; place < kWornPlaces; ++place)
+    {
+        Bytes entry;
+        for (const Item& item : viewed.role.items)
+        {
+            if (item.place != kWornPlace || item.x != place)
+                continue;
+            PutU32(entry, item.serverId);
+            PutU8(entry, item.nature);
+            PutU8(entry, item.genre);
+            PutU32(entry, static_cast<std::uint32_t>(item.detail));
+            PutU32(entry, static_cast<std::uint32_t>(item.particular));
+            PutU8(entry, item.series);
+            PutU8(entry, item.level);
+            PutU32(entry, 0);                       // no luck
+            PutZeros(entry, 8);                     // no parameter, unlocked
+            for (int level : item.magicLevels)
+                PutU32(entry, static_cast<std::uint32_t>(level));
+            PutZeros(entry, 8 * 4 + 4);             // no fixed magic values, no item value 10
+            PutU16(entry, 0);                       // generation version
+            PutU32(entry, item.seed);
+            break;
+        }
+        PutZeros(entry, kEquipmentViewItemSize - entry.size());
+        message += entry;
+    }
     return message;
 }
 

@@ -27,6 +27,7 @@
 #include "Login/LoginScreenHooks.h"
 #include "Login/LoginWindowHooks.h"
 #include "Maps/MapWindowHooks.h"
+#include "Social/SocialWindowHooks.h"
 #include "NetConnectAgent.h"
 #include "NetHooks.h"
 #include "Options/OptionWindowHooks.h"
@@ -158,6 +159,7 @@ int KMyApp::GameInit(int nWidth, int nHeight, int nParam)
     g_RegisterCharacterWindows();
     g_RegisterItemWindows();
     g_RegisterMapWindows();
+    g_RegisterSocialWindows();
     g_RegisterTradeWindows();
     g_DiagPrint("UiInit BEGIN");
     const int bUi = UiInit();

@@ -117,8 +117,8 @@ def press(display, key):
 
 
 def click(display, point, holding=None, button=1):
-    """A left click (a right one with button 3) at the point, with the key `holding` (xdotool's
-    name, "shift") held down."""
+    """A click of the button (1 left, 3 right) at the point, with the key `holding` (xdotool's name,
+    "shift") held down."""
     held = (["keydown", holding], ["keyup", holding]) if holding else ([], [])
     subprocess.run(["xdotool", "mousemove", str(point[0]), str(point[1])] + held[0] + ["click", str(button)] + held[1],
                    env=dict(os.environ, DISPLAY=display.name), timeout=20, capture_output=True)

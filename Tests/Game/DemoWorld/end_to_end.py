@@ -67,6 +67,10 @@ ROLES_CANCEL = (306 + 40, 280 + 12)
 # Inside the status window (UiStatus.ini): the role's name and the centre of the base page's
 # "AddStrength"; on the header bar, its level caption, which takes a click without a walk.
 STATUS_NAME = (12, 6, 162, 22)
+# Inside another player's equipment view (UiParadeItem.ini): the viewed player's name; the player
+# menu's item that asks for it.
+VIEW_NAME = (12, 34, 212, 50)
+VIEW_EQUIPMENT = "Tin tức"
 STATUS_ADD_STRENGTH = (10 + 106 + 8, 296 + 28 + 8)
 HEADER_CAPTION = (HEADER_BAR[0] + 16, 12)
 STATUS_UTILS = (64 + 40, 192 + 10)
@@ -495,6 +499,36 @@ def skill_sheet(t):
                   else True, "the sheet closed")
 
 
+def equipment_view(t):
+    """Shift+right click on Mai and "Tin tức" in the player menu show her equipment under her name; Escape closes it"""
+    before = t.log_mark()
+    click(t.first, t.seen["Hero"]["other"], holding="shift", button=3)
+
+    def view_item(state):
+        for line in state.get("menu", []):
+            words = line.split(" ", 5)
+            if len(words) == 6 and words[5] == VIEW_EQUIPMENT:
+                return tuple(int(w) for w in words[1:5])
+        return "no \"%s\" in the player menu (%s)" % (VIEW_EQUIPMENT, state.get("menu"))
+    item = t.await_state(t.hero, view_item, "the player menu over Mai")
+    click(t.first, t.at((item[0] + item[2] // 2, item[1] + item[3] // 2)))
+    # The server finds Mai by the id of the request and answers with her worn things.
+    t.world.wait_for(r'recv 116 view-equipment id=\d+ name="Mai" role="Hero"', after=before)
+    t.world.wait_for(r'sent 149 equipment-view id=\d+ role="Mai"', after=before)
+    t.await_state(t.hero, values("text", ["equipment-view Mai"]), "Mai's equipment in Hero's view")
+    view = t.window(t.hero, "equipment-view")
+
+    def named(shot):
+        name = box_of(t.area, (view[0] + VIEW_NAME[0], view[1] + VIEW_NAME[1], view[0] + VIEW_NAME[2],
+                               view[1] + VIEW_NAME[3]))
+        letters = len(shot.points([ROLE_NAME], step=1, box=name, tolerance=24))
+        return True if letters >= 12 else "no name in the equipment view (%d points)" % letters
+    t.await_shot(t.first, "hero-views-mai", named)
+    press(t.first, "Escape")
+    t.await_state(t.hero, lambda s: "the equipment view is still shown" if any(
+        w.startswith("equipment-view ") for w in s.get("window", [])) else True, "the equipment view closed")
+
+
 def life_skill(t):
     """The sheet's life-skill button opens the life-skill window; Khoáng thạch at level 1 crafts after its progress bar, the server takes the request; Escape closes it"""
     press(t.first, "F3")
@@ -518,6 +552,7 @@ def life_skill(t):
     press(t.first, "Escape")
     t.await_state(t.hero, lambda s: "a window is still shown" if any(
         w.split()[0] in ("lifeskill", "skills") for w in s.get("window", [])) else True, "the life-skill window closed")
+
 
 def walk(t):
     """a click makes Hero walk; the server and Mai see it"""
@@ -1027,6 +1062,7 @@ TOUR = [
     status_window,
     outfit_page,
     skill_sheet,
+    equipment_view,
     life_skill,
     notebook,
     walk,

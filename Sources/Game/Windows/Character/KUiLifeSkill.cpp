@@ -14,6 +14,7 @@
 #include "KIniFile.h"
 #include "KUiObject.h"
 #include "PopupMenu.h"
+#include "SeriesIcons.h"
 #include "Tcvn3Text.h"
 #include "UiClock.h"
 #include "UiMessages.h"
@@ -28,9 +29,6 @@ namespace
 {
 const char kLayoutFile[] = "\\Ui\\Ui3\\UiLifeSkill.ini";
 const char kCategoryPicture[] = "\\spr\\Ui3\\UiLifeSkill\\icon\\danhmuc\\%d_%d.spr";
-const char* const kSeriesPictures[] = {"\\spr\\pxkw\\icon\\r-4.spr", "\\spr\\pxkw\\icon\\r-1.spr",
-                                       "\\spr\\pxkw\\icon\\r-2.spr", "\\spr\\pxkw\\icon\\r-3.spr",
-                                       "\\spr\\pxkw\\icon\\r-0.spr"};
 const int kElements = 5;
 const KTcvn3Text<8> kElementNames[kElements] = {u8"Kim", u8"Mộc", u8"Thủy", u8"Hỏa", u8"Thổ"};
 
@@ -630,7 +628,7 @@ void KUiLifeSkill::ShowProduct(int nRow, const int (&anDesc)[7], int nRate, int 
         m_ProductTiers[nRow].SetText(szTier, -1);
     }
     if (anDesc[6] >= 0 && anDesc[6] < kElements)
-        m_ProductSeries.SetImage(IMAGE_TYPE_SPRITE, kSeriesPictures[anDesc[6]], false);
+        m_ProductSeries.SetImage(IMAGE_TYPE_SPRITE, g_SeriesIcon(anDesc[6]), false);
 }
 
 void KUiLifeSkill::SetCount(int nCount)

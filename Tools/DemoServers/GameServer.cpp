@@ -1022,7 +1022,7 @@ void GameServer::GeneralCommand(Player& player, const Bytes& message)
         for (const ViewAnswer* view : m_world.ViewsOf(command, values))
             SendView(player, *view);
     // A craft is done at once: the server's close of the crafting window.
-    if (GetU16(message, 3) == kCraftCommand)
+    if (command == kCraftCommand)
         Send(player, ServerCommand(kCraftClose, 0), "command " + std::to_string(kCraftClose) + " craft-close");
 }
 

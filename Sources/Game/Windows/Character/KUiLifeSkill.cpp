@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "AppShells.h"
 #include "CoreOperations.h"
@@ -16,6 +18,7 @@
 #include "PopupMenu.h"
 #include "SeriesIcons.h"
 #include "Tcvn3Text.h"
+#include "TextMenu.h"
 #include "UiClock.h"
 #include "UiMessages.h"
 #include "UiSound.h"
@@ -842,29 +845,28 @@ void KUiLifeSkill::ShowPicker(int nMenu)
 {
     const bool bElements = nMenu == MENU_ELEMENT;
     const int nCount = bElements ? kElements : KLifeSkillRecipes::RowCount(m_nCategory);
-    auto* pMenu = static_cast<KPopupMenuData*>(std::malloc(PopupMenuDataSize(nCount)));
-    if (!pMenu)
-        return;
-    g_InitPopupMenuData(pMenu, nCount);
-    pMenu->uFlags |= PMF_OWNS_DATA;
+    std::vector<std::string> texts;
     for (int i = 0; i < nCount; ++i)
     {
-        KPopupMenuItem& item = pMenu->Items[i];
         if (bElements)
-            std::snprintf(item.szText, sizeof item.szText, "%s", kElementNames[i].c_str());
-        else
-            std::snprintf(item.szText, sizeof item.szText, kRecipeMenuLine.c_str(),
-                          ShownLevelOf(KLifeSkillRecipes::RecipeIndex(m_nCategory, i)),
-                          KLifeSkillRecipes::RecipeName(m_nCategory, i));
-        item.nTextLen = static_cast<int>(std::strlen(item.szText));
+        {
+            texts.push_back(kElementNames[i].c_str());
+            continue;
+        }
+        char szLine[sizeof(KPopupMenuItem::szText)];
+        std::snprintf(szLine, sizeof szLine, kRecipeMenuLine.c_str(),
+                      ShownLevelOf(KLifeSkillRecipes::RecipeIndex(m_nCategory, i)),
+                      KLifeSkillRecipes::RecipeName(m_nCategory, i));
+        texts.push_back(szLine);
     }
+    std::vector<const char*> items;
+    for (const std::string& text : texts)
+        items.push_back(text.c_str());
     KWndWindow& below = bElements ? static_cast<KWndWindow&>(m_SeriesCaption) : m_RecipeCaption;
     int x = 0, y = 0, w = 0, h = 0;
     below.GetAbsolutePos(&x, &y);
     below.GetSize(&w, &h);
-    pMenu->nX = static_cast<std::int16_t>(x);
-    pMenu->nY = static_cast<std::int16_t>(y + h);
-    g_ShowPopupMenu(pMenu, this, nMenu, 0);
+    g_OpenTextMenu(this, nMenu, items.data(), nCount, x, y + h, 0);
 }
 
 void KUiLifeSkill::OnMenu(int nMenu, int nItem)

@@ -2,7 +2,7 @@
 // enemies.
 #include "SocialWindowHooks.h"
 
-#include "BlacklistNotify.h"
+#include "AddinNotify.h"
 #include "CoreNotify.h"
 #include "KUiChatCentre.h"
 #include "ShellWindowEntry.h"
@@ -47,6 +47,10 @@ void g_RegisterSocialWindows()
     g_UiSchemeLoaders[USL_CHAT_CENTRE] = &Centre::LoadScheme;
     g_UiSettingsHooks[USO_FRIEND_GROUPS] = {&Centre::LoadGroups, &Centre::SaveGroups};
     g_UiChatHooks.pfnIsFriend = [](const char* pszName) { return Centre::IsFriend(pszName) ? 1 : 0; };
+    g_UiChatHooks.pfnAddUnit = &Centre::AddUnit;
+    g_UiChatHooks.pfnFindServerUnitByMember = &Centre::FindServerUnitByMember;
+    g_UiChatHooks.pfnGetUnitMemberStatus = &Centre::GetUnitMemberStatus;
+    g_UiChatHooks.pfnRefreshUnits = &Centre::RefreshUnits;
     RegisterScriptHooks();
     g_SetCoreNotifyHandler(CORENOTIFY_CHATROOM_LIST, [](intptr_t, intptr_t) { Centre::UpdateData(0, nullptr, 0); });
     g_SetCoreNotifyHandler(CORENOTIFY_CHATROOM_UPDATE, [](intptr_t, intptr_t) { Centre::UpdateData(1, nullptr, 0); });

@@ -1,14 +1,21 @@
 #include "WindowsTest.h"
 
+#include "BlackList.h"
 #include "BlacklistNotify.h"
+#include "CoreNotify.h"
+#include "KClientCallback.h"
+#include "KUiSystemMessage.h"
 #include "Dialogs/KUiInformation.h"
 #include "KIniFile.h"
 #include "PopupMenu.h"
 #include "Social/KUiChatCentre.h"
 #include "Social/ServerNotify.h"
+#include "Social/SocialWindowHooks.h"
 #include "TextBytes.h"
 #include "UiLayout.h"
+#include "UiChatHooks.h"
 #include "UiMessages.h"
+#include "UiScriptHooks.h"
 
 namespace
 {
@@ -20,6 +27,9 @@ protected:
     void SetUp() override
     {
         WindowsTest::SetUp();
+        m_SavedChatHooks = g_UiChatHooks;
+        m_SavedScriptHooks = g_UiScriptHooks;
+        g_RegisterSocialWindows();
         g_FriendListRequestTurn = 0;
         pWnd = KUiChatCentre::OpenWindow(false);
         ASSERT_NE(nullptr, pWnd);
@@ -30,6 +40,9 @@ protected:
         g_ClosePopupMenu();
         KUiChatCentre::CloseWindow(true);
         g_FriendListRequestTurn = 0;
+        g_ClearBlackList();
+        g_UiChatHooks = m_SavedChatHooks;
+        g_UiScriptHooks = m_SavedScriptHooks;
         WindowsTest::TearDown();
     }
 
@@ -49,6 +62,8 @@ protected:
     }
 
     KUiChatCentre* pWnd = nullptr;
+    KUiChatHooks m_SavedChatHooks = {};
+    KUiScriptHooks m_SavedScriptHooks = {};
     const std::string friends = tq::Tcvn3(u8"Hảo hữu");
 };
 
@@ -147,5 +162,73 @@ TEST_F(ChatCentre, TheGroupsOfEveryUnitAreSavedAndLoaded)
     EXPECT_EQ(1, KUiChatCentre::LoadGroups(&ini));
     EXPECT_EQ(1, pWnd->GetUnit(0).FindGroup("near"));
     EXPECT_EQ(1, pWnd->GetUnit(1).FindGroup("far"));
+}
+
+// The system messages the callback raises.
+class MessageKeeper : public KClientCallback
+{
+public:
+    void OnCoreNotify(unsigned uId, intptr_t p1, intptr_t) override
+    {
+        if (uId == CORENOTIFY_SYSTEM_MESSAGE)
+            texts.push_back(reinterpret_cast<const KUiSystemMessage*>(p1)->szText);
+    }
+    std::vector<std::string> texts;
+};
+
+TEST_F(ChatCentre, TheServersFriendEventsFillTheServerUnits)
+{
+    MessageKeeper keeper;
+    const std::string enemies = tq::Tcvn3(u8"Cừu nhân");
+    keeper.OnFriendEntry("pal", "", "near", 0);
+    keeper.OnFriendEntry("foe", enemies.c_str(), "", 1);
+    keeper.OnFriendEntry("ghost", "no unit", "", 1);
+    EXPECT_STREQ("near", pWnd->GetUnit(0).GetMemberGroup("pal"));
+    EXPECT_EQ(1, KUiChatCentre::FindServerUnitByMember("foe"));
+    EXPECT_EQ(-1, KUiChatCentre::FindServerUnitByMember("ghost"));
+
+    keeper.texts.clear();
+    keeper.OnFriendOnlineState("pal", 1);
+    keeper.OnFriendOnlineState("pal", 1);
+    keeper.OnFriendOnlineState("foe", 0);
+    keeper.OnFriendOnlineState("stranger", 1);
+    EXPECT_EQ((std::vector<std::string>{tq::Tcvn3(u8"Hảo hữu [pal] lên mạng rồi!"),
+                                        tq::Tcvn3(u8"Cừu nhân [foe] rời mạng rồi!")}),
+              keeper.texts);
+
+    // An enemy made a friend leaves the enemies; a friend added again goes back to the default group.
+    keeper.OnFriendAddResult("foe", 0);
+    keeper.OnFriendAddResult("pal", 0);
+    EXPECT_EQ(0, KUiChatCentre::FindServerUnitByMember("foe"));
+    EXPECT_STREQ("", pWnd->GetUnit(0).GetMemberGroup("pal"));
+    EXPECT_EQ(1, KUiChatCentre::GetUnitMemberStatus(0, "foe"));
+
+    keeper.OnGroupMember(enemies.c_str(), "pal");
+    EXPECT_EQ(1, KUiChatCentre::FindServerUnitByMember("pal"));
+    core.Clear();
+    keeper.OnFriendRemoved("pal");
+    EXPECT_EQ(-1, KUiChatCentre::FindServerUnitByMember("pal"));
+    ASSERT_EQ(1u, Packets().size());
+    EXPECT_EQ(38u, Packets()[0].size());
+    EXPECT_EQ(nullptr, KUiInformation::GetIfVisible());
+}
+
+TEST_F(ChatCentre, TheBlackListUnitMirrorsTheBlackList)
+{
+    const int nUnit = KUiChatCentre::AddUnit(g_pszBlackListUnit, &g_BlacklistNotify);
+    ASSERT_EQ(2, nUnit);
+    g_AddBlackList("pest", "loud");
+    g_AddBlackList("pest", "rude");
+    EXPECT_STREQ("rude", pWnd->GetUnit(nUnit).GetMemberGroup("pest"));
+    EXPECT_STREQ("rude", g_GetBlackListNote("pest"));
+    EXPECT_TRUE(KUiChatCentre::IsFriend("pest"));
+
+    KUiChatCentre::RenameGroup(nUnit, "rude", "noisy");
+    EXPECT_STREQ("noisy", g_GetBlackListNote("pest"));
+    g_RemoveBlackList("pest");
+    EXPECT_FALSE(pWnd->GetUnit(nUnit).HasMember("pest"));
+    g_AddBlackList("pest", "");
+    KUiChatCentre::DeleteUnitMember(nUnit, "pest", true);
+    EXPECT_FALSE(g_IsBlackListed("pest"));
 }
 }

@@ -77,6 +77,27 @@ TEST_F(ChatCentre, IsBuiltWithTheTwoServerUnits)
     EXPECT_EQ(2, g_ServerNotify.GetBoundUnitCount());
 }
 
+int s_nNearbyOpened = 0;
+
+TEST_F(ChatCentre, TheLayoutStacksTheGroupButtonsAndFindOpensTheNearbyPlayers)
+{
+    int x0 = 0, y0 = 0, x = 0, y = 0, nWidth = 0, nHeight = 0;
+    pWnd->GetGroupButton(0).GetPosition(&x0, &y0);
+    pWnd->GetGroupButton(0).GetSize(&nWidth, &nHeight);
+    ASSERT_GT(nHeight, 0) << "the layout is loaded";
+    pWnd->GetGroupButton(9).GetPosition(&x, &y);
+    EXPECT_EQ(x0, x);
+    EXPECT_EQ(y0 + 9 * nHeight, y);
+
+    s_nNearbyOpened = 0;
+    g_UiShellWindows[UIW_SEL_PLAYER_NEARBY].pfnOpen = [](int bShow) { s_nNearbyOpened += bShow; };
+    pWnd->WndProc(UIMSG_BUTTON_CLICK, reinterpret_cast<std::uintptr_t>(&pWnd->GetFindButton()), 0);
+    EXPECT_EQ(1, s_nNearbyOpened);
+    KUiChatCentre::OpenWindow(true);
+    pWnd->WndProc(UIMSG_BUTTON_CLICK, reinterpret_cast<std::uintptr_t>(&pWnd->GetCloseButton()), 0);
+    EXPECT_EQ(nullptr, KUiChatCentre::GetIfVisible());
+}
+
 TEST_F(ChatCentre, FriendsAndTheBlackListAreFriendsButEnemiesAreNot)
 {
     ASSERT_EQ(2, KUiChatCentre::AddUnit(g_pszBlackListUnit, &g_AddinNotify));

@@ -279,17 +279,12 @@ bool KUiChatCentre::AddUnitMember(int nUnit, const char* pszMember, const char* 
     KFriendUnit* pUnit = Unit(nUnit);
     if (!pUnit || !pszGroup || !HasText(pszMember))
         return false;
-    const bool bPresent = pUnit->HasMember(pszMember);
-    const int nOld = bPresent ? pUnit->FindGroup(pUnit->GetMemberGroup(pszMember)) : -1;
     KFriendUnit::GROUP_ADD eAdd = KFriendUnit::GA_ADDED;
     pUnit->AddMember(pszMember, pszGroup, &eAdd);
     if (eAdd == KFriendUnit::GA_FULL)
         g_ShowMessageBox(kGroupsFull.c_str(), s_pSelf, kClose.c_str(), nullptr, 0, -1);
-    if (!s_pSelf->IsShown(nUnit))
-        return true;
-    if (bPresent)
-        s_pSelf->RefreshGroupRows(nUnit, nOld, pUnit->FindGroup(pUnit->GetMemberGroup(pszMember)));
-    else
+    // A new group may have come with the member.
+    if (s_pSelf->IsShown(nUnit))
         s_pSelf->ShowUnit(pUnit->GetCurrentGroup());
     return true;
 }

@@ -98,6 +98,21 @@ TEST_F(ChatCentre, TheLayoutStacksTheGroupButtonsAndFindOpensTheNearbyPlayers)
     EXPECT_EQ(nullptr, KUiChatCentre::GetIfVisible());
 }
 
+TEST_F(ChatCentre, OnAn800x600ScreenTheWindowStandsAt650And135)
+{
+    KUiChatCentre::CloseWindow(true);
+    g_nScreenWidth = 800;
+    g_nScreenHeight = 600;
+    pWnd = KUiChatCentre::OpenWindow(false);
+    g_nScreenWidth = 1024;
+    g_nScreenHeight = 768;
+    ASSERT_NE(nullptr, pWnd);
+    int x = 0, y = 0;
+    pWnd->GetPosition(&x, &y);
+    EXPECT_EQ(650, x);
+    EXPECT_EQ(135, y);
+}
+
 TEST_F(ChatCentre, FriendsAndTheBlackListAreFriendsButEnemiesAreNot)
 {
     ASSERT_EQ(2, KUiChatCentre::AddUnit(g_pszBlackListUnit, &g_AddinNotify));
@@ -127,6 +142,11 @@ TEST_F(ChatCentre, AMemberComingOnlineStandsAboveTheOfflineOnesWithASound)
     KUiChatCentre::SetUnitMemberStatus(0, "c", 0);
     EXPECT_EQ(0, Sounds());
     EXPECT_EQ((std::vector<std::string>{"a off", "b off", "c off"}), Rows());
+
+    // A member moved into a group made for it: the group's button is there and the rows follow.
+    KUiChatCentre::AddUnitMember(0, "a", "later");
+    EXPECT_TRUE(pWnd->IsGroupPresent(1));
+    EXPECT_EQ((std::vector<std::string>{"b off", "c off"}), Rows());
 }
 
 TEST_F(ChatCentre, GroupBoxesAndTheDefaultGroupsMenu)

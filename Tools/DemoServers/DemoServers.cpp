@@ -59,9 +59,10 @@ UTF-8, and their texts go out in TCVN3):
       new-role=refuse   new roles are refused; new-role=silent: not answered
   role ACCOUNT NAME [sex=N] [series=N] [faction=N] [level=N] [life=N/MAX] [mana=N/MAX]
        [stamina=N/MAX] [money=N] [storage=N] [attribute-points=N] [skills=ID:LEVEL,...]
-       [skill-points=N]
+       [skill-points=N] [states=SKILL:LEVEL:SECONDS,...]
       one more role of the account, in list order (faction 255: none; life, mana and stamina
-      default to 100/100, a single number is full; the free points are the role's to spend)
+      default to 100/100, a single number is full; the free points are the role's to spend; the
+      timed states of skills 1 to 1999, at most a day long, go to the client once it has entered)
   item ROLE worn=PLACE|bag=X,Y genre=N detail=N particular=N level=N [nature=N] [series=N]
        [stack=N] [seed=N] [durability=N] [magic=LEVEL,...]
       one of the role's things: the kind of a row of the item tables, worn in an equipment place

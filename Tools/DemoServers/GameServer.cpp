@@ -106,6 +106,8 @@ const size_t kEquipmentViewItems = 254;  // 27 worn places of 102 bytes each, af
 const size_t kEquipmentViewItemSize = 102;
 const unsigned kWornPlaces = 27;
 const unsigned kTaskValueId = 162;
+const unsigned kAddStateId = 132;
+const unsigned kFramesPerSecond = 18;
 const unsigned kStallViewId = 155;       // 9 bytes: the keeper, shown (1) or gone (0)
 const unsigned kStallItemId = 156;
 const size_t kStallItemSize = 118;
@@ -388,6 +390,11 @@ void GameServer::Enter(Player& player)
     PutU8(finished, kFinishedId);
     Send(player, finished, "entering-finished");
     TellFriends(player, 1);
+    // The buff bar shows the states once the client has entered.
+    for (const TimedState& state : role.states)
+        Send(player, AddState(state), "add-state skill=" + std::to_string(state.skill) + " level=" +
+                                          std::to_string(state.level) + " frames=" +
+                                          std::to_string(state.seconds * kFramesPerSecond));
     // The client keeps quest notes in its user's folder, which it knows once it has entered.
     for (const QuestNote& note : role.targets)
         Send(player, QuestNoteAction(note, false), "script-action quest-target key=" + Quoted(note.key) +
@@ -1805,6 +1812,17 @@ Bytes GameServer::TaskValue(unsigned number, const std::string& value)
     PutU16(message, number);
     PutText(message, value, kTaskValueSize - message.size());
     return message;
+}
+
+// The skill, its level, the time in frames and a keep flag of 0.
+Bytes GameServer::AddState(const TimedState& state)
+{
+    Bytes body;
+    PutU32(body, state.skill);
+    PutU32(body, state.level);
+    PutU32(body, state.seconds * kFramesPerSecond);
+    PutU32(body, 0);
+    return Variable(kAddStateId, body);
 }
 
 // The data is the key, "|" and the text, a byte and the note's 32-bit value (0).

@@ -195,6 +195,8 @@ private:
     static Bytes SkillList(const Role& role);
     static Bytes Skill(unsigned skill, unsigned level, unsigned points);
     static Bytes TaskValue(unsigned number, const std::string& value);
+    // Message 132: a timed state on the client's own player, without records of what it does.
+    static Bytes AddState(const TimedState& state);
     // Script action 116 of type 3; with the variant flag the client shows it as a task note.
     static Bytes QuestNoteAction(const QuestNote& note, bool variant);
     static Bytes ViewData(const ViewAnswer& view);

@@ -142,6 +142,21 @@ bool ParseSkills(const std::string& text, std::vector<std::pair<unsigned, unsign
     return true;
 }
 
+bool ParseStates(const std::string& text, std::vector<TimedState>& states)
+{
+    std::istringstream list(text);
+    for (std::string entry; std::getline(list, entry, ',');)
+    {
+        std::vector<unsigned long> values;
+        if (!Numbers(entry, ':', 3, values) || values.size() != 3 || values[0] == 0 || values[0] > 1999 ||
+            values[1] == 0 || values[2] > 86400)
+            return false;
+        states.push_back({static_cast<unsigned>(values[0]), static_cast<unsigned>(values[1]),
+                          static_cast<unsigned>(values[2])});
+    }
+    return true;
+}
+
 // What message 165 has room for.
 std::string CheckViewText(const std::string& name, const std::string& data)
 {
@@ -186,7 +201,8 @@ std::string World::AddRole(const std::vector<std::string>& words)
     std::map<std::string, std::string> options;
     if (words.size() < 3 || !ParseOptions(words, 3, options))
         return "role ACCOUNT NAME [sex=N] [series=N] [faction=N] [level=N] [life=N/MAX] [mana=N/MAX] "
-               "[stamina=N/MAX] [money=N] [storage=N] [attribute-points=N] [skills=ID:LEVEL,...] [skill-points=N]";
+               "[stamina=N/MAX] [money=N] [storage=N] [attribute-points=N] [skills=ID:LEVEL,...] [skill-points=N] "
+               "[states=SKILL:LEVEL:SECONDS,...]";
     Account* account = Find(words[1]);
     if (!account)
         return "no account " + words[1];
@@ -203,6 +219,8 @@ std::string World::AddRole(const std::vector<std::string>& words)
         return "life, mana and stamina are NOW/MAX or MAX, at most 65535";
     if (!ParseSkills(options["skills"], role.skills))
         return "skills are ID:LEVEL,ID:LEVEL";
+    if (!ParseStates(options["states"], role.states))
+        return "states are SKILL:LEVEL:SECONDS,... (a skill 1 to 1999, a level from 1, at most a day)";
     account->roles.push_back(role);
     return "";
 }

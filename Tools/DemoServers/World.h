@@ -28,6 +28,13 @@ struct Item
     std::uint32_t stallPrice = 0;    // what the role's stall sells it for; 0: not for sale
 };
 
+// A timed state the game server puts on a role as it enters: the skill whose state it is, its level
+// and how long it lasts.
+struct TimedState
+{
+    unsigned skill = 0, level = 1, seconds = 0;
+};
+
 // A value of the role with its maximum, such as life 320 of 400.
 struct Gauge
 {
@@ -56,6 +63,7 @@ struct Role
     unsigned attributes[4] = {20, 20, 20, 20};            // strength, dexterity, vitality, energy
     std::vector<std::pair<unsigned, unsigned>> skills;   // skill id and level
     unsigned skillPoints = 0;                            // free skill points
+    std::vector<TimedState> states;                      // sent once the role has entered
     std::vector<Item> items;
     std::vector<std::pair<unsigned, std::string>> tasks;   // task number and its value's text
     std::vector<QuestNote> targets;                        // the quest notes sent on entering

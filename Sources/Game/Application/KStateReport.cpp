@@ -23,7 +23,10 @@
 #include "GameDataCodes.h"
 #include "GameDataRecords.h"
 #include "Hud/KUiHeaderControlBar.h"
+#include "Hud/KUiMiniSkill.h"
 #include "Hud/KUiPlayerBar.h"
+#include "Hud/KUiSkillTree.h"
+#include "Hud/UiNpcBar.h"
 #include "Items/KUiBreakItem.h"
 #include "Items/KUiCrafting.h"
 #include "Items/KUiItem.h"
@@ -117,6 +120,9 @@ const KShownWindow kWindows[] = {
     {"dialog", &Shown<KUiMsgSel>},
     {"player-bar", &Shown<KUiPlayerBar>},
     {"header-bar", &Shown<KUiHeaderControlBar>},
+    {"target-bar", &Shown<UiNpcBar>},
+    {"buff-bar", &Shown<KUiMiniSkill>},
+    {"skill-picker", &Shown<KUiSkillTree>},
     {"status", &Shown<KUiStatus>},
     {"skills", &Shown<KUiSkills>},
     {"skin", &Shown<KUiSkin>},
@@ -159,10 +165,19 @@ std::string TextOf(const KWndText& text)
 }
 
 // "<window> <text>" of the windows that show a text: the connect dialog's line, the status
-// window's name, level and free points, the message box's lines (blanks trimmed, one space between
-// them).
+// window's name, level and free points, the target bar's name and life, the buff bar's shown
+// times, the message box's lines (blanks trimmed, one space between them).
 void Texts(Lines& out)
 {
+    if (const UiNpcBar* pTarget = UiNpcBar::GetIfVisible())
+        out.push_back("target-bar " + TextOf(pTarget->GetNameText()) + " " + TextOf(pTarget->GetLifeText()));
+    if (KUiMiniSkill* pBuffs = KUiMiniSkill::GetIfVisible())
+    {
+        std::string times;
+        for (int i = 0; i < KUiMiniSkill::SLOT_COUNT && pBuffs->GetShownId(i); ++i)
+            times += " " + TextOf(pBuffs->GetTime(i));
+        out.push_back("buff-bar" + times);
+    }
     if (KUiStatus* pStatus = KUiStatus::GetIfVisible())
         out.push_back("status " + TextOf(*pStatus->GetText(KUiStatus::T_NAME)) + " " +
                       TextOf(*pStatus->GetText(KUiStatus::T_LEVEL)) + " " +

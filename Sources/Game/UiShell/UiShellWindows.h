@@ -12,8 +12,9 @@ struct KUiItemLocation;
 // hook takes the window's show flag; the start screen's takes 1 for the title music and 3 for the
 // title music and its opening sound, the activity hub opens on its attendance tab, the login
 // background with its "Init" section, the reconnect window, whose visibility hook tells whether it
-// exists, starts its countdown of 12, the automatic play's skill picker opens in its normal mode,
-// and the mount window opens with the mount's grade and experience of the character sheet.
+// exists, starts its countdown of 12, the skill picker takes its mode (0 the left hand, 1 the
+// right, 2 to 12 automatic play's slots), the automatic play's skill picker opens in its normal
+// mode, and the mount window opens with the mount's grade and experience of the character sheet.
 enum UI_WINDOW
 {
     // The login phase.

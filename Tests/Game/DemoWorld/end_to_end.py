@@ -26,7 +26,7 @@ import time
 
 from demo_kit import (BUTTON, CAPTION, COUNTDOWN, EXIT_BUTTON, GROUND, GUARD, HEADER_BAR, LADY, MAN, MERCHANT,
                       MESSAGE_BOX, NO_DIRECT3D, PANEL, RED_MEDICINE, ROLE_NAME, SILK, STATUS_PANEL, STEP_ICON,
-                      STOREKEEPER, SWORD_ICON, WAIT_S, WORDS, Display, Failure, TurnAtTheGateway, World,
+                      STOREKEEPER, SWORD_ICON, WAIT_S, WOLF, WORDS, Display, Failure, TurnAtTheGateway, World,
                       await_shot, box_of, centre_of, click, close, colour_counts, field_view, log,
                       own_game_folder, prepare, press, reconnect_box_at_once, type_line, type_text,
                       window_origin, world_view)
@@ -142,6 +142,12 @@ FRIEND_OFFLINE = (0, 135, 133)
 # cells in.
 NPC_CELL = (12, 42, 12 + 140, 42 + 100)
 NPC_CELL_GROUND = (0x34, 0x3B, 0x44)
+# Inside the target bar (UiNpcBar-HRZN.ini): its life bar and the bar's fill (spr/Ui3/npcbar/life); inside
+# the buff bar (UiMiniSkill.ini): its first icon and Hộ thể chân khí's (spr/state_effect/icon/ho_the).
+TARGET_LIFE = (8, 33, 8 + 224, 33 + 6)
+TARGET_LIFE_FILL = (220, 40, 90)
+BUFF_ICON = (4, 2, 4 + 20, 2 + 20)
+SHIELD_ICON = (40, 200, 230)
 # The sign over the local player while automatic play is on (\spr\effect\autofight.spr).
 AUTO_SIGN = (250, 210, 40)
 # What the game folder's texts say (\Ui\Setting.ini).
@@ -416,7 +422,7 @@ def things_in_the_core(t):
                                           "bag 4,0 Giày cấp 1", "bag 6,0 Kim sáng dược cấp 2 x5"]), "Hero's things")
     # The sword's basic attack (skill 2), which the skill list holds, is his left-hand skill.
     t.await_state(t.hero, values("left-skill", ["2"]), "Hero's left-hand skill")
-    t.world.wait_for(r'sent 69 skill-list count=4 skills=1:1,2:1,150:1,151:1')
+    t.world.wait_for(r'sent 69 skill-list count=6 skills=1:1,2:1,150:1,151:1,152:1,153:1')
     t.await_state(t.mai, values("item", ["worn Y phục vải cấp 1", "bag 0,0 Kim sáng dược cấp 1 x5"]), "Mai's things")
     # Neither has a messenger or a chat room: the chat pads join no channel of theirs.
     joins = [line for line in t.world.read_log() if "join-channel" in line]
@@ -864,6 +870,60 @@ def potions_in_the_field(t):
     command(1, 0, 0)
 
 
+def wolf_figures(shot, area):
+    """The centres of the wolves' figures in the view, the largest first: their fur's points in
+    squares of 48 pixels, each square joined to a figure whose points lie next to it."""
+    view = box_of(area, (0, 0, 800, 536))
+    squares = {}
+    for x, y in shot.points([WOLF], box=view, tolerance=8):
+        squares.setdefault((x // 48, y // 48), []).append((x, y))
+    figures = []
+    for square, points in sorted(squares.items(), key=lambda item: -len(item[1])):
+        near = [f for f in figures if abs(f[0][0] - square[0]) <= 1 and abs(f[0][1] - square[1]) <= 1]
+        if near:
+            near[0][1].extend(points)
+        else:
+            figures.append((square, list(points)))
+    return [centre_of(points) for _, points in sorted(figures, key=lambda f: -len(f[1])) if len(points) >= 40]
+
+
+def target_and_buff_bars(t):
+    """Hero clicks the wolf "Sói xám" as it stands still; the target bar shows it at full life beside the buff bar's Hộ thể chân khí"""
+    t.await_state(t.hero, lambda s: True if any(re.match(r"buff-bar \d+m", line) for line in s.get("text", []))
+                  else "no minutes on the buff bar (%s)" % s.get("text"), "Hộ thể chân khí on the buff bar")
+    deadline = time.time() + 30
+    while True:
+        # A wolf whose figure stays put between two screenshots, clicked where it stands.
+        _, first = t.await_shot(t.first, "hero-wolves", lambda shot: wolf_figures(shot, t.area) or "no wolf")
+        time.sleep(0.4)
+        _, second = t.await_shot(t.first, "hero-wolves", lambda shot: wolf_figures(shot, t.area) or "no wolf")
+        still = [w for w in first if any(abs(w[0] - v[0]) + abs(w[1] - v[1]) <= 4 for v in second)]
+        for wolf in still:
+            click(t.first, wolf)
+            try:
+                t.await_state(t.hero, values("text", ["target-bar Sói xám 100% / 100"]), "Sói xám on the target bar",
+                              timeout=3)
+                break
+            except Failure as failure:
+                log("not the grey wolf at %s: %s" % (str(wolf), failure))
+        else:
+            if time.time() > deadline:
+                raise Failure("no grey wolf stood still to be clicked")
+            continue
+        break
+    bar, buffs = t.window(t.hero, "target-bar"), t.window(t.hero, "buff-bar")
+    life = box_of(t.area, (bar[0] + TARGET_LIFE[0], bar[1] + TARGET_LIFE[1], bar[0] + TARGET_LIFE[2],
+                           bar[1] + TARGET_LIFE[3]))
+    icon = box_of(t.area, (buffs[0] + BUFF_ICON[0], buffs[1] + BUFF_ICON[1], buffs[0] + BUFF_ICON[2],
+                           buffs[1] + BUFF_ICON[3]))
+
+    def bars(shot):
+        filled = len(shot.points([TARGET_LIFE_FILL], step=1, box=life))
+        shield = len(shot.points([SHIELD_ICON], step=1, box=icon))
+        return True if filled >= 600 and shield >= 150 else "life bar %d points, buff icon %d points" % (filled, shield)
+    t.await_shot(t.first, "hero-target-bar", bars)
+
+
 def crafting(t):
     """the blacksmith's "Nâng cấp" opens the crafting window; the stone right-clicked in the bag goes
     into its first box, and Upgrade plays the effect before the request, whose answer closes it"""
@@ -1104,6 +1164,7 @@ TOUR = [
     automatic_play,
     to_the_field,
     potions_in_the_field,
+    target_and_buff_bars,
     crafting,
     back_to_town,
     storage_chest,

@@ -32,6 +32,7 @@
 #include "Options/OptionWindowHooks.h"
 #include "Quests/QuestWindowHooks.h"
 #include "ScreenShot.h"
+#include "Social/SocialWindowHooks.h"
 #include "StartupError.h"
 #include "TrayIcon.h"
 #include "UiClock.h"
@@ -157,6 +158,7 @@ int KMyApp::GameInit(int nWidth, int nHeight, int nParam)
     g_RegisterCharacterWindows();
     g_RegisterItemWindows();
     g_RegisterMapWindows();
+    g_RegisterSocialWindows();
     g_DiagPrint("UiInit BEGIN");
     const int bUi = UiInit();
     g_DiagPrint("UiInit END result=%d", bUi);

@@ -1,0 +1,71 @@
+#include "TongText.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "KWndText.h"
+#include "Tcvn3Text.h"
+
+namespace
+{
+const std::uint32_t kHashModulus = 0x8000000Bu;
+const std::uint32_t kHashFactor = static_cast<std::uint32_t>(-17);
+const std::uint32_t kHashMask = 0x12345678u;
+const int kLiangPerVan = 10000;
+const int kMinute = 60, kHour = 3600, kDay = 86400;
+
+const auto kVan = KTcvn3Text(u8" vạn");
+const auto kPoints = KTcvn3Text(u8" điểm");
+const auto kSecondsAgo = KTcvn3Text(u8"%ds trước");
+const auto kMinutesAgo = KTcvn3Text(u8"%dm trước");
+const auto kHoursAgo = KTcvn3Text(u8"%dh trước");
+const auto kDaysAgo = KTcvn3Text(u8"%dd trước");
+
+std::string Grouped(int nValue, const char* pszUnit)
+{
+    char szDigits[24];
+    g_FormatGroupedDigits(nValue, szDigits, sizeof szDigits);
+    return std::string(szDigits) + pszUnit;
+}
+}
+
+unsigned g_TongNameHash(const char* pszName)
+{
+    std::uint32_t h = 0;
+    for (int i = 0; pszName && pszName[i]; ++i)
+    {
+        const int c = static_cast<signed char>(pszName[i]);
+        h = ((h + static_cast<std::uint32_t>(c * (i + 1))) % kHashModulus) * kHashFactor;
+    }
+    return h ^ kHashMask;
+}
+
+std::string g_TongTreasuryText(int nLiang)
+{
+    return Grouped(nLiang / kLiangPerVan, kVan.c_str());
+}
+
+std::string g_TongEfficiencyText(int nPoints)
+{
+    return Grouped(nPoints, kPoints.c_str());
+}
+
+std::string g_TongOfflineText(int nSecondsAgo)
+{
+    const int n = nSecondsAgo < 0 ? 0 : nSecondsAgo;
+    char sz[32];
+    if (n < kMinute)
+        std::snprintf(sz, sizeof sz, kSecondsAgo.c_str(), n);
+    else if (n < kHour)
+        std::snprintf(sz, sizeof sz, kMinutesAgo.c_str(), n / kMinute);
+    else if (n < kDay)
+        std::snprintf(sz, sizeof sz, kHoursAgo.c_str(), n / kHour);
+    else
+        std::snprintf(sz, sizeof sz, kDaysAgo.c_str(), n / kDay);
+    return sz;
+}
+
+int g_TongLastPage(int nTotal, int nVisible)
+{
+    return nTotal > 0 && nVisible > 0 ? (nTotal - 1) / nVisible : 0;
+}

@@ -28,7 +28,6 @@ public:
     // Camp 1..3.
     KWndLabeledButton& GetCampButton(int nCamp) { return m_Camps[nCamp - 1]; }
     KWndLabeledButton& GetDoneButton() { return m_Done; }
-    KWndLabeledButton& GetCancelButton() { return m_Cancel; }
     KWndEdit32&        GetInput() { return m_Input; }
     KWndText32&        GetTitle() { return m_Title; }
     KWndText80&        GetErrorBox() { return m_ErrorBox; }

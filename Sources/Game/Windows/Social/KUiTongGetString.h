@@ -24,10 +24,8 @@ public:
     int  WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lParam) override;
     void Hide() override;
 
-    KWndText32&        GetTitle() { return m_Title; }
     KWndEdit512&       GetInput() { return m_Input; }
     KWndLabeledButton& GetOkButton() { return m_Ok; }
-    KWndButton&        GetCancelButton() { return m_Cancel; }
 
 private:
     KUiTongGetString();

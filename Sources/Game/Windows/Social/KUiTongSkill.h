@@ -43,7 +43,6 @@ public:
 
     int         GetRemainPoints() const { return m_nRemainPoints; }
     KWndText32& GetCellLevel(int nCell) { return m_Cells[nCell].level; }
-    KWndObjectBox& GetCellIcon(int nCell) { return m_Cells[nCell].icon; }
     KWndText32& GetRemainText() { return m_RemainPoint; }
     KWndText32& GetResetText() { return m_CountTayTuy; }
     KWndLabeledButton& GetResetButton() { return m_TayTuy; }

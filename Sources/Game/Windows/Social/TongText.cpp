@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "KWndText.h"
+#include "StringValues.h"
 #include "Tcvn3Text.h"
 
 namespace
@@ -20,6 +21,18 @@ const auto kSecondsAgo = KTcvn3Text(u8"%ds trước");
 const auto kMinutesAgo = KTcvn3Text(u8"%dm trước");
 const auto kHoursAgo = KTcvn3Text(u8"%dh trước");
 const auto kDaysAgo = KTcvn3Text(u8"%dd trước");
+
+// The trailing blanks belong to the texts: the buttons show them as they are.
+const KTcvn3Text<16> kStartItems[] = {u8"Hệ thống", u8"Bang chủ", u8"Kết thúc", u8"Ngẫu nhiên"};
+const KTcvn3Text<24> kEventItems[] = {u8"Không thiết lập", u8"Tống Kim      ", u8"Phong Lăng Độ ", u8"Nguyệt Ca     ",
+                                      u8"Vượt ải        ", u8"Boss Hoàng Kim", u8"Dã Tẩu        ", u8"Viêm Đế       ",
+                                      u8"Thủ Thành     ", u8"Vận Tiêu      "};
+const KTcvn3Text<24> kDragonItems[] = {u8"Không thiết lập", u8"Kim Long      ", u8"Thanh Long    ",
+                                       u8"Bạch Long     ", u8"Hỏa Long      ", u8"Hắc Long      "};
+const int kStartItemCount = sizeof kStartItems / sizeof kStartItems[0];
+const int kEventItemCount = sizeof kEventItems / sizeof kEventItems[0];
+const int kDragonItemCount = sizeof kDragonItems / sizeof kDragonItems[0];
+const int kStartChoice = 0, kDragonChoice = 4;
 
 std::string Grouped(int nValue, const char* pszUnit)
 {
@@ -68,4 +81,30 @@ std::string g_TongOfflineText(int nSecondsAgo)
 int g_TongLastPage(int nTotal, int nVisible)
 {
     return nTotal > 0 && nVisible > 0 ? (nTotal - 1) / nVisible : 0;
+}
+
+int g_TongChoiceCount(int nChoice)
+{
+    if (nChoice < 0 || nChoice >= TONG_SETTING_CHOICES)
+        return 0;
+    return nChoice == kStartChoice ? kStartItemCount : nChoice == kDragonChoice ? kDragonItemCount : kEventItemCount;
+}
+
+const char* g_TongChoiceText(int nChoice, int nItem)
+{
+    if (nItem < 0 || nItem >= g_TongChoiceCount(nChoice))
+        return "";
+    return nChoice == kStartChoice    ? kStartItems[nItem].c_str()
+           : nChoice == kDragonChoice ? kDragonItems[nItem].c_str()
+                                      : kEventItems[nItem].c_str();
+}
+
+int g_TongChoiceOf(int nSettings, int nChoice)
+{
+    return ZNT_StringGetValue(1, nSettings, nChoice + 1);
+}
+
+int g_TongSetChoice(int nSettings, int nChoice, int nItem)
+{
+    return ZNT_StringSetValue(1, nSettings, nChoice + 1, nItem);
 }

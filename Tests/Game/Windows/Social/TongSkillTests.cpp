@@ -1,5 +1,7 @@
 #include "SocialFixture.h"
 
+#include <algorithm>
+
 #include "CoreNotify.h"
 #include "GameDataCodes.h"
 #include "KUiObject.h"
@@ -26,11 +28,11 @@ protected:
     {
         grouped.resize(KUiTongSkill::GROUPED_SKILLS, KUiSkillData{UOG_SKILL_LISTED, 0, 0, 0, 10, 0});
         core.AnswerGameData(GDC_THIRTY_SKILL_SET, [grouped](void* pOut, intptr_t, int) {
-            std::memcpy(pOut, grouped.data(), grouped.size() * sizeof(KUiSkillData));
+            std::copy(grouped.begin(), grouped.end(), static_cast<KUiSkillData*>(pOut));
             return 0;
         });
         core.AnswerGameData(GDC_THREE_SKILL_SET, [further](void* pOut, intptr_t, int) {
-            std::memcpy(pOut, further.data(), further.size() * sizeof(KUiSkillData));
+            std::copy(further.begin(), further.end(), static_cast<KUiSkillData*>(pOut));
             return int(further.size());
         });
     }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Social/TongText.h"
 #include "TextBytes.h"
@@ -53,5 +54,20 @@ TEST(TongText, NumbersAndTimesInWords)
     EXPECT_EQ(2, g_TongLastPage(11, 5));
     EXPECT_EQ(0, g_TongLastPage(0, 5));
     EXPECT_EQ(0, g_TongLastPage(5, 5));
+}
+
+TEST(TongText, TheSettingChoicesAreDigitsOneToFive)
+{
+    const int nSettings = g_TongSetChoice(0, 4, 1);
+    EXPECT_EQ(10000, nSettings) << "Kim Long: digit 5 of 000010000";
+    EXPECT_EQ(1, g_TongChoiceOf(nSettings, 4));
+    EXPECT_EQ(Tcvn3(u8"Kim Long      "), g_TongChoiceText(4, g_TongChoiceOf(nSettings, 4)));
+    EXPECT_EQ(301010000, g_TongSetChoice(g_TongSetChoice(nSettings, 0, 3), 2, 1));
+    EXPECT_EQ(3, g_TongChoiceOf(301010000, 0));
+    EXPECT_EQ((std::vector<int>{4, 10, 10, 10, 6, 0}),
+              (std::vector<int>{g_TongChoiceCount(0), g_TongChoiceCount(1), g_TongChoiceCount(2), g_TongChoiceCount(3),
+                                g_TongChoiceCount(4), g_TongChoiceCount(5)}));
+    EXPECT_EQ(Tcvn3(u8"Vận Tiêu      "), g_TongChoiceText(3, 9));
+    EXPECT_STREQ("", g_TongChoiceText(4, 6));
 }
 }

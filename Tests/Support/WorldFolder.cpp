@@ -16,6 +16,9 @@ void WorldFolder::AddMap(int id, const std::string& folder, const regionfile::Ma
     for (int row = 0; row < map.height; ++row)
         for (int column = 0; column < map.width; ++column)
             Write(RegionFile(folder, map.left + column, map.top + row, "Region_C.dat"), map.RegionFile(column, row));
+    // A map of an id listed before takes its place.
+    m_maps.erase(std::remove_if(m_maps.begin(), m_maps.end(), [id](const Listed& listed) { return listed.id == id; }),
+                 m_maps.end());
     m_maps.push_back({id, folder, type});
     int count = 0;
     std::string keys;

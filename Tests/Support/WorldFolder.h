@@ -20,7 +20,8 @@ class WorldFolder
 public:
     explicit WorldFolder(const std::string& root) : m_root(root) {}
 
-    // Writes the map's files and lists it in the world set, which is written anew.
+    // Writes the map's files and lists it in the world set, which is written anew; a map listed
+    // under the same id before is no longer listed.
     void AddMap(int id, const std::string& folder, const regionfile::Map& map, const std::string& type = "Field");
     // Writes the world set with these keys of section List and nothing else.
     void WriteWorldSet(const std::string& listKeys) const;

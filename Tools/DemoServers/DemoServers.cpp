@@ -71,22 +71,31 @@ UTF-8, and their texts go out in TCVN3):
   target ROLE KEY TEXT [kind=N]
       a quest note (script action 116 of type 3) sent to the role once it has entered: the key
       (1 to 31 bytes) names the activity, the kind is the action's parameter
-  map ID [x=X] [y=Y] [step=N]
+  map ID [x=X] [y=Y] [step=N] [fight=1] [occupation=TEXT]
       a map (sub-world id) and its entry point; players enter the first map given, each further
       player N map pixels east of the one before (without a map line: map 1 at 52096, 206144,
-      step 96)
-  npc TEMPLATE X Y NAME [kind=N] [camp=N] [series=N] [level=N] [wander=R] [dialog=TEXT]
+      step 96); fight=1: players there are in fight mode; occupation="GUILDS;PLACES" is the
+      guild occupation text that entering the map carries
+  npc TEMPLATE X Y NAME [kind=N] [camp=N] [series=N] [level=N] [wander=R] [bite=LIFE] [dialog=TEXT]
       an NPC of the map of the map line before it (server ids from 5000 in line order); wander=R
-      walks it to a point within R map pixels of its home every 2.5 s; dialog="question|answer|
+      walks it to a point within R map pixels of its home every 2.5 s; bite=LIFE takes that much
+      life every 2 s from each player within 300 map pixels, down to 1; dialog="question|answer|
       answer" is the dialog its click opens, answered to the server
   answer NPC NUMBER WHAT [ARGUMENTS...]
       what answer NUMBER (from 0) of the dialog of the NPC named so (the latest of that name) does:
       travel MAP     the player goes to the map's entry point
+      shop ROW       the shop of that row of buysell.txt opens (message 129)
       note KEY TEXT [kind=N]   a quest note (script action 116 of type 3) with the flag that
                      makes the client show it as a task note
       storage KIND   the storage window (message 134): the main chest (0, with the money) or
                      the extra bag (1)
       view NAME DATA the view data (message 165) of that name and data
+  ground X Y NAME genre=N detail=N level=N [particular=N] [stack=N]
+      a thing lying in the map of the map line before it (object ids from 9000 in line order), of
+      the item template of ObjData.txt; whoever picks it up (message 91) gets it in the bag
+  goods ROW COLUMN genre=N detail=N level=N price=N [particular=N]
+      what column COLUMN of shop row ROW sells, at PRICE each: a purchase (message 94) from the
+      shop shown last brings the goods into the first free bag cell and the money left
   view COMMAND A,B,C NAME DATA
       the view data (message 165: the view's name and its data) that the game server answers the
       general command COMMAND with the values A, B and C with
@@ -103,6 +112,12 @@ player data, place, looks and extra data, vital values, money, things and skills
 the map's NPCs and the other players there, and "entering finished"; it shows each player's walks
 to the others of its map, answers dialog requests of NPCs with a dialog and carries out what their
 answers do, joins channels, relays channel and private chat lines, and pings every client every 5 s.
+A used potion (message 90) gives back 100 life or mana a level and takes one from its stack, which
+leaves the bag when it runs out; a travel to a place (message 126, command 30) leads to the entry
+point of its map, or of the first map when the world lacks it, while one that names no place (the
+map windows') is only logged; a journey (command 7) leads to the entry point of the map it names.
+Every journey ends with a ping; the moves a client sends before it answers that ping, from the map
+it left, are dropped.
 
 Log lines, one per event: "listening gateway|game 127.0.0.1 PORT", "KIND N connected", "KIND N
 closed", "KIND N recv ID <what> <fields>" for every message received and "KIND N sent ID <what>
@@ -244,6 +259,8 @@ std::string Program::Execute(const std::string& line)
         {"account", &demo::World::AddAccount}, {"role", &demo::World::AddRole},     {"item", &demo::World::AddItem},
         {"task", &demo::World::AddTask},       {"target", &demo::World::AddTarget}, {"map", &demo::World::AddMap},
         {"npc", &demo::World::AddNpc},         {"answer", &demo::World::AddAnswer}, {"view", &demo::World::AddView},
+        {"ground", &demo::World::AddGround},   {"goods", &demo::World::AddGoods},
+        {"craft", &demo::World::AddCraft},
     };
     std::vector<std::string> words;
     if (!demo::SplitTcvn3Words(line.substr(0, line.find('#')), words))

@@ -17,6 +17,9 @@ const unsigned kRunId = 76;              // 10 bytes: x, y, mode
 const unsigned kAddAttributeId = 88;     // 6 bytes: the attribute (byte), the points to spend
 const size_t kAddAttributeSize = 6;
 const unsigned kAddSkillLevelId = 89;    // 9 bytes: the skill id, the levels to add
+const unsigned kUseItemId = 90;          // 8 bytes: the item's place, x, y, the client's index
+const unsigned kPickUpId = 91;           // 8 bytes: the object, the place, x, y it goes to
+const unsigned kBuyId = 94;              // 7 bytes: the shop page, its column, the count
 const unsigned kAnswerId = 96;           // 9 bytes: answer number, kind
 const unsigned kDialogRequestId = 103;   // 5 bytes: the NPC's server id
 const unsigned kPingAnswerId = 107;      // 9 bytes: the server's value, the client's timer
@@ -55,23 +58,34 @@ const size_t kNpcStateSize = 49;
 const unsigned kPlaceLocalId = 78;
 const size_t kPlaceLocalSize = 21;
 const unsigned kRemoveNpcId = 83;
+const unsigned kAddObjectId = 79;
+const unsigned kRemoveObjectId = 82;
 const unsigned kNpcWalkId = 84, kNpcRunId = 85;
 const unsigned kAttributeId = 109;       // 14 bytes: the attribute, its base and current value, free points
 const unsigned kSkillId = 110;
 const size_t kSkillSize = 25;
 const unsigned kItemDataId = 111;
+const unsigned kItemRemovedId = 113;
 const size_t kItemDataMessageSize = 195;
 const unsigned kMoneyId = 114;
 const unsigned kItemMovedId = 115;       // 7 bytes, as the client's move
+const unsigned kGemBoxId = 177;          // 2 bytes: 0 opens the gem assembly window
+const unsigned kCraftCommand = 24;       // the general command of a craft
 const unsigned kScriptActionId = 116;
+const unsigned kOpenShopId = 129;
+const unsigned kShopPages = 10;
 const unsigned kPingId = 124;
 const unsigned kCommandId = 163;         // 9 bytes: two bytes not read, the sub-code, a value
+const unsigned kCraftOpen = 9, kCraftClose = 14;   // its sub-codes of the crafting window
 const unsigned kStorageWindowId = 134;   // 9 bytes: the kind (0 a chest, else the extra bag), the chest
 const unsigned kPingEchoId = 153;
 const unsigned kViewDataId = 165;
 const size_t kViewDataSize = 1105;       // id, the view's name (80 bytes), its data (1024)
 const size_t kViewDataOffset = 81;
 const unsigned kTaskValueId = 162;
+// General command 23 with 28: a life-skill craft.
+const unsigned kFeatureCommand = 23;
+const int kLifeSkillCraft = 28;
 const size_t kTaskValueSize = 19;
 const unsigned kQuestNoteAction = 3;
 
@@ -80,7 +94,19 @@ const int kRegionWidth = 16 * 32, kRegionHeight = 32 * 32;
 const unsigned kNoWeather = 255;
 const int kPlayerTemplateMale = -1, kPlayerTemplateFemale = -2;
 const unsigned kPlayerKind = 1;
-const std::uint64_t kWanderMs = 2500, kPingMs = 5000;
+const std::uint64_t kWanderMs = 2500, kPingMs = 5000, kBiteMs = 2000;
+const long long kBiteRange = 300;      // map pixels
+// General commands that move the player: a travel to a place of a map (the map windows, going to
+// town) and a journey to a map (back to the training place).
+const unsigned kTravelCommand = 30, kJourneyCommand = 7;
+// The item row of the generated ObjData.txt, which shows things on the ground.
+const int kItemTemplate = 3;
+// Medicine: the details that give life and mana, 100 a level.
+const unsigned kMedicineGenre = 1;
+const int kLifeDetail = 0, kManaDetail = 1;
+const unsigned kPotionPerLevel = 100;
+// The bag's cells; the demo world's things take one cell each.
+const unsigned kBagWidth = 7, kBagHeight = 12;
 const size_t kItemDataSize = 512;
 // What the messages of the demo world carry for values it does not play with.
 const unsigned kStandAction = 1;
@@ -89,7 +115,7 @@ const int kNone = -1;                  // no messenger, no chat room
 // The client shows no skill above this level.
 const unsigned kTopSkillLevel = 60;
 // The item places of the moves: the hand, worn things, the bag.
-const unsigned kHandPlace = 1, kWornPlace = 2;
+const unsigned kHandPlace = 1, kWornPlace = 2, kBagPlace = 3;
 
 std::string ItemWords(const Item& item)
 {
@@ -142,6 +168,9 @@ const GameServer::MessageEntry GameServer::kMessages[] = {
     {kDialogRequestId, &GameServer::DialogRequest},
     {kAnswerId, &GameServer::Answer},
     {kPingAnswerId, &GameServer::PingAnswer},
+    {kUseItemId, &GameServer::UseItem},
+    {kPickUpId, &GameServer::PickUp},
+    {kBuyId, &GameServer::Buy},
     {kChannelId, &GameServer::Channel},
     {kChatId, &GameServer::Chat},
     {kAddAttributeId, &GameServer::AddAttribute},
@@ -304,6 +333,7 @@ void GameServer::PlaceAtEntry(Player& player, const MapEntry& entry)
         return &p != &player && p.map == entry.map;
     }));
     player.map = entry.map;
+    player.fight = entry.fight;
     player.x = entry.x + others * entry.step;
     player.y = entry.y;
 }
@@ -321,6 +351,10 @@ void GameServer::EnterMap(Player& player)
         Send(player, NpcState(npc.serverId, npc.x, npc.y, npc.camp, npc.life),
              "npc-state id=" + std::to_string(npc.serverId));
     }
+    for (const GroundItem& thing : m_world.ground)
+        if (thing.map == player.map)
+            Send(player, GroundObject(thing), "object id=" + std::to_string(thing.objectId) + " name=" +
+                                                  Quoted(thing.name) + " " + Position(thing.x, thing.y));
     for (Player& other : m_players)
     {
         if (&other == &player || other.map != player.map)
@@ -352,6 +386,9 @@ void GameServer::LeaveMap(Player& player)
     for (const WorldNpc& npc : m_world.npcs)
         if (npc.map == player.map)
             Send(player, Remove(npc.serverId), "npc-remove id=" + std::to_string(npc.serverId));
+    for (const GroundItem& thing : m_world.ground)
+        if (thing.map == player.map)
+            Send(player, RemoveObject(thing.objectId), "object-remove id=" + std::to_string(thing.objectId));
 }
 
 void GameServer::Walk(Player& player, const Bytes& message, bool run)
@@ -364,10 +401,18 @@ void GameServer::Walk(Player& player, const Bytes& message, bool run)
         return;
     }
     const int x = static_cast<int>(GetU32(message, 1)), y = static_cast<int>(GetU32(message, 5));
+    const std::string line = EventHead(*player.link, "recv", id) + (run ? " run " : " walk ") + Position(x, y) +
+                             (run ? " mode=" + std::to_string(GetU8(message, 9)) : "") +
+                             " role=" + Quoted(player.role.name);
+    // Entering a map stops a walking player, and the client reports that stop in the map it left.
+    if (player.arrivalPing != 0)
+    {
+        m_log(line + " old-map");
+        return;
+    }
     player.x = x;
     player.y = y;
-    m_log(EventHead(*player.link, "recv", id) + (run ? " run " : " walk ") + Position(x, y) +
-          (run ? " mode=" + std::to_string(GetU8(message, 9)) : "") + " role=" + Quoted(player.role.name));
+    m_log(line);
     SendOthers(player, Move(run ? kNpcRunId : kNpcWalkId, player.serverId, x, y),
                std::string(run ? "npc-run" : "npc-walk") + " id=" + std::to_string(player.serverId) + " " +
                    Position(x, y));
@@ -406,9 +451,12 @@ void GameServer::DialogRequest(Player& player, const Bytes& message)
 
 const GameServer::AnswerEntry GameServer::kAnswers[] = {
     {"travel", &GameServer::Travel},     // travel MAP: to the map's entry point
+    {"shop", &GameServer::Shop},         // shop ROW: the shop of that buysell.txt row opens
     {"note", &GameServer::TaskNote},     // note KEY TEXT [kind=N]: a quest note shown as a task note
     {"storage", &GameServer::Storage},   // storage KIND: the main chest (0) or the extra bag (1)
     {"view", &GameServer::View},         // view NAME DATA: that view's data
+    {"craft", &GameServer::Craft},       // craft KIND: the crafting window of the recipe kind
+    {"gembox", &GameServer::GemBox},     // gembox: the gem assembly window
 };
 
 bool GameServer::KnowsAnswer(const std::string& word)
@@ -473,13 +521,39 @@ void GameServer::Travel(Player& player, const std::vector<std::string>& words)
         m_log(head + " unknown-map role=" + Quoted(player.role.name));
         return;
     }
+    TravelTo(player, *entry, "answer");
+}
+
+void GameServer::TravelTo(Player& player, const MapEntry& entry, const std::string& why)
+{
     LeaveMap(player);
-    PlaceAtEntry(player, *entry);
-    m_log(head + " map=" + std::to_string(player.map) + " role=" + Quoted(player.role.name));
-    Send(player, EnterSubWorld(player, entry->occupation), "enter-sub-world map=" + std::to_string(player.map));
+    PlaceAtEntry(player, entry);
+    player.shopRow = -1;
+    m_log("game " + std::to_string(player.link->id) + " travel map=" + std::to_string(player.map) + " role=" +
+          Quoted(player.role.name) + " by=" + why);
+    Send(player, EnterSubWorld(player, entry.occupation), "enter-sub-world map=" + std::to_string(player.map));
     Send(player, PlaceLocal(player), "place-local " + Position(player.x, player.y));
-    Send(player, Appearance(player), "appearance own");
+    Send(player, Appearance(player), std::string("appearance own fight=") + (player.fight ? "1" : "0"));
     EnterMap(player);
+    player.arrivalPing = ++m_pingValue;
+    Send(player, Ping(m_pingValue), "ping value=" + std::to_string(m_pingValue) + " arrival");
+}
+
+void GameServer::Shop(Player& player, const std::vector<std::string>& words)
+{
+    const int row = words.empty() ? -1 : std::atoi(words[0].c_str());
+    player.shopRow = row;
+    // The shop record: its pages' rows (one page here), the kinds of goods, the mode, four values.
+    Bytes message;
+    PutU8(message, kOpenShopId);
+    PutU32(message, player.dialogNpc);
+    PutU32(message, static_cast<std::uint32_t>(row));
+    for (unsigned page = 1; page < kShopPages; ++page)
+        PutU32(message, static_cast<std::uint32_t>(kNone));
+    PutU32(message, 1);                       // one kind of goods
+    PutU32(message, 0);                       // bought with money
+    PutZeros(message, 4 * 4);
+    Send(player, message, "open-shop row=" + std::to_string(row));
 }
 
 // The chest comes with the money in it; the extra bag by itself.
@@ -550,12 +624,7 @@ void GameServer::TrackerCode(Player& player, const Bytes& message)
     m_log(head + " tracker-code " + std::to_string(code) + " " + std::to_string(static_cast<int>(GetU32(message, 5))));
     if (code != 1)
         return;
-    Bytes answer;
-    PutU8(answer, kCommandId);
-    PutZeros(answer, 2);
-    PutU16(answer, 1);
-    PutU32(answer, 0);
-    Send(player, answer, "command 1 close-give-box");
+    Send(player, ServerCommand(1, 0), "command 1 close-give-box");
 }
 
 void GameServer::TaskNote(Player& player, const std::vector<std::string>& words)
@@ -565,6 +634,21 @@ void GameServer::TaskNote(Player& player, const std::vector<std::string>& words)
         return;
     Send(player, QuestNoteAction(note, true),
          "script-action task-note key=" + Quoted(note.key) + " kind=" + std::to_string(note.kind));
+}
+
+void GameServer::Craft(Player& player, const std::vector<std::string>& words)
+{
+    const int kind = words.empty() ? 0 : std::atoi(words[0].c_str());
+    Send(player, ServerCommand(kCraftOpen, kind), "command " + std::to_string(kCraftOpen) + " craft kind=" +
+                                                      std::to_string(kind));
+}
+
+void GameServer::GemBox(Player& player, const std::vector<std::string>&)
+{
+    Bytes message;
+    PutU8(message, kGemBoxId);
+    PutU8(message, 0);
+    Send(player, message, "gem-box");
 }
 
 void GameServer::Channel(Player& player, const Bytes& message)
@@ -682,6 +766,8 @@ void GameServer::PingAnswer(Player& player, const Bytes& message)
     const std::uint32_t value = GetU32(message, 1), timer = GetU32(message, 5);
     m_log(EventHead(*player.link, "recv", kPingAnswerId) + " ping-answer size=" + std::to_string(message.size()) +
           " value=" + std::to_string(value) + " timer=" + std::to_string(timer));
+    if (value == player.arrivalPing)
+        player.arrivalPing = 0;
     Bytes echo;
     PutU8(echo, kPingEchoId);
     PutU32(echo, timer);
@@ -756,7 +842,7 @@ void GameServer::SplitItem(Player& player, const Bytes& message)
     m_log(line);
     stack->stack -= count;
     Item part = *stack;
-    part.serverId = m_nextItemId++;
+    part.serverId = m_world.NewItemId();
     part.stack = count;
     part.place = kHandPlace;
     part.x = part.y = 0;
@@ -767,6 +853,112 @@ void GameServer::SplitItem(Player& player, const Bytes& message)
     Send(player, ItemData(part), "item " + ItemWords(part));
 }
 
+void GameServer::UseItem(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kUseItemId);
+    if (message.size() != 8)
+    {
+        m_log(head + " malformed size=" + std::to_string(message.size()));
+        return;
+    }
+    const unsigned place = GetU8(message, 1), x = GetU8(message, 2), y = GetU8(message, 3);
+    Role& role = player.role;
+    const auto item = std::find_if(role.items.begin(), role.items.end(), [&](const Item& i) {
+        return i.place == place && i.x == x && i.y == y;
+    });
+    const std::string where = " place=" + std::to_string(place) + " x=" + std::to_string(x) + " y=" + std::to_string(y);
+    if (item == role.items.end())
+    {
+        m_log(head + " use-item" + where + " known=no role=" + Quoted(player.role.name));
+        return;
+    }
+    if (item->genre == kMedicineGenre && (item->detail == kLifeDetail || item->detail == kManaDetail))
+    {
+        Gauge& gauge = item->detail == kLifeDetail ? role.life : role.mana;
+        gauge.now = std::min(gauge.most, gauge.now + kPotionPerLevel * item->level);
+    }
+    const std::uint32_t serverId = item->serverId;
+    const int left = --item->stack;
+    m_log(head + " use-item" + where + " id=" + std::to_string(serverId) + " left=" + std::to_string(left) +
+          " role=" + Quoted(player.role.name));
+    if (left > 0)
+        Send(player, ItemData(*item, false), "item-update " + ItemWords(*item));
+    else
+    {
+        role.items.erase(item);
+        Send(player, ItemRemoved(serverId), "item-removed id=" + std::to_string(serverId));
+    }
+    Send(player, VitalValues(role), "vital-values " + Gauges(role));
+}
+
+void GameServer::PickUp(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kPickUpId);
+    if (message.size() != 8)
+    {
+        m_log(head + " malformed size=" + std::to_string(message.size()));
+        return;
+    }
+    const std::uint32_t objectId = GetU32(message, 1);
+    auto& ground = m_world.ground;
+    const auto thing = std::find_if(ground.begin(), ground.end(), [&](const GroundItem& g) {
+        return g.objectId == objectId && g.map == player.map;
+    });
+    m_log(head + " pick-up object=" + std::to_string(objectId) + " known=" + (thing != ground.end() ? "yes" : "no") +
+          " role=" + Quoted(player.role.name));
+    if (thing == ground.end())
+        return;
+    Item item = thing->item;
+    item.place = GetU8(message, 5);
+    item.x = GetU8(message, 6);
+    item.y = GetU8(message, 7);
+    const GroundItem taken = *thing;
+    ground.erase(thing);
+    for (Player& other : m_players)
+        if (other.map == taken.map)
+            Send(other, RemoveObject(taken.objectId), "object-remove id=" + std::to_string(taken.objectId));
+    Give(player, item, "picked-up");
+}
+
+void GameServer::Buy(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kBuyId);
+    if (message.size() != 7)
+    {
+        m_log(head + " malformed size=" + std::to_string(message.size()));
+        return;
+    }
+    const int page = static_cast<int>(GetU32(message, 1));
+    const int column = GetU8(message, 5);
+    const unsigned count = GetU8(message, 6);
+    const Goods* goods = page == 0 ? m_world.FindGoods(player.shopRow, column) : nullptr;
+    Role& role = player.role;
+    // The first bag cell nothing lies in, the bag's size when every cell is taken.
+    unsigned cell = 0;
+    while (cell < kBagWidth * kBagHeight && std::any_of(role.items.begin(), role.items.end(), [&](const Item& i) {
+               return i.place == kBagPlace && i.x == cell % kBagWidth && i.y == cell / kBagWidth;
+           }))
+        ++cell;
+    const unsigned long long cost = goods ? static_cast<unsigned long long>(goods->price) * count : 0;
+    const bool sold = goods && count > 0 && cost <= role.money && cell < kBagWidth * kBagHeight;
+    m_log(head + " buy row=" + std::to_string(player.shopRow) + " page=" + std::to_string(page) + " column=" +
+          std::to_string(column) + " count=" + std::to_string(count) + " known=" + (goods ? "yes" : "no") +
+          " sold=" + (sold ? "yes" : "no") + " role=" + Quoted(role.name));
+    if (sold)
+    {
+        role.money -= static_cast<std::uint32_t>(cost);
+        Item item = goods->item;
+        item.stack = static_cast<int>(count);
+        item.serverId = m_world.NewItemId();
+        item.place = kBagPlace;
+        item.x = cell % kBagWidth;
+        item.y = cell / kBagWidth;
+        Give(player, item, "bought");
+    }
+    // The money either way: the client waits for an answer before it trades again.
+    Send(player, Money(role), "money carried=" + std::to_string(role.money) + " storage=" + std::to_string(role.storage));
+}
+
 void GameServer::GeneralCommand(Player& player, const Bytes& message)
 {
     const std::string head = EventHead(*player.link, "recv", kGeneralCommandId);
@@ -775,14 +967,113 @@ void GameServer::GeneralCommand(Player& player, const Bytes& message)
         m_log(head + " malformed size=" + std::to_string(message.size()));
         return;
     }
-    m_log(head + " general-command " + std::to_string(GetU16(message, 3)) + " " +
-          std::to_string(static_cast<int>(GetU32(message, 5))) + " " +
+    const unsigned command = GetU16(message, 3);
+    const int map = static_cast<int>(GetU32(message, 5));
+    m_log(head + " general-command " + std::to_string(command) + " " + std::to_string(map) + " " +
           std::to_string(static_cast<int>(GetU32(message, 9))) + " " +
           std::to_string(static_cast<int>(GetU32(message, 13))) + " role=" + Quoted(player.role.name));
-    const int values[3] = {static_cast<int>(GetU32(message, 5)), static_cast<int>(GetU32(message, 9)),
-                           static_cast<int>(GetU32(message, 13))};
-    if (const ViewAnswer* view = m_world.ViewOf(GetU16(message, 3), values))
-        SendView(player, *view);
+    const int values[3] = {map, static_cast<int>(GetU32(message, 9)), static_cast<int>(GetU32(message, 13))};
+    if (command == kFeatureCommand && values[0] == kLifeSkillCraft)
+        if (const CraftRule* craft = m_world.CraftOf(values[1], values[2] % 100))
+        {
+            ViewAnswer answer;
+            answer.name = "lifeskill_LoadViewData";
+            answer.data = LifeSkillCraft(player, *craft, values[2]) ? "1" : "0";
+            SendView(player, answer);
+            return;
+        }
+    if (command == kTravelCommand || command == kJourneyCommand)
+        TravelRequest(player, command, values);
+    else
+        for (const ViewAnswer* view : m_world.ViewsOf(command, values))
+            SendView(player, *view);
+    // A craft is done at once: the server's close of the crafting window.
+    if (GetU16(message, 3) == kCraftCommand)
+        Send(player, ServerCommand(kCraftClose, 0), "command " + std::to_string(kCraftClose) + " craft-close");
+}
+
+// The map windows' travels name no place (0, 0): the demo world's maps are reached through its
+// NPCs, so those are only logged. A travel to a map the world lacks, such as the default town of
+// automatic play, leads to the first map, the world's town.
+void GameServer::TravelRequest(Player& player, unsigned command, const int (&values)[3])
+{
+    const std::string tail = " role=" + Quoted(player.role.name);
+    const std::string head = "game " + std::to_string(player.link->id) + " travel";
+    const MapEntry* entry = m_world.FindMap(values[0]);
+    if (command == kTravelCommand)
+    {
+        if (values[1] == 0 && values[2] == 0)
+        {
+            m_log(head + " no-place" + tail);
+            return;
+        }
+        TravelTo(player, entry ? *entry : m_world.FirstMap(), "travel");
+    }
+    else if (entry)
+        TravelTo(player, *entry, "journey");
+    else
+        m_log(head + " unknown-map" + tail);
+}
+
+void GameServer::Give(Player& player, Item item, const std::string& why)
+{
+    player.role.items.push_back(item);
+    Send(player, ItemData(item), "item " + why + " " + ItemWords(item));
+}
+
+void GameServer::Bite()
+{
+    for (Player& player : m_players)
+    {
+        if (!player.entered)
+            continue;
+        Gauge& life = player.role.life;
+        const unsigned before = life.now;
+        for (const WorldNpc& npc : m_world.npcs)
+        {
+            const long long dx = npc.x - player.x, dy = npc.y - player.y;
+            if (npc.bite == 0 || npc.map != player.map || dx * dx + dy * dy > kBiteRange * kBiteRange)
+                continue;
+            // The demo world has no death: a bite leaves at least one point of life.
+            life.now = life.now > npc.bite ? life.now - npc.bite : 1;
+            m_log("game " + std::to_string(player.link->id) + " bite npc=" + std::to_string(npc.serverId) +
+                  " role=" + Quoted(player.role.name) + " life=" + std::to_string(life.now));
+        }
+        if (life.now != before)
+            Send(player, VitalValues(player.role), "vital-values " + Gauges(player.role));
+    }
+}
+
+bool GameServer::LifeSkillCraft(Player& player, const CraftRule& craft, int value)
+{
+    // A batch of processing travels in the thousands; every other craft is one.
+    const int batch = value / 1000 > 0 ? value / 1000 : 1;
+    auto& items = player.role.items;
+    const auto material = std::find_if(items.begin(), items.end(), [&](const Item& item) {
+        return item.genre == craft.materialGenre && item.detail == craft.materialDetail && item.place == kBagPlace;
+    });
+    auto& tasks = player.role.tasks;
+    auto task = [&](unsigned number) {
+        auto found = std::find_if(tasks.begin(), tasks.end(), [&](const auto& t) { return t.first == number; });
+        if (found == tasks.end())
+            found = tasks.insert(tasks.end(), {number, "0"});
+        return found;
+    };
+    const auto energy = task(craft.energyTask);
+    const int energyLeft = std::atoi(energy->second.c_str()) - craft.cost * batch;
+    // Only a stack that keeps at least one piece is taken from: the world has no removal message.
+    if (material == items.end() || material->stack <= craft.materialCount * batch || energyLeft < 0)
+        return false;
+    material->stack -= craft.materialCount * batch;
+    Send(player, ItemData(*material, false), "item-update " + ItemWords(*material));
+    energy->second = std::to_string(energyLeft);
+    Send(player, TaskValue(energy->first, energy->second),
+         "task-value number=" + std::to_string(energy->first) + " value=" + Quoted(energy->second));
+    const auto skill = task(craft.skillTask);
+    skill->second = std::to_string(std::atoi(skill->second.c_str()) + craft.experience * batch);
+    Send(player, TaskValue(skill->first, skill->second),
+         "task-value number=" + std::to_string(skill->first) + " value=" + Quoted(skill->second));
+    return true;
 }
 
 void GameServer::Closed(Link& link)
@@ -820,16 +1111,18 @@ void GameServer::Tick(std::uint64_t nowMs)
                              Position(npc.x, npc.y));
         }
     }
+    if (nowMs >= m_nextBite)
+    {
+        m_nextBite = nowMs + kBiteMs;
+        Bite();
+    }
     if (nowMs >= m_nextPing)
     {
         m_nextPing = nowMs + kPingMs;
         ++m_pingValue;
-        Bytes ping;
-        PutU8(ping, kPingId);
-        PutU32(ping, m_pingValue);
         for (Player& player : m_players)
             if (player.entered)
-                Send(player, ping, "ping value=" + std::to_string(m_pingValue));
+                Send(player, Ping(m_pingValue), "ping value=" + std::to_string(m_pingValue));
     }
 }
 
@@ -1016,7 +1309,7 @@ Bytes GameServer::Appearance(const Player& player)
     PutU8(message, 0);
     PutU8(message, 0);
     PutU32(message, 0);
-    PutU8(message, 0);                        // flags
+    PutU8(message, player.fight ? 1 : 0);     // flags: fight mode
     PutZeros(message, kAppearanceSize - message.size());
     return message;
 }
@@ -1062,7 +1355,7 @@ Bytes GameServer::ItemData(const Item& item, bool isNew)
 {
     Bytes message;
     PutU8(message, kItemDataId);
-    PutU32(message, isNew ? 1 : 0);
+    PutU32(message, isNew ? 1 : 0);           // a new item, or one the client has
     PutU32(message, 0);
     PutU32(message, 0);
     PutU32(message, 0);                       // no stall price
@@ -1087,6 +1380,48 @@ Bytes GameServer::ItemData(const Item& item, bool isNew)
     PutU8(message, 0);
     PutU32(message, static_cast<std::uint32_t>(item.stack));
     PutZeros(message, kItemDataMessageSize - message.size());   // unlocked, no expiry, no extra values
+    return message;
+}
+
+Bytes GameServer::ItemRemoved(std::uint32_t serverId)
+{
+    Bytes message;
+    PutU8(message, kItemRemovedId);
+    PutU32(message, serverId);
+    return message;
+}
+
+Bytes GameServer::GroundObject(const GroundItem& thing)
+{
+    // The object's values as the client reads a thing on the ground: the item's server id, genre,
+    // detail, one cell by one, the plain name colour, no magic attributes.
+    Bytes body;
+    PutU8(body, 0);                           // state
+    PutU32(body, thing.objectId);
+    PutU32(body, kItemTemplate);
+    PutU32(body, thing.item.serverId);
+    PutU32(body, static_cast<std::uint32_t>(thing.x));
+    PutU32(body, static_cast<std::uint32_t>(thing.y));
+    PutU32(body, thing.item.genre);
+    PutU32(body, static_cast<std::uint32_t>(thing.item.detail));
+    PutU8(body, 0);                           // direction
+    PutU8(body, 1);                           // width
+    PutU16(body, 0);                          // the template's frame
+    PutU8(body, 1);                           // height
+    PutU8(body, 0);                           // name colour
+    PutU32(body, 0);                          // magic attributes
+    PutU32(body, 0);
+    PutU8(body, 0);                           // lying still, no sound
+    body += thing.name.substr(0, 32);
+    return Variable(kAddObjectId, body);
+}
+
+Bytes GameServer::RemoveObject(std::uint32_t objectId)
+{
+    Bytes message;
+    PutU8(message, kRemoveObjectId);
+    PutU32(message, objectId);
+    PutU8(message, 0);
     return message;
 }
 
@@ -1151,6 +1486,24 @@ Bytes GameServer::ViewData(const ViewAnswer& view)
     PutU8(message, kViewDataId);
     PutText(message, view.name, kViewDataOffset - message.size());
     PutText(message, view.data, kViewDataSize - message.size());
+    return message;
+}
+
+Bytes GameServer::ServerCommand(unsigned subCode, int value)
+{
+    Bytes message;
+    PutU8(message, kCommandId);
+    PutZeros(message, 2);
+    PutU16(message, subCode);
+    PutU32(message, static_cast<std::uint32_t>(value));
+    return message;
+}
+
+Bytes GameServer::Ping(std::uint32_t value)
+{
+    Bytes message;
+    PutU8(message, kPingId);
+    PutU32(message, value);
     return message;
 }
 

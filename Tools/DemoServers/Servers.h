@@ -74,6 +74,11 @@ private:
         std::vector<std::uint32_t> channels;   // channels it receives
         std::uint32_t dialogNpc = 0;       // whose dialog it was shown last
         std::uint32_t held = 0;            // the server id of the thing in its hand, 0 none
+        bool fight = false;                // in fight mode, as its map wants
+        int shopRow = -1;                  // the shop page it was shown last
+        // The value of the ping that followed its last journey, until the client answers it: the
+        // moves it sends before that are from the map it left.
+        std::uint32_t arrivalPing = 0;
     };
     typedef void (GameServer::*MessageHandler)(Player& player, const Bytes& message);
     struct MessageEntry
@@ -105,9 +110,14 @@ private:
     void AddSkillLevel(Player& player, const Bytes& message);
     void MoveItem(Player& player, const Bytes& message);
     void SplitItem(Player& player, const Bytes& message);
+    void UseItem(Player& player, const Bytes& message);
+    void PickUp(Player& player, const Bytes& message);
+    void Buy(Player& player, const Bytes& message);
     void GeneralCommand(Player& player, const Bytes& message);
     void ExchangeMoney(Player& player, const Bytes& message);
     void TrackerCode(Player& player, const Bytes& message);
+    // A life-skill craft of the batch the value carries; false when the bag or the energy is short.
+    bool LifeSkillCraft(Player& player, const CraftRule& craft, int value);
 
     void Enter(Player& player);
     // At the map's entry point, a step east of each player there before it.
@@ -117,13 +127,24 @@ private:
     // The players of its map forget it, and it forgets them and the map's NPCs.
     void LeaveMap(Player& player);
     void Walk(Player& player, const Bytes& message, bool run);
+    // To the map's entry point, as a journey: the old map forgets the player, the new one shows.
+    void TravelTo(Player& player, const MapEntry& entry, const std::string& why);
+    // General commands 30 and 7 with their map, x and y.
+    void TravelRequest(Player& player, unsigned command, const int (&values)[3]);
+    // The NPCs close to players bite them.
+    void Bite();
+    // A new thing in the player's bag.
+    void Give(Player& player, Item item, const std::string& why);
 
     // What dialog answers do: the action its first word names.
     void Carry(Player& player, const std::vector<std::string>& words);
     void Travel(Player& player, const std::vector<std::string>& words);
+    void Shop(Player& player, const std::vector<std::string>& words);
     void Storage(Player& player, const std::vector<std::string>& words);
     void View(Player& player, const std::vector<std::string>& words);
     void TaskNote(Player& player, const std::vector<std::string>& words);
+    void Craft(Player& player, const std::vector<std::string>& words);
+    void GemBox(Player& player, const std::vector<std::string>& words);
 
     void Send(Player& player, const Bytes& message, const std::string& what);
     void SendView(Player& player, const ViewAnswer& view);
@@ -144,12 +165,18 @@ private:
     static Bytes Money(const Role& role);
     // A thing the client makes anew, or one it has whose values change.
     static Bytes ItemData(const Item& item, bool isNew = true);
+    static Bytes ItemRemoved(std::uint32_t serverId);
+    static Bytes GroundObject(const GroundItem& thing);
+    static Bytes RemoveObject(std::uint32_t objectId);
     static Bytes SkillList(const Role& role);
     static Bytes Skill(unsigned skill, unsigned level, unsigned points);
     static Bytes TaskValue(unsigned number, const std::string& value);
     // Script action 116 of type 3; with the variant flag the client shows it as a task note.
     static Bytes QuestNoteAction(const QuestNote& note, bool variant);
     static Bytes ViewData(const ViewAnswer& view);
+    // Message 163: a sub-code and its value.
+    static Bytes ServerCommand(unsigned subCode, int value);
+    static Bytes Ping(std::uint32_t value);
     static Bytes SyncNpc(const WorldNpc& npc, const Gauge& life);
     static Bytes NpcState(std::uint32_t serverId, int x, int y, unsigned camp, const Gauge& life);
     static Bytes Move(unsigned id, std::uint32_t serverId, int x, int y);
@@ -159,10 +186,9 @@ private:
     EventSink m_log;
     std::vector<Player> m_players;
     std::uint32_t m_nextPlayerId = 1000;
-    std::uint64_t m_nextWander = 0, m_nextPing = 0;
+    std::uint64_t m_nextWander = 0, m_nextPing = 0, m_nextBite = 0;
     std::uint32_t m_pingValue = 0;
     std::uint32_t m_wanderSeed = 0x1234567;
     std::map<std::string, std::uint32_t> m_channelIds;
-    std::uint32_t m_nextItemId = 30000;    // things split off a stack, after the world's own
 };
 }

@@ -119,6 +119,15 @@ bool ParseGauge(const std::map<std::string, std::string>& options, const char* k
     return gauge.now <= gauge.most && gauge.most <= 0xFFFF;
 }
 
+// The row of the generated item tables an item comes from, and its stack.
+bool ParseItemKind(const std::map<std::string, std::string>& options, Item& item)
+{
+    return NumberFields<unsigned>(options, {{"nature", &item.nature}, {"genre", &item.genre}, {"level", &item.level},
+                                            {"series", &item.series}}) &&
+           NumberFields<int>(options, {{"detail", &item.detail}, {"particular", &item.particular},
+                                       {"stack", &item.stack}});
+}
+
 // "id:level,id:level".
 bool ParseSkills(const std::string& text, std::vector<std::pair<unsigned, unsigned>>& skills)
 {
@@ -259,10 +268,7 @@ std::string World::AddItem(const std::vector<std::string>& words)
         return "no role " + words[1];
     Item item;
     std::vector<unsigned long> place, magic;
-    if (!NumberFields<unsigned>(options, {{"nature", &item.nature}, {"genre", &item.genre}, {"level", &item.level},
-                                          {"series", &item.series}}) ||
-        !NumberFields<int>(options, {{"detail", &item.detail}, {"particular", &item.particular},
-                                     {"stack", &item.stack}, {"durability", &item.durability}}) ||
+    if (!ParseItemKind(options, item) || !NumberFields<int>(options, {{"durability", &item.durability}}) ||
         !NumberFields<std::uint32_t>(options, {{"seed", &item.seed}}))
         return "a number is expected";
     const bool worn = options.count("worn") != 0;
@@ -367,12 +373,43 @@ std::string World::AddView(const std::vector<std::string>& words)
     return "";
 }
 
-const ViewAnswer* World::ViewOf(unsigned command, const int (&values)[3]) const
+std::string World::AddCraft(const std::vector<std::string>& words)
 {
+    std::map<std::string, std::string> options;
+    if (words.size() != 6 || !ParseOptions(words, 3, options) || options.size() != 3 || !options.count("material") ||
+        !options.count("energy") || !options.count("skill"))
+        return "craft RECIPE LEVEL material=GENRE,DETAIL,COUNT energy=TASK,COST skill=TASK,EXPERIENCE";
+    CraftRule craft;
+    if (std::sscanf(words[1].c_str(), "%d", &craft.recipe) != 1 || std::sscanf(words[2].c_str(), "%d", &craft.level) != 1 ||
+        craft.recipe < 0 || craft.recipe > 69 || craft.level < 1 || craft.level > 9)
+        return "a recipe index is 0 to 69, a level 1 to 9";
+    if (std::sscanf(options["material"].c_str(), "%u,%d,%d", &craft.materialGenre, &craft.materialDetail,
+                    &craft.materialCount) != 3 ||
+        craft.materialCount < 1)
+        return "material=GENRE,DETAIL,COUNT with a count of 1 or more";
+    if (std::sscanf(options["energy"].c_str(), "%u,%d", &craft.energyTask, &craft.cost) != 2 ||
+        std::sscanf(options["skill"].c_str(), "%u,%d", &craft.skillTask, &craft.experience) != 2 ||
+        craft.energyTask >= 512 || craft.skillTask >= 512 || craft.cost < 0 || craft.experience < 0)
+        return "energy=TASK,COST and skill=TASK,EXPERIENCE: task numbers 0 to 511, no negative amounts";
+    crafts.push_back(craft);
+    return "";
+}
+
+const CraftRule* World::CraftOf(int recipe, int level) const
+{
+    for (const CraftRule& craft : crafts)
+        if (craft.recipe == recipe && craft.level == level)
+            return &craft;
+    return nullptr;
+}
+
+std::vector<const ViewAnswer*> World::ViewsOf(unsigned command, const int (&values)[3]) const
+{
+    std::vector<const ViewAnswer*> found;
     for (const ViewAnswer& view : views)
         if (view.command == command && std::equal(values, values + 3, view.values))
-            return &view;
-    return nullptr;
+            found.push_back(&view);
+    return found;
 }
 
 std::vector<const AnswerAction*> World::ActionsOf(std::uint32_t npc, int number) const
@@ -400,8 +437,10 @@ std::string World::AddMap(const std::vector<std::string>& words)
     std::map<std::string, std::string> options;
     unsigned long x = 0, y = 0, step = 0;
     if (words.size() < 2 || !ParseOptions(words, 2, options))
-        return "map ID [x=X] [y=Y] [step=N] [occupation=TEXT]";
-    if (!Number(options, "x", x) || !Number(options, "y", y) || !Number(options, "step", step))
+        return "map ID [x=X] [y=Y] [step=N] [fight=1] [occupation=TEXT]";
+    unsigned long fight = 0;
+    if (!Number(options, "x", x) || !Number(options, "y", y) || !Number(options, "step", step) ||
+        !Number(options, "fight", fight))
         return "a number is expected";
     MapEntry entry;
     entry.map = std::atoi(words[1].c_str());
@@ -414,6 +453,7 @@ std::string World::AddMap(const std::vector<std::string>& words)
         entry.y = static_cast<int>(y);
     if (options.count("step"))
         entry.step = static_cast<int>(step);
+    entry.fight = fight != 0;
     entry.occupation = options["occupation"];
     maps.push_back(entry);
     return "";
@@ -423,10 +463,10 @@ std::string World::AddNpc(const std::vector<std::string>& words)
 {
     std::map<std::string, std::string> options;
     if (words.size() < 5 || !ParseOptions(words, 5, options))
-        return "npc TEMPLATE X Y NAME [kind=N] [camp=N] [series=N] [level=N] [wander=R] [dialog=TEXT]";
-    unsigned long kind = 0, camp = 0, series = 0, level = 1, wander = 0;
+        return "npc TEMPLATE X Y NAME [kind=N] [camp=N] [series=N] [level=N] [wander=R] [bite=LIFE] [dialog=TEXT]";
+    unsigned long kind = 0, camp = 0, series = 0, level = 1, wander = 0, bite = 0;
     if (!Number(options, "kind", kind) || !Number(options, "camp", camp) || !Number(options, "series", series) ||
-        !Number(options, "level", level) || !Number(options, "wander", wander))
+        !Number(options, "level", level) || !Number(options, "wander", wander) || !Number(options, "bite", bite))
         return "a number is expected";
     WorldNpc npc;
     // Server ids of NPCs start at 5000; players get theirs from 1000.
@@ -441,6 +481,7 @@ std::string World::AddNpc(const std::vector<std::string>& words)
     npc.series = static_cast<unsigned>(series);
     npc.level = static_cast<unsigned>(level);
     npc.wander = static_cast<int>(wander);
+    npc.bite = static_cast<unsigned>(bite);
     npc.dialog = options["dialog"];
     npcs.push_back(npc);
     return "";
@@ -474,6 +515,49 @@ std::string World::AddAnswer(const std::vector<std::string>& words)
     action.words.assign(words.begin() + 3, words.end());
     answers.push_back(action);
     return "";
+}
+
+std::string World::AddGround(const std::vector<std::string>& words)
+{
+    std::map<std::string, std::string> options;
+    GroundItem thing;
+    if (words.size() < 4 || !ParseOptions(words, 4, options))
+        return "ground X Y NAME genre=N detail=N level=N [particular=N] [stack=N]";
+    if (!ParseItemKind(options, thing.item))
+        return "a number is expected";
+    // Object ids start at 9000, clear of the players' and the NPCs'.
+    thing.objectId = 9000 + static_cast<std::uint32_t>(ground.size());
+    thing.map = maps.empty() ? m_defaultMap.map : maps.back().map;
+    thing.x = std::atoi(words[1].c_str());
+    thing.y = std::atoi(words[2].c_str());
+    thing.name = words[3];
+    thing.item.serverId = m_nextItemId++;
+    ground.push_back(thing);
+    return "";
+}
+
+std::string World::AddGoods(const std::vector<std::string>& words)
+{
+    std::map<std::string, std::string> options;
+    Goods entry;
+    unsigned long price = 0;
+    if (words.size() < 3 || !ParseOptions(words, 3, options))
+        return "goods ROW COLUMN genre=N detail=N level=N price=N [particular=N]";
+    if (!ParseItemKind(options, entry.item) || !Number(options, "price", price))
+        return "a number is expected";
+    entry.row = std::atoi(words[1].c_str());
+    entry.column = std::atoi(words[2].c_str());
+    entry.price = static_cast<std::uint32_t>(price);
+    goods.push_back(entry);
+    return "";
+}
+
+const Goods* World::FindGoods(int row, int column) const
+{
+    for (const Goods& entry : goods)
+        if (entry.row == row && entry.column == column)
+            return &entry;
+    return nullptr;
 }
 
 std::string AppearanceBytes(size_t role, size_t size)

@@ -73,6 +73,7 @@ struct WorldNpc
     int homeX = 0, homeY = 0;
     int x = 0, y = 0;
     int wander = 0;                  // radius in map pixels; 0: stands
+    unsigned bite = 0;               // life it takes now and then from a player close by; 0: none
     Gauge life;
     std::string name;
     std::string dialog;              // "question|answer|answer"; empty: no dialog
@@ -85,9 +86,29 @@ struct MapEntry
     int map = 1;
     int x = 52096, y = 206144;
     int step = 96;
+    bool fight = false;              // players there are in fight mode
     // The guild occupation the enter-map message carries (TCVN3): groups of guild index, name,
     // tax and price, a ";", then pairs of place and guild index.
     std::string occupation;
+};
+
+// A thing lying on the ground of a map, shown as an object of the item template; whoever picks it
+// up gets the item.
+struct GroundItem
+{
+    std::uint32_t objectId = 0;
+    int map = 1;
+    int x = 0, y = 0;
+    std::string name;
+    Item item;
+};
+
+// What a column of a shop page (a row of the generated buysell.txt) sells, at a price each.
+struct Goods
+{
+    int row = 0, column = 0;
+    Item item;
+    std::uint32_t price = 0;
 };
 
 // What the server does when a player picks an answer of an NPC's dialog: a word of the game
@@ -105,6 +126,21 @@ struct ViewAnswer
     unsigned command = 0;
     int values[3] = {};
     std::string name, data;
+};
+
+// What a life-skill craft (general command 23 with 28, the recipe index and element x 100 + level
+// + batch x 1000) of a recipe index at a level does: each craft of the batch takes materialCount of
+// the material, lowers the energy task value by the cost and raises the skill's task value by the
+// experience.
+struct CraftRule
+{
+    int recipe = 0, level = 1;
+    unsigned materialGenre = 0;
+    int materialDetail = 0, materialCount = 1;
+    unsigned energyTask = 0;
+    int cost = 0;
+    unsigned skillTask = 0;
+    int experience = 0;
 };
 
 struct Account
@@ -154,8 +190,14 @@ public:
     std::string AddMap(const std::vector<std::string>& words);
     std::string AddNpc(const std::vector<std::string>& words);
     std::string AddAnswer(const std::vector<std::string>& words);
+    // "ground ..." lines lay things in the map of the map line before them; "goods ..." lines say
+    // what the shops sell.
+    std::string AddGround(const std::vector<std::string>& words);
+    std::string AddGoods(const std::vector<std::string>& words);
     // "view ..." lines: the view data a general command is answered with.
     std::string AddView(const std::vector<std::string>& words);
+    // "craft ..." lines: what a life-skill craft does.
+    std::string AddCraft(const std::vector<std::string>& words);
     Account* Find(const std::string& name);
     const Role* FindRole(const std::string& account, const std::string& role);
     // The map players enter first, and a map by its id (null when the world has none).
@@ -163,8 +205,13 @@ public:
     const MapEntry* FindMap(int map) const;
     // The actions of an NPC's answer, in script order.
     std::vector<const AnswerAction*> ActionsOf(std::uint32_t npc, int number) const;
-    // The view data of the first view line of the command and its three values, or null.
-    const ViewAnswer* ViewOf(unsigned command, const int (&values)[3]) const;
+    const Goods* FindGoods(int row, int column) const;
+    // A server id for an item the world hands out.
+    std::uint32_t NewItemId() { return m_nextItemId++; }
+    // The view data of every view line of the command and its three values, in the file's order.
+    std::vector<const ViewAnswer*> ViewsOf(unsigned command, const int (&values)[3]) const;
+    // The craft line of a recipe index and level, or null.
+    const CraftRule* CraftOf(int recipe, int level) const;
 
     // A ticket for the account's role (a permit or a server change names them).
     std::string NewTicket(const std::string& account = "", const std::string& role = "");
@@ -175,7 +222,10 @@ public:
     std::vector<MapEntry> maps;
     std::vector<WorldNpc> npcs;
     std::vector<AnswerAction> answers;
+    std::vector<GroundItem> ground;
+    std::vector<Goods> goods;
     std::vector<ViewAnswer> views;
+    std::vector<CraftRule> crafts;
 
 private:
     Role* FindRoleNamed(const std::string& role);

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "AppShells.h"
+#include "Character/KUiLifeSkill.h"
 #include "Character/KUiReviewNpc.h"
 #include "Character/KUiSkills.h"
+#include "Character/KUiSkin.h"
 #include "Character/KUiStatus.h"
 #include "CoreOperations.h"
 #include "Dialogs/KUiGetMoney.h"
@@ -21,8 +23,10 @@
 #include "Hud/KUiHeaderControlBar.h"
 #include "Hud/KUiPlayerBar.h"
 #include "Items/KUiBreakItem.h"
+#include "Items/KUiCrafting.h"
 #include "Items/KUiItem.h"
 #include "Items/KUiStoreBox.h"
+#include "Items/KUiTrembleItem.h"
 #include "KLogin.h"
 #include "KUiObject.h"
 #include "KUiSceneInfo.h"
@@ -108,6 +112,8 @@ const KShownWindow kWindows[] = {
     {"header-bar", &Shown<KUiHeaderControlBar>},
     {"status", &Shown<KUiStatus>},
     {"skills", &Shown<KUiSkills>},
+    {"skin", &Shown<KUiSkin>},
+    {"lifeskill", &Shown<KUiLifeSkill>},
     {"tasknote", &Shown<KUiTaskNote>},
     {"mission-note", &Shown<KUiMissionNote>},
     {"noti-quest", &Shown<UiNotiQuest>},
@@ -119,6 +125,8 @@ const KShownWindow kWindows[] = {
     {"cave-map", &Shown<KUiCaveList>},
     {"text-input", &Shown<KUiGetString>},
     {"money-input", &Shown<KUiGetMoney>},
+    {"crafting", &Shown<KUiCrafting>},
+    {"gem-assembly", &Shown<KUiTrembleItem>},
     {"review-npc", &Shown<KUiReviewNpc>},
 };
 

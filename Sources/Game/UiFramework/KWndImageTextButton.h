@@ -23,6 +23,7 @@ public:
     void SetFractionText(int nValue, int nMax, char cSeparator);
     // The rank without the word for rank.
     void SetRankText(int nRank);
+    const KWndText32& GetLabel() const { return m_Label; }
 
 protected:
     KWndMovingImage m_MovingBar;

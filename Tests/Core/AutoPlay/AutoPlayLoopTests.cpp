@@ -5,102 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "AutoPlay/AutoPlayTime.h"
-#include "AutoPlay/KAutoPlay.h"
-#include "AutoPlayMaps.h"
-#include "AutoPlayQuery.h"
-#include "AutoPlaySettingIds.h"
+#include "AutoPlayTest.h"
 #include "CoreNotify.h"
 #include "CoreOperations.h"
-#include "FakeClock.h"
-#include "ProtocolTest.h"
-#include "RecordingClientCallback.h"
-#include "Shell/KCoreShell.h"
-#include "TextBytes.h"
 
 namespace
 {
-const int kField = 2;              // any map that is neither a town nor special
-const int kFrames = 18;            // a second of game frames
-const std::uint32_t kServerId = 77;
-
-// Seconds since 1970 at a local time (UTC+7) of the week from Tuesday 2 January 2024.
-unsigned LocalTime(int nDaysAfterTuesday, int nHour, int nMinute)
+class AutoPlayLoop : public AutoPlayTest
 {
-    const unsigned kTuesdayMidnight = 1704128400;
-    return kTuesdayMidnight + nDaysAfterTuesday * 86400u + nHour * 3600u + nMinute * 60u;
-}
-
-std::string General(int nCommand, int a, int b, int c)
-{
-    return tq::MessageBuilder(126).U16(16).U16(nCommand).I32(a).I32(b).I32(c).Bytes();
-}
-
-KPlayer& Me()
-{
-    return Player[CLIENT_PLAYER_INDEX];
-}
-
-class AutoPlayLoop : public ProtocolTest
-{
-protected:
-    AutoPlayLoop() : m_Time(LocalTime(0, 10, 0)) {}
-
-    void SetUp() override
-    {
-        ProtocolTest::SetUp();
-        g_pClientCallback = &m_Callback;
-        Me().SetPlayerIndex(CLIENT_PLAYER_INDEX);
-        Me().m_ItemList.Init(CLIENT_PLAYER_INDEX);
-        AutoPlay() = KAutoPlay();
-    }
-    void TearDown() override
-    {
-        AutoPlay() = KAutoPlay();
-        Me().m_ItemList.Init(CLIENT_PLAYER_INDEX);
-        Me().m_cTask.Clear();
-        g_pClientCallback = nullptr;
-        ProtocolTest::TearDown();
-    }
-
-    static KAutoPlay& AutoPlay() { return Me().m_cAutoPlay; }
-    static KAutoPlayWork& Work() { return AutoPlay().m_Work; }
-    static int Set(int nId, intptr_t nValue, int nIndex = 0) { return g_CoreShell.AutoPlaySetting(nId, nValue, nIndex, 0); }
-
-    // The player in a map of this id (the fixture's map 1 is a town), after its load.
-    KNpc& EnterMap(int nMapId)
-    {
-        if (nMapId != 1)
-        {
-            ResetWorld();   // the sub-world's files are read anew
-            AddMap(nMapId, "Map" + std::to_string(nMapId), 10, 20, 3, 3);
-            EXPECT_EQ(SubWorld[0].LoadMap(nMapId, RegionId(11, 21), 0), 1);
-        }
-        return Npc[PlaceLocal(5800, 21800, kServerId)];
-    }
-    // Game frames of the player, as the region holding its NPC runs them.
-    static void RunFrames(int nCount)
-    {
-        for (int i = 0; i < nCount; ++i)
-            Me().Activate();
-    }
-    std::vector<std::vector<long long>> Notices(unsigned uId) const
-    {
-        std::vector<std::vector<long long>> calls;
-        for (const tq::RecordedCall& call : m_Callback.Notices(uId))
-            calls.push_back({call.n[1], call.n[2]});
-        return calls;
-    }
-    std::vector<std::string> Statuses() const
-    {
-        std::vector<std::string> texts;
-        for (const tq::RecordedCall& call : m_Callback.Notices(CORENOTIFY_AUTOPLAY_MESSAGE))
-            texts.push_back(call.s[1]);
-        return texts;
-    }
-
-    tq::RecordingClientCallback m_Callback;
-    tq::FakeClock<&g_pfnSystemSeconds> m_Time;
 };
 
 TEST_F(AutoPlayLoop, AStallGatheringOrDeathStopsEvenTheSecondsCounters)
@@ -174,7 +86,7 @@ TEST_F(AutoPlayLoop, Map208SwitchesOffOnceAndRunsNoLoop)
 {
     EnterMap(208);
     ASSERT_EQ(AutoPlay().Value(APS_SWITCH), 1);
-    m_Callback.Clear();
+    m_Windows.Clear();
     RunFrames(2 * kFrames);
     EXPECT_EQ(Notices(CORENOTIFY_AUTOPLAY_SWITCH), (std::vector<std::vector<long long>>{{0, 0}}));
     EXPECT_EQ(AutoPlay().Value(APS_SWITCH), 0);
@@ -199,7 +111,7 @@ TEST_F(AutoPlayLoop, AFullBagInAFieldSendsThePlayerToTownEvenWithoutAScroll)
     // Switched off, the bag is only complained about.
     Work().bGoingToTown = 0;
     Set(APS_SWITCH, 0);
-    m_Callback.Clear();
+    m_Windows.Clear();
     RunFrames(kFrames);
     EXPECT_TRUE(Statuses().empty());
     EXPECT_EQ(Work().bGoingToTown, 0);
@@ -270,7 +182,7 @@ TEST_F(AutoPlayLoop, SwitchingOnInASecretRealmWithoutThePassIsRefused)
 {
     EnterMap(970);
     Set(APS_SWITCH, 0);
-    m_Callback.Clear();
+    m_Windows.Clear();
     Set(APS_SWITCH, 1);
     EXPECT_EQ(AutoPlay().Value(APS_SWITCH), 0);
     EXPECT_EQ(Notices(CORENOTIFY_AUTOPLAY_SWITCH), (std::vector<std::vector<long long>>{{0, 0}}));
@@ -280,7 +192,7 @@ TEST_F(AutoPlayLoop, SwitchingOnInASecretRealmWithoutThePassIsRefused)
 TEST_F(AutoPlayLoop, AMapLoadClosesTheWindowsAndWaits)
 {
     Set(APS_ON_AFTER_MAP_CHANGE, 1);
-    m_Callback.Clear();
+    m_Windows.Clear();
     EnterMap(kField);
     EXPECT_EQ(Notices(CORENOTIFY_AUTOPLAY_SWITCH), (std::vector<std::vector<long long>>{{1, 0}}));
     EXPECT_EQ(Notices(CORENOTIFY_AUTOPLAY_QUERY), (std::vector<std::vector<long long>>{{0, APQ_CLOSE_DIALOGS}}));
@@ -349,6 +261,7 @@ TEST_F(AutoPlayLoop, WhilePausedTheSelectionGoesAndATownHoldsThePlayer)
     const int trader = AddNpcAt(5900, 21800, kind_dialoger);
     const int enemy = AddNpcAt(5900, 21900, kind_normal);
     Set(APS_PAUSE, 1);
+    Work().m_nWaitFrames = 0;
     Work().m_nActWaitFrames = 0;
     Work().nIdleInField = 4;
     npc.m_nTargetIndex = trader;
@@ -372,6 +285,7 @@ TEST_F(AutoPlayLoop, ATeamMemberTakesTheCaptainsPkMode)
     g_Team[0].m_nCaptain = 500;
     g_Team[0].m_nMemNum = 1;
     Set(APS_COPY_CAPTAIN_PK, 1);
+    Work().m_nWaitFrames = 0;
     RunFrames(1);
     EXPECT_EQ(Sent(), std::vector<std::string>{tq::MessageBuilder(114).U8(2).Bytes()});
     m_Link.ClearSent();

@@ -65,11 +65,29 @@ ROLES_CANCEL = (306 + 40, 280 + 12)
 STATUS_NAME = (12, 6, 162, 22)
 STATUS_ADD_STRENGTH = (10 + 106 + 8, 296 + 28 + 8)
 HEADER_CAPTION = (HEADER_BAR[0] + 16, 12)
+STATUS_UTILS = (64 + 40, 192 + 10)
+# Inside the outfit page (UiSkin.ini): its stage below the previews, which the page fills with this
+# colour, the centre of the helm's group button (the first slot of "GroupFilter") and of the buy
+# button of the category shown.
+SKIN_STAGE = (6, 253, 578, 358)
+SKIN_STAGE_COLOUR = (0x30, 0x2E, 0x28)
+SKIN_HELM_GROUP = (40 + 30, 440 + 10)
+SKIN_BUY = (268 + 60, 392 + 10)
 # Inside the skill sheet (UiSkillsSheet.ini, UiSkillsLive.ini, UiSkillsFightSub.ini): the first row's
 # caption strip and skill box, the rows 85 pixels apart.
 SKILL_CAPTION = (16, 32, 16 + 150, 32 + 18)
 SKILL_BOX = (22, 56, 22 + 36, 56 + 36)
 SKILL_ROW = 85
+# Inside the skill sheet (UiSkillsSheet.ini): the centre of its life-skill button. Inside the
+# life-skill window (UiLifeSkill.ini): the centres of the first category's button, of the level
+# list's first line and of the craft button, and the progress bar's fill with its colour
+# (spr/Ui3/rise/bar).
+SHEET_LIFE_SKILL = (12 + 36, 5 + 10)
+LIFE_CATEGORY = (16 + 30, 36 + 17)
+LIFE_FIRST_LEVEL = (16 + 60, 196 + 6)
+LIFE_CRAFT = (446 + 45, 398 + 12)
+LIFE_PROGRESS = (14, 404 + 2, 14 + 256, 404 + 12)
+PROGRESS_FILL = (208, 160, 48)
 # The centre of the number input's OK button (UiGetString.ini).
 INPUT_OK = (50 + 32, 72 + 9)
 # Inside the bag (UiItem.ini): the centre of its search box, the corner of its grid of 26-pixel
@@ -412,6 +430,31 @@ def status_window(t):
         w.startswith("status ") for w in s.get("window", [])) else True, "the status window closed")
 
 
+def outfit_page(t):
+    """F1 and "Utils_Button" show the outfit page with the server's state; a priced helm's "BuyButton" asks the server; Escape closes"""
+    before = t.log_mark()
+    press(t.first, "F1")
+    status = t.window(t.hero, "status")
+    click(t.first, t.at((status[0] + STATUS_UTILS[0], status[1] + STATUS_UTILS[1])))
+    page = t.window(t.hero, "skin")
+    t.world.wait_for(r'recv 126 general-command 23 9 1 0 role="Hero"', after=before)
+    t.world.wait_for(r'view-data name="uiSkin_LoadViewData" data="OWNED 2 3"', after=before)
+
+    def stage(shot):
+        box = box_of(t.area, (page[0] + SKIN_STAGE[0], page[1] + SKIN_STAGE[1], page[0] + SKIN_STAGE[2],
+                              page[1] + SKIN_STAGE[3]))
+        filled = len(shot.points([SKIN_STAGE_COLOUR], step=4, box=box, tolerance=6))
+        return True if filled >= 1500 else "no outfit page's stage (%d points)" % filled
+    t.await_shot(t.first, "hero-outfits", stage)
+    before = t.log_mark()
+    click(t.first, t.at((page[0] + SKIN_HELM_GROUP[0], page[1] + SKIN_HELM_GROUP[1])))
+    click(t.first, t.at((page[0] + SKIN_BUY[0], page[1] + SKIN_BUY[1])))
+    t.world.wait_for(r'recv 126 general-command 23 10 10000 2 role="Hero"', after=before)
+    press(t.first, "Escape")
+    t.await_state(t.hero, lambda s: "the outfit page is still shown" if any(
+        w.startswith(("skin ", "status ")) for w in s.get("window", [])) else True, "the outfit page closed")
+
+
 def skill_sheet(t):
     """F3 shows Hero's skills, a captioned row a group; a skill raised by a point reaches the server; Escape closes the sheet"""
     press(t.first, "F3")
@@ -439,6 +482,30 @@ def skill_sheet(t):
     t.await_state(t.hero, lambda s: "the sheet is still shown" if any(w.startswith("skills ") for w in s.get("window", []))
                   else True, "the sheet closed")
 
+
+def life_skill(t):
+    """The sheet's life-skill button opens the life-skill window; Khoáng thạch at level 1 crafts after its progress bar, the server takes the request; Escape closes it"""
+    press(t.first, "F3")
+    sheet = t.window(t.hero, "skills")
+    click(t.first, t.at((sheet[0] + SHEET_LIFE_SKILL[0], sheet[1] + SHEET_LIFE_SKILL[1])))
+    window = t.window(t.hero, "lifeskill")
+    before = t.log_mark()
+    for point in (LIFE_CATEGORY, LIFE_FIRST_LEVEL, LIFE_CRAFT):
+        click(t.first, t.at((window[0] + point[0], window[1] + point[1])))
+
+    def progress(shot):
+        bar = box_of(t.area, (window[0] + LIFE_PROGRESS[0], window[1] + LIFE_PROGRESS[1], window[0] + LIFE_PROGRESS[2],
+                              window[1] + LIFE_PROGRESS[3]))
+        filled = len(shot.points([PROGRESS_FILL], step=1, box=bar))
+        return True if filled >= 100 else "no progress on the bar (%d points)" % filled
+    t.await_shot(t.first, "hero-life-skill", progress)
+    # Element 0, level 1 and a batch of one in the thousands.
+    t.world.wait_for(r'recv 126 general-command 23 28 60 1001 role="Hero"', after=before)
+    t.world.wait_for(r'view-data name="lifeskill_LoadViewData" data="1"', after=before)
+    t.await_state(t.hero, values("item", ["bag 0,3 Quặng thô cấp 1"]), "one piece of ore taken")
+    press(t.first, "Escape")
+    t.await_state(t.hero, lambda s: "a window is still shown" if any(
+        w.split()[0] in ("lifeskill", "skills") for w in s.get("window", [])) else True, "the life-skill window closed")
 
 def walk(t):
     """a click makes Hero walk; the server and Mai see it"""
@@ -700,6 +767,29 @@ def to_the_field(t):
     t.await_state(t.hero, values("quest", ["mission-note Hỏi đường"]), "Hero's mission note")
 
 
+def potions_in_the_field(t):
+    """automatic play with life potions, switched on through the pipe, drinks a potion while the
+    wolves of Đồng Cỏ bite Hero"""
+    before = t.log_mark()
+
+    def command(kind, index, value):
+        words = ["set", str(kind), str(index), str(value)]
+        reply = pipe_control(t, *words).strip()
+        if reply != "queued":
+            raise Failure("%s: %s" % (" ".join(words), reply))
+
+    # Automatic play stays on from the step before; life potions (type 4) make him drink below
+    # 75 % life. Within 30 s a wolf bites and he drinks. (The pick-up of the potions on the ground
+    # stays out: after the steps in town automatic play neither walks to them nor asks for them.)
+    command(4, 0, 1)
+    deadline = time.time() + 30
+    for pattern in (r'bite npc=\d+ role="Hero"', r'recv 90 use-item place=3 .*role="Hero"'):
+        t.world.wait_for(pattern, max(0, deadline - time.time()), after=before)
+    t.await_shot(t.first, "hero-potions", lambda shot: True)
+    # Off again: the guard's dialog of the next step is Hero's own doing.
+    command(1, 0, 0)
+
+
 def back_to_town(t):
     """the guard of Đồng Cỏ takes Hero back to Vân Khê, where Mai waits"""
     travel(t, GUARD, 5004, "hero-guard", 1, world_view(MAN, LADY))
@@ -872,7 +962,9 @@ TOUR = [
     mission_memory,
     things_in_the_core,
     status_window,
+    outfit_page,
     skill_sheet,
+    life_skill,
     notebook,
     walk,
     walk_to_typed_place,
@@ -883,6 +975,7 @@ TOUR = [
     npc_browser,
     automatic_play,
     to_the_field,
+    potions_in_the_field,
     back_to_town,
     storage_chest,
     reconnect,

@@ -45,6 +45,23 @@ TEST_F(SampleGameFolder, PackagedTextsArriveInTcvn3)
     EXPECT_EQ(std::string(name), tq::Tcvn3(u8"Sinh lực tối đa"));
 }
 
+TEST_F(SampleGameFolder, ALayoutForEachKindIsMadeOfOneSource)
+{
+    for (int nKind = 1; nKind <= 3; ++nKind)
+    {
+        KIniFile ini;
+        ASSERT_TRUE(ini.Load(("\\ui\\UiSample-" + std::to_string(nKind) + ".ini").c_str())) << nKind;
+        int nRead = 0;
+        ini.GetInteger("Main", "Kind", 0, &nRead);
+        EXPECT_EQ(nKind, nRead);
+        char title[64];
+        ini.GetString("Main", "Title", "", title, sizeof title);
+        EXPECT_EQ(std::string(title), tq::Tcvn3(u8"Nâng cấp ") + std::to_string(nKind));
+    }
+    EXPECT_EQ("<missing>", ReadGameFile("\\ui\\UiSample-4.ini"));
+    EXPECT_EQ("<missing>", ReadGameFile("\\ui\\UiSample.kinds.ini"));
+}
+
 TEST_F(SampleGameFolder, TablesFindTheirGbkColumnHeaders)
 {
     KTabFile table;

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "AutoPlaySettingIds.h"
 
+class KItem;
 class KNpc;
+class KRegion;
 
 // The per-frame state of automatic play, with the value each field starts from after a reset.
 struct KAutoPlayWork
@@ -62,20 +65,21 @@ struct KAutoPlayWork
     int nEnemy[NPC_CANDIDATES] = {};
     int nAlly[NPC_CANDIDATES] = {};
     int nPreferredSeries[PREFERRED_SERIES] = {};
-    int nPickTarget = 0;
-    int bPickTarget = 0;
+    int nPickTarget = 0;              // the object walked to and picked up, 0 none
     int nNearbyObject[NEARBY_OBJECTS] = {};
     int nIgnoredObject[IGNORED_OBJECTS] = {};
     std::uint32_t dwIgnoredTime[IGNORED_OBJECTS] = {};
     int nPickTries = 0;
     int nSoldItem[SOLD_ITEMS] = {};   // server ids, a ring
     int nSoldItemPos = 0;
-    int nBattleStateTimer[BATTLE_STATE_TIMERS] = {};
+    std::uint32_t nBattleStateTimer[BATTLE_STATE_TIMERS] = {};
     int bFollowing = 0;
     int nRouteCount = 0;              // points of the training route
     int nRoutePoint = 0;
     int nWanderPoint = 0;
     int nWanderCountdown = 0;
+    int nFrontPoint = 0;              // of the front line the player walks to
+    int nFrontCountdown = 0;          // frames to the next front-line step
     // The quest chain and the user interface's answers to its queries.
     int bQuestChain = 0;
     int nQuestStep = 0;
@@ -103,6 +107,24 @@ public:
     enum
     {
         SLOT_VALUES = 163,   // the slots of every slot table together
+        AUTO_POSITIONS = 80,  // entries of the service-position table
+    };
+    // The service NPCs that the town trip and the quest chain walk to.
+    enum KServiceRole
+    {
+        ROLE_SHOP = 0,          // potions, selling and repair
+        ROLE_GENERAL_STORE = 1,
+        ROLE_STORAGE = 2,
+        ROLE_COACHMAN = 3,
+        ROLE_QUEST_GIVER = 4,
+    };
+    // Where a service NPC stands in a town: map id, role, map pixels.
+    struct KAutoPosition
+    {
+        int nMapId;
+        int nRole;
+        int nX;
+        int nY;
     };
     // One keep rule of setting 34: an attribute and the least value it must reach.
     struct KKeepRule
@@ -161,6 +183,88 @@ public:
     static bool IsNoActionMap(int nMapId);
     static bool IsNotBattleMap(int nMapId);
 
+    // ---- Recovery, potions and state items (KAutoPlayRecovery.cpp) ----
+    // The kinds of UseItemOfKind.
+    enum KUseKind
+    {
+        USE_KIND_LIFE = 0,
+        USE_KIND_MANA = 1,
+        USE_KIND_TOWN_PORTAL = 2,
+        USE_KIND_ANTIDOTE = 4,
+        USE_KIND_CHEST = 6,   // a medicine chest that setting 70 selects
+    };
+    // Potions by thresholds, chests, the reasons to head for town, antidotes and the states that
+    // items give; out of fight mode only the battle maps' horse and chests. 1 when it acted.
+    int  Recover(int bFightMode);
+    // Up to nCount potions (0 counts as 1), or one item of another kind: the quick bar first, then
+    // the bag; 1 when all were used.
+    int  UseItemOfKind(int nKind, int nCount);
+    // The first item of genre 6 with this detail in the quick bar, else in the bag or the extra
+    // bag; 1 when it was used.
+    int  UseItemOfDetail(int nDetail);
+    // Every state of the state-item table that the player lacks, from its item.
+    void UseStateItems();
+    // The player's NPC died.
+    void UseEventItems();
+
+    // ---- The front lines of maps 380 and 876 (KAutoPlayFront.cpp) ----
+    // 1 when it acted.
+    int  PatrolFront380();
+    int  PatrolFront876();
+
+    // ---- Pick-up and the keep rules (KAutoPlayPickUp.cpp) ----
+    // 1 when it acted this frame.
+    int  PickUp();
+    // 1 when it walked, picked or gave up this frame.
+    int  PickUpObject(int nObj);
+    // The item and money objects within the fight radius; 0 when the radius is below 1.
+    int  CollectObjects();
+    int  IsUnwantedObject(int nObj) const;
+    // 1 when a keep rule keeps the item.
+    int  HasKeptAttribute(int nIdx) const;
+    // Never picked up again: what automatic play sold or dropped.
+    void RememberSoldItem(int nItemId);
+
+    // ---- Town trips, selling and travel (KAutoPlayTownTrip.cpp, KAutoPlayJunk.cpp,
+    // KAutoPlayTravel.cpp, KAutoPlayPositions.cpp) ----
+    // One step of the errands in town.
+    void RunTownTrip();
+    // The step left; the next one waits a little.
+    int  NextTownStep();
+    // 1 at the service NPC with its dialog opened, 2 while walking there, 0 when the map has none.
+    int  GoToServiceNpc(int nRole);
+    // In the player's region and its neighbours: the NPC of the template, else the dialog NPC of
+    // the name; 0 none.
+    int  FindServiceNpc(int nTemplateId, const char* pszName) const;
+    // An NPC of any kind by its name, searched the same way.
+    int  FindNearbyNpcByName(const char* pszName) const;
+    // The entry of the service-position table for the role in the current map, -1 none.
+    int  FindAutoPosition(int nRole);
+    static const KAutoPosition& AutoPosition(int nEntry);
+    // 1 when an equipped item needs repair.
+    int  NeedsRepair();
+    int  SellJunk(int bCheckOnly);
+    int  IsJunk(int nEntry, int bDirect, int bCheckOnly);
+    // Outside towns: sells junk, or takes it onto the cursor and drops it.
+    void SellJunkHere();
+    // The first bag entry that storage should take, 0 none.
+    int  FindItemToStore() const;
+    // Moves the item on the cursor, else that entry, into a storage page with room; true when it
+    // asked to.
+    bool StoreItem();
+    int  SortBag();
+    // 1 when a travel request went out.
+    int  ReturnToTraining();
+    int  TravelTo(int nMapId, int nX, int nY);
+    void ReturnByCoachman();
+    // By path, or straight where paths are not searched: the path search's result or the route
+    // points still to walk.
+    int  GoTo(int nX, int nY);
+    // Straight to the middle of the cell of the point.
+    int  MoveNear(int nX, int nY);
+    // The return countdown of the main loop in town.
+    void CountDownToTraining();
+
     // What the settings hold. A plain setting, or 0 for the ids that keep none.
     int Value(int nId) const;
     // Slot nSlot of a slot table (17, 19, 20, 22, 23, 27, 70, 73..75, 89..91, 126, 131, 132, 141,
@@ -185,14 +289,90 @@ private:
     bool SignUp(const KNpc& npc);
     void FollowCaptainPkMode(const KNpc& npc);
     bool IsWalkingRoute() const;
-    void UseTownPortal();
+    // True when a scroll was used.
+    bool UseTownPortal();
+    bool BagHasRoom() const;
     // A town-portal scroll was used, or meant to be: the town trip waits for the town.
     void BeginTownTrip();
     void ShowStatus(const char* pszText);
+    // A status text of a format and its values, cut to the status buffer.
+    void ShowStatusFormat(const char* pszFormat, ...);
     void ShowOverHead(const char* pszText);
     bool FewQuestsDoneToday() const;
     void StartQuestChain();
     int  CurrentMapId() const;
+
+    // Recovery.
+    enum
+    {
+        QUICK_BAR_CELLS = 12,
+        USE_FROM_QUICK_BAR = 1,
+        USE_FROM_BAG = 2,
+        USE_FROM_EXTRA_BAG = 4,
+    };
+    // The settings of drinking one kind of potion.
+    struct KDrinkRule
+    {
+        int nSwitch;
+        int nBelow;
+        int nBelowPercent;
+        int nInterval;
+        int nCount;
+        int nKind;
+        const char* pszBadSetting;
+    };
+    // Uses up to nCount wanted items, the quick bar's cells first, then the list's entries in the
+    // places of uPlaces; the number used.
+    int  UseItems(const std::function<bool(const KItem&)>& isWanted, int nCount, unsigned uPlaces);
+    bool IsSelectedChest(const KItem& item) const;
+    bool Drink(const KDrinkRule& rule, int nCurrent, int nMax, std::uint32_t& uLast, std::uint32_t uNow);
+    // True when a chest was opened or the player left for town.
+    bool OpenChest(int nEnough, std::uint32_t uNow);
+    bool HeadForTownIfNeeded(const KNpc& npc, std::uint32_t uNow);
+    const char* OtherReasonForTown(const KNpc& npc) const;
+    // The scroll home, unless one was used moments ago or the map keeps the player.
+    bool PortalToTown(std::uint32_t uNow);
+    bool KeepFieldStates(const KNpc& npc, std::uint32_t uNow);
+    bool KeepBattleStates(const KNpc& npc, std::uint32_t uNow);
+    int  RecoverOutOfFight(const KNpc& npc);
+    // Front lines.
+    int  PatrolFront(int nMapId);
+    void DrawFrontPoint(int nMapId);
+    // Pick-up.
+    bool IsSoldItem(int nItemId) const;
+    bool IsIgnoredObject(int nObjId) const;
+    void IgnoreObject(int nObjId);
+    bool IsNearbyListed(int nObj, int nListed) const;
+    bool DropFromCursor();
+    int  NearestWantedObject() const;
+    // Town trips.
+    // A question to the user interface, which answers before it returns.
+    void Ask(int nQuery, int nValue = 0);
+    bool IsDialogOpen();
+    // The shop or the storage; also true while the player reaches both from anywhere.
+    bool IsWindowOpen(int nQuery);
+    // True when the player stands at the NPC with its dialog opened.
+    bool WalkToRole(int nRole, const char* pszWalking);
+    bool ReachWindow(int nQuery, int nRole, const char* pszWalking);
+    bool StartErrand(bool bNeeded, int nQuery, int nRole, const char* pszWalking);
+    // The first NPC found in the player's region, then in its neighbours.
+    int  SearchAround(const std::function<int(const KRegion&)>& find) const;
+    void WithdrawMoney();
+    void RepairEquipment();
+    void DepositMoney();
+    void SellAtShop();
+    void StoreInStorage();
+    void SortStorage();
+    void BuyPotions();
+    void StandAtChest();
+    void RideBack();
+    bool IsJunkItem(int nIdx, bool bShortcut) const;
+    bool ShouldStore(int nIdx) const;
+    // Travel.
+    bool HasSecretRealmPass() const;
+    bool StaysIn520() const;
+    // A path to the point, unless the one being walked leads there.
+    int  SearchPathTo(int nX, int nY);
 
     int  SpecialSetting(int nId, intptr_t nValue, int nIndex, int nExtra);
     void SetSwitch(int nState);
@@ -208,4 +388,5 @@ private:
     char      m_szPartyName[APS_PARTY_NAME_SLOTS][APS_TEXT_SIZE];
     KKeepRule m_KeepRule[APS_KEEP_RULE_SLOTS];
     KSignUp   m_SignUp[APS_SIGN_UP_SLOTS];
+    int       m_bPositionsShown = 0;   // the position table's size went to the console
 };

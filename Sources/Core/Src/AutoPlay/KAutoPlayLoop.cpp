@@ -2,6 +2,7 @@
 // switch, the map classes, the schedules and the user interface's answers to its queries.
 #include "KAutoPlay.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -40,7 +41,6 @@ const int kMapNoTravel = 242;
 const KMapRange kNoActionMaps[] = {{21, 21}, {242, 242}, {396, 396}, {591, 595}};
 const KMapRange kBattleMaps[] = {{380, 380}, {397, 397}, {710, 710}, {876, 876}};
 
-const int kQuickBarCells = 12;
 const int kPortalWaitFrames = 18;
 const int kFullBagWidth = 2;
 const int kFullBagHeight = 3;
@@ -56,6 +56,10 @@ const int kScheduleFightFrames = 18;
 const int kScheduleFrames = 54;
 const int kMapLoadWaitFrames = 18;
 const int kLastTownTripStep = 11;
+const int kTownTripQuestFrames = 36;
+const int kBagSortSeconds = 300;
+const int kMapRouteEvent = 337;
+const int kAttackAction = 5;
 
 const int kHourlyBattleCommand = 14;
 const int kHourlyWaitingCommand = 15;
@@ -81,6 +85,11 @@ constexpr KTcvn3Text kSpeaker(u8"Auto");
 constexpr KTcvn3Text kFullBagLeaving(u8"<color=green>rương đầy<color> -> phù phù phù");
 constexpr KTcvn3Text kFullBag(u8"rương đầy, rương đầy");
 constexpr KTcvn3Text kNoSecretRealmPass(u8"Khônng tìm thấy Bí Cảnh trong hành trang...");
+
+bool IsAttackAction(int nAction)
+{
+    return nAction == kAttackAction || nAction == NPC_ACTION_MAGIC || nAction == NPC_ACTION_ATTACK;
+}
 
 bool IsBusyAction(int nAction)
 {
@@ -167,13 +176,23 @@ void KAutoPlay::Activate(int nPlayerIndex)
         --w.m_nWaitFrames;
         return;
     }
+    // 6.
+    if (w.nFrame == 0 && !w.bGoingToTown && w.nMapKind == MAP_KIND_FIELD && !IsNoActionMap(w.nMapId) && NeedsRepair())
+    {
+        UseTownPortal();
+        BeginTownTrip();
+    }
     // 7.
     for (int* pnFrames : {&w.m_nPkSkillFrames, &w.m_nActWaitFrames, &w.m_nSupportWaitFrames, &w.m_nAfterTravelFrames})
         if (*pnFrames > 0)
             --*pnFrames;
     // 8.
     if (IsBusyAction(npc.m_nAction))
+    {
+        if (npc.m_nFightMode)
+            Recover(1);
         return;
+    }
     // 9.
     if (w.bPaused)
         WhilePaused(npc);
@@ -189,6 +208,8 @@ void KAutoPlay::Activate(int nPlayerIndex)
     // 12.
     if (SignUp(npc))
         return;
+    // 15.
+    Recover(npc.m_nFightMode);
     // 16.
     FollowCaptainPkMode(npc);
     // 17. A trip that has started gives way to the fight; a flag just set by a scroll stays.
@@ -199,16 +220,43 @@ void KAutoPlay::Activate(int nPlayerIndex)
             w.nTownStep = w.bGoingToTown = 0;
     }
     // 18.
-    else if (w.nMapKind == MAP_KIND_TOWN && w.nMapId != kMapEveningEvent && w.m_nAfterTravelFrames == 0 &&
-             w.bGoingToTown && w.nTownStep < kLastTownTripStep)
-        return;
+    else if (w.nMapKind == MAP_KIND_TOWN && w.nMapId != kMapEveningEvent && w.m_nAfterTravelFrames == 0)
+    {
+        if (w.bGoingToTown)
+        {
+            w.m_nQuestFrames = kTownTripQuestFrames;
+            RunTownTrip();
+        }
+        CountDownToTraining();
+        if (w.bGoingToTown && w.nTownStep < kLastTownTripStep)
+            return;
+    }
     // 19.
     if (w.bPaused || g_ScenePlace.m_PlaceMap.IsAutoMoving() ||
         (Value(APS_WAIT_FOR_ROUTE) && w.nMapKind == MAP_KIND_FIELD && IsWalkingRoute()))
         return;
+    const bool bField = w.nMapKind == MAP_KIND_FIELD;
+    // 21.
+    if (bField && npc.m_nFightMode && Value(APS_SORT_BAG) && w.nBagSortSeconds > kBagSortSeconds && SortBag())
+        return;
+    // 22. Junk goes on the spot in the fields and the one event map that has a route.
+    const bool bSellHere = Value(APS_SELL_JUNK_HERE) || (Value(APS_SELL_JUNK_IN_TOWN) && Me().IsSpecialValueSet());
+    if (bSellHere && npc.m_nFightMode && (bField || w.nMapId == kMapRouteEvent))
+        SellJunkHere();
     // 24.
+    if (Value(APS_PICK_BEFORE_FIGHT) && PickUp())
+        return;
     if (Value(APS_SPACE_HELD_ONLY) && !g_IsKeyDown(VK_SPACE))
         return;
+    // 25.
+    if (!IsAttackAction(npc.m_nAction))
+    {
+        if ((Value(APS_HOURLY_BATTLE) && PatrolFront380()) || (Value(APS_FRONT_876) && PatrolFront876()))
+            return;
+    }
+    // 26.
+    if (!Value(APS_PICK_BEFORE_FIGHT) && bField)
+        PickUp();
 }
 
 bool KAutoPlay::OnceASecond(KNpc& npc)
@@ -229,10 +277,8 @@ bool KAutoPlay::OnceASecond(KNpc& npc)
 bool KAutoPlay::LeaveWithFullBag(KNpc& npc)
 {
     KAutoPlayWork& w = m_Work;
-    POINT free;
     const bool bFull = w.m_nWaitFrames == 0 && npc.m_nFightMode && IsNotBattleMap(w.nMapId) &&
-                       w.nMapKind == MAP_KIND_FIELD &&
-                       !Me().m_ItemList.m_aRooms[room_equipment].FindRoom(kFullBagWidth, kFullBagHeight, &free);
+                       w.nMapKind == MAP_KIND_FIELD && !BagHasRoom();
     if (!bFull)
     {
         if (npc.m_nFightMode && w.nTownStep)
@@ -349,34 +395,21 @@ bool KAutoPlay::IsWalkingRoute() const
 
 // The first scroll of the quick bar, else of the bag, that is not of the kind that only marks a
 // place.
-void KAutoPlay::UseTownPortal()
+bool KAutoPlay::UseTownPortal()
 {
-    KPlayer& player = Me();
-    const KItemList& list = player.m_ItemList;
-    auto isScroll = [](int nIdx) {
-        return nIdx > 0 && nIdx < MAX_ITEM && Item[nIdx].m_nGenre == kPortalScrollGenre &&
-               Item[nIdx].m_nDetailType != kPortalScrollSkippedDetail;
-    };
-    for (int nCell = 0; nCell < kQuickBarCells; ++nCell)
-    {
-        const int nIdx = list.m_aRooms[room_immediacy].FindItem(nCell, 0);
-        if (isScroll(nIdx))
-        {
-            m_Work.m_nActWaitFrames = kPortalWaitFrames;
-            player.UseItem(nIdx, IP_QUICKBAR, nCell, 0);
-            return;
-        }
-    }
-    for (int i = list.m_UsedEntries.GetNext(0); i > 0; i = list.m_UsedEntries.GetNext(i))
-    {
-        const PlayerItem& entry = list.m_aEntries[i];
-        if (entry.nPlace == IP_BAG && isScroll(entry.nIdx))
-        {
-            m_Work.m_nActWaitFrames = kPortalWaitFrames;
-            player.UseItem(entry.nIdx, IP_BAG, entry.nX, entry.nY);
-            return;
-        }
-    }
+    const bool bUsed = UseItems(
+        [](const KItem& item) {
+            return item.m_nGenre == kPortalScrollGenre && item.m_nDetailType != kPortalScrollSkippedDetail;
+        },
+        1, USE_FROM_QUICK_BAR | USE_FROM_BAG);
+    if (bUsed)
+        m_Work.m_nActWaitFrames = kPortalWaitFrames;
+    return bUsed;
+}
+
+bool KAutoPlay::BagHasRoom() const
+{
+    return Me().m_ItemList.SearchEquipment(kFullBagWidth, kFullBagHeight) != 0;
 }
 
 void KAutoPlay::BeginTownTrip()
@@ -392,6 +425,16 @@ void KAutoPlay::ShowStatus(const char* pszText)
     std::snprintf(szText, sizeof(szText), "%s", pszText);
     g_NotifyCoreDataChanged(CORENOTIFY_AUTOPLAY_MESSAGE, static_cast<intptr_t>(std::strlen(szText)),
                             reinterpret_cast<intptr_t>(szText));
+}
+
+void KAutoPlay::ShowStatusFormat(const char* pszFormat, ...)
+{
+    char szText[KAutoPlayWork::STATUS_TEXT_SIZE];
+    va_list args;
+    va_start(args, pszFormat);
+    std::vsnprintf(szText, sizeof(szText), pszFormat, args);
+    va_end(args);
+    ShowStatus(szText);
 }
 
 void KAutoPlay::ShowOverHead(const char* pszText)

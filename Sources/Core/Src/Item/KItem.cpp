@@ -230,6 +230,12 @@ int KItem::GetRepairPrice() const
     return ClampToInt(Multiply(nWorn, m + nScale) / nScale);
 }
 
+int KItem::GetRepairPriceAt(int nPriceLevel) const
+{
+    const long long nBase = GetRepairPrice();
+    return ClampToInt(nBase + nBase * nPriceLevel / 100);
+}
+
 int KItem::CountActiveAttribs() const
 {
     int nCount = 0;

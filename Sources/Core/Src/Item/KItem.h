@@ -95,6 +95,8 @@ public:
     int GetUseState() const;
     int GetSalePrice() const;
     int GetRepairPrice() const;
+    // The repair price with a price level in percent on top, held at the int range's end.
+    int GetRepairPriceAt(int nPriceLevel) const;
     // How many of the first six magic attributes have an id and a first value.
     int CountActiveAttribs() const;
     KMagicAttrib* GetRequireAttrib(int i);

@@ -296,7 +296,7 @@ void KObj::PaintName(int nFontSize)
     }
     else if (m_nKind == Obj_Kind_Money)
     {
-        const int nAmount = m_nValue[2];
+        const int nAmount = m_nValue[OBJ_VALUE_MONEY];
         if (nAmount <= 9999)
             snprintf(szText, sizeof(szText), kTaels.c_str(), nAmount);
         else if (nAmount % 10000)

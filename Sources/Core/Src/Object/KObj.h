@@ -40,6 +40,19 @@ enum
     OBJ_VALUES = 8,
 };
 
+// What the server's values (m_nValue, value n at n - 1) say of an item or money on the ground.
+enum OBJ_VALUE
+{
+    OBJ_VALUE_ITEM_ID = 0,        // the item's server id
+    OBJ_VALUE_ITEM_GENRE = 1,
+    OBJ_VALUE_ITEM_DETAIL = 2,
+    OBJ_VALUE_MONEY = 2,          // of a money object: the amount
+    OBJ_VALUE_ITEM_WIDTH = 3,     // cells
+    OBJ_VALUE_ITEM_HEIGHT = 4,
+    OBJ_VALUE_NAME_COLOUR = 5,
+    OBJ_VALUE_ITEM_ATTRIBS = 6,   // how many magic attributes it carries
+};
+
 // The second sprite of an item on the ground: it plays once when the item falls, and now and then
 // the first sprite plays once to catch the eye.
 enum OBJ_SECOND_STATE

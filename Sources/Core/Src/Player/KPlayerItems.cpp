@@ -307,7 +307,6 @@ bool KPlayer::HasRoomForItem(int nIdx) const
     return m_ItemList.SearchPosition(Item[nIdx].m_nWidth, Item[nIdx].m_nHeight, &pos, true) != 0;
 }
 
-// An item object carries its item's size in its values 4 and 5.
 void KPlayer::DoPickUp(int nObj)
 {
     if (CheckTrading(false) || !ValidObject(nObj))
@@ -316,8 +315,8 @@ void KPlayer::DoPickUp(int nObj)
     ItemPos pos{0, 0, 0};
     if (obj.m_nKind == Obj_Kind_Item)
     {
-        const int nWidth = obj.m_nValue[3] > 0 ? obj.m_nValue[3] : 1;
-        const int nHeight = obj.m_nValue[4] > 0 ? obj.m_nValue[4] : 1;
+        const int nWidth = obj.m_nValue[OBJ_VALUE_ITEM_WIDTH] > 0 ? obj.m_nValue[OBJ_VALUE_ITEM_WIDTH] : 1;
+        const int nHeight = obj.m_nValue[OBJ_VALUE_ITEM_HEIGHT] > 0 ? obj.m_nValue[OBJ_VALUE_ITEM_HEIGHT] : 1;
         if (!m_ItemList.SearchPosition(nWidth, nHeight, &pos, true))
         {
             g_ShowSystemMessage(kBagFull.c_str());

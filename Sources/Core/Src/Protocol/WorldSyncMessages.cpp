@@ -596,6 +596,9 @@ void s2cNpcHurt(const unsigned char* pMsg)
 void s2cNpcDeath(const unsigned char* pMsg)
 {
     ChangeNamedNpc(pMsg, ANY_NPC, [](const KProtocolReader&, KNpc& npc) {
+        // Automatic play opens its chests while the body can still use them.
+        if (npc.IsLocalPlayer())
+            Player[CLIENT_PLAYER_INDEX].m_cAutoPlay.UseEventItems();
         npc.ApplyServerAction(NPC_ACTION_DEATH, 0, 0, 0);
         npc.m_nCurLife = 0;
         npc.m_nCurMana = 0;

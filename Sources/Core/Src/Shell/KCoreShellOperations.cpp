@@ -50,6 +50,7 @@ const int kClearCraftMaterials = 99;
 const int kItemSlotBase = 6;          // op 67's destination + 6 is the kind of the automatic move
 const int kReadyToTradeState = 2;     // the player NPC's special state while its trade is open
 const int kMarketCommand = 18;
+const int kDetail71 = 71;              // the genre-6 item the windows use with one button
 
 const auto kTooMuchMoney = KTcvn3Text(u8"Số tiền quá lớn, không thể thao tác!");
 const auto kNoSitOnHorse = KTcvn3Text(u8"Lúc cưỡi ngựa không thể thiền tọa");
@@ -365,6 +366,16 @@ int TargetPlayer(intptr_t p1)
     return 1;
 }
 
+// The nearby NPC of a name, when it is a player and the own player keeps no stall.
+int TargetPlayerByName(intptr_t p1)
+{
+    KNpc* pOwn = g_ClientPlayerNpc();
+    const int nFound = g_ClientPlayer().m_cAutoPlay.FindNearbyNpcByName(Text(p1));
+    if (pOwn && nFound > 0 && nFound < MAX_NPC && Npc[nFound].m_nKind == kind_player && !pOwn->m_bStall)
+        pOwn->SetSelectedNpc(nFound, true);
+    return 1;
+}
+
 int ViewStall(intptr_t p1)
 {
     if (g_ClientPlayer().CheckTrading(false))
@@ -457,10 +468,7 @@ int MarketEntry(intptr_t p1, intptr_t p2)
 int RepairCost(const KItem& item)
 {
     const KNpc* pNpc = g_ClientPlayerNpc();
-    const long long nBase = item.GetRepairPrice();
-    const long long nLevel = pNpc ? pNpc->GetPriceLevel() : 0;
-    const long long nCost = nBase + nBase * nLevel / 100;
-    return nCost > INT_MAX ? INT_MAX : static_cast<int>(nCost);
+    return item.GetRepairPriceAt(pNpc ? pNpc->GetPriceLevel() : 0);
 }
 
 int RepairItem(intptr_t p1)
@@ -915,6 +923,20 @@ int KCoreShell::OperationRequest(int nOp, intptr_t p1, intptr_t p2, intptr_t p3)
         return 1;
     case COP_AUTOPLAY_ANSWER:
         return g_ClientPlayer().m_cAutoPlay.StoreAnswer(n1, n2);
+    case COP_AUTOPLAY_USE_KIND_6:
+        g_ClientPlayer().m_cAutoPlay.UseItemOfKind(KAutoPlay::USE_KIND_CHEST, 0);
+        return 1;
+    case COP_AUTOPLAY_USE_KIND_2:
+        g_ClientPlayer().m_cAutoPlay.UseItemOfKind(KAutoPlay::USE_KIND_TOWN_PORTAL, 0);
+        return 1;
+    case COP_AUTOPLAY_USE_STATE_ITEMS:
+        g_ClientPlayer().m_cAutoPlay.UseStateItems();
+        return 1;
+    case COP_AUTOPLAY_USE_DETAIL_71:
+        g_ClientPlayer().m_cAutoPlay.UseItemOfDetail(kDetail71);
+        return 1;
+    case COP_TARGET_PLAYER_BY_NAME:
+        return TargetPlayerByName(p1);
     case COP_CRAFT_RECIPE_KIND:
         if (p1)
             s_State.nCraftKind = n1;

@@ -295,7 +295,16 @@ int KRegion::FindNpcByName(const char* pszName, int nKind) const
         return 0;
     for (KNode* pNode = m_NpcList.GetHead(); pNode; pNode = pNode->GetNext())
         if (KNpc* pNpc = NpcOf(pNode))
-            if ((nKind == 7 || pNpc->m_nKind == nKind) && std::strcmp(pNpc->m_szName, pszName) == 0)
+            if ((nKind == ANY_KIND || pNpc->m_nKind == nKind) && std::strcmp(pNpc->m_szName, pszName) == 0)
+                return pNpc->m_nIndex;
+    return 0;
+}
+
+int KRegion::FindNpcByTemplate(int nTemplateId) const
+{
+    for (KNode* pNode = m_NpcList.GetHead(); pNode; pNode = pNode->GetNext())
+        if (KNpc* pNpc = NpcOf(pNode))
+            if (pNpc->m_nTemplateId == nTemplateId)
                 return pNpc->m_nIndex;
     return 0;
 }

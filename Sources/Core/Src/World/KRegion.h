@@ -14,6 +14,7 @@ public:
     {
         REF_LAYERS = 4,
         MAX_NEIGHBOUR = 8,
+        ANY_KIND = 7,   // of FindNpcByName
     };
 
     KRegion();
@@ -49,8 +50,9 @@ public:
     // Searches of the NPC list, first match in list order; 0 when none.
     int  FindNpc(std::uint32_t dwServerId) const;
     int  SearchPlayer(int nPlayerIndex) const;
-    // Kind 7 matches any kind.
+    // ANY_KIND matches any kind.
     int  FindNpcByName(const char* pszName, int nKind) const;
+    int  FindNpcByTemplate(int nTemplateId) const;
 
     // Lists an object (1..255) and counts it on its cell: grid 1, and grid 2 for an obstacle.
     void AddObj(int nIndex);

@@ -1,5 +1,6 @@
 // Character: the windows of the character itself: its figures, equipment and lock, its skills, its
-// meridians and its mount; its portrait, and the developer's browser of the NPCs' appearances.
+// meridians, its mount and its life skills; its portrait, the developer's browser of the NPCs'
+// appearances, and the feature hub with its outfits.
 #include "CharacterWindowHooks.h"
 
 #include "AppShells.h"
@@ -8,6 +9,7 @@
 #include "GameDataRecords.h"
 #include "KUiChooseFace.h"
 #include "KUiKinhMach.h"
+#include "KUiLifeSkill.h"
 #include "KUiObject.h"
 #include "KUiPlayerLock.h"
 #include "KUiReviewNpc.h"
@@ -15,6 +17,7 @@
 #include "KUiSkillData.h"
 #include "KUiSkills.h"
 #include "KUiStatus.h"
+#include "KUiTinhNangVuiVe.h"
 #include "PlayerSheetRecords.h"
 #include "ShellWindowEntry.h"
 #include "SysMsgHooks.h"
@@ -141,6 +144,61 @@ void RegisterMount()
     g_SetCoreNotifyHandler(CORENOTIFY_VIEW_CHIENMA, &OnMount);
 }
 
+// The hub's pages share the hub: each closes it, and each is visible only while it is shown.
+void HideIfAsked(KUiTinhNangVuiVe* pHub, int bShow)
+{
+    if (pHub && !bShow)
+        KUiTinhNangVuiVe::CloseWindow(false);
+}
+
+void OnSkinState(intptr_t, intptr_t p2)
+{
+    KUiSkin::UpdateState(reinterpret_cast<const char*>(p2));
+}
+
+void RegisterFeatureHub()
+{
+    g_UiShellWindows[UIW_SKIN] = {[] { return KUiSkin::GetIfVisible() ? 1 : 0; },
+                                  [](int bShow) {
+                                      KUiSkin::OpenWindow();
+                                      HideIfAsked(KUiTinhNangVuiVe::GetInstance(), bShow);
+                                  },
+                                  [](int bDestroy) { KUiSkin::CloseWindow(bDestroy != 0); }};
+    g_UiShellWindows[UIW_ITEM_EXPIRE] = {[] { return KUiItemExpire::GetIfVisible() ? 1 : 0; },
+                                         [](int bShow) {
+                                             KUiItemExpire::OpenWindow();
+                                             HideIfAsked(KUiTinhNangVuiVe::GetInstance(), bShow);
+                                         },
+                                         [](int bDestroy) { KUiItemExpire::CloseWindow(bDestroy != 0); }};
+    g_UiShellWindows[UIW_ITEM_GOLD_EQUIP] = {
+        [] { return KUiItemGoldEquip::GetIfVisible() ? 1 : 0; },
+        [](int bShow) {
+            KUiTinhNangVuiVe* pHub = KUiTinhNangVuiVe::OpenWindow(KUiTinhNangVuiVe::PAGE_GOLD_EQUIP);
+            if (pHub)
+                pHub->GetGoldPage().Refresh();
+            HideIfAsked(pHub, bShow);
+        },
+        [](int bDestroy) { KUiItemGoldEquip::CloseWindow(bDestroy != 0); }};
+    g_SetCoreNotifyHandler(CORENOTIFY_VIEW_UISKIN, &OnSkinState);
+}
+
+void OnLifeSkill(intptr_t, intptr_t p2)
+{
+    KUiLifeSkill::UpdateCraftResult(reinterpret_cast<const char*>(p2));
+}
+
+// Closing always destroys the window.
+void RegisterLifeSkill()
+{
+    g_UiShellWindows[UIW_LIFE_SKILL] = {[] { return KUiLifeSkill::GetIfVisible() ? 1 : 0; },
+                                        [](int bShow) {
+                                            if (KUiLifeSkill* pWnd = KUiLifeSkill::OpenWindow(); pWnd && !bShow)
+                                                pWnd->Hide();
+                                        },
+                                        [](int) { KUiLifeSkill::CloseWindow(); }};
+    g_SetCoreNotifyHandler(CORENOTIFY_VIEW_LIFESKILL, &OnLifeSkill);
+}
+
 void RegisterNpcBrowser()
 {
     g_UiShellWindows[UIW_REVIEW_NPC] = ShellWindow<KUiReviewNpc>();
@@ -161,6 +219,8 @@ void g_RegisterCharacterWindows()
     RegisterSkills();
     RegisterMeridians();
     RegisterMount();
+    RegisterLifeSkill();
     RegisterNpcBrowser();
     RegisterPortraitPicker();
+    RegisterFeatureHub();
 }

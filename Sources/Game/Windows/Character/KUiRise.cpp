@@ -10,6 +10,7 @@
 #include "EncodedText.h"
 #include "GameDataCodes.h"
 #include "KIniFile.h"
+#include "KUiXemNguHanh.h"
 #include "KUiObject.h"
 #include "PreviewRecords.h"
 #include "Tcvn3Text.h"
@@ -101,6 +102,9 @@ KUiRise::~KUiRise()
 
 KUiRise* KUiRise::OpenWindow(int nGrade, int nExperience)
 {
+    // The five elements' reference gives way to the mount.
+    if (KUiXemNguHanh::GetIfVisible())
+        KUiXemNguHanh::CloseWindow(true);
     if (!s_pSelf)
     {
         s_pSelf = new (std::nothrow) KUiRise;

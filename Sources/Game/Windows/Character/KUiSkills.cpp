@@ -140,7 +140,8 @@ void KUiSkills::LoadLayout(const char* pszScheme)
     for (int i = 0; i < BTN_COUNT; ++i)
     {
         m_Buttons[i].Init(&sheet, kButtonSections[i]);
-        if (i != BTN_CLOSE)
+        // The life-skill button is the sheet's way to the life-skill window; the others stay hidden.
+        if (i != BTN_CLOSE && i != BTN_LIFE_SKILL)
             m_Buttons[i].Hide();
     }
     m_Fight.LoadLayout(&live, &grid);

@@ -545,7 +545,7 @@ void KUiStatus::OnButton(std::uintptr_t wParam, std::intptr_t lParam)
     else if (Is(m_LabeledButtons[L_LOCK_EQUIPMENT]))
         g_pCoreShell->OperationRequest(COP_SET_UI_VALUE_1, m_LabeledButtons[L_LOCK_EQUIPMENT].IsButtonChecked(), 0, 0);
     else if (Is(m_LabeledButtons[L_UTILS]))
-        ToggleWindow(UIW_SKIN, false);
+        ToggleWindow(UIW_SKIN, true);
     else if (Is(m_LabeledButtons[L_MERIDIANS]))
         ToggleWindow(UIW_KINH_MACH, true);
     else if (Is(m_LabeledButtons[L_COMPANION]))

@@ -1,18 +1,20 @@
 // Items: the windows of the player's items: the bag, the extra bag, the hand-in box and the
-// storage chest, the item grid and search box that they share, and the stack-split dialog; the
-// staff's item grant.
+// storage chest, the item grid and search box that they share, the stack-split dialog, the
+// crafting window and the gem assembly window; the staff's item grant.
 #include "ItemWindowHooks.h"
 
 #include <cstring>
 
 #include "CoreNotify.h"
 #include "ItemSearchFilter.h"
+#include "KUiCrafting.h"
 #include "KUiExpandItem.h"
 #include "KUiGive.h"
 #include "KUiItem.h"
 #include "KUiItemAdmin.h"
 #include "KUiObject.h"
 #include "KUiStoreBox.h"
+#include "KUiTrembleItem.h"
 #include "ShellWindowEntry.h"
 
 KItemWindowHooks g_ItemWindowHooks = {};
@@ -34,6 +36,27 @@ void OnBagItem(const KUiItemLocation& location, int bAdd)
     }
     else if (KUiItem::GetIfVisible())
         KUiItem::UpdateItem(&location, bAdd);
+}
+
+// The server opens the crafting window for a recipe kind and closes it; the shell's close asks
+// the server to cancel.
+void RegisterCrafting()
+{
+    g_UiShellWindows[UIW_CRAFTING] = {[] { return KUiCrafting::GetIfVisible() ? 1 : 0; }, nullptr,
+                                      [](int) { KUiCrafting::CancelCrafting(); }};
+    g_ItemWindowHooks.pfnReportCraftMaterials = &KUiCrafting::ReportMaterialBoxes;
+    g_SetContainerItemHandler(UOC_CRAFT_BOX,
+                              [](const KUiItemLocation& location, int bAdd) { KUiCrafting::UpdateItem(&location, bAdd != 0); });
+    g_SetCoreNotifyHandler(CORENOTIFY_CRAFTING, [](intptr_t p1, intptr_t) { KUiCrafting::OpenWindow(static_cast<int>(p1)); });
+    g_SetCoreNotifyHandler(CORENOTIFY_CRAFTING_CLOSE, [](intptr_t, intptr_t) { KUiCrafting::CloseWindow(); });
+}
+
+void RegisterGemAssembly()
+{
+    g_UiShellWindows[UIW_TREMBLE_ITEM] = ShellWindow<KUiTrembleItem>();
+    g_SetContainerItemHandler(UOC_GEM_BOX, [](const KUiItemLocation& location, int bAdd) {
+        KUiTrembleItem::UpdateItem(&location, bAdd != 0);
+    });
 }
 
 void OnExtraBagItem(const KUiItemLocation& location, int bAdd)
@@ -106,5 +129,7 @@ void g_RegisterItemWindows()
     g_ItemSearchViews[ISV_STORE_BOX] = &KUiStoreBox::ShowSearchFilter;
     g_ItemWindowHooks.pfnSetExpandShopMode = &KUiExpandItem::SetShopMode;
     g_ItemWindowHooks.pfnGetStoreCurrentBox = &KUiStoreBox::GetCurrentBox;
+    RegisterCrafting();
+    RegisterGemAssembly();
     g_UiShellWindows[UIW_ITEM_ADMIN] = ShellWindow<KUiItemAdmin>();
 }

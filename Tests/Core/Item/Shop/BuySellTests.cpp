@@ -66,7 +66,7 @@ protected:
 
 TEST_F(BuySell, ShopCellsNameGoodsRowsCountedFromOne)
 {
-    EXPECT_EQ(g_BuySell.GetShopCount(), 2);
+    EXPECT_EQ(g_BuySell.GetShopCount(), 3);
     EXPECT_EQ(g_BuySell.GetColumnCount(), 6);
     struct Case
     {
@@ -74,7 +74,8 @@ TEST_F(BuySell, ShopCellsNameGoodsRowsCountedFromOne)
         bool valid;
     } cases[] = {
         {0, 0, 0, true},  {0, 2, 2, true},   {0, 3, -1, false}, {0, 4, 4, true},   {1, 2, 7, true},
-        {1, 3, -1, false}, {0, 6, -1, false}, {2, 0, -1, false}, {-1, 0, -1, false}, {0, -1, -1, false},
+        {1, 3, -1, false}, {0, 6, -1, false}, {2, 0, 1, true},   {3, 0, -1, false}, {-1, 0, -1, false},
+        {0, -1, -1, false},
     };
     for (const Case& c : cases)
     {
@@ -122,7 +123,7 @@ TEST_F(BuySell, GoodsAreGeneratedWithTheShopColumns)
 TEST_F(BuySell, OpenShopKeepsTheRecordOfAShopInTheTable)
 {
     KUiShopRecord& state = Player[CLIENT_PLAYER_INDEX].m_BuyInfo;
-    const KUiShopRecord outside = Shop(2);
+    const KUiShopRecord outside = Shop(3);
     g_BuySell.OpenShop(&outside);
     EXPECT_EQ(state.nPageRow[0], -1) << "a first row equal to the shop count is ignored";
     EXPECT_TRUE(m_Callback.Notices().empty());

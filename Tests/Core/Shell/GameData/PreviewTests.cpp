@@ -226,7 +226,7 @@ TEST_F(Previews, LookupAndSinglePreviews)
     const int nFree = FreeRecords();
     EXPECT_EQ(Query(GDC_LOOKUP_PREVIEW, &entry, Ptr(wanted)), nItem) << "the same request finds the same item";
     EXPECT_EQ(FreeRecords(), nFree);
-    const int sizeless[7] = {NATURE_NORMAL, item_quest, 0, 40, 0, 0, ITEM_NO_SERIES};
+    const int sizeless[7] = {NATURE_NORMAL, item_quest, 0, 400, 0, 0, ITEM_NO_SERIES};
     EXPECT_EQ(Query(GDC_LOOKUP_PREVIEW, &entry, Ptr(sizeless)), 0) << "an item without size";
     EXPECT_EQ(FreeRecords(), nFree);
     const int negative[7] = {NATURE_NORMAL, item_quest, 0, -1, 0, 0, ITEM_NO_SERIES};
@@ -237,7 +237,7 @@ TEST_F(Previews, LookupAndSinglePreviews)
         int wanted[4];
         bool bMade;
     } cases[] = {{{item_quest, 1, 3, 1}, true},  {{7, 1, 1, 0}, false}, {{item_quest, 1, 1, 2}, false},
-                 {{item_quest, 0, 1, 0}, false}, {{item_quest, 1, 0, 0}, false}, {{item_quest, 40, 1, 0}, false}};
+                 {{item_quest, 0, 1, 0}, false}, {{item_quest, 1, 0, 0}, false}, {{item_quest, 400, 1, 0}, false}};
     for (const Case& c : cases)
     {
         const int nBefore = FreeRecords();

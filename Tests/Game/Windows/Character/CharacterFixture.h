@@ -52,7 +52,7 @@ protected:
     }
     void TearDown() override
     {
-        for (UI_WINDOW eWindow : {UIW_STATUS, UIW_PLAYER_LOCK, UIW_SKILLS, UIW_KINH_MACH, UIW_RISE})
+        for (UI_WINDOW eWindow : {UIW_STATUS, UIW_PLAYER_LOCK, UIW_SKILLS, UIW_KINH_MACH, UIW_RISE, UIW_SKIN, UIW_LIFE_SKILL})
             UiCloseWindow(eWindow, true);
         KUiGetString::CloseWindow(true);
         KUiInformation::Close();
@@ -62,7 +62,8 @@ protected:
         g_pfnUiUpdateStatusBaseInfo = nullptr;
         g_SetContainerItemHandler(UOC_EQUIPMENT, nullptr);
         for (unsigned uId : {CORENOTIFY_PLAYER_ATTRIBUTES, CORENOTIFY_STATUS_PAGE, CORENOTIFY_SKILL_LIST,
-                             CORENOTIFY_SKILL, CORENOTIFY_VIEW_CHIENMA, CORENOTIFY_VIEW_KINHMACH})
+                             CORENOTIFY_SKILL, CORENOTIFY_VIEW_CHIENMA, CORENOTIFY_VIEW_KINHMACH,
+                             CORENOTIFY_VIEW_UISKIN, CORENOTIFY_VIEW_LIFESKILL})
             g_SetCoreNotifyHandler(uId, nullptr);
         WindowsTest::TearDown();
     }

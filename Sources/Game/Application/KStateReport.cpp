@@ -46,6 +46,7 @@
 #include "Quests/KUiTaskNote.h"
 #include "Quests/UiNotiQuest.h"
 #include "Social/KUiSelPlayerNearby.h"
+#include "Social/KUiTongManager.h"
 #include "Tcvn3Text.h"
 #include "Trade/KUiShop.h"
 #include "Trade/KUiTradeConfirm.h"
@@ -139,6 +140,7 @@ const KShownWindow kWindows[] = {
     {"crafting", &Shown<KUiCrafting>},
     {"gem-assembly", &Shown<KUiTrembleItem>},
     {"review-npc", &Shown<KUiReviewNpc>},
+    {"tong", &Shown<KUiTongManager>},
 };
 
 // "<name> x y width height" of each window of the table that is shown.
@@ -157,8 +159,9 @@ std::string TextOf(const KWndText& text)
 }
 
 // "<window> <text>" of the windows that show a text: the connect dialog's line, the status
-// window's name, level and free points, the message box's lines (blanks trimmed, one space between
-// them).
+// window's name, level and free points, the guild manager's guild and master ("tong") and its list
+// lines ("tong-line", one blank between words), the message box's lines (blanks trimmed, one space
+// between them).
 void Texts(Lines& out)
 {
     if (KUiStatus* pStatus = KUiStatus::GetIfVisible())
@@ -167,6 +170,24 @@ void Texts(Lines& out)
                       TextOf(*pStatus->GetBaseInfoPage()->GetText(KUiPageBaseInfo::T_REMAIN_POINT)));
     if (KUiParadeItem* pView = KUiParadeItem::GetIfVisible())
         out.push_back("equipment-view " + TextOf(*pView->GetText(KUiParadeItem::T_NAME)));
+    if (KUiTongManager* pTong = KUiTongManager::GetIfVisible())
+    {
+        out.push_back("tong " + TextOf(*static_cast<KWndText*>(pTong->GetControl("TextTongName"))) + " " +
+                      TextOf(*static_cast<KWndText*>(pTong->GetControl("TextMasterName"))));
+        KWndList2& list = pTong->GetList();
+        for (int i = 0; i < list.GetCount(); ++i)
+        {
+            char szLine[256] = "";
+            list.GetItemText(i, szLine, sizeof szLine);
+            std::string line;
+            for (const char* p = szLine; *p; ++p)
+                if (*p != ' ' || (!line.empty() && line.back() != ' '))
+                    line += *p;
+            if (!line.empty() && line.back() == ' ')
+                line.pop_back();
+            out.push_back("tong-line " + Utf8(line.c_str()));
+        }
+    }
     if (const KUiConnectInfo* pConnect = KUiConnectInfo::GetIfVisible())
         out.push_back("connect " + Utf8(pConnect->GetInfoText()));
     KUiInformation* pBox = KUiInformation::GetIfVisible();

@@ -12,9 +12,9 @@
 #include "KIniFile.h"
 #include "KUiObject.h"
 #include "KUiSkillData.h"
+#include "KUiTongManager.h"
 #include "Tcvn3Text.h"
 #include "UiMessages.h"
-#include "UiShellWindows.h"
 #include "UiSound.h"
 #include "WindowInstance.h"
 #include "WndManager.h"
@@ -269,10 +269,10 @@ int KUiTongSkill::WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_
         }
         else if (wParam == reinterpret_cast<std::uintptr_t>(&m_ToManager))
         {
-            if (UiIsWindowVisible(UIW_TONG_MANAGER))
-                UiCloseWindow(UIW_TONG_MANAGER, true);
+            if (KUiTongManager::GetIfVisible())
+                KUiTongManager::CloseWindow(true);
             else
-                UiOpenWindow(UIW_TONG_MANAGER, true);
+                KUiTongManager::OpenWithoutRefresh();
             CloseWindow(true);
         }
         return 0;

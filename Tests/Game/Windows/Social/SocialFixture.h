@@ -11,6 +11,7 @@
 
 #include "Dialogs/KUiInformation.h"
 #include "KClientCallback.h"
+#include "KUiNpcRef.h"
 #include "Social/SocialWindowHooks.h"
 #include "TongRecords.h"
 #include "UiMessages.h"
@@ -58,8 +59,10 @@ protected:
         s_pTong = nullptr;
         WindowsTest::TearDown();
     }
-    // The guild operations answer nResult of the code; the member operations are logged as
-    // "5 <command> <values> <target>".
+    // The guild operations answer nResult of the code; logged are the member operations as
+    // "5 <command> <values> <target>", the guild's information as "8 <name>", its pages as
+    // "9 <guild> <list> <start>", the treasury as "10 <name> <amount> <withdraw>", the settings as
+    // "11 <name> <settings> <notice length>" and recruiting as "4 <on>".
     void AnswerTong(unsigned uCode, int nResult) { s_Results[uCode] = nResult; }
     void LogTong()
     {
@@ -77,6 +80,30 @@ protected:
             else if (uCode == TOP_CREATE)
                 s_pTong->push_back("0 " + std::string(reinterpret_cast<const char*>(call.n[1])) + " " +
                                    std::to_string(call.n[2]));
+            else if (uCode == TOP_INFO && call.n[1])
+                s_pTong->push_back("8 " + std::string(reinterpret_cast<const KUiNpcRef*>(call.n[1])->szName));
+            else if (uCode == TOP_LIST_PAGE && call.n[1])
+            {
+                const auto* pHead = reinterpret_cast<const KUiTongListHead*>(call.n[1]);
+                s_pTong->push_back("9 " + std::string(pHead->szTongName) + " " + std::to_string(pHead->nListType) +
+                                   " " + std::to_string(pHead->nStart));
+            }
+            else if (uCode == TOP_TREASURY && call.n[1])
+            {
+                const char* pRecord = reinterpret_cast<const char*>(call.n[1]);
+                int nAmount = 0;
+                std::memcpy(&nAmount, pRecord + 10 * sizeof(int), sizeof nAmount);
+                s_pTong->push_back("10 " + std::string(pRecord) + " " + std::to_string(nAmount) + " " +
+                                   std::to_string(call.n[2]));
+            }
+            else if (uCode == TOP_SAVE_SETTINGS && call.n[1])
+            {
+                const auto* pInfo = reinterpret_cast<const KUiTongInfo*>(call.n[1]);
+                s_pTong->push_back("11 " + std::string(pInfo->szName) + " " + std::to_string(pInfo->nSettings) + " " +
+                                   std::to_string(strnlen(pInfo->szNotice, sizeof pInfo->szNotice)));
+            }
+            else if (uCode == TOP_RECRUIT_OPTION)
+                s_pTong->push_back("4 " + std::to_string(call.n[1] != 0));
             else if (uCode == TOP_SETTINGS_BLOCK && call.n[1])
                 *reinterpret_cast<KUiTongSettingBlock*>(call.n[1]) = s_Block;
             const auto it = s_Results.find(uCode);

@@ -103,6 +103,9 @@ UTF-8, and their texts go out in TCVN3):
   guild NAME id=ID master=ROLE [camp=1..3] [level=N] [treasury=N] [members=ROLE,ROLE...]
       a guild of those roles: they enter in it, and the game server answers the guild window's
       requests (message 253) with the shown player's guild and pages of its members
+  friend ROLE ROLE
+      the two roles are friends: the friend-list request (252, kind 7, operation 4) is answered
+      with the friends and their states, and a friend's entering or leaving is told (sub-kind 6)
   gateway send HEX | game send HEX
       one frame with these payload bytes to the latest gateway or game connection
   gateway close | game close
@@ -265,6 +268,7 @@ std::string Program::Execute(const std::string& line)
         {"npc", &demo::World::AddNpc},         {"answer", &demo::World::AddAnswer}, {"view", &demo::World::AddView},
         {"ground", &demo::World::AddGround},   {"goods", &demo::World::AddGoods},
         {"craft", &demo::World::AddCraft},     {"guild", &demo::World::AddGuild},
+        {"friend", &demo::World::AddFriend},
     };
     std::vector<std::string> words;
     if (!demo::SplitTcvn3Words(line.substr(0, line.find('#')), words))

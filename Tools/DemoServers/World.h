@@ -213,6 +213,10 @@ public:
     std::string AddGuild(const std::vector<std::string>& words);
     // The guild the role leads or belongs to, or null.
     const Guild* GuildOf(const std::string& role) const;
+    // "friend ROLE ROLE": the two are on each other's friend list.
+    std::string AddFriend(const std::vector<std::string>& words);
+    // The friends of a role, in script order.
+    std::vector<std::string> FriendsOf(const std::string& role) const;
     Account* Find(const std::string& name);
     const Role* FindRole(const std::string& account, const std::string& role);
     // The map players enter first, and a map by its id (null when the world has none).
@@ -242,6 +246,7 @@ public:
     std::vector<ViewAnswer> views;
     std::vector<CraftRule> crafts;
     std::vector<Guild> guilds;
+    std::vector<std::pair<std::string, std::string>> friends;
 
 private:
     Role* FindRoleNamed(const std::string& role);

@@ -1,6 +1,5 @@
 // Social: the windows of the players around the character and the player's ties to them: the
-// friend list with its units, groups and the server's mirror of the friends and enemies, and the
-// guild.
+// friend list with its units, groups and the server's mirror of the friends and enemies; the guild.
 #include "SocialWindowHooks.h"
 
 #include "AddinNotify.h"

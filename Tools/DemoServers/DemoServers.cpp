@@ -101,6 +101,9 @@ UTF-8, and their texts go out in TCVN3):
   view COMMAND A,B,C NAME DATA
       the view data (message 165: the view's name and its data) that the game server answers the
       general command COMMAND with the values A, B and C with
+  guild NAME id=ID master=ROLE [camp=1..3] [level=N] [treasury=N] [members=ROLE,ROLE...]
+      a guild of those roles: they enter in it, and the game server answers the guild window's
+      requests (message 253) with the shown player's guild and pages of its members
   friend ROLE ROLE
       the two roles are friends: the friend-list request (252, kind 7, operation 4) is answered
       with the friends and their states, and a friend's entering or leaving is told (sub-kind 6)
@@ -276,7 +279,7 @@ std::string Program::Execute(const std::string& line)
         {"task", &demo::World::AddTask},       {"target", &demo::World::AddTarget}, {"map", &demo::World::AddMap},
         {"npc", &demo::World::AddNpc},         {"answer", &demo::World::AddAnswer}, {"view", &demo::World::AddView},
         {"ground", &demo::World::AddGround},   {"goods", &demo::World::AddGoods},
-        {"craft", &demo::World::AddCraft},
+        {"craft", &demo::World::AddCraft},     {"guild", &demo::World::AddGuild},
         {"friend", &demo::World::AddFriend},
     };
     std::vector<std::string> words;

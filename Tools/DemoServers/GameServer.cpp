@@ -64,6 +64,16 @@ const unsigned kSkillListId = 69;
 const unsigned kVitalValuesId = 70;
 const unsigned kEnterSubWorldId = 73;
 const size_t kEnterSubWorldSize = 587;
+// The guild relay, both ways: the client's guild requests (a sub-code, and for the information
+// request its kind: a player's guild or a page of the own guild's members) and the server's answers
+// (a kind: the player's own guild, another player's guild with its directors, a page of members).
+const unsigned kGuildId = 253;
+const unsigned kGuildInfoRequest = 7;
+const unsigned kInfoMemberPage = 4, kInfoOfPlayer = 6;
+const unsigned kOwnGuild = 4, kShownGuild = 3, kMemberPage = 6;
+const size_t kOwnGuildSize = 386, kShownGuildSize = 642, kPageHeadSize = 150, kPageEntrySize = 45;
+const unsigned kPageEntries = 5;
+const unsigned kMasterRank = 3, kMemberRank = 0;
 const unsigned kExtraDataId = 74;
 const size_t kExtraDataSize = 50;
 const unsigned kAppearanceId = 75;
@@ -218,6 +228,34 @@ Bytes Variable(unsigned id, const Bytes& body)
     PutU16(message, static_cast<unsigned>(body.size() + 2));
     return message + body;
 }
+
+// Values written into a message laid out by offsets.
+void SetU32At(Bytes& message, size_t at, std::uint32_t value)
+{
+    Bytes bytes;
+    PutU32(bytes, value);
+    std::copy(bytes.begin(), bytes.end(), message.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+void SetTextAt(Bytes& message, size_t at, const std::string& text, size_t size)
+{
+    Bytes bytes;
+    PutText(bytes, text, size);
+    std::copy(bytes.begin(), bytes.end(), message.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// A guild relay message of the kind and size, zeros after its head.
+Bytes GuildMessage(unsigned kind, size_t size)
+{
+    Bytes body(size - 3, 0);
+    body[0] = static_cast<unsigned char>(kind);
+    return Variable(kGuildId, body);
+}
+
+unsigned RankIn(const Guild& guild, const std::string& role)
+{
+    return guild.master == role ? kMasterRank : kMemberRank;
+}
 }
 
 // What the game server answers, by the client message's id.
@@ -248,6 +286,7 @@ const GameServer::MessageEntry GameServer::kMessages[] = {
     {kViewStallId, &GameServer::ViewStall},
     {kStallBuyId, &GameServer::StallBuy},
     {kStallLeaveId, &GameServer::StallLeave},
+    {kGuildId, &GameServer::GuildRequest},
 };
 
 void GameServer::Receive(Link& link, const Bytes& message)
@@ -376,7 +415,11 @@ void GameServer::Enter(Player& player)
                                          std::to_string(role.skillPoints) + " messenger=-1 chat-room=-1");
     Send(player, PlaceLocal(player), "place-local " + Position(player.x, player.y));
     Send(player, Appearance(player), "appearance own");
-    Send(player, ExtraData(player), "extra-data own");
+    const Guild* guild = m_world.GuildOf(role.name);
+    Send(player, ExtraData(player, guild), "extra-data own");
+    if (guild)
+        Send(player, OwnGuild(*guild, role.name),
+             "guild-own name=" + Quoted(guild->name) + " rank=" + std::to_string(RankIn(*guild, role.name)));
     Send(player, VitalValues(role), "vital-values " + Gauges(role));
     Send(player, Money(role), "money carried=" + std::to_string(role.money) + " storage=" + std::to_string(role.storage));
     for (const Item& item : role.items)
@@ -444,7 +487,7 @@ void GameServer::ShowPlayer(Player& to, const Player& player)
     Send(to, SyncPlayerNpc(player), "npc-sync player" + id + " name=" + Quoted(player.role.name) + " " +
                                         Position(player.x, player.y));
     Send(to, Appearance(player), "appearance" + id);
-    Send(to, ExtraData(player), "extra-data" + id);
+    Send(to, ExtraData(player, m_world.GuildOf(player.role.name)), "extra-data" + id);
     Send(to, NpcState(player.serverId, player.x, player.y, 0, player.role.life), "npc-state" + id);
 }
 
@@ -1676,7 +1719,93 @@ Bytes GameServer::Appearance(const Player& player)
     return message;
 }
 
-Bytes GameServer::ExtraData(const Player& player)
+Bytes GameServer::OwnGuild(const Guild& guild, const std::string& role)
+{
+    Bytes message = GuildMessage(kOwnGuild, kOwnGuildSize);
+    message[4] = 1;                                       // in the guild
+    message[5] = static_cast<unsigned char>(RankIn(guild, role));
+    // No camp: the players keep their own, as the demo world's other steps expect; the guild window
+    // shows the guild's camp from the answer to its information request.
+    message[8] = static_cast<unsigned char>(guild.members.size());
+    SetTextAt(message, 14, guild.name, 32);
+    SetTextAt(message, 78, guild.master, 32);
+    SetU32At(message, 370, guild.treasury);
+    SetU32At(message, 374, guild.level);
+    return message;
+}
+
+Bytes GameServer::ShownGuild(const Guild& guild, std::uint32_t shownId)
+{
+    Bytes message = GuildMessage(kShownGuild, kShownGuildSize);
+    SetU32At(message, 4, shownId);
+    SetU32At(message, 8, guild.treasury);
+    message[16] = static_cast<unsigned char>(guild.camp);
+    SetU32At(message, 18, guild.level);
+    message[34] = static_cast<unsigned char>(guild.members.size());
+    SetTextAt(message, 300, guild.name, 32);
+    SetTextAt(message, 366, guild.master, 32);
+    return message;
+}
+
+Bytes GameServer::MemberPage(const Guild& guild, unsigned start, std::string& names)
+{
+    const unsigned count =
+        start < guild.members.size() ? std::min<unsigned>(kPageEntries, unsigned(guild.members.size()) - start) : 0;
+    Bytes message = GuildMessage(kMemberPage, kPageHeadSize + count * kPageEntrySize);
+    message[20] = static_cast<unsigned char>(start);
+    message[21] = static_cast<unsigned char>(count);
+    SetTextAt(message, 22, guild.name, 32);
+    for (unsigned i = 0; i < count; ++i)
+    {
+        const std::string& name = guild.members[start + i];
+        const Player* member = FindPlayer(name);
+        const size_t at = kPageHeadSize + i * kPageEntrySize;
+        SetTextAt(message, at, name, 32);
+        SetU32At(message, at + 36, member ? member->serverId : 0);
+        SetU32At(message, at + 41, member && member->entered ? 1 : 0);
+        names += (names.empty() ? "" : ",") + name + (member && member->entered ? ":online" : ":offline");
+    }
+    return message;
+}
+
+void GameServer::GuildRequest(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kGuildId);
+    const std::string role = " role=" + Quoted(player.role.name);
+    if (message.size() < 17 || GetU8(message, 3) != kGuildInfoRequest)
+    {
+        m_log(head + " guild size=" + std::to_string(message.size()) + " bytes=" + Hex(message) + role);
+        return;
+    }
+    const unsigned kind = GetU8(message, 4);
+    const std::uint32_t value = GetU32(message, 5), start = GetU32(message, 9);
+    if (kind == kInfoOfPlayer)
+    {
+        m_log(head + " guild-info id=" + std::to_string(value) + role);
+        auto shown = std::find_if(m_players.begin(), m_players.end(), [value](const Player& p) { return p.serverId == value; });
+        const Guild* guild = shown == m_players.end() ? nullptr : m_world.GuildOf(shown->role.name);
+        if (guild)
+            Send(player, ShownGuild(*guild, value),
+                 "guild name=" + Quoted(guild->name) + " shown=" + Quoted(shown->role.name));
+        return;
+    }
+    if (kind == kInfoMemberPage)
+    {
+        m_log(head + " member-page list=0 start=" + std::to_string(start) + role);
+        const Guild* guild = m_world.GuildOf(player.role.name);
+        std::string names;
+        if (guild)
+        {
+            const Bytes page = MemberPage(*guild, start, names);
+            Send(player, page, "member-page name=" + Quoted(guild->name) + " start=" + std::to_string(start) +
+                                   " members=" + names);
+        }
+        return;
+    }
+    m_log(head + " guild-info kind=" + std::to_string(kind) + " bytes=" + Hex(message) + role);
+}
+
+Bytes GameServer::ExtraData(const Player& player, const Guild* guild)
 {
     Bytes message;
     PutU8(message, kExtraDataId);
@@ -1687,7 +1816,13 @@ Bytes GameServer::ExtraData(const Player& player)
     PutU8(message, 1);                        // grade 0
     PutU8(message, 0);                        // no decorations
     PutU8(message, 0);
-    PutU32(message, 0);                       // no guild
+    PutU32(message, guild ? guild->id : 0);
+    if (guild)
+    {
+        PutU8(message, 0);                    // no guild icon
+        PutU8(message, RankIn(*guild, player.role.name));
+        PutText(message, guild->name, 16);
+    }
     PutZeros(message, kExtraDataSize - message.size());
     return message;
 }

@@ -123,6 +123,7 @@ private:
     void ViewEquipment(Player& player, const Bytes& message);
     void ExchangeMoney(Player& player, const Bytes& message);
     void TrackerCode(Player& player, const Bytes& message);
+    void GuildRequest(Player& player, const Bytes& message);
     // A player's stall: the prices of its things, its opening and closing, and the other players
     // who look into it and buy from it.
     void StallPrice(Player& player, const Bytes& message);
@@ -184,7 +185,12 @@ private:
     static Bytes PlayerData(const Player& player);
     static Bytes PlaceLocal(const Player& player);
     static Bytes Appearance(const Player& player);
-    static Bytes ExtraData(const Player& player);
+    static Bytes ExtraData(const Player& player, const Guild* guild);
+    // The guild relay's answers: the player's own guild, a shown player's guild, and a page of
+    // the members from start (names gets "name:online" or "name:offline" of each).
+    static Bytes OwnGuild(const Guild& guild, const std::string& role);
+    static Bytes ShownGuild(const Guild& guild, std::uint32_t shownId);
+    Bytes MemberPage(const Guild& guild, unsigned start, std::string& names);
     static Bytes VitalValues(const Role& role);
     static Bytes Money(const Role& role);
     // A thing the client makes anew, or one it has whose values change.

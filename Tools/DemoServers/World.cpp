@@ -435,6 +435,50 @@ std::string World::AddCraft(const std::vector<std::string>& words)
     return "";
 }
 
+std::string World::AddGuild(const std::vector<std::string>& words)
+{
+    std::map<std::string, std::string> options;
+    if (words.size() < 4 || !ParseOptions(words, 2, options) || !options.count("id") || !options.count("master"))
+        return "guild NAME id=ID master=ROLE [camp=1..3] [level=N] [treasury=N] [members=ROLE,ROLE...]";
+    Guild guild;
+    guild.name = words[1];
+    if (guild.name.empty() || guild.name.size() > 15)
+        return "a guild's name is 1 to 15 bytes";
+    char* end = nullptr;
+    guild.id = static_cast<std::uint32_t>(std::strtoul(options["id"].c_str(), &end, 10));
+    if (guild.id == 0 || *end != 0)
+        return "a guild's id is a number above 0";
+    if (options.count("camp") && (std::sscanf(options["camp"].c_str(), "%u", &guild.camp) != 1 || guild.camp < 1 ||
+                                  guild.camp > 3))
+        return "a camp is 1 to 3";
+    if ((options.count("level") && std::sscanf(options["level"].c_str(), "%u", &guild.level) != 1) ||
+        (options.count("treasury") && std::sscanf(options["treasury"].c_str(), "%u", &guild.treasury) != 1))
+        return "a level and a treasury are numbers";
+    guild.master = options["master"];
+    std::string members = options["members"];
+    for (size_t at = 0; at < members.size();)
+    {
+        const size_t comma = std::min(members.find(',', at), members.size());
+        guild.members.push_back(members.substr(at, comma - at));
+        at = comma + 1;
+    }
+    std::vector<std::string> roles = guild.members;
+    roles.insert(roles.begin(), guild.master);
+    for (const std::string& role : roles)
+        if (role.empty() || !FindRoleNamed(role) || GuildOf(role) || std::count(roles.begin(), roles.end(), role) > 1)
+            return "'" + role + "' is no role, or in a guild already";
+    guilds.push_back(guild);
+    return "";
+}
+
+const Guild* World::GuildOf(const std::string& role) const
+{
+    for (const Guild& guild : guilds)
+        if (guild.master == role || std::find(guild.members.begin(), guild.members.end(), role) != guild.members.end())
+            return &guild;
+    return nullptr;
+}
+
 const CraftRule* World::CraftOf(int recipe, int level) const
 {
     for (const CraftRule& craft : crafts)

@@ -152,6 +152,17 @@ struct CraftRule
     int experience = 0;
 };
 
+// A guild of the world: its master and members (role names) with what the guild window shows of it.
+struct Guild
+{
+    std::string name;                // TCVN3, at most 15 bytes
+    std::uint32_t id = 0;            // not 0
+    unsigned camp = 1;               // 1 to 3
+    std::uint32_t level = 1, treasury = 0;
+    std::string master;
+    std::vector<std::string> members;
+};
+
 struct Account
 {
     std::string name;
@@ -207,6 +218,10 @@ public:
     std::string AddView(const std::vector<std::string>& words);
     // "craft ..." lines: what a life-skill craft does.
     std::string AddCraft(const std::vector<std::string>& words);
+    // "guild ..." lines: a guild with its master and members.
+    std::string AddGuild(const std::vector<std::string>& words);
+    // The guild the role leads or belongs to, or null.
+    const Guild* GuildOf(const std::string& role) const;
     // "friend ROLE ROLE": the two are on each other's friend list.
     std::string AddFriend(const std::vector<std::string>& words);
     // The friends of a role, in script order.
@@ -239,6 +254,7 @@ public:
     std::vector<Goods> goods;
     std::vector<ViewAnswer> views;
     std::vector<CraftRule> crafts;
+    std::vector<Guild> guilds;
     std::vector<std::pair<std::string, std::string>> friends;
 
 private:

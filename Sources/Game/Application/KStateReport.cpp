@@ -50,6 +50,7 @@
 #include "Quests/UiNotiQuest.h"
 #include "Social/KUiChatCentre.h"
 #include "Social/KUiSelPlayerNearby.h"
+#include "Social/KUiTongManager.h"
 #include "Tcvn3Text.h"
 #include "Trade/KUiShop.h"
 #include "Trade/KUiTradeConfirm.h"
@@ -146,6 +147,7 @@ const KShownWindow kWindows[] = {
     {"crafting", &Shown<KUiCrafting>},
     {"gem-assembly", &Shown<KUiTrembleItem>},
     {"review-npc", &Shown<KUiReviewNpc>},
+    {"tong", &Shown<KUiTongManager>},
     {"friends", &Shown<KUiChatCentre>},
 };
 
@@ -166,7 +168,8 @@ std::string TextOf(const KWndText& text)
 
 // "<window> <text>" of the windows that show a text: the connect dialog's line, the status
 // window's name, level and free points, the target bar's name and life, the buff bar's shown
-// times, the message box's lines (blanks trimmed, one space between them).
+// times, the guild manager's guild and master ("tong") and its list lines ("tong-line", one blank
+// between words), the message box's lines (blanks trimmed, one space between them).
 void Texts(Lines& out)
 {
     if (const UiNpcBar* pTarget = UiNpcBar::GetIfVisible())
@@ -184,6 +187,24 @@ void Texts(Lines& out)
                       TextOf(*pStatus->GetBaseInfoPage()->GetText(KUiPageBaseInfo::T_REMAIN_POINT)));
     if (KUiParadeItem* pView = KUiParadeItem::GetIfVisible())
         out.push_back("equipment-view " + TextOf(*pView->GetText(KUiParadeItem::T_NAME)));
+    if (KUiTongManager* pTong = KUiTongManager::GetIfVisible())
+    {
+        out.push_back("tong " + TextOf(*static_cast<KWndText*>(pTong->GetControl("TextTongName"))) + " " +
+                      TextOf(*static_cast<KWndText*>(pTong->GetControl("TextMasterName"))));
+        KWndList2& list = pTong->GetList();
+        for (int i = 0; i < list.GetCount(); ++i)
+        {
+            char szLine[256] = "";
+            list.GetItemText(i, szLine, sizeof szLine);
+            std::string line;
+            for (const char* p = szLine; *p; ++p)
+                if (*p != ' ' || (!line.empty() && line.back() != ' '))
+                    line += *p;
+            if (!line.empty() && line.back() == ' ')
+                line.pop_back();
+            out.push_back("tong-line " + Utf8(line.c_str()));
+        }
+    }
     if (const KUiConnectInfo* pConnect = KUiConnectInfo::GetIfVisible())
         out.push_back("connect " + Utf8(pConnect->GetInfoText()));
     KUiInformation* pBox = KUiInformation::GetIfVisible();

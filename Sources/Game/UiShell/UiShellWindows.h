@@ -4,6 +4,7 @@
 
 class KIniFile;
 struct KUiItemLocation;
+struct KUiNpcRef;
 
 // The game windows the UI shell opens, closes and asks about. The windows' library sits above the
 // shell, so each window fills its hooks when it is built; an empty hook is skipped and a window
@@ -59,6 +60,9 @@ extern void (*g_pfnUiUpdateStatusBaseInfo)();
 // The quest notice panel's newcomers' block when the game world is entered
 // (UiNotiQuest::ShowNewbieGuide); unset, nothing.
 extern void (*g_pfnUiShowNewbieGuide)();
+// The world view's player action that shows a player's guild (KUiTongManager::OpenWindow); unset,
+// nothing.
+extern void (*g_pfnUiViewTong)(const KUiNpcRef* pPlayer);
 
 // The activities' view data (notification 86) goes to each filled entry: the quest notebook's
 // limits and reset days (KUiTaskNote::UpdateTaskValues) from every one, whatever its view name.

@@ -73,6 +73,12 @@ VIEW_NAME = (12, 34, 212, 50)
 VIEW_EQUIPMENT = "Tin tức"
 STATUS_ADD_STRENGTH = (10 + 106 + 8, 296 + 28 + 8)
 HEADER_CAPTION = (HEADER_BAR[0] + 16, 12)
+# The header bar's guild button; inside the guild manager (UiTongManager.ini) the centre of the
+# members' tab and the member list, whose online lines are drawn in their own yellow.
+HEADER_FACTION = (HEADER_BAR[0] + 352 + 22, 2 + 10)
+TONG_MEMBER_TAB = (420 + 43, 36 + 10)
+TONG_LIST = (240, 80, 570, 280)
+TONG_ONLINE = (255, 251, 107)
 STATUS_UTILS = (64 + 40, 192 + 10)
 # Inside the outfit page (UiSkin.ini): its stage below the previews, which the page fills with this
 # colour, the centre of the helm's group button (the first slot of "GroupFilter") and of the buy
@@ -424,10 +430,12 @@ def things_in_the_core(t):
     t.await_state(t.hero, values("left-skill", ["2"]), "Hero's left-hand skill")
     t.world.wait_for(r'sent 69 skill-list count=6 skills=1:1,2:1,150:1,151:1,152:1,153:1')
     t.await_state(t.mai, values("item", ["worn Y phục vải cấp 1", "bag 0,0 Kim sáng dược cấp 1 x5"]), "Mai's things")
-    # Neither has a messenger or a chat room: the chat pads join no channel of theirs.
+    # Neither has a messenger or a chat room: the chat pads join no numbered channel but their guild's
+    # (Bang Demo's id, 7).
     joins = [line for line in t.world.read_log() if "join-channel" in line]
-    if not joins or any(re.search(r'name="-?\d+"', line) for line in joins):
-        raise Failure("the chat pads joined channels of no messenger or chat room: %s" % joins)
+    numbered = [line for line in joins if re.search(r'name="-?\d+"', line)]
+    if not joins or any('name="7"' not in line for line in numbered) or not numbered:
+        raise Failure("the chat pads joined channels of no messenger or chat room, or not the guild's: %s" % joins)
     t.await_shot(t.first, "hero-values", lambda shot: True)
 
 
@@ -538,6 +546,30 @@ def equipment_view(t):
     press(t.first, "Escape")
     t.await_state(t.hero, lambda s: "the equipment view is still shown" if any(
         w.startswith("equipment-view ") for w in s.get("window", [])) else True, "the equipment view closed")
+
+
+def guild_window(t):
+    """The header bar's "Player_Faction" shows Hero's guild "Bang Demo"; "BtnMemberList" asks the server for the first page of members and lists Mai online; Escape closes it"""
+    before = t.log_mark()
+    click(t.first, t.at(HEADER_FACTION))
+    window = t.window(t.hero, "tong")
+    t.world.wait_for(r'recv 253 guild-info id=\d+ role="Hero"', after=before)
+    t.await_state(t.hero, values("text", ["tong Bang Demo Hero"]), "Hero's guild and its master")
+    before = t.log_mark()
+    click(t.first, t.at((window[0] + TONG_MEMBER_TAB[0], window[1] + TONG_MEMBER_TAB[1])))
+    t.world.wait_for(r'recv 253 member-page list=0 start=0 role="Hero"', after=before)
+    t.world.wait_for(r'sent 253 member-page name="Bang Demo" start=0 members=Mai:online', after=before)
+    t.await_state(t.hero, values("text", ["tong-line 1.Mai Bang Demo online"]), "Mai online in the member list")
+
+    def listed(shot):
+        box = box_of(t.area, (window[0] + TONG_LIST[0], window[1] + TONG_LIST[1], window[0] + TONG_LIST[2],
+                              window[1] + TONG_LIST[3]))
+        online = len(shot.points([TONG_ONLINE], step=1, box=box, tolerance=24))
+        return True if online >= 20 else "no online member in the list (%d points)" % online
+    t.await_shot(t.first, "hero-guild", listed)
+    press(t.first, "Escape")
+    t.await_state(t.hero, lambda s: "the guild window is still shown" if any(
+        w.startswith("tong ") for w in s.get("window", [])) else True, "the guild window closed")
 
 
 def life_skill(t):
@@ -1150,6 +1182,7 @@ TOUR = [
     outfit_page,
     skill_sheet,
     equipment_view,
+    guild_window,
     life_skill,
     notebook,
     walk,

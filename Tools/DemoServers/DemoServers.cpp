@@ -261,7 +261,7 @@ std::string Program::Execute(const std::string& line)
         {"task", &demo::World::AddTask},       {"target", &demo::World::AddTarget}, {"map", &demo::World::AddMap},
         {"npc", &demo::World::AddNpc},         {"answer", &demo::World::AddAnswer}, {"view", &demo::World::AddView},
         {"ground", &demo::World::AddGround},   {"goods", &demo::World::AddGoods},
-        {"craft", &demo::World::AddCraft},
+        {"craft", &demo::World::AddCraft},     {"transaction", &demo::World::AddTransaction},
     };
     std::vector<std::string> words;
     if (!demo::SplitTcvn3Words(line.substr(0, line.find('#')), words))

@@ -42,6 +42,17 @@ struct QuestNote
     std::uint32_t kind = 0;
 };
 
+// A purchase made outside the game that the game server reports to the role's first probe of the
+// web-transaction tracker (message 163 of sub-code 22352); a request id of 0: none.
+struct Transaction
+{
+    std::int32_t requestId = 0;
+    unsigned status = 2;             // 1 processing, 2 succeeded, 3 refused
+    std::string id;                  // the transaction's id, at most 15 bytes
+    std::int32_t kind = 30;
+    std::int32_t valueA = 0, valueB = 0;
+};
+
 struct Role
 {
     std::string name;
@@ -58,6 +69,7 @@ struct Role
     std::vector<Item> items;
     std::vector<std::pair<unsigned, std::string>> tasks;   // task number and its value's text
     std::vector<QuestNote> targets;                        // the quest notes sent on entering
+    Transaction transaction;
 };
 
 // A world NPC of the game server: it stands, wanders about its home, or talks when clicked.
@@ -198,6 +210,8 @@ public:
     std::string AddView(const std::vector<std::string>& words);
     // "craft ..." lines: what a life-skill craft does.
     std::string AddCraft(const std::vector<std::string>& words);
+    // "transaction ..." lines: the purchase a role's first probe is told of.
+    std::string AddTransaction(const std::vector<std::string>& words);
     Account* Find(const std::string& name);
     const Role* FindRole(const std::string& account, const std::string& role);
     // The map players enter first, and a map by its id (null when the world has none).

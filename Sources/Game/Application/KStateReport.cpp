@@ -20,6 +20,7 @@
 #include "Dialogs/KUiGetString.h"
 #include "Dialogs/KUiInformation.h"
 #include "Dialogs/KUiMsgSel.h"
+#include "Dialogs/KUiNotiInfo.h"
 #include "GameDataCodes.h"
 #include "GameDataRecords.h"
 #include "Hud/KUiHeaderControlBar.h"
@@ -48,6 +49,7 @@
 #include "Social/KUiSelPlayerNearby.h"
 #include "Tcvn3Text.h"
 #include "Trade/KUiShop.h"
+#include "Trade/KUiShowQR.h"
 #include "Trade/KUiTradeConfirm.h"
 #include "UiShell.h"
 #include "iCoreShell.h"
@@ -139,6 +141,8 @@ const KShownWindow kWindows[] = {
     {"crafting", &Shown<KUiCrafting>},
     {"gem-assembly", &Shown<KUiTrembleItem>},
     {"review-npc", &Shown<KUiReviewNpc>},
+    {"notice", &Shown<KUiNotiInfo>},
+    {"show-qr", &Shown<KUiShowQR>},
 };
 
 // "<name> x y width height" of each window of the table that is shown.
@@ -157,8 +161,8 @@ std::string TextOf(const KWndText& text)
 }
 
 // "<window> <text>" of the windows that show a text: the connect dialog's line, the status
-// window's name, level and free points, the message box's lines (blanks trimmed, one space between
-// them).
+// window's name, level and free points, the notice, the payment QR's countdown, the message box's
+// lines (blanks trimmed, one space between them).
 void Texts(Lines& out)
 {
     if (KUiStatus* pStatus = KUiStatus::GetIfVisible())
@@ -169,6 +173,10 @@ void Texts(Lines& out)
         out.push_back("equipment-view " + TextOf(*pView->GetText(KUiParadeItem::T_NAME)));
     if (const KUiConnectInfo* pConnect = KUiConnectInfo::GetIfVisible())
         out.push_back("connect " + Utf8(pConnect->GetInfoText()));
+    if (KUiNotiInfo* pNotice = KUiNotiInfo::GetIfVisible())
+        out.push_back("notice " + TextOf(*pNotice->GetTitle()));
+    if (KUiShowQR* pQr = KUiShowQR::GetIfVisible())
+        out.push_back("show-qr " + TextOf(pQr->GetCountdown()));
     KUiInformation* pBox = KUiInformation::GetIfVisible();
     if (!pBox)
         return;

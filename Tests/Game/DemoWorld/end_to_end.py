@@ -290,7 +290,7 @@ def role_window(t):
 
 
 def enter_world(t):
-    """Hero's login takes his role; he enters the world beside Mai"""
+    """Hero's login takes his role; he enters the world beside Mai, greeted by his VIP pass"""
     before = t.log_mark()
     log_in(t, "demo", "demo")
     t.world.wait_for(r'recv 65 account-request .*account="demo" .*password=match', after=before)
@@ -298,6 +298,11 @@ def enter_world(t):
     for client in (t.hero, t.mai):
         t.world.wait_entered(client)
         log("%s entered the map" % client.role)
+    # Hero's VIP pass from the web shop greets him with a notice, acknowledged to the server once
+    # shown; his world is compared with Mai's when it has gone.
+    t.world.wait_for(r'recv 125 tracker-code 22354 41$', after=before)
+    t.await_state(t.hero, lambda state: "the notice is still shown" if any(
+        w.startswith("notice ") for w in state.get("window", [])) else True, "Hero's notice gone")
     t.first_world["Hero"], t.seen["Hero"] = t.await_shot(t.first, "hero", world_view(MAN, LADY))
     log("Hero's screen: %s" % t.seen["Hero"])
     t.first_world["Mai"], t.seen["Mai"] = t.await_shot(t.second, "mai", world_view(LADY, MAN))
@@ -956,9 +961,7 @@ def npc_shop(t):
 
 
 def payment_qr(t):
-    """Hero's VIP pass from the web shop was shown and acknowledged when he entered; Bà Lão's "Nạp
-    xu" shows the payment QR counting down from 120 s, Esc closes it"""
-    t.world.wait_for(r'recv 125 tracker-code 22354 41$')
+    """Bà Lão's "Nạp xu" shows the payment QR of bank_1 counting down from 120 s; Esc closes it"""
     open_dialog(t, MERCHANT, 5000, "hero-qr")
     before = answer(t, 4, "hero-qr-answered")
     t.world.wait_for(r'sent 165 view-data name="showQR_LoadViewData" data="demo,bank_1,50000"', after=before)

@@ -34,8 +34,9 @@ const int kFrameWidth = 32;
 const int kFrameHeight = 224;
 const int kLift = 26;
 const int kNoteMargin = 8;
-const unsigned int kBackColour = 0xFF181818;
-const unsigned int kNoteColour = 0xFF293440;
+// Opaque: a filled rectangle's top byte is its transparency level, 0 opaque.
+const unsigned int kBackColour = 0x00181818;
+const unsigned int kNoteColour = 0x00293440;
 
 constexpr KTcvn3Text kCloseCaption(u8"Đóng (ESC)");
 constexpr KTcvn3Text kNoteText(u8"       Không cần ghi chú nội dung\n Không cần chụp hình gửi lại cho admin\n"

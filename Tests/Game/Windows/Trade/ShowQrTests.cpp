@@ -58,6 +58,14 @@ TEST_F(ShowQr, AValidRequestShowsTheCodeForTwoMinutes)
     EXPECT_EQ("", Box());
 }
 
+TEST_F(ShowQr, TheWindowAndItsNoteStandOnOpaqueGrounds)
+{
+    KUiShowQR* pQr = Open("abc,bank_1,50000");
+    ASSERT_NE(nullptr, pQr);
+    EXPECT_TRUE(PaintFills(*pQr, 0x00181818)) << "the window's ground";
+    EXPECT_TRUE(PaintFills(*pQr, 0x00293440)) << "the note's panel";
+}
+
 TEST_F(ShowQr, MalformedRequests)
 {
     EXPECT_EQ(nullptr, Open("abc,bank_1"));

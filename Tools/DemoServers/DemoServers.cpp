@@ -280,6 +280,7 @@ std::string Program::Execute(const std::string& line)
         {"npc", &demo::World::AddNpc},         {"answer", &demo::World::AddAnswer}, {"view", &demo::World::AddView},
         {"ground", &demo::World::AddGround},   {"goods", &demo::World::AddGoods},
         {"craft", &demo::World::AddCraft},     {"guild", &demo::World::AddGuild},
+        {"transaction", &demo::World::AddTransaction},
         {"friend", &demo::World::AddFriend},
     };
     std::vector<std::string> words;

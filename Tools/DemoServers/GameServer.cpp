@@ -32,6 +32,7 @@ const unsigned kExchangeMoneyId = 110;   // 6 bytes: the room the money leaves (
 const size_t kExchangeMoneySize = 6;
 const unsigned kTrackerCodeId = 125;     // 9 bytes: the length 8, the code, a value
 const size_t kTrackerCodeSize = 9;
+const unsigned kTransactionProbe = 22355;   // the tracker's code asking for a pending transaction
 const unsigned kSplitItemId = 131;       // 13 bytes: the thing's server id, the count taken off, a flag
 const size_t kSplitItemSize = 13;
 const unsigned kViewEquipmentId = 116;   // 37 bytes: the viewed player's server id, its name
@@ -104,6 +105,9 @@ const unsigned kShopPages = 10;
 const unsigned kRefiningShop = 1;        // the super shop's mode of the refining-stone shop
 const unsigned kPingId = 124;
 const unsigned kCommandId = 163;         // 9 bytes: two bytes not read, the sub-code, a value
+const unsigned kTransactionReplyCode = 22352;   // a 163 of 49 bytes, the tracker's reply
+const size_t kTransactionReplySize = 49;
+const std::uint32_t kTransactionEpoch = 1;
 const unsigned kCraftOpen = 9, kCraftClose = 14;   // its sub-codes of the crafting window
 const unsigned kStorageWindowId = 134;   // 9 bytes: the kind (0 a chest, else the extra bag), the chest
 const unsigned kPingEchoId = 153;
@@ -767,6 +771,18 @@ void GameServer::TrackerCode(Player& player, const Bytes& message)
     }
     const unsigned code = GetU16(message, 3);
     m_log(head + " tracker-code " + std::to_string(code) + " " + std::to_string(static_cast<int>(GetU32(message, 5))));
+    if (code == kTransactionProbe)
+    {
+        // The role's transaction goes to its first probe only; every other hears of nothing.
+        const bool told = std::find(m_transactionsTold.begin(), m_transactionsTold.end(), player.role.name) !=
+                          m_transactionsTold.end();
+        const Transaction transaction = told ? Transaction{} : player.role.transaction;
+        if (transaction.requestId)
+            m_transactionsTold.push_back(player.role.name);
+        Send(player, TransactionReply(transaction),
+             "transaction request=" + std::to_string(transaction.requestId) + " status=" +
+                 std::to_string(transaction.requestId ? transaction.status : 0));
+    }
     if (code != 1)
         return;
     Send(player, ServerCommand(1, 0), "command 1 close-give-box");
@@ -2053,6 +2069,25 @@ Bytes GameServer::ServerCommand(unsigned subCode, int value)
     PutZeros(message, 2);
     PutU16(message, subCode);
     PutU32(message, static_cast<std::uint32_t>(value));
+    return message;
+}
+
+Bytes GameServer::TransactionReply(const Transaction& transaction)
+{
+    const bool pending = transaction.requestId != 0;
+    Bytes message;
+    PutU8(message, kCommandId);
+    PutU16(message, kTransactionReplySize - 1);
+    PutU16(message, kTransactionReplyCode);
+    PutU32(message, static_cast<std::uint32_t>(transaction.requestId));
+    message += "VNP1";
+    PutU16(message, 1);
+    PutU16(message, pending ? transaction.status : 0);
+    PutText(message, pending ? transaction.id : "", 16);
+    PutU32(message, static_cast<std::uint32_t>(pending ? transaction.kind : 0));
+    PutU32(message, kTransactionEpoch);
+    PutU32(message, static_cast<std::uint32_t>(pending ? transaction.valueA : 0));
+    PutU32(message, static_cast<std::uint32_t>(pending ? transaction.valueB : 0));
     return message;
 }
 

@@ -214,6 +214,9 @@ private:
     static Bytes StallState(unsigned id, std::uint32_t keeper, bool flag);
     // Message 163: a sub-code and its value.
     static Bytes ServerCommand(unsigned subCode, int value);
+    // Message 163 of sub-code 22352: the tracker's reply about a transaction; status 0 (nothing
+    // pending) for a request id of 0.
+    static Bytes TransactionReply(const Transaction& transaction);
     static Bytes Ping(std::uint32_t value);
     static Bytes SyncNpc(const WorldNpc& npc, const Gauge& life);
     static Bytes NpcState(std::uint32_t serverId, int x, int y, unsigned camp, const Gauge& life);
@@ -228,5 +231,6 @@ private:
     std::uint32_t m_pingValue = 0;
     std::uint32_t m_wanderSeed = 0x1234567;
     std::map<std::string, std::uint32_t> m_channelIds;
+    std::vector<std::string> m_transactionsTold;   // the roles whose transaction went out
 };
 }

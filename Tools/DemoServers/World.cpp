@@ -413,6 +413,28 @@ std::string World::AddView(const std::vector<std::string>& words)
     return "";
 }
 
+std::string World::AddTransaction(const std::vector<std::string>& words)
+{
+    std::map<std::string, std::string> options;
+    if (words.size() < 5 || !ParseOptions(words, 2, options) || !options.count("request") || !options.count("status") ||
+        !options.count("id") || !options.count("kind"))
+        return "transaction ROLE request=N status=S id=TEXT kind=K [a=N] [b=N]";
+    Role* role = FindRoleNamed(words[1]);
+    if (!role)
+        return "no role " + words[1];
+    Transaction transaction;
+    transaction.id = options["id"];
+    if (std::sscanf(options["request"].c_str(), "%d", &transaction.requestId) != 1 || transaction.requestId < 1 ||
+        std::sscanf(options["status"].c_str(), "%u", &transaction.status) != 1 || transaction.status < 1 ||
+        transaction.status > 3 || std::sscanf(options["kind"].c_str(), "%d", &transaction.kind) != 1 ||
+        std::sscanf(options.count("a") ? options["a"].c_str() : "0", "%d", &transaction.valueA) != 1 ||
+        std::sscanf(options.count("b") ? options["b"].c_str() : "0", "%d", &transaction.valueB) != 1 ||
+        transaction.id.empty() || transaction.id.size() > 15)
+        return "a request id above 0, a status of 1 to 3 and an id of 1 to 15 bytes";
+    role->transaction = transaction;
+    return "";
+}
+
 std::string World::AddCraft(const std::vector<std::string>& words)
 {
     std::map<std::string, std::string> options;

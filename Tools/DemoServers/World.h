@@ -50,6 +50,17 @@ struct QuestNote
     std::uint32_t kind = 0;
 };
 
+// A purchase made outside the game that the game server reports to the role's first probe of the
+// web-transaction tracker (message 163 of sub-code 22352); a request id of 0: none.
+struct Transaction
+{
+    std::int32_t requestId = 0;
+    unsigned status = 2;             // 1 processing, 2 succeeded, 3 refused
+    std::string id;                  // the transaction's id, at most 15 bytes
+    std::int32_t kind = 30;
+    std::int32_t valueA = 0, valueB = 0;
+};
+
 struct Role
 {
     std::string name;
@@ -67,6 +78,7 @@ struct Role
     std::vector<Item> items;
     std::vector<std::pair<unsigned, std::string>> tasks;   // task number and its value's text
     std::vector<QuestNote> targets;                        // the quest notes sent on entering
+    Transaction transaction;
 };
 
 // A world NPC of the game server: it stands, wanders about its home, or talks when clicked.
@@ -222,6 +234,8 @@ public:
     std::string AddGuild(const std::vector<std::string>& words);
     // The guild the role leads or belongs to, or null.
     const Guild* GuildOf(const std::string& role) const;
+    // "transaction ..." lines: the purchase a role's first probe is told of.
+    std::string AddTransaction(const std::vector<std::string>& words);
     // "friend ROLE ROLE": the two are on each other's friend list.
     std::string AddFriend(const std::vector<std::string>& words);
     // The friends of a role, in script order.

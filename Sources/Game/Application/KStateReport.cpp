@@ -20,6 +20,7 @@
 #include "Dialogs/KUiGetString.h"
 #include "Dialogs/KUiInformation.h"
 #include "Dialogs/KUiMsgSel.h"
+#include "Dialogs/KUiNotiInfo.h"
 #include "GameDataCodes.h"
 #include "GameDataRecords.h"
 #include "Hud/KUiHeaderControlBar.h"
@@ -53,6 +54,7 @@
 #include "Social/KUiTongManager.h"
 #include "Tcvn3Text.h"
 #include "Trade/KUiShop.h"
+#include "Trade/KUiShowQR.h"
 #include "Trade/KUiTradeConfirm.h"
 #include "UiShell.h"
 #include "iCoreShell.h"
@@ -149,6 +151,8 @@ const KShownWindow kWindows[] = {
     {"review-npc", &Shown<KUiReviewNpc>},
     {"tong", &Shown<KUiTongManager>},
     {"friends", &Shown<KUiChatCentre>},
+    {"notice", &Shown<KUiNotiInfo>},
+    {"show-qr", &Shown<KUiShowQR>},
 };
 
 // "<name> x y width height" of each window of the table that is shown.
@@ -169,7 +173,8 @@ std::string TextOf(const KWndText& text)
 // "<window> <text>" of the windows that show a text: the connect dialog's line, the status
 // window's name, level and free points, the target bar's name and life, the buff bar's shown
 // times, the guild manager's guild and master ("tong") and its list lines ("tong-line", one blank
-// between words), the message box's lines (blanks trimmed, one space between them).
+// between words), the notice, the payment QR's countdown, the message box's lines (blanks trimmed,
+// one space between them).
 void Texts(Lines& out)
 {
     if (const UiNpcBar* pTarget = UiNpcBar::GetIfVisible())
@@ -207,6 +212,10 @@ void Texts(Lines& out)
     }
     if (const KUiConnectInfo* pConnect = KUiConnectInfo::GetIfVisible())
         out.push_back("connect " + Utf8(pConnect->GetInfoText()));
+    if (KUiNotiInfo* pNotice = KUiNotiInfo::GetIfVisible())
+        out.push_back("notice " + TextOf(*pNotice->GetTitle()));
+    if (KUiShowQR* pQr = KUiShowQR::GetIfVisible())
+        out.push_back("show-qr " + TextOf(pQr->GetCountdown()));
     KUiInformation* pBox = KUiInformation::GetIfVisible();
     if (!pBox)
         return;

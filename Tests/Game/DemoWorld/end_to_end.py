@@ -302,7 +302,7 @@ def role_window(t):
 
 
 def enter_world(t):
-    """Hero's login takes his role; he enters the world beside Mai"""
+    """Hero's login takes his role; he enters the world beside Mai, greeted by his VIP pass"""
     before = t.log_mark()
     log_in(t, "demo", "demo")
     t.world.wait_for(r'recv 65 account-request .*account="demo" .*password=match', after=before)
@@ -310,6 +310,11 @@ def enter_world(t):
     for client in (t.hero, t.mai):
         t.world.wait_entered(client)
         log("%s entered the map" % client.role)
+    # Hero's VIP pass from the web shop greets him with a notice, acknowledged to the server once
+    # shown; his world is compared with Mai's when it has gone.
+    t.world.wait_for(r'recv 125 tracker-code 22354 41$', after=before)
+    t.await_state(t.hero, lambda state: "the notice is still shown" if any(
+        w.startswith("notice ") for w in state.get("window", [])) else True, "Hero's notice gone")
     t.first_world["Hero"], t.seen["Hero"] = t.await_shot(t.first, "hero", world_view(MAN, LADY))
     log("Hero's screen: %s" % t.seen["Hero"])
     t.first_world["Mai"], t.seen["Mai"] = t.await_shot(t.second, "mai", world_view(LADY, MAN))
@@ -1047,6 +1052,28 @@ def npc_shop(t):
                   "the shop is still shown", "the shop closed")
 
 
+def payment_qr(t):
+    """Bà Lão's "Nạp xu" shows the payment QR of bank_1 counting down from 120 s; Esc closes it"""
+    open_dialog(t, MERCHANT, 5000, "hero-qr")
+    before = answer(t, 4, "hero-qr-answered")
+    t.world.wait_for(r'sent 165 view-data name="showQR_LoadViewData" data="demo,bank_1,50000"', after=before)
+    x, y, width, height = t.window(t.hero, "show-qr")
+    if (width, height) != (460, 524):
+        raise Failure("the QR window is %d x %d, not 460 x 524 around its picture of 300" % (width, height))
+    t.await_state(t.hero, lambda state: True if any(line.startswith("show-qr Mã QR này sẽ hết hạn trong 1")
+                                                    for line in state.get("text", [])) else
+                  "no countdown (texts: %s)" % state.get("text"), "the QR's countdown")
+    code = box_of(t.area, (x + 80, y + 40, x + 380, y + 340))
+
+    def shown(shot):
+        dark, light = len(shot.points([(0, 0, 0)], step=4, box=code)), len(shot.points([(255, 255, 255)], step=4, box=code))
+        return True if dark >= 1000 and light >= 1000 else "no QR code (%d dark, %d light points)" % (dark, light)
+    t.await_shot(t.first, "hero-qr-window", shown)
+    press(t.first, "Escape")
+    t.await_state(t.hero, lambda state: "the QR window is still shown" if any(
+        w.startswith("show-qr ") for w in state.get("window", [])) else True, "the QR window closed")
+
+
 def reconnect(t):
     """both clients come back after the servers went away"""
     # Hero's game folder has no silent attempts: his message box shows at once, and after the
@@ -1193,6 +1220,7 @@ TOUR = [
     npc_dialog,
     bag,
     npc_shop,
+    payment_qr,
     npc_browser,
     automatic_play,
     to_the_field,

@@ -905,18 +905,12 @@ void KUiPlayerBar::SendInput(int nNoCommand, int nForcedChannel)
     m_nHistoryWrite = (m_nHistoryWrite + 1) % HISTORY_COUNT;
     m_nHistoryOffset = 0;
 
-    // A slash line of a registered alias or command runs it.
-    if (!nNoCommand && szLine[0] == '/')
+    // A script line or a registered alias runs here and is not chat.
+    if (!nNoCommand && g_RunChatCommand(szLine))
     {
-        char szWord[HISTORY_SIZE];
-        std::sscanf(szLine + 1, "%511s", szWord);
-        if (g_IsCommandAlias(szWord))
-        {
-            g_RunCommandAlias(szLine + 1);
-            std::memset(&m_PendingLink, 0, sizeof m_PendingLink);
-            m_Input.ClearText(false);
-            return;
-        }
+        std::memset(&m_PendingLink, 0, sizeof m_PendingLink);
+        m_Input.ClearText(false);
+        return;
     }
     if (!g_pCoreShell)
         return;

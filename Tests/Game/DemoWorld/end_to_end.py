@@ -741,12 +741,15 @@ def dialog_panel(t, shot):
     return len(shot.points([PANEL], step=4, box=box_of(t.area, DIALOG_PANEL)))
 
 
-def answer(t, number, what):
-    """Clicks answer `number` of the dialog on Hero's screen; the server hears it, the window closes."""
+def answer(t, number, what, covered=False):
+    """Clicks answer `number` of the dialog on Hero's screen; the server hears it, the window closes.
+    `covered`: the answer opens a window over the dialog's place, so only the state report can tell."""
     before = t.log_mark()
     click(t.first, t.at((ANSWERS[0] + 30, ANSWERS[1] + number * ANSWER_LINE + ANSWER_LINE // 2)))
     t.world.wait_for(r'recv 96 answer size=9 number=%d kind=1' % number, after=before)
-    t.await_shot(t.first, what, lambda shot: True if dialog_panel(t, shot) < 2000 else
+    t.await_state(t.hero, lambda state: "the dialog is still open" if any(
+        w.startswith("dialog ") for w in state.get("window", [])) else True, "the dialog closed")
+    t.await_shot(t.first, what, lambda shot: True if covered or dialog_panel(t, shot) < 2000 else
                  "the dialog window is still shown (%d points)" % dialog_panel(t, shot))
     return before
 
@@ -1055,7 +1058,7 @@ def npc_shop(t):
 def payment_qr(t):
     """Bà Lão's "Nạp xu" shows the payment QR of bank_1 counting down from 120 s; Esc closes it"""
     open_dialog(t, MERCHANT, 5000, "hero-qr")
-    before = answer(t, 4, "hero-qr-answered")
+    before = answer(t, 4, "hero-qr-answered", covered=True)
     t.world.wait_for(r'sent 165 view-data name="showQR_LoadViewData" data="demo,bank_1,50000"', after=before)
     x, y, width, height = t.window(t.hero, "show-qr")
     if (width, height) != (460, 524):

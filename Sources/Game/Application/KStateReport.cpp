@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AppShells.h"
+#include "AutoPlay/KUiAutoPlay.h"
 #include "Character/KUiDongHanh.h"
 #include "Character/KUiLifeSkill.h"
 #include "Character/KUiParadeItem.h"
@@ -139,6 +140,7 @@ const KShownWindow kWindows[] = {
     {"crafting", &Shown<KUiCrafting>},
     {"gem-assembly", &Shown<KUiTrembleItem>},
     {"review-npc", &Shown<KUiReviewNpc>},
+    {"auto-play", &Shown<KUiAutoPlay>},
 };
 
 // "<name> x y width height" of each window of the table that is shown.

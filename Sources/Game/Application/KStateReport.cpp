@@ -46,6 +46,7 @@
 #include "Quests/KUiMissionNote.h"
 #include "Quests/KUiTaskNote.h"
 #include "Quests/UiNotiQuest.h"
+#include "Social/KUiChatCentre.h"
 #include "Social/KUiSelPlayerNearby.h"
 #include "Tcvn3Text.h"
 #include "Trade/KUiShop.h"
@@ -141,6 +142,7 @@ const KShownWindow kWindows[] = {
     {"gem-assembly", &Shown<KUiTrembleItem>},
     {"review-npc", &Shown<KUiReviewNpc>},
     {"auto-play", &Shown<KUiAutoPlay>},
+    {"friends", &Shown<KUiChatCentre>},
 };
 
 // "<name> x y width height" of each window of the table that is shown.

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "AppShells.h"
+#include "AutoPlay/AutoPlayWindowHooks.h"
 #include "CChatFilter.h"
 #include "Character/CharacterWindowHooks.h"
 #include "Chat/ChatWindowHooks.h"
@@ -162,6 +163,7 @@ int KMyApp::GameInit(int nWidth, int nHeight, int nParam)
     g_RegisterMapWindows();
     g_RegisterSocialWindows();
     g_RegisterTradeWindows();
+    g_RegisterAutoPlayWindows();
     g_DiagPrint("UiInit BEGIN");
     const int bUi = UiInit();
     g_DiagPrint("UiInit END result=%d", bUi);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AppShells.h"
+#include "AutoPlay/KUiAutoPlay.h"
 #include "Character/KUiDongHanh.h"
 #include "Character/KUiLifeSkill.h"
 #include "Character/KUiParadeItem.h"
@@ -150,6 +151,7 @@ const KShownWindow kWindows[] = {
     {"gem-assembly", &Shown<KUiTrembleItem>},
     {"review-npc", &Shown<KUiReviewNpc>},
     {"tong", &Shown<KUiTongManager>},
+    {"auto-play", &Shown<KUiAutoPlay>},
     {"friends", &Shown<KUiChatCentre>},
     {"notice", &Shown<KUiNotiInfo>},
     {"show-qr", &Shown<KUiShowQR>},

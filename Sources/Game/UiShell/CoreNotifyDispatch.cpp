@@ -241,8 +241,15 @@ void OnAutoPlayQuery(intptr_t p1, intptr_t p2)
     case APQ_CONFIRM_HAND_IN:
         g_pCoreShell->OperationRequest(COP_TRACKER_1, 1, 0, 0);
         break;
+    case APQ_QUEST_SWITCH:
+        if (g_UiAutoPlayHooks.pfnSetAutoDaTauState)
+            g_UiAutoPlayHooks.pfnSetAutoDaTauState(static_cast<int>(p1));
+        break;
+    case APQ_FULL_BAG_BOX:
+        if (g_UiAutoPlayHooks.pfnSetFullRoom)
+            g_UiAutoPlayHooks.pfnSetFullRoom(static_cast<int>(p1));
+        break;
     default:
-        // The quest switch and the bag check box are the windows' own.
         break;
     }
 }

@@ -84,13 +84,15 @@ struct KUiMiniMapHooks
 
 extern KUiMiniMapHooks g_UiMiniMapHooks;
 
-// The automatic-play window's switches (KUiAutoPlay::SetAutoState, SetAutoDaTauState) and the copy
-// of one settings page (17..24) from the client of a process id (CopySettingsFromClient); each does
-// nothing while the window does not exist.
+// The automatic-play window's switches (KUiAutoPlay::SetAutoState, SetAutoDaTauState), the
+// recovery page's full-bag box as the core sets it (SetFullRoom) and the copy of one settings page
+// (17..24) from the client of a process id (CopySettingsFromClient); each does nothing while the
+// window does not exist.
 struct KUiAutoPlayHooks
 {
     void (*pfnSetAutoState)(int bOn);
     void (*pfnSetAutoDaTauState)(int bOn);
+    void (*pfnSetFullRoom)(int bChecked);
     void (*pfnCopySettingsFromClient)(int nPage, unsigned long uProcessId);
     // The other running clients: the player's record written where they read it
     // (WriteSharedMemory), and a command code with its parameter posted to them

@@ -44,6 +44,7 @@ MESSAGE_BOX = (32, 24, 14)   # the message box's ground (spr/Ui3/dialog/message)
 COUNTDOWN = (0, 255, 0)      # the reconnect box's seconds ("<color=green>")
 HEADER = (44, 58, 88)        # the header bar's ground along the top of the world screen
 STATUS_PANEL = (28, 36, 52)  # the status window's ground
+AUTO_PANEL = (20, 40, 28)    # the automatic-play window's ground
 ROLE_NAME = (255, 220, 120)  # the role's name in the status window
 CAPTION = (255, 220, 120)    # the skill sheet's group captions (UiSkillsFightSub.ini)
 SWORD_ICON = (122, 208, 122) # the icons of Thanh Trúc kiếm pháp (spr/skill/thanhtruc)

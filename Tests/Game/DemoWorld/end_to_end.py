@@ -24,8 +24,8 @@ import subprocess
 import sys
 import time
 
-from demo_kit import (BUTTON, CAPTION, COUNTDOWN, EXIT_BUTTON, GROUND, GUARD, HEADER_BAR, LADY, MAN, MERCHANT,
-                      MESSAGE_BOX, NO_DIRECT3D, PANEL, RED_MEDICINE, ROLE_NAME, SILK, STATUS_PANEL, STEP_ICON,
+from demo_kit import (AUTO_PANEL, BUTTON, CAPTION, COUNTDOWN, EXIT_BUTTON, GROUND, GUARD, HEADER_BAR, LADY, MAN,
+                      MERCHANT, MESSAGE_BOX, NO_DIRECT3D, PANEL, RED_MEDICINE, ROLE_NAME, SILK, STATUS_PANEL, STEP_ICON,
                       STOREKEEPER, SWORD_ICON, WAIT_S, WOLF, WORDS, Display, Failure, TurnAtTheGateway, World,
                       await_shot, box_of, centre_of, click, close, colour_counts, field_view, log,
                       own_game_folder, prepare, press, reconnect_box_at_once, type_line, type_text,
@@ -154,6 +154,10 @@ TARGET_LIFE = (8, 33, 8 + 224, 33 + 6)
 TARGET_LIFE_FILL = (220, 40, 90)
 BUFF_ICON = (4, 2, 4 + 20, 2 + 20)
 SHIELD_ICON = (40, 200, 230)
+# The centres of the player bar's "AutoBtn" (UiPlayerBar-800-HRZN.ini, the first of its
+# "ActionButtonGrid") and of the automatic-play window's "CloseText" (UiAutoPlay.ini).
+PLAYER_BAR_AUTO = (212 + 16, 7 + 9)
+AUTO_CLOSE = (212 + 40, 442 + 10)
 # The sign over the local player while automatic play is on (\spr\effect\autofight.spr).
 AUTO_SIGN = (250, 210, 40)
 # What the game folder's texts say (\Ui\Setting.ini).
@@ -869,6 +873,35 @@ def automatic_play(t):
         log("set 1 0 %d: automatic play %s" % (value, "on" if on else "off"))
 
 
+def auto_play_window(t):
+    """the player bar's "AutoBtn" shows the automatic-play window on its recovery page; "CloseText" saves Hero's settings beside a dated backup"""
+    bar = t.window(t.hero, "player-bar")
+    click(t.first, t.at((bar[0] + PLAYER_BAR_AUTO[0], bar[1] + PLAYER_BAR_AUTO[1])))
+    x, y, width, height = t.window(t.hero, "auto-play")
+
+    def panel(shot):
+        points = len(shot.points([AUTO_PANEL], step=4, box=box_of(t.area, (x, y, x + width, y + height))))
+        return True if points >= 2000 else "no automatic-play window (%d points)" % points
+    t.await_shot(t.first, "hero-auto-play", panel)
+    click(t.first, t.at((x + AUTO_CLOSE[0], y + AUTO_CLOSE[1])))
+    t.await_state(t.hero, lambda s: "the automatic-play window is still shown" if any(
+        w.startswith("auto-play ") for w in s.get("window", [])) else True, "the automatic-play window closed")
+    folder = os.path.join(t.args.hero_game_dir, "UserData", "demo")
+    path = os.path.join(folder, "UiAutoConfig.ini")
+    deadline = time.time() + WAIT_S
+    while True:
+        with open(path, "rb") as f:
+            lines = set(f.read().decode("latin-1").splitlines())
+        missing = [key for key in ("LifeCK=1", "Life2=60", "PartyKind=1") if key not in lines]
+        backups = [name for name in os.listdir(folder) if re.match(r"UiAutoConfig\.ini\.\d{8}\.bak$", name)]
+        if not missing and backups:
+            log("Hero's settings saved, backup %s" % backups[0])
+            return
+        if time.time() > deadline:
+            raise Failure("%s lacks %s, backups %s" % (path, missing, backups))
+        time.sleep(0.2)
+
+
 def travel(t, colour, npc_id, what, to_map, view):
     """Takes the first answer of the NPC's dialog, which the server's world makes a journey to the
     map, and awaits Hero there on the screen."""
@@ -1226,6 +1259,7 @@ TOUR = [
     payment_qr,
     npc_browser,
     automatic_play,
+    auto_play_window,
     to_the_field,
     potions_in_the_field,
     target_and_buff_bars,

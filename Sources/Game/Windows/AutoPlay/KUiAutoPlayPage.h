@@ -1,0 +1,82 @@
+#pragma once
+
+// What the nine pages of the automatic-play window share: the page laid out from "Page" with its
+// "btn_SyncConfig", and the check boxes and numbers whose keys the pages keep in the section
+// "AutoPlay" of the character's settings file. Every value a page loads goes to the core at once.
+#include <climits>
+#include <cstdint>
+
+#include "KWndLabeledButton.h"
+#include "KWndPage.h"
+
+class KIniFile;
+class KWndButton;
+class KWndEdit;
+
+class KUiAutoPlayPage : public KWndPage
+{
+public:
+    // A check box: its layout section, its key with the default, and the setting it drives
+    // (kNoSetting: the box and its key are kept, the core has nothing for them).
+    struct CheckBox
+    {
+        const char* pszSection;
+        const char* pszKey;
+        int         nDefault;
+        int         nSetting;
+    };
+    // A number: the same, with the cap a changed edit is set back to before it is sent (0: none)
+    // and the least value a load keeps.
+    struct Number
+    {
+        const char* pszSection;
+        const char* pszKey;
+        int         nDefault;
+        int         nSetting;
+        int         nCap;
+        int         nLeast;
+    };
+    static const int  kNoSetting = -1;
+    static const int  kNoLeast = INT_MIN;
+    static const char kSection[];
+
+    KWndLabeledButton* GetSyncButton() { return &m_SyncBtn; }
+
+    // The core's setting; 0 without a core.
+    static int Setting(int nId, std::intptr_t nValue, int nIndex = 0, int nExtra = 0);
+
+protected:
+    void AddSyncButton() { AddChild(&m_SyncBtn); }
+    void LayoutPage(KIniFile* pIni);
+
+    static int  ReadInt(KIniFile* pFile, const char* pszKey, int nDefault);
+    static void ReadText(KIniFile* pFile, const char* pszKey, const char* pszDefault, char* pszOut, int nSize);
+    static int  WriteInt(KIniFile* pFile, const char* pszKey, int nValue);
+    static int  WriteText(KIniFile* pFile, const char* pszKey, const char* pszText);
+    // A key above 0 checks the box; the setting is told 1 or 0.
+    static void LoadCheck(KIniFile* pFile, const CheckBox& check, KWndButton& box);
+    static int  SaveCheck(KIniFile* pFile, const CheckBox& check, const KWndButton& box);
+    // Filling the edit tells the page, which sends its numbers.
+    static void LoadNumber(KIniFile* pFile, const Number& number, KWndEdit& edit);
+    static int  SaveNumber(KIniFile* pFile, const Number& number, const KWndEdit& edit);
+    // A changed edit above its cap is set back to it first, which sends the page's numbers again.
+    static int  SendNumber(const Number& number, KWndEdit& edit);
+
+    // Runs of a page's tables, first to last inclusive, in the tables' order.
+    template <class Box>
+    static void LoadChecks(KIniFile* pFile, const CheckBox* pChecks, Box* pBoxes, int nFirst, int nLast)
+    {
+        for (int i = nFirst; i <= nLast; ++i)
+            LoadCheck(pFile, pChecks[i], pBoxes[i]);
+    }
+    template <class Box>
+    static int SaveChecks(KIniFile* pFile, const CheckBox* pChecks, const Box* pBoxes, int nFirst, int nLast)
+    {
+        int nResult = 1;
+        for (int i = nFirst; i <= nLast; ++i)
+            nResult &= SaveCheck(pFile, pChecks[i], pBoxes[i]);
+        return nResult;
+    }
+
+    KWndLabeledButton m_SyncBtn;
+};

@@ -1,0 +1,279 @@
+#include "KUiPick.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "KIniFile.h"
+#include "Tcvn3Text.h"
+#include "UiMessages.h"
+
+namespace
+{
+const char kFilterSection[] = "FilterMagic";
+
+constexpr KTcvn3Text<24> kPickKinds[KUiPick::PICK_KINDS] = {u8"nhặt tất cả", u8"nhặt trang sức", u8"nhặt đồ xanh"};
+
+// The attribute table: the name the menu and the list show, the key the filter stores and the
+// core resolves.
+struct KAttribute
+{
+    KTcvn3Text<32> shown;
+    const char*    pszKey;
+};
+constexpr KAttribute kAttributes[KUiPick::ATTRIBUTES] = {
+    {u8"All", "All"},
+    {u8"Sinh lực", "lifemax_v"},
+    {u8"Nội lực", "manamax_v"},
+    {u8"P.hồi SL", "lifereplenish_v"},
+    {u8"P.hồi NL", "manareplenish_v"},
+    {u8"Hút sinh", "steallifeenhance_p"},
+    {u8"Hút nội", "stealmanaenhance_p"},
+    {u8"Sức mạnh", "strength_v"},
+    {u8"Thân pháp", "dexterity_v"},
+    {u8"Sinh khí", "vitality_v"},
+    {u8"Nội công", "energy_v"},
+    {u8"PTVL", "physicsres_p"},
+    {u8"Kháng độc", "poisonres_p"},
+    {u8"Kháng băng", "coldres_p"},
+    {u8"Kháng hỏa", "fireres_p"},
+    {u8"Kháng lôi", "lightingres_p"},
+    {u8"KTC", "allres_p"},
+    {u8"Tốc chạy", "fastwalkrun_p"},
+    {u8"Tốc đánh", "attackspeed_v"},
+    {u8"May mắn", "lucky_v"},
+    {u8"STVL ngoại", "addphysicsdamage_v"},
+    {u8"BS ngoại", "addcolddamage_v"},
+    {u8"ĐS ngoại", "addpoisondamage_v"},
+    {u8"STVL ngoại %", "addphysicsdamage_p"},
+    {u8"Chuyển hóa", "damage2addmana_p"},
+    {u8"STLV nội", "addphysicsmagic_v"},
+    {u8"BS nội", "addcoldmagic_v"},
+    {u8"HS nội", "addfiremagic_v"},
+    {u8"LS nội", "addlightingmagic_v"},
+    {u8"ĐS nội", "addpoisonmagic_v"},
+    {u8"TG Làm chậm", "freezetimereduce_p"},
+    {u8"TG Trúg độc", "poisontimereduce_p"},
+    {u8"TG Choáng", "stuntimereduce_p"},
+    {u8"TG Phục hồi", "fasthitrecover_v"},
+    {u8"TG Bỏng", "burntimereduce_p"},
+    {u8"Vết thương sâu", "anti_heal_p"},
+    {u8"Kỹ năng vốn có", "allskill_v"},
+    {u8"Tăng ST vào NPC", "enhance_damage2npc"},
+    {u8"Giảm ST từ NPC", "anti_damage_npc"},
+    {u8"Giảm ST chí mạng", "deadlystrike_res_p"},
+    {u8"Giảm TG bùa chú", "thoigian_bua_giam"},
+    {u8"Hiệu suất hồi SL", "lifereplenish_p"},
+    {u8"Hiệu suất hồi NL", "manareplenish_p"},
+    {u8"[+] ST hệ Kim", "st_kim_tang"},
+    {u8"[+] ST hệ Mộc", "st_moc_tang"},
+    {u8"[+] ST hệ Thủy", "st_thuy_tang"},
+    {u8"[+] ST hệ Hỏa", "st_hoa_tang"},
+    {u8"[+] ST hệ Thổ", "st_tho_tang"},
+    {u8"[+] ST hệ Kỵ", "st_heky_tang"},
+    {u8"[-] ST hệ Kim", "st_kim_giam"},
+    {u8"[-] ST hệ Mộc", "st_moc_giam"},
+    {u8"[-] ST hệ Thủy", "st_thuy_giam"},
+    {u8"[-] ST hệ Hỏa", "st_hoa_giam"},
+    {u8"[-] ST hệ Thổ", "st_tho_giam"},
+    {u8"[-] ST hệ Kỵ", "st_heky_giam"},
+    {u8"Kháng thọ thương", "tyle_thothuong_giam"},
+    {u8"Kháng định thân", "res_antimove_p"},
+    {u8"Kháng đóng băng", "tyle_dongbang_giam"},
+    {u8"Kháng tê liệt", "palsyrate_reduce_p"},
+    {u8"Kháng làm choáng", "tyle_choang_giam"},
+    {u8"TG định thân", "antimovetime_reduce_p"},
+    {u8"TG đóng băng", "frozentime_reduce_p"},
+    {u8"TG tê liệt", "palsytime_reduce_p"},
+};
+
+// What the list shows for a key: its name, or the key itself when the table does not know it.
+const char* ShownName(const char* pszKey)
+{
+    for (const KAttribute& attribute : kAttributes)
+        if (std::strcmp(attribute.pszKey, pszKey) == 0)
+            return attribute.shown.c_str();
+    return pszKey;
+}
+}
+
+const KUiAutoPlayPage::CheckBox KUiPick::kChecks[C_COUNT] = {
+    {"FilterEquipmentCK", "FilterEq", 0, APS_SKIP_SOLD_ITEMS},
+    {"PickChecker", "PickEquip", 1, APS_PICK_UP},
+    {"FollowPickCK", "FollowPick", 1, APS_PICK_UP_FAR},
+    {"SaveTrashCK", "SaveTrash", 0, APS_KEEP_BY_ATTRIB_COUNT},
+    {"NotSaveTrashCK", "NotSaveTrash", 0, APS_SELL_AT_OR_BELOW},
+    {"SaveJewelryCK", "SaveJewelry", 0, APS_KEEP_JEWELLERY},
+    {"UuTienNhatDoChecker", "UuTienNhatDo", 1, APS_PICK_BEFORE_FIGHT},
+    {"Loc2ThuocTinhChecker", "Loc2ThuocTinh", 0, APS_KEEP_RULE_TWO},
+    {"OtherSellTrashCK", "SellTrash", 0, APS_SELL_JUNK_IN_TOWN},
+    {"VutRacCK", "VutRacCK", 0, APS_SELL_JUNK_HERE},
+    {"KhongNhatThuoc", "KhongNhatThuoc", 0, APS_NO_MEDICINE_PICK},
+    {"KhongNhatHopQuaEvent", "KhongNhatHopQuaEvent", 0, APS_GENRE6_PICK_RULE},
+    {"KhongBanTrangBiDaDung", "KhongBanTrangBiDaDung", 1, APS_NO_SELL_BOUND},
+};
+
+const KUiAutoPlayPage::Number KUiPick::kNumbers[E_COUNT] = {
+    {"SaveTrashPrice", "SaveTrashPrice", 0, APS_ATTRIB_COUNT_LIMIT, 0, kNoLeast},
+    {"SaveJewelryEdit", "SaveJewelryEdit", 0, APS_JEWELLERY_LEVEL, 0, kNoLeast},
+};
+
+KUiPick::KUiPick()
+    : m_nPickKind(2), m_nAttribute(0), m_szFilterKeys(), m_nFilterValues(), m_nRowEntries()
+{
+}
+
+void KUiPick::Initialize()
+{
+    m_nPickKind = 2;
+    std::memset(m_szFilterKeys, 0, sizeof m_szFilterKeys);
+    std::memset(m_nFilterValues, 0, sizeof m_nFilterValues);
+    std::memset(m_nRowEntries, 0, sizeof m_nRowEntries);
+    AddSyncButton();
+    for (KWndLabeledButton& check : m_Checks)
+        AddChild(&check);
+    for (KWndEdit32& edit : m_Edits)
+        AddChild(&edit);
+    AddChild(&m_PickEdit);
+    AddChild(&m_PickPopupBtn);
+    AddChild(&m_FilterEdit);
+    AddChild(&m_FilterPopupBtn);
+    AddChild(&m_FilterNumShadow);
+    AddChild(&m_FilterNum);
+    for (KWndLabeledButton& button : m_Buttons)
+        AddChild(&button);
+    AddChild(&m_FilterListShadow);
+    AddChild(&m_FilterList);
+    AddChild(&m_FilterScroll);
+    m_FilterList.SetScrollbar(&m_FilterScroll);
+}
+
+void KUiPick::LoadScheme(KIniFile* pIni)
+{
+    static const char* const kButtonSections[L_COUNT] = {"FilterDelBtn", "FilterDelAll", "FilterAddBtn"};
+    LayoutPage(pIni);
+    for (int i = 0; i < C_COUNT; ++i)
+        m_Checks[i].Init(pIni, kChecks[i].pszSection);
+    for (int i = 0; i < E_COUNT; ++i)
+        m_Edits[i].Init(pIni, kNumbers[i].pszSection);
+    m_PickEdit.Init(pIni, "PickEdit");
+    m_PickPopupBtn.Init(pIni, "PickPopupBtn");
+    m_FilterEdit.Init(pIni, "FilterEdit");
+    m_FilterPopupBtn.Init(pIni, "FilterPopupBtn");
+    m_FilterNumShadow.Init(pIni, "FilterNumSdw");
+    m_FilterNum.Init(pIni, "FilterNum");
+    m_FilterNum.SetText("0", -1);
+    for (int i = 0; i < L_COUNT; ++i)
+        m_Buttons[i].Init(pIni, kButtonSections[i]);
+    m_FilterListShadow.Init(pIni, "FilterListSdw");
+    m_FilterList.Init(pIni, "FilterL");
+    m_FilterScroll.Init(pIni, "FilterL_Scroll");
+}
+
+// A stored kind or attribute outside its table reads as the first entry.
+void KUiPick::SetPickKind(int nKind)
+{
+    m_nPickKind = nKind >= 0 && nKind < PICK_KINDS ? nKind : 0;
+    m_PickEdit.SetText(kPickKinds[m_nPickKind].c_str(), -1);
+}
+
+void KUiPick::SetAttribute(int nAttribute)
+{
+    m_nAttribute = nAttribute >= 0 && nAttribute < ATTRIBUTES ? nAttribute : 0;
+    m_FilterEdit.SetText(kAttributes[m_nAttribute].shown.c_str(), -1);
+}
+
+void KUiPick::LoadSettings(KIniFile* pFile)
+{
+    if (!pFile)
+        return;
+    LoadChecks(pFile, kChecks, m_Checks, C_SKIP_SOLD, C_PICK_FAR);
+    SetPickKind(ReadInt(pFile, "PickKind", 0));
+    Setting(APS_PICK_KIND, m_nPickKind);
+    SetAttribute(ReadInt(pFile, "SelMagic", 0));
+    m_FilterNum.SetIntText(ReadInt(pFile, "MagicValue", 0));
+    LoadFilters(pFile);
+    LoadChecks(pFile, kChecks, m_Checks, C_KEEP_BY_COUNT, C_SELL_AT_OR_BELOW);
+    LoadNumber(pFile, kNumbers[E_COUNT_LIMIT], m_Edits[E_COUNT_LIMIT]);
+    LoadChecks(pFile, kChecks, m_Checks, C_KEEP_JEWELLERY, C_KEEP_JEWELLERY);
+    LoadNumber(pFile, kNumbers[E_JEWELLERY_LEVEL], m_Edits[E_JEWELLERY_LEVEL]);
+    LoadChecks(pFile, kChecks, m_Checks, C_PICK_BEFORE_FIGHT, C_NO_SELL_BOUND);
+}
+
+void KUiPick::LoadFilters(KIniFile* pFile)
+{
+    for (int i = 0; i < ATTRIBUTES; ++i)
+    {
+        char szKey[16];
+        std::snprintf(szKey, sizeof szKey, "Name%d", i);
+        pFile->GetString(kFilterSection, szKey, "", m_szFilterKeys[i], KEY_SIZE);
+        std::snprintf(szKey, sizeof szKey, "Value%d", i);
+        m_nFilterValues[i] = 0;
+        pFile->GetInteger(kFilterSection, szKey, 0, &m_nFilterValues[i]);
+    }
+    RebuildFilterList();
+}
+
+int KUiPick::SaveSettings(KIniFile* pFile)
+{
+    if (!pFile)
+        return 1;
+    int nResult = SaveChecks(pFile, kChecks, m_Checks, C_SKIP_SOLD, C_PICK_FAR);
+    nResult &= WriteInt(pFile, "PickKind", m_nPickKind);
+    nResult &= WriteInt(pFile, "SelMagic", m_nAttribute);
+    nResult &= WriteInt(pFile, "MagicValue", m_FilterNum.GetIntNumber());
+    nResult &= SaveFilters(pFile);
+    nResult &= SaveChecks(pFile, kChecks, m_Checks, C_KEEP_BY_COUNT, C_SELL_AT_OR_BELOW);
+    nResult &= SaveNumber(pFile, kNumbers[E_COUNT_LIMIT], m_Edits[E_COUNT_LIMIT]);
+    nResult &= SaveChecks(pFile, kChecks, m_Checks, C_KEEP_JEWELLERY, C_KEEP_JEWELLERY);
+    nResult &= SaveNumber(pFile, kNumbers[E_JEWELLERY_LEVEL], m_Edits[E_JEWELLERY_LEVEL]);
+    nResult &= SaveChecks(pFile, kChecks, m_Checks, C_PICK_BEFORE_FIGHT, C_NO_SELL_BOUND);
+    return nResult;
+}
+
+// Only the filters with a key, numbered from 0: the gaps close up.
+int KUiPick::SaveFilters(KIniFile* pFile) const
+{
+    int nResult = 1;
+    int nWritten = 0;
+    for (int i = 0; i < ATTRIBUTES; ++i)
+    {
+        if (!m_szFilterKeys[i][0])
+            continue;
+        char szKey[16];
+        std::snprintf(szKey, sizeof szKey, "Name%d", nWritten);
+        nResult &= pFile->WriteString5(kFilterSection, szKey, m_szFilterKeys[i]);
+        std::snprintf(szKey, sizeof szKey, "Value%d", nWritten);
+        nResult &= pFile->WriteInteger5(kFilterSection, szKey, m_nFilterValues[i]);
+        ++nWritten;
+    }
+    return nResult;
+}
+
+void KUiPick::RebuildFilterList()
+{
+    std::memset(m_nRowEntries, 0, sizeof m_nRowEntries);
+    m_FilterList.ResetContent();
+    int nRow = 0;
+    for (int j = 0; j < ATTRIBUTES; ++j)
+    {
+        Setting(APS_KEEP_RULE, 0, 0, j);
+        if (!m_szFilterKeys[j][0])
+            continue;
+        Setting(APS_KEEP_RULE, reinterpret_cast<std::intptr_t>(m_szFilterKeys[j]), m_nFilterValues[j], nRow);
+        char szRow[64];
+        std::snprintf(szRow, sizeof szRow, "%s >= %d", ShownName(m_szFilterKeys[j]), m_nFilterValues[j]);
+        m_FilterList.AddItem(nRow, szRow, false);
+        m_nRowEntries[nRow++] = j;
+    }
+}
+
+int KUiPick::WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    if (uMsg == UIMSG_EDIT_CHANGED)
+    {
+        Setting(APS_ATTRIB_COUNT_LIMIT, m_Edits[E_COUNT_LIMIT].GetIntNumber());
+        Setting(APS_JEWELLERY_LEVEL, m_Edits[E_JEWELLERY_LEVEL].GetIntNumber());
+        return 0;
+    }
+    return KUiAutoPlayPage::WndProc(uMsg, wParam, lParam);
+}

@@ -85,6 +85,7 @@ UTF-8, and their texts go out in TCVN3):
       what answer NUMBER (from 0) of the dialog of the NPC named so (the latest of that name) does:
       travel MAP     the player goes to the map's entry point
       shop ROW       the shop of that row of buysell.txt opens (message 129)
+      refine ROW...  the refining-stone shop opens (message 168, mode 1) with a type a row
       note KEY TEXT [kind=N]   a quest note (script action 116 of type 3) with the flag that
                      makes the client show it as a task note
       storage KIND   the storage window (message 134): the main chest (0, with the money) or

@@ -34,6 +34,8 @@ const unsigned kTrackerCodeId = 125;     // 9 bytes: the length 8, the code, a v
 const size_t kTrackerCodeSize = 9;
 const unsigned kSplitItemId = 131;       // 13 bytes: the thing's server id, the count taken off, a flag
 const size_t kSplitItemSize = 13;
+const unsigned kViewEquipmentId = 116;   // 37 bytes: the viewed player's server id, its name
+const size_t kViewEquipmentSize = 37;
 const unsigned kChannelId = 250;
 const unsigned kChatId = 251;
 const unsigned kFriendId = 252;
@@ -78,7 +80,9 @@ const unsigned kGemBoxId = 177;          // 2 bytes: 0 opens the gem assembly wi
 const unsigned kCraftCommand = 24;       // the general command of a craft
 const unsigned kScriptActionId = 116;
 const unsigned kOpenShopId = 129;
+const unsigned kSuperShopId = 168;       // the mode, then the shop record
 const unsigned kShopPages = 10;
+const unsigned kRefiningShop = 1;        // the super shop's mode of the refining-stone shop
 const unsigned kPingId = 124;
 const unsigned kCommandId = 163;         // 9 bytes: two bytes not read, the sub-code, a value
 const unsigned kCraftOpen = 9, kCraftClose = 14;   // its sub-codes of the crafting window
@@ -87,6 +91,11 @@ const unsigned kPingEchoId = 153;
 const unsigned kViewDataId = 165;
 const size_t kViewDataSize = 1105;       // id, the view's name (80 bytes), its data (1024)
 const size_t kViewDataOffset = 81;
+const unsigned kEquipmentViewId = 149;
+const size_t kEquipmentViewSize = 3008;
+const size_t kEquipmentViewItems = 254;  // 27 worn places of 102 bytes each, after the figures
+const size_t kEquipmentViewItemSize = 102;
+const unsigned kWornPlaces = 27;
 const unsigned kTaskValueId = 162;
 // General command 23 with 28: a life-skill craft.
 const unsigned kFeatureCommand = 23;
@@ -184,6 +193,7 @@ const GameServer::MessageEntry GameServer::kMessages[] = {
     {kMoveItemId, &GameServer::MoveItem},
     {kSplitItemId, &GameServer::SplitItem},
     {kGeneralCommandId, &GameServer::GeneralCommand},
+    {kViewEquipmentId, &GameServer::ViewEquipment},
     {kExchangeMoneyId, &GameServer::ExchangeMoney},
     {kTrackerCodeId, &GameServer::TrackerCode},
 };
@@ -459,6 +469,7 @@ void GameServer::DialogRequest(Player& player, const Bytes& message)
 const GameServer::AnswerEntry GameServer::kAnswers[] = {
     {"travel", &GameServer::Travel},     // travel MAP: to the map's entry point
     {"shop", &GameServer::Shop},         // shop ROW: the shop of that buysell.txt row opens
+    {"refine", &GameServer::Refine},     // refine ROW...: the refining-stone shop of those rows opens
     {"note", &GameServer::TaskNote},     // note KEY TEXT [kind=N]: a quest note shown as a task note
     {"storage", &GameServer::Storage},   // storage KIND: the main chest (0) or the extra bag (1)
     {"view", &GameServer::View},         // view NAME DATA: that view's data
@@ -561,6 +572,29 @@ void GameServer::Shop(Player& player, const std::vector<std::string>& words)
     PutU32(message, 0);                       // bought with money
     PutZeros(message, 4 * 4);
     Send(player, message, "open-shop row=" + std::to_string(row));
+}
+
+// The refining-stone shop shows a type button for each row, labelled with the row's number.
+void GameServer::Refine(Player& player, const std::vector<std::string>& words)
+{
+    const size_t types = std::min<size_t>(words.size(), kShopPages);
+    player.shopRow = types ? std::atoi(words[0].c_str()) : -1;
+    Bytes message;
+    PutU8(message, kSuperShopId);
+    PutU32(message, kRefiningShop);
+    PutU32(message, 0);                       // the current page
+    std::string rows;
+    for (unsigned page = 0; page < kShopPages; ++page)
+    {
+        const int row = page < types ? std::atoi(words[page].c_str()) : kNone;
+        PutU32(message, static_cast<std::uint32_t>(row));
+        if (page < types)
+            rows += (rows.empty() ? "" : ",") + std::to_string(row);
+    }
+    PutU32(message, static_cast<std::uint32_t>(types));
+    PutU32(message, 0);                       // bought with money
+    PutZeros(message, 4 * 4);
+    Send(player, message, "super-shop mode=" + std::to_string(kRefiningShop) + " rows=" + rows);
 }
 
 // The chest comes with the money in it; the extra bag by itself.
@@ -1065,7 +1099,7 @@ void GameServer::GeneralCommand(Player& player, const Bytes& message)
         for (const ViewAnswer* view : m_world.ViewsOf(command, values))
             SendView(player, *view);
     // A craft is done at once: the server's close of the crafting window.
-    if (GetU16(message, 3) == kCraftCommand)
+    if (command == kCraftCommand)
         Send(player, ServerCommand(kCraftClose, 0), "command " + std::to_string(kCraftClose) + " craft-close");
 }
 
@@ -1151,6 +1185,25 @@ bool GameServer::LifeSkillCraft(Player& player, const CraftRule& craft, int valu
     Send(player, TaskValue(skill->first, skill->second),
          "task-value number=" + std::to_string(skill->first) + " value=" + Quoted(skill->second));
     return true;
+}
+
+// A view of another player of the world: its worn things, by the server id the client names.
+void GameServer::ViewEquipment(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kViewEquipmentId);
+    if (message.size() != kViewEquipmentSize)
+    {
+        m_log(head + " malformed size=" + std::to_string(message.size()));
+        return;
+    }
+    const std::uint32_t id = GetU32(message, 1);
+    m_log(head + " view-equipment id=" + std::to_string(id) + " name=" + Quoted(GetText(message, 5, 32)) +
+          " role=" + Quoted(player.role.name));
+    auto viewed = std::find_if(m_players.begin(), m_players.end(), [id](const Player& p) { return p.serverId == id; });
+    if (viewed == m_players.end())
+        return;
+    Send(player, EquipmentView(*viewed),
+         "equipment-view id=" + std::to_string(id) + " role=" + Quoted(viewed->role.name));
 }
 
 void GameServer::Closed(Link& link)
@@ -1564,6 +1617,43 @@ Bytes GameServer::ViewData(const ViewAnswer& view)
     PutU8(message, kViewDataId);
     PutText(message, view.name, kViewDataOffset - message.size());
     PutText(message, view.data, kViewDataSize - message.size());
+    return message;
+}
+
+// The figures (strength to mana, resistances, the companion's values and the detailed text) are
+// the viewed player's own: the demo server keeps them to itself and sends zeros.
+Bytes GameServer::EquipmentView(const Player& viewed)
+{
+    Bytes message;
+    PutU8(message, kEquipmentViewId);
+    PutU32(message, viewed.serverId);
+    PutZeros(message, kEquipmentViewItems - message.size());
+    for (unsigned place = 0; place < kWornPlaces; ++place)
+    {
+        Bytes entry;
+        for (const Item& item : viewed.role.items)
+        {
+            if (item.place != kWornPlace || item.x != place)
+                continue;
+            PutU32(entry, item.serverId);
+            PutU8(entry, item.nature);
+            PutU8(entry, item.genre);
+            PutU32(entry, static_cast<std::uint32_t>(item.detail));
+            PutU32(entry, static_cast<std::uint32_t>(item.particular));
+            PutU8(entry, item.series);
+            PutU8(entry, item.level);
+            PutU32(entry, 0);                       // no luck
+            PutZeros(entry, 8);                     // no parameter, unlocked
+            for (int level : item.magicLevels)
+                PutU32(entry, static_cast<std::uint32_t>(level));
+            PutZeros(entry, 8 * 4 + 4);             // no fixed magic values, no item value 10
+            PutU16(entry, 0);                       // generation version
+            PutU32(entry, item.seed);
+            break;
+        }
+        PutZeros(entry, kEquipmentViewItemSize - entry.size());
+        message += entry;
+    }
     return message;
 }
 

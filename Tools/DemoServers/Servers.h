@@ -118,6 +118,7 @@ private:
     void PickUp(Player& player, const Bytes& message);
     void Buy(Player& player, const Bytes& message);
     void GeneralCommand(Player& player, const Bytes& message);
+    void ViewEquipment(Player& player, const Bytes& message);
     void ExchangeMoney(Player& player, const Bytes& message);
     void TrackerCode(Player& player, const Bytes& message);
     // A life-skill craft of the batch the value carries; false when the bag or the energy is short.
@@ -144,6 +145,7 @@ private:
     void Carry(Player& player, const std::vector<std::string>& words);
     void Travel(Player& player, const std::vector<std::string>& words);
     void Shop(Player& player, const std::vector<std::string>& words);
+    void Refine(Player& player, const std::vector<std::string>& words);
     void Storage(Player& player, const std::vector<std::string>& words);
     void View(Player& player, const std::vector<std::string>& words);
     void TaskNote(Player& player, const std::vector<std::string>& words);
@@ -178,6 +180,8 @@ private:
     // Script action 116 of type 3; with the variant flag the client shows it as a task note.
     static Bytes QuestNoteAction(const QuestNote& note, bool variant);
     static Bytes ViewData(const ViewAnswer& view);
+    // Another player's worn things as the view of its equipment shows them, without its figures.
+    static Bytes EquipmentView(const Player& viewed);
     // Message 163: a sub-code and its value.
     static Bytes ServerCommand(unsigned subCode, int value);
     static Bytes Ping(std::uint32_t value);

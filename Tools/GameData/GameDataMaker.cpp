@@ -154,6 +154,34 @@ std::set<std::string> ReadManifest(const fs::path& game)
     return paths;
 }
 
+std::string Lowered(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return text;
+}
+
+// The game opens a loose file before a packed one of the same name (letter case aside), so a loose
+// file that differs from the packed one it shadows changes what the game reads; an error names it.
+bool CheckShadowing(const std::vector<GameFile>& loose, const std::vector<Package>& packages, std::string& error)
+{
+    std::map<std::string, const GameFile*> packed;
+    for (const Package& package : packages)
+        for (const GameFile& file : package.files)
+            packed.emplace(Lowered(file.gamePath), &file);
+    for (const GameFile& file : loose)
+    {
+        const auto found = packed.find(Lowered(file.gamePath));
+        if (found != packed.end() && found->second->bytes != file.bytes)
+        {
+            error = file.gamePath + ": a loose file shadows the packed " + found->second->gamePath +
+                    " with other content (the game reads the loose one)";
+            return false;
+        }
+    }
+    return true;
+}
+
 int Make(const fs::path& sources, const fs::path& game, const std::string& pakMaker)
 {
     if (!fs::is_directory(sources))
@@ -188,6 +216,8 @@ int Make(const fs::path& sources, const fs::path& game, const std::string& pakMa
     }
     if (packages.size() > kMaxPackages)
         return Fail("more than 35 packages");
+    if (!CheckShadowing(loose, packages, error))
+        return Fail(error);
 
     std::set<std::string> written = {"package.ini"};
     fs::path staging = game.string() + ".staging";

@@ -27,6 +27,7 @@
 #include "Login/LoginScreenHooks.h"
 #include "Login/LoginWindowHooks.h"
 #include "Maps/MapWindowHooks.h"
+#include "Social/SocialWindowHooks.h"
 #include "NetConnectAgent.h"
 #include "NetHooks.h"
 #include "Options/OptionWindowHooks.h"
@@ -34,6 +35,7 @@
 #include "ScreenShot.h"
 #include "Social/SocialWindowHooks.h"
 #include "StartupError.h"
+#include "Trade/TradeWindowHooks.h"
 #include "TrayIcon.h"
 #include "UiClock.h"
 #include "UiShell.h"
@@ -159,6 +161,7 @@ int KMyApp::GameInit(int nWidth, int nHeight, int nParam)
     g_RegisterItemWindows();
     g_RegisterMapWindows();
     g_RegisterSocialWindows();
+    g_RegisterTradeWindows();
     g_DiagPrint("UiInit BEGIN");
     const int bUi = UiInit();
     g_DiagPrint("UiInit END result=%d", bUi);

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "AppShells.h"
+#include "Character/KUiDongHanh.h"
 #include "Character/KUiLifeSkill.h"
+#include "Character/KUiParadeItem.h"
 #include "Character/KUiReviewNpc.h"
 #include "Character/KUiSkills.h"
 #include "Character/KUiSkin.h"
@@ -39,11 +41,15 @@
 #include "Maps/KUiMiniMap.h"
 #include "Maps/KUiWorldmap.h"
 #include "Options/KUiESCDlg.h"
+#include "PopupMenu.h"
 #include "Quests/KUiMissionNote.h"
 #include "Quests/KUiTaskNote.h"
 #include "Quests/UiNotiQuest.h"
 #include "Social/KUiChatCentre.h"
+#include "Social/KUiSelPlayerNearby.h"
 #include "Tcvn3Text.h"
+#include "Trade/KUiShop.h"
+#include "Trade/KUiTradeConfirm.h"
 #include "UiShell.h"
 #include "iCoreShell.h"
 
@@ -125,6 +131,11 @@ const KShownWindow kWindows[] = {
     {"world-map", &Shown<KUiWorldmap>},
     {"cave-map", &Shown<KUiCaveList>},
     {"text-input", &Shown<KUiGetString>},
+    {"companion", &Shown<KUiDongHanh>},
+    {"equipment-view", &Shown<KUiParadeItem>},
+    {"nearby", &Shown<KUiSelPlayerNearby>},
+    {"shop", &Shown<KUiShop>},
+    {"trade-confirm", &Shown<KUiTradeConfirm>},
     {"money-input", &Shown<KUiGetMoney>},
     {"crafting", &Shown<KUiCrafting>},
     {"gem-assembly", &Shown<KUiTrembleItem>},
@@ -156,6 +167,8 @@ void Texts(Lines& out)
         out.push_back("status " + TextOf(*pStatus->GetText(KUiStatus::T_NAME)) + " " +
                       TextOf(*pStatus->GetText(KUiStatus::T_LEVEL)) + " " +
                       TextOf(*pStatus->GetBaseInfoPage()->GetText(KUiPageBaseInfo::T_REMAIN_POINT)));
+    if (KUiParadeItem* pView = KUiParadeItem::GetIfVisible())
+        out.push_back("equipment-view " + TextOf(*pView->GetText(KUiParadeItem::T_NAME)));
     if (const KUiConnectInfo* pConnect = KUiConnectInfo::GetIfVisible())
         out.push_back("connect " + Utf8(pConnect->GetInfoText()));
     KUiInformation* pBox = KUiInformation::GetIfVisible();
@@ -187,6 +200,20 @@ void Quests(Lines& out)
         char szTitle[64] = "";
         pNote->GetTitle()->GetText(szTitle, sizeof szTitle);
         out.push_back("mission-note " + Utf8(szTitle));
+    }
+}
+
+// "<index> x y width height <text>" of each item of the open pop-up menu.
+void Menu(Lines& out)
+{
+    const KPopupMenuData* pMenu = g_GetPopupMenu();
+    for (int i = 0; pMenu && i < pMenu->nNumItem; ++i)
+    {
+        const KPopupMenuItem& item = pMenu->Items[i];
+        const std::string text(item.szText, strnlen(item.szText, sizeof item.szText));
+        out.push_back(std::to_string(i) + " " + std::to_string(pMenu->nX) + " " +
+                      std::to_string(pMenu->nY + i * pMenu->nItemHeight) + " " + std::to_string(pMenu->nItemWidth) +
+                      " " + std::to_string(pMenu->nItemHeight) + " " + Utf8(text.c_str()));
     }
 }
 
@@ -298,6 +325,7 @@ const KStateLine kLines[] = {
     {"window", &Windows},
     {"text", &Texts},
     {"quest", &Quests},
+    {"menu", &Menu},
     {"role", &Roles},
     {"place", &Place},
     {"life", &Life},

@@ -116,10 +116,11 @@ def press(display, key):
                    capture_output=True)
 
 
-def click(display, point, holding=None):
-    """A left click at the point, with the key `holding` (xdotool's name, "shift") held down."""
+def click(display, point, holding=None, button=1):
+    """A click of the button (1 left, 3 right) at the point, with the key `holding` (xdotool's name,
+    "shift") held down."""
     held = (["keydown", holding], ["keyup", holding]) if holding else ([], [])
-    subprocess.run(["xdotool", "mousemove", str(point[0]), str(point[1])] + held[0] + ["click", "1"] + held[1],
+    subprocess.run(["xdotool", "mousemove", str(point[0]), str(point[1])] + held[0] + ["click", str(button)] + held[1],
                    env=dict(os.environ, DISPLAY=display.name), timeout=20, capture_output=True)
 
 

@@ -40,6 +40,10 @@ CHAT_PANE = (12, 280, 360, 480)
 DIALOG_PANEL = (262, 266, 762, 584)
 ANSWERS = (272, 436)
 ANSWER_LINE = 13
+# The NPC shop's grid (UiShop.ini) inside the window, its cells and their dark ground.
+SHOP_GRID = (16, 46)
+SHOP_CELL_SIZE = 26
+SHOP_CELL = (12, 10, 6)
 # The escape menu (UiESCDlg.ini, moved to 300, 280 on this screen) and the centre of its exit;
 # the start screen's column of buttons (UiInit.ini), the centres of its first button and its exit.
 ESCAPE_MENU = (300, 280, 500, 580)
@@ -63,6 +67,10 @@ ROLES_CANCEL = (306 + 40, 280 + 12)
 # Inside the status window (UiStatus.ini): the role's name and the centre of the base page's
 # "AddStrength"; on the header bar, its level caption, which takes a click without a walk.
 STATUS_NAME = (12, 6, 162, 22)
+# Inside another player's equipment view (UiParadeItem.ini): the viewed player's name; the player
+# menu's item that asks for it.
+VIEW_NAME = (12, 34, 212, 50)
+VIEW_EQUIPMENT = "Tin tức"
 STATUS_ADD_STRENGTH = (10 + 106 + 8, 296 + 28 + 8)
 HEADER_CAPTION = (HEADER_BAR[0] + 16, 12)
 STATUS_UTILS = (64 + 40, 192 + 10)
@@ -91,7 +99,7 @@ PROGRESS_FILL = (208, 160, 48)
 # The centre of the number input's OK button (UiGetString.ini).
 INPUT_OK = (50 + 32, 72 + 9)
 # Inside the bag (UiItem.ini): the centre of its search box, the corner of its grid of 26-pixel
-# cells and the centre of its sort button "XepDoBtn".
+# cells, the centre of its sort button "XepDoBtn" and of its close button.
 BAG_SEARCH = (16 + 95, 30 + 8)
 BAG_GRID = (19, 52)
 BAG_CELL = 26
@@ -101,6 +109,14 @@ BAG_SORT = (144 + 32, 390 + 9)
 CHEST_MONEY = (14, 370, 14 + 120, 370 + 14)
 CHEST_GET_MONEY = (144 + 32, 368 + 9)
 CHEST_MONEY_TEXT = (255, 220, 120)
+BAG_CLOSE = (198 + 9, 5 + 9)
+# Inside the crafting window (UiCrafting-2.ini): its first box, the centre of "Nâng Cấp" and the
+# place of the effect; the upgrade stone's colour (spr/item/magicscript/stone) and the effect's glow.
+CRAFT_BOX1 = (20, 58, 68, 106)
+CRAFT_UPGRADE = (255 + 45, 282 + 12)
+CRAFT_EFFECT = (10, 40, 230, 190)
+STONE = (90, 106, 138)
+CRAFT_GLOW = (255, 208, 64)
 # Inside the small mini map (UiMiniMapSmall.ini): the centre of the x coordinate, which asks for a
 # place to walk to; the cell Hero types there, and the one beside Thủ khố (west of it, clear of
 # the potion seller).
@@ -117,6 +133,11 @@ MAP_GO = (580 + 32, 4 + 10)
 VAN_KHE_FLAG = (200 - 13, 300 - 8 - 20)
 DONG_CO = (330, 260)
 GUILD_FLAG = (0, 255, 255)
+# Inside the friend list (UiChatCentre.ini): its member list, where an online friend's row has
+# the list's own colour and an offline one's 0,135,133.
+FRIEND_MEMBERS = (12, 218, 178, 346)
+FRIEND_ONLINE = (235, 235, 235)
+FRIEND_OFFLINE = (0, 135, 133)
 # Inside the NPC browser (UiReviewNpc.ini): the first cell of its grid and the ground it paints the
 # cells in.
 NPC_CELL = (12, 42, 12 + 140, 42 + 100)
@@ -483,6 +504,36 @@ def skill_sheet(t):
                   else True, "the sheet closed")
 
 
+def equipment_view(t):
+    """Shift+right click on Mai and "Tin tức" in the player menu show her equipment under her name; Escape closes it"""
+    before = t.log_mark()
+    click(t.first, t.seen["Hero"]["other"], holding="shift", button=3)
+
+    def view_item(state):
+        for line in state.get("menu", []):
+            words = line.split(" ", 5)
+            if len(words) == 6 and words[5] == VIEW_EQUIPMENT:
+                return tuple(int(w) for w in words[1:5])
+        return "no \"%s\" in the player menu (%s)" % (VIEW_EQUIPMENT, state.get("menu"))
+    item = t.await_state(t.hero, view_item, "the player menu over Mai")
+    click(t.first, t.at((item[0] + item[2] // 2, item[1] + item[3] // 2)))
+    # The server finds Mai by the id of the request and answers with her worn things.
+    t.world.wait_for(r'recv 116 view-equipment id=\d+ name="Mai" role="Hero"', after=before)
+    t.world.wait_for(r'sent 149 equipment-view id=\d+ role="Mai"', after=before)
+    t.await_state(t.hero, values("text", ["equipment-view Mai"]), "Mai's equipment in Hero's view")
+    view = t.window(t.hero, "equipment-view")
+
+    def named(shot):
+        name = box_of(t.area, (view[0] + VIEW_NAME[0], view[1] + VIEW_NAME[1], view[0] + VIEW_NAME[2],
+                               view[1] + VIEW_NAME[3]))
+        letters = len(shot.points([ROLE_NAME], step=1, box=name, tolerance=24))
+        return True if letters >= 12 else "no name in the equipment view (%d points)" % letters
+    t.await_shot(t.first, "hero-views-mai", named)
+    press(t.first, "Escape")
+    t.await_state(t.hero, lambda s: "the equipment view is still shown" if any(
+        w.startswith("equipment-view ") for w in s.get("window", [])) else True, "the equipment view closed")
+
+
 def life_skill(t):
     """The sheet's life-skill button opens the life-skill window; Khoáng thạch at level 1 crafts after its progress bar, the server takes the request; Escape closes it"""
     press(t.first, "F3")
@@ -506,6 +557,7 @@ def life_skill(t):
     press(t.first, "Escape")
     t.await_state(t.hero, lambda s: "a window is still shown" if any(
         w.split()[0] in ("lifeskill", "skills") for w in s.get("window", [])) else True, "the life-skill window closed")
+
 
 def walk(t):
     """a click makes Hero walk; the server and Mai see it"""
@@ -598,6 +650,28 @@ def chat(t):
             return True if changed >= 60 else "Mai's chat pane shows nothing new (%d bytes)" % changed
         t.await_shot(t.second, "mai-chat", arrived)
         log("Hero's line %r reached Mai's chat pane" % line)
+
+
+def friend_list(t):
+    """F5 shows Hero's friend list with Mai online in the default group; each client asked the server for its list; Escape closes it"""
+    for role in ("Hero", "Mai"):
+        t.world.wait_for(r'recv 252 friend-list-request role="%s"' % role)
+    # The chat input keeps the keys after a line; the header bar's caption takes them back.
+    click(t.first, t.at(HEADER_CAPTION))
+    press(t.first, "F5")
+    window = t.window(t.hero, "friends")
+    members = box_of(t.area, (window[0] + FRIEND_MEMBERS[0], window[1] + FRIEND_MEMBERS[1],
+                              window[0] + FRIEND_MEMBERS[2], window[1] + FRIEND_MEMBERS[3]))
+
+    def online(shot):
+        letters = len(shot.points([FRIEND_ONLINE], step=1, box=members, tolerance=24))
+        offline = len(shot.points([FRIEND_OFFLINE], step=1, box=members))
+        return True if letters >= 10 and offline == 0 else \
+            "no online row alone in the friend list (%d online, %d offline points)" % (letters, offline)
+    t.await_shot(t.first, "hero-friends", online)
+    press(t.first, "Escape")
+    t.await_state(t.hero, lambda s: "the friend list is still shown" if any(
+        w.startswith("friends ") for w in s.get("window", [])) else True, "the friend list closed")
 
 
 def open_dialog(t, colour, npc_id, what):
@@ -769,7 +843,7 @@ def to_the_field(t):
 
 def potions_in_the_field(t):
     """automatic play with life potions, switched on through the pipe, drinks a potion while the
-    wolves of Đồng Cỏ bite Hero"""
+    wolves of Đồng Cỏ bite Hero and picks up a potion lying on the ground"""
     before = t.log_mark()
 
     def command(kind, index, value):
@@ -779,15 +853,43 @@ def potions_in_the_field(t):
             raise Failure("%s: %s" % (" ".join(words), reply))
 
     # Automatic play stays on from the step before; life potions (type 4) make him drink below
-    # 75 % life. Within 30 s a wolf bites and he drinks. (The pick-up of the potions on the ground
-    # stays out: after the steps in town automatic play neither walks to them nor asks for them.)
+    # 75 % life. Within 30 s a wolf bites, he drinks and he picks up.
     command(4, 0, 1)
     deadline = time.time() + 30
-    for pattern in (r'bite npc=\d+ role="Hero"', r'recv 90 use-item place=3 .*role="Hero"'):
+    for pattern in (r'bite npc=\d+ role="Hero"', r'recv 90 use-item place=3 .*role="Hero"',
+                    r'recv 91 pick-up object=\d+ known=yes role="Hero"'):
         t.world.wait_for(pattern, max(0, deadline - time.time()), after=before)
     t.await_shot(t.first, "hero-potions", lambda shot: True)
     # Off again: the guard's dialog of the next step is Hero's own doing.
     command(1, 0, 0)
+
+
+def crafting(t):
+    """the blacksmith's "Nâng cấp" opens the crafting window; the stone right-clicked in the bag goes
+    into its first box, and Upgrade plays the effect before the request, whose answer closes it"""
+    open_dialog(t, MERCHANT, 5008, "hero-smith")  # Thợ rèn: the storekeeper in Vân Khê came before him
+    before = answer(t, 0, "hero-smith-answered")
+    t.world.wait_for(r'sent 163 command 9 craft kind=2', after=before)
+    x, y, _, _ = t.window(t.hero, "crafting")
+    bx, by, _, _ = t.window(t.hero, "bag")
+    stone = t.at((bx + BAG_GRID[0] + 6 * BAG_CELL + BAG_CELL // 2, by + BAG_GRID[1] + 3 * BAG_CELL + BAG_CELL // 2))
+    click(t.first, stone, button=3)
+    box1 = box_of(t.area, (x + CRAFT_BOX1[0], y + CRAFT_BOX1[1], x + CRAFT_BOX1[2], y + CRAFT_BOX1[3]))
+    t.await_shot(t.first, "hero-stone-in-box", lambda shot: True if len(shot.points([STONE], step=1, box=box1)) >= 40
+                 else "the stone is not in the first box (%d points)" % len(shot.points([STONE], step=1, box=box1)))
+    before = t.log_mark()
+    click(t.first, t.at((x + CRAFT_UPGRADE[0], y + CRAFT_UPGRADE[1])))
+    effect = box_of(t.area, (x + CRAFT_EFFECT[0], y + CRAFT_EFFECT[1], x + CRAFT_EFFECT[2], y + CRAFT_EFFECT[3]))
+    t.await_shot(t.first, "hero-craft-effect", lambda shot: True if len(shot.points([CRAFT_GLOW], box=effect)) >= 200
+                 else "no effect over the boxes (%d points)" % len(shot.points([CRAFT_GLOW], box=effect)), timeout=10)
+    t.world.wait_for(r'recv 126 general-command 24 2 0 0 role="Hero"', after=before)
+    t.await_state(t.hero, lambda state: True if not any(w.startswith("crafting ") for w in state.get("window", []))
+                  else "the crafting window is still shown", "the crafting window closed")
+    # The bag that the crafting window opened closes by its own button: Escape would close the
+    # mission note too.
+    click(t.first, t.at((bx + BAG_CLOSE[0], by + BAG_CLOSE[1])))
+    t.await_state(t.hero, lambda state: True if not any(w.startswith("bag ") for w in state.get("window", [])) else
+                  "the bag is still shown", "the bag closed")
 
 
 def back_to_town(t):
@@ -828,6 +930,29 @@ def storage_chest(t):
     press(t.first, "Escape")
     t.await_state(t.hero, lambda s: "the chest is still shown" if any(w.startswith("store-box ") for w in
                                                                      s.get("window", [])) else True, "the chest closed")
+
+
+def npc_shop(t):
+    """Bà Lão's "Mua bán" opens her shop beside the bag and the status window; a sword is bought, Esc closes"""
+    open_dialog(t, MERCHANT, 5000, "hero-shop")
+    before = answer(t, 2, "hero-shop-answered")
+    t.world.wait_for(r'sent 129 open-shop row=0', after=before)
+    x, y, width, height = t.window(t.hero, "shop")
+    t.window(t.hero, "bag")
+    t.window(t.hero, "status")
+    cells = lambda shot: len(shot.points([SHOP_CELL], step=2, box=box_of(t.area, (x, y, x + width, y + height)),
+                                         tolerance=4))
+    t.await_shot(t.first, "hero-shop-window", lambda shot: True if cells(shot) >= 1000 else
+                 "the shop's grid is not shown (%d points)" % cells(shot))
+    click(t.first, t.at((x + SHOP_GRID[0] + SHOP_CELL_SIZE // 2, y + SHOP_GRID[1] + SHOP_CELL_SIZE // 2)))
+    t.window(t.hero, "trade-confirm")
+    press(t.first, "Return")
+    t.world.wait_for(r'recv 94 buy row=0 page=0 column=0 count=1 known=yes sold=yes role="Hero"', after=before)
+    t.world.wait_for(r'sent 111 item bought ', after=before)
+    t.world.wait_for(r'sent 114 money carried=', after=before)
+    press(t.first, "Escape")
+    t.await_state(t.hero, lambda state: True if not any(w.startswith("shop ") for w in state.get("window", [])) else
+                  "the shop is still shown", "the shop closed")
 
 
 def reconnect(t):
@@ -964,18 +1089,22 @@ TOUR = [
     status_window,
     outfit_page,
     skill_sheet,
+    equipment_view,
     life_skill,
     notebook,
     walk,
     walk_to_typed_place,
     world_map,
     chat,
+    friend_list,
     npc_dialog,
     bag,
+    npc_shop,
     npc_browser,
     automatic_play,
     to_the_field,
     potions_in_the_field,
+    crafting,
     back_to_town,
     storage_chest,
     reconnect,

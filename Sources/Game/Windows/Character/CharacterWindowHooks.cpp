@@ -1,16 +1,19 @@
 // Character: the windows of the character itself: its figures, equipment and lock, its skills, its
-// meridians, its mount and its life skills; its portrait, the developer's browser of the NPCs'
-// appearances, and the feature hub with its outfits.
+// meridians, its mount, its life skills and its companion, another player's equipment; its
+// portrait, the developer's browser of the NPCs' appearances, and the feature hub with its outfits.
 #include "CharacterWindowHooks.h"
 
 #include "AppShells.h"
 #include "CoreNotify.h"
+#include "CoreNotifyRecords.h"
 #include "GameDataCodes.h"
 #include "GameDataRecords.h"
 #include "KUiChooseFace.h"
+#include "KUiDongHanh.h"
 #include "KUiKinhMach.h"
 #include "KUiLifeSkill.h"
 #include "KUiObject.h"
+#include "KUiParadeItem.h"
 #include "KUiPlayerLock.h"
 #include "KUiReviewNpc.h"
 #include "KUiRise.h"
@@ -32,6 +35,8 @@ void OnEquipmentItem(const KUiItemLocation& location, int bAdd)
 {
     if (KUiStatus* pStatus = KUiStatus::GetIfVisible())
         pStatus->UpdateEquipSlot(location, bAdd != 0);
+    if (KUiDongHanh* pCompanion = KUiDongHanh::GetIfVisible())
+        pCompanion->UpdateEquipSlot(location, bAdd != 0);
 }
 
 void OnPlayerAttributes(intptr_t, intptr_t)
@@ -144,6 +149,34 @@ void RegisterMount()
     g_SetCoreNotifyHandler(CORENOTIFY_VIEW_CHIENMA, &OnMount);
 }
 
+void OnCompanionList(intptr_t, intptr_t p2)
+{
+    if (KUiDongHanh* pCompanion = KUiDongHanh::GetIfVisible())
+        pCompanion->UpdateData(reinterpret_cast<const char*>(p2));
+}
+
+void RegisterCompanion()
+{
+    g_UiShellWindows[UIW_DONG_HANH] = ShellWindow<KUiDongHanh>();
+    g_SetCoreNotifyHandler(CORENOTIFY_VIEW_DONGHANH, &OnCompanionList);
+}
+
+void OnViewEquipment(intptr_t p1, intptr_t)
+{
+    KUiParadeItem::OpenWindow(reinterpret_cast<const KUiViewEquipment*>(p1));
+}
+
+void RegisterEquipmentView()
+{
+    g_UiShellWindows[UIW_PARADE_ITEM] = {[] { return KUiParadeItem::GetIfVisible() ? 1 : 0; },
+                                         [](int bShow) {
+                                             if (KUiParadeItem* pWnd = KUiParadeItem::OpenWindow(nullptr); pWnd && !bShow)
+                                                 pWnd->Hide();
+                                         },
+                                         [](int bDestroy) { KUiParadeItem::CloseWindow(bDestroy != 0); }};
+    g_SetCoreNotifyHandler(CORENOTIFY_VIEW_EQUIPMENT, &OnViewEquipment);
+}
+
 // The hub's pages share the hub: each closes it, and each is visible only while it is shown.
 void HideIfAsked(KUiTinhNangVuiVe* pHub, int bShow)
 {
@@ -219,6 +252,8 @@ void g_RegisterCharacterWindows()
     RegisterSkills();
     RegisterMeridians();
     RegisterMount();
+    RegisterCompanion();
+    RegisterEquipmentView();
     RegisterLifeSkill();
     RegisterNpcBrowser();
     RegisterPortraitPicker();

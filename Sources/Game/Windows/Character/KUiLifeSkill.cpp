@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "AppShells.h"
 #include "CoreOperations.h"
@@ -14,7 +16,9 @@
 #include "KIniFile.h"
 #include "KUiObject.h"
 #include "PopupMenu.h"
+#include "SeriesIcons.h"
 #include "Tcvn3Text.h"
+#include "TextMenu.h"
 #include "UiClock.h"
 #include "UiMessages.h"
 #include "UiSound.h"
@@ -28,9 +32,6 @@ namespace
 {
 const char kLayoutFile[] = "\\Ui\\Ui3\\UiLifeSkill.ini";
 const char kCategoryPicture[] = "\\spr\\Ui3\\UiLifeSkill\\icon\\danhmuc\\%d_%d.spr";
-const char* const kSeriesPictures[] = {"\\spr\\pxkw\\icon\\r-4.spr", "\\spr\\pxkw\\icon\\r-1.spr",
-                                       "\\spr\\pxkw\\icon\\r-2.spr", "\\spr\\pxkw\\icon\\r-3.spr",
-                                       "\\spr\\pxkw\\icon\\r-0.spr"};
 const int kElements = 5;
 const KTcvn3Text<8> kElementNames[kElements] = {u8"Kim", u8"Mộc", u8"Thủy", u8"Hỏa", u8"Thổ"};
 
@@ -630,7 +631,7 @@ void KUiLifeSkill::ShowProduct(int nRow, const int (&anDesc)[7], int nRate, int 
         m_ProductTiers[nRow].SetText(szTier, -1);
     }
     if (anDesc[6] >= 0 && anDesc[6] < kElements)
-        m_ProductSeries.SetImage(IMAGE_TYPE_SPRITE, kSeriesPictures[anDesc[6]], false);
+        m_ProductSeries.SetImage(IMAGE_TYPE_SPRITE, g_SeriesIcon(anDesc[6]), false);
 }
 
 void KUiLifeSkill::SetCount(int nCount)
@@ -844,29 +845,28 @@ void KUiLifeSkill::ShowPicker(int nMenu)
 {
     const bool bElements = nMenu == MENU_ELEMENT;
     const int nCount = bElements ? kElements : KLifeSkillRecipes::RowCount(m_nCategory);
-    auto* pMenu = static_cast<KPopupMenuData*>(std::malloc(PopupMenuDataSize(nCount)));
-    if (!pMenu)
-        return;
-    g_InitPopupMenuData(pMenu, nCount);
-    pMenu->uFlags |= PMF_OWNS_DATA;
+    std::vector<std::string> texts;
     for (int i = 0; i < nCount; ++i)
     {
-        KPopupMenuItem& item = pMenu->Items[i];
         if (bElements)
-            std::snprintf(item.szText, sizeof item.szText, "%s", kElementNames[i].c_str());
-        else
-            std::snprintf(item.szText, sizeof item.szText, kRecipeMenuLine.c_str(),
-                          ShownLevelOf(KLifeSkillRecipes::RecipeIndex(m_nCategory, i)),
-                          KLifeSkillRecipes::RecipeName(m_nCategory, i));
-        item.nTextLen = static_cast<int>(std::strlen(item.szText));
+        {
+            texts.push_back(kElementNames[i].c_str());
+            continue;
+        }
+        char szLine[sizeof(KPopupMenuItem::szText)];
+        std::snprintf(szLine, sizeof szLine, kRecipeMenuLine.c_str(),
+                      ShownLevelOf(KLifeSkillRecipes::RecipeIndex(m_nCategory, i)),
+                      KLifeSkillRecipes::RecipeName(m_nCategory, i));
+        texts.push_back(szLine);
     }
+    std::vector<const char*> items;
+    for (const std::string& text : texts)
+        items.push_back(text.c_str());
     KWndWindow& below = bElements ? static_cast<KWndWindow&>(m_SeriesCaption) : m_RecipeCaption;
     int x = 0, y = 0, w = 0, h = 0;
     below.GetAbsolutePos(&x, &y);
     below.GetSize(&w, &h);
-    pMenu->nX = static_cast<std::int16_t>(x);
-    pMenu->nY = static_cast<std::int16_t>(y + h);
-    g_ShowPopupMenu(pMenu, this, nMenu, 0);
+    g_OpenTextMenu(this, nMenu, items.data(), nCount, x, y + h, 0);
 }
 
 void KUiLifeSkill::OnMenu(int nMenu, int nItem)

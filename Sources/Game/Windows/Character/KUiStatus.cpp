@@ -11,8 +11,8 @@
 #include "Dialogs/KUiGetString.h"
 #include "Dialogs/KUiInformation.h"
 #include "GameDataCodes.h"
+#include "EquipmentBoxes.h"
 #include "KIniFile.h"
-#include "KUiPlayerBaseInfo.h"
 #include "KUiSession.h"
 #include "SchemeLayout.h"
 #include "Tcvn3Text.h"
@@ -52,8 +52,6 @@ const int kStatusUnbind = 8;
 const int kBindParam = 1;
 const int kUnbindParam = 2;
 const int kRightClickMove = -1;
-// Maps where the equipment cannot be changed.
-const int kFrozenMaps[] = {397, 710, 968};
 
 // Fields of the sheet the window itself shows.
 const int kLevel = 1;
@@ -101,21 +99,6 @@ void OpenBagIfHidden()
 {
     if (!UiIsWindowVisible(UIW_ITEM))
         UiOpenWindow(UIW_ITEM, true);
-}
-
-int CurrentMap()
-{
-    KUiPlayerBaseInfo info = {};
-    g_pCoreShell->SceneOperation(SOP_PLAYER_BASE_INFO, &info, 0);
-    return info.nMapId;
-}
-
-bool IsFrozenMap(int nMap)
-{
-    for (int nFrozen : kFrozenMaps)
-        if (nMap == nFrozen)
-            return true;
-    return false;
 }
 
 void AskPassword(KWndWindow* pRequester)
@@ -433,28 +416,6 @@ void KUiStatus::PaintWindow()
 
 // The equipment boxes ---------------------------------------------------------------------------
 
-int KUiStatus::BoxOf(const void* pControl) const
-{
-    for (int i = 0; pControl && i < EQUIP_BOX_COUNT; ++i)
-        if (pControl == &m_Boxes[i])
-            return i;
-    return -1;
-}
-
-KUiItemLocation KUiStatus::BoxLocation(int nBox) const
-{
-    KUiObject object = {};
-    m_Boxes[nBox].GetBoxObject(&object);
-    KUiItemLocation location = {};
-    location.nGenre = object.nGenre;
-    location.nId = object.nId;
-    location.nY = g_EquipBoxTable[nBox].nPosition;
-    location.nWidth = object.nWidth;
-    location.nHeight = object.nHeight;
-    location.nContainer = UOC_EQUIPMENT;
-    return location;
-}
-
 // While the player keeps the equipment locked, a box only says so.
 bool KUiStatus::EquipmentLocked()
 {
@@ -467,18 +428,9 @@ bool KUiStatus::EquipmentLocked()
 void KUiStatus::OnBoxClick(int nBox)
 {
     const int nStatus = g_UiSession.GetStatus();
-    if (nStatus != kStatusNormal && nStatus != kStatusRepair && nStatus != kStatusBind && nStatus != kStatusUnbind)
+    if (!g_EquipMoveStatus(nStatus) || EquipmentLocked() || g_OnFrozenEquipmentMap())
         return;
-    if (EquipmentLocked() || IsFrozenMap(CurrentMap()))
-        return;
-    KUiItemLocation box = BoxLocation(nBox);
-    KUiObject held = {};
-    const bool bHeld = g_GetHeldObject(&held) != 0;
-    KUiItemLocation drop = box;
-    drop.nGenre = held.nGenre;
-    drop.nId = held.nId;
-    drop.nWidth = held.nWidth;
-    drop.nHeight = held.nHeight;
+    KUiItemLocation box = g_EquipBoxLocation(m_Boxes, nBox);
     const bool bFilled = box.nGenre != UOG_NONE;
     switch (nStatus)
     {
@@ -498,8 +450,7 @@ void KUiStatus::OnBoxClick(int nBox)
         g_pCoreShell->OperationRequest(COP_UNBIND_ITEM, reinterpret_cast<intptr_t>(&box), kUnbindParam, 0);
         break;
     default:
-        g_pCoreShell->OperationRequest(COP_MOVE_ITEM, bFilled ? reinterpret_cast<intptr_t>(&box) : 0,
-                                       bHeld ? reinterpret_cast<intptr_t>(&drop) : 0, 0);
+        g_SwapEquipment(box);
         break;
     }
 }
@@ -508,7 +459,7 @@ void KUiStatus::OnBoxRightClick(int nBox)
 {
     if (EquipmentLocked())
         return;
-    KUiItemLocation box = BoxLocation(nBox);
+    KUiItemLocation box = g_EquipBoxLocation(m_Boxes, nBox);
     if (box.nGenre != UOG_NONE)
         g_pCoreShell->OperationRequest(COP_ITEM_SLOT_CLEAR, reinterpret_cast<intptr_t>(&box), kRightClickMove, 0);
 }
@@ -581,14 +532,14 @@ int KUiStatus::WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t l
     {
         // A put into an empty box names it only as the drop place.
         const KUiObjectPlace* pPlace = reinterpret_cast<const KUiObjectPlace*>(wParam ? wParam : lParam);
-        const int nBox = pPlace ? BoxOf(pPlace->pControl) : -1;
+        const int nBox = pPlace ? g_EquipBoxOf(m_Boxes, pPlace->pControl) : -1;
         if (nBox >= 0 && g_pCoreShell)
             OnBoxClick(nBox);
         return 1;
     }
     case UIMSG_OBJECT_RCLICK:
     {
-        const int nBox = BoxOf(reinterpret_cast<const void*>(lParam));
+        const int nBox = g_EquipBoxOf(m_Boxes, reinterpret_cast<const void*>(lParam));
         if (nBox < 0)
             break;
         if (g_pCoreShell)

@@ -100,14 +100,11 @@ private:
     void StartRatingCount(int nOld, int nNew);
     void PaintRating();
     void PaintRatingChange();
-    // The box that is the control, -1 for another.
-    int  BoxOf(const void* pControl) const;
     bool EquipmentLocked();
     void OnBoxClick(int nBox);
     void OnBoxRightClick(int nBox);
     void OnButton(std::uintptr_t wParam, std::intptr_t lParam);
     void ToggleBindStatus(int nStatus);
-    KUiItemLocation BoxLocation(int nBox) const;
 
     KWndText32        m_Texts[T_COUNT];
     KWndText256       m_HonourTitle;

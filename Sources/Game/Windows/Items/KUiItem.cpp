@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "AppShells.h"
-#include "AutoPlaySettingIds.h"
 #include "CoreOperations.h"
 #include "Dialogs/KUiGetMoney.h"
 #include "Dialogs/KUiGetString.h"
@@ -256,11 +255,7 @@ void KUiItem::Refresh()
         return;
     UpdateMoney(true);
     for (const KUiObjectEntry& entry : g_QueryItemEntries(GDC_BAG_ITEMS))
-    {
-        // The automatic play's snapshot reports the last item the bag listed.
-        g_pCoreShell->AutoPlaySetting(APS_NO_MEDICINE_PICK, entry.nId, 0, 0);
         g_ApplyItemChange(m_ItemBox, entry, true);
-    }
 }
 
 // The texts are written again only when an amount changed, unless forced.

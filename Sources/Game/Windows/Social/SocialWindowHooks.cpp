@@ -1,10 +1,12 @@
-// Social: the friend list with its units, groups and the server's mirror of the friends and
-// enemies; the team window and the team side bar.
+// Social: the windows of the players around the character and the player's ties to them: the
+// friend list with its units, groups and the server's mirror of the friends and enemies; the team
+// window and the team side bar.
 #include "SocialWindowHooks.h"
 
 #include "AddinNotify.h"
 #include "CoreNotify.h"
 #include "KUiChatCentre.h"
+#include "KUiSelPlayerNearby.h"
 #include "KUiTeamManage.h"
 #include "KUiTeamManageBar.h"
 #include "Login/LoginWindowHooks.h"
@@ -105,4 +107,7 @@ void g_RegisterSocialWindows()
     g_SetCoreNotifyHandler(CORENOTIFY_CHATROOM_MEMBERS, [](intptr_t p1, intptr_t) {
         Centre::UpdateData(2, reinterpret_cast<const void*>(p1), 0);
     });
+
+    g_UiShellWindows[UIW_SEL_PLAYER_NEARBY] = ShellWindow<KUiSelPlayerNearby>();
+    g_UiSchemeLoaders[USL_SEL_PLAYER_NEARBY] = &KUiSelPlayerNearby::LoadScheme;
 }

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "Character/CharacterWindowHooks.h"
+#include "Character/KUiDongHanh.h"
+#include "Character/KUiParadeItem.h"
 #include "Character/KUiPlayerLock.h"
 #include "Character/KUiStatus.h"
 #include "CoreNotify.h"
@@ -54,6 +56,9 @@ protected:
     {
         for (UI_WINDOW eWindow : {UIW_STATUS, UIW_PLAYER_LOCK, UIW_SKILLS, UIW_KINH_MACH, UIW_RISE, UIW_SKIN, UIW_LIFE_SKILL})
             UiCloseWindow(eWindow, true);
+        // Directly: a test may have put other hooks in the shell's table.
+        KUiDongHanh::CloseWindow(true);
+        KUiParadeItem::CloseWindow(true);
         KUiGetString::CloseWindow(true);
         KUiInformation::Close();
         g_DropHeldObject();
@@ -63,7 +68,8 @@ protected:
         g_SetContainerItemHandler(UOC_EQUIPMENT, nullptr);
         for (unsigned uId : {CORENOTIFY_PLAYER_ATTRIBUTES, CORENOTIFY_STATUS_PAGE, CORENOTIFY_SKILL_LIST,
                              CORENOTIFY_SKILL, CORENOTIFY_VIEW_CHIENMA, CORENOTIFY_VIEW_KINHMACH,
-                             CORENOTIFY_VIEW_UISKIN, CORENOTIFY_VIEW_LIFESKILL})
+                             CORENOTIFY_VIEW_DONGHANH, CORENOTIFY_VIEW_EQUIPMENT, CORENOTIFY_VIEW_UISKIN,
+                             CORENOTIFY_VIEW_LIFESKILL})
             g_SetCoreNotifyHandler(uId, nullptr);
         WindowsTest::TearDown();
     }

@@ -256,7 +256,10 @@ TEST_F(NpcBrowser, EscapeHidesTheWindowAndReleasesThePreviews)
 
 TEST_F(NpcBrowser, WithoutTheTableTheGridIsEmptyAndSaysSo)
 {
+    // The NPC tables lie loose in the game folder: a folder of the test's own without packages
+    // has none.
     m_List.Close();
+    WriteLooseFile("\\config.ini", "");
     KUiReviewNpc* pWnd = Open();
     ASSERT_NE(nullptr, pWnd);
     EXPECT_EQ("Cannot load Npcs.txt", Text(pWnd->GetStatus()));

@@ -260,6 +260,9 @@ private:
         case COP_BIND_ITEM:
         case COP_UNBIND_ITEM:
         case COP_ITEM_SLOT:
+        case COP_BUY_GOODS:
+        case COP_BUY_FROM_STALL:
+        case COP_STALL_PRICE:
         case COP_ITEM_SLOT_CLEAR:
             return op + Location(call.n[1]) + " " + std::to_string(call.n[2]);
         case COP_STALL_NAME:

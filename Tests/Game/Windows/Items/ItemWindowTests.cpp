@@ -31,9 +31,8 @@ TEST_F(ItemWindow, OpeningListsTheBagWithTheMoneyAndTheCoin)
     money.GetText(szMoney, sizeof szMoney);
     bagWindow.GetMoneyText().GetText(szText, sizeof szText);
     EXPECT_STREQ(szMoney, szText) << "in the money format";
-    const std::vector<tq::RecordedCall> settings = core.Calls(tq::CoreShellSlot::AutoPlaySetting);
-    ASSERT_FALSE(settings.empty());
-    EXPECT_EQ((std::vector<long long>{86, 13, 0, 0}), settings.back().n) << "setting 86 keeps the last item listed";
+    // Listing the bag leaves automatic play's settings alone ("do not pick up medicine" among them).
+    EXPECT_TRUE(core.Calls(tq::CoreShellSlot::AutoPlaySetting).empty());
     EXPECT_TRUE(g_UiShellWindows[UIW_ITEM].pfnIsVisible());
 }
 

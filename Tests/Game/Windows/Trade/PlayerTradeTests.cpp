@@ -4,11 +4,15 @@
 
 #include "Dialogs/KUiGetString.h"
 #include "GameDataCodes.h"
+#include "Items/ItemWindowHooks.h"
 #include "Items/KUiItem.h"
+#include "CoreNotify.h"
+#include "KClientCallback.h"
 #include "KPopupDescWnd.h"
 #include "KUiSession.h"
 #include "TextBytes.h"
 #include "Trade/KUiTrade.h"
+#include "Trade/TradeWindowHooks.h"
 #include "UiMessages.h"
 
 namespace
@@ -267,4 +271,37 @@ TEST_F(PlayerTrade, ThePlayersSideAndItsRightClicks)
     EXPECT_EQ(7, ops[1].n[2]);
     pWnd->UpdateBagItem(nullptr, 0);
     EXPECT_EQ(0, pWnd->GetBagGrid()->GetObjectCount()) << "reloaded from the core, which has none";
+}
+
+TEST_F(PlayerTrade, TheTradeNotificationsAndTheTwoContainersReachTheWindow)
+{
+    g_RegisterItemWindows();
+    g_RegisterTradeWindows();
+    g_DispatchCoreNotify(CORENOTIFY_TRADE_START, 0, 0);
+    EXPECT_EQ(nullptr, KUiTrade::GetIfVisible()) << "no partner, no trade";
+    g_DispatchCoreNotify(CORENOTIFY_TRADE_START, reinterpret_cast<intptr_t>(&mai), 0);
+    KUiTrade* pWnd = KUiTrade::GetIfVisible();
+    ASSERT_NE(nullptr, pWnd);
+    EXPECT_TRUE(UiIsWindowVisible(UIW_TRADE));
+
+    KUiItemLocation item = {};
+    item.nGenre = UOG_ITEM;
+    item.nId = 30;
+    item.nWidth = item.nHeight = 1;
+    item.nContainer = UOC_BAG;
+    g_DispatchCoreNotify(CORENOTIFY_CONTAINER_ITEM, reinterpret_cast<intptr_t>(&item), 1);
+    EXPECT_EQ(1, pWnd->GetBagGrid()->GetObjectCount()) << "the bag's change goes to the trade";
+    EXPECT_EQ(nullptr, KUiItem::GetIfVisible());
+    item.nContainer = UOC_TRADE;
+    g_DispatchCoreNotify(CORENOTIFY_CONTAINER_ITEM, reinterpret_cast<intptr_t>(&item), 1);
+    EXPECT_EQ(1, pWnd->GetSelfGrid()->GetObjectCount());
+    item.nContainer = UOC_TRADE_PEER;
+    g_DispatchCoreNotify(CORENOTIFY_TRADE_ITEM, reinterpret_cast<intptr_t>(&item), 1);
+    EXPECT_EQ(1, pWnd->GetOtherGrid()->GetObjectCount());
+    SetStates(1, 0, 1, 0);
+    g_DispatchCoreNotify(CORENOTIFY_TRADE_STATE, 0, 0);
+    EXPECT_TRUE(pWnd->GetTradeButton()->IsEnabled());
+    g_DispatchCoreNotify(CORENOTIFY_TRADE_END, 0, 0);
+    EXPECT_EQ(nullptr, KUiTrade::GetIfVisible());
+    EXPECT_EQ(nullptr, KUiItem::GetIfVisible()) << "a cancelled trade leaves the bag closed";
 }

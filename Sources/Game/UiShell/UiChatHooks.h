@@ -24,6 +24,10 @@ struct KUiChatHooks
     void (*pfnAddJoinedChannel)(const char* pszName, int nChannelId, int nValue);
     void (*pfnResetChannels)();
     void (*pfnUpdatePlayerChannels)();
+    // The channels of the kinds joined automatically that are not joined yet, and the channel of a
+    // kind token removed (0 the team's, when the player leaves his team).
+    void (*pfnSubscribeAutoChannels)();
+    void (*pfnRemoveChannelOfKind)(int nToken);
     // The friend list (KUiChatCentre): whether a name is a friend; a unit added (its index, -1
     // when the list is full) with its notifier; the server's unit that holds a member (-1 none);
     // a member's stored status (-1 no such unit); every unit emptied at game entry, the server's

@@ -84,6 +84,8 @@ void RegisterChatHooks()
         Pad::SubscribeAutoChannels();
     };
     h.pfnUpdatePlayerChannels = &Pad::UpdatePlayerChannels;
+    h.pfnSubscribeAutoChannels = &Pad::SubscribeAutoChannels;
+    h.pfnRemoveChannelOfKind = &Pad::RemoveChannelOfKind;
 }
 }
 

@@ -87,6 +87,8 @@ KUiInit* KUiInit::OpenWindow(bool bPlayTitleMusic, bool bPlaySound)
     }
     s_pSelf->Show();
     KUiOptions::ApplyOptions(bPlaySound, true);
+    if (g_LoginWindowHooks.pfnHideTeamBar)
+        g_LoginWindowHooks.pfnHideTeamBar();
     return s_pSelf;
 }
 

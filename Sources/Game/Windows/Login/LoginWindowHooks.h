@@ -33,6 +33,8 @@ struct KLoginWindowHooks
     // and its closing (KUiInformation::Close).
     void (*pfnShowInformation)(const char* pszText, int nLength, const char* pszButton, KWndWindow* pRequester);
     void (*pfnCloseInformation)();
+    // The team side bar hidden when it is shown (KUiTeamManageBar), as the start screen opens.
+    void (*pfnHideTeamBar)();
 };
 
 extern KLoginWindowHooks g_LoginWindowHooks;

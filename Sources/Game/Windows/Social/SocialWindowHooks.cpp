@@ -1,5 +1,6 @@
 // Social: the windows of the players around the character and the player's ties to them: the
-// friend list with its units, groups and the server's mirror of the friends and enemies; the guild.
+// friend list with its units, groups and the server's mirror of the friends and enemies; the guild;
+// the team window and the team side bar.
 #include "SocialWindowHooks.h"
 
 #include "AddinNotify.h"
@@ -9,6 +10,9 @@
 #include "KUiTongCreateSheet.h"
 #include "KUiTongManager.h"
 #include "KUiTongSkill.h"
+#include "KUiTeamManage.h"
+#include "KUiTeamManageBar.h"
+#include "Login/LoginWindowHooks.h"
 #include "ShellWindowEntry.h"
 #include "UiChatHooks.h"
 #include "UiScriptHooks.h"
@@ -17,6 +21,10 @@
 namespace
 {
 using Centre = KUiChatCentre;
+using Team = KUiTeamManage;
+using TeamBar = KUiTeamManageBar;
+
+const int kTeamChannelKind = 0;
 
 void RegisterScriptHooks()
 {
@@ -68,6 +76,46 @@ void ViewTong(const KUiNpcRef* pPlayer)
 {
     KUiTongManager::OpenWindow(pPlayer);
 }
+
+// A summary means a team: its channel joins the automatic ones; without one the team channel goes.
+void OnTeam(intptr_t p1, intptr_t)
+{
+    const KUiTeamSummary* pSummary = reinterpret_cast<const KUiTeamSummary*>(p1);
+    if (Team::GetIfVisible())
+        Team::UpdateData(pSummary);
+    if (pSummary && g_UiChatHooks.pfnSubscribeAutoChannels)
+        g_UiChatHooks.pfnSubscribeAutoChannels();
+    else if (!pSummary && g_UiChatHooks.pfnRemoveChannelOfKind)
+        g_UiChatHooks.pfnRemoveChannelOfKind(kTeamChannelKind);
+}
+
+void OnTeamBar(intptr_t p1, intptr_t p2)
+{
+    if (!p1)
+        return;
+    if (p2)
+        TeamBar::OpenWindow();
+    else
+        TeamBar::CloseWindow(false);
+}
+
+void RegisterTeamWindows()
+{
+    g_UiShellWindows[UIW_TEAM_MANAGE] = {[] { return Team::GetIfVisible() ? 1 : 0; },
+                                         [](int bShow) {
+                                             if (KWndWindow* pWnd = Team::OpenWindow(); pWnd && !bShow)
+                                                 pWnd->Hide();
+                                         },
+                                         [](int) { Team::CloseWindow(); }};
+    g_UiSchemeLoaders[USL_TEAM_MANAGE] = &Team::LoadScheme;
+    g_UiSchemeLoaders[USL_TEAM_MANAGE_BAR] = &TeamBar::LoadScheme;
+    g_LoginWindowHooks.pfnHideTeamBar = [] {
+        if (TeamBar::GetIfVisible())
+            TeamBar::CloseWindow(false);
+    };
+    g_SetCoreNotifyHandler(CORENOTIFY_TEAM, &OnTeam);
+    g_SetCoreNotifyHandler(CORENOTIFY_TEAM_BAR, &OnTeamBar);
+}
 }
 
 void g_RegisterSocialWindows()
@@ -83,6 +131,7 @@ void g_RegisterSocialWindows()
     g_UiChatHooks.pfnGetUnitMemberStatus = &Centre::GetUnitMemberStatus;
     g_UiChatHooks.pfnRefreshUnits = &Centre::RefreshUnits;
     RegisterScriptHooks();
+    RegisterTeamWindows();
     g_SetCoreNotifyHandler(CORENOTIFY_CHATROOM_LIST, [](intptr_t, intptr_t) { Centre::UpdateData(0, nullptr, 0); });
     g_SetCoreNotifyHandler(CORENOTIFY_CHATROOM_UPDATE, [](intptr_t, intptr_t) { Centre::UpdateData(1, nullptr, 0); });
     g_SetCoreNotifyHandler(CORENOTIFY_CHATROOM_MEMBERS, [](intptr_t p1, intptr_t) {

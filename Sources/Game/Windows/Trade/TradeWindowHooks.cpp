@@ -1,5 +1,6 @@
 // Trade: the NPC shop with its confirmation and price entry, another player's stall, the
-// refining-stone shop, and payments: the web-transaction tracker and the payment QR.
+// refining-stone shop, the trade between players, and payments: the web-transaction tracker and the
+// payment QR.
 #include "TradeWindowHooks.h"
 
 #include "CoreNotify.h"
@@ -11,10 +12,12 @@
 #include "KUiShop.h"
 #include "KUiShowQR.h"
 #include "KTransactionTracker.h"
+#include "KUiTrade.h"
 #include "KUiTradeConfirm.h"
 #include "NetHooks.h"
 #include "ShellWindowEntry.h"
 #include "ShopRecords.h"
+#include "UiShell.h"
 #include "UiShellWindows.h"
 
 KTradeWindowHooks g_TradeWindowHooks = {};
@@ -65,6 +68,52 @@ void RegisterPayments()
     g_NetHooks.pfnShowTransactionNotice = &g_ShowTransactionNotice;
     g_NetHooks.pfnSetTransactionSession = &g_SetTransactionSession;
 }
+
+// The trade starts once the other game windows are closed.
+void OnTradeStart(intptr_t p1, intptr_t p2)
+{
+    if (!p1)
+        return;
+    UiCloseAllWindows(false);
+    KUiTrade::OpenWindow(reinterpret_cast<const KUiNpcRef*>(p1), static_cast<int>(p2));
+}
+
+void OnTradeItem(intptr_t p1, intptr_t p2)
+{
+    if (KUiTrade* pTrade = KUiTrade::GetIfVisible())
+        pTrade->UpdateOtherItem(reinterpret_cast<const KUiItemLocation*>(p1), static_cast<int>(p2));
+}
+
+void OnTradeState(intptr_t p1, intptr_t p2)
+{
+    if (KUiTrade* pTrade = KUiTrade::GetIfVisible())
+        pTrade->UpdateTradeState(static_cast<int>(p1), static_cast<int>(p2));
+}
+
+void OnTradeEnd(intptr_t, intptr_t p2)
+{
+    if (KUiTrade* pTrade = KUiTrade::GetIfVisible())
+        pTrade->EndTrade(static_cast<int>(p2));
+}
+
+void RegisterPlayerTrade()
+{
+    g_UiShellWindows[UIW_TRADE] = {[] { return KUiTrade::GetIfVisible() ? 1 : 0; }, nullptr,
+                                   [](int) { KUiTrade::CloseWindow(); }};
+    g_UiSchemeLoaders[USL_TRADE] = &KUiTrade::LoadScheme;
+    g_ItemWindowHooks.pfnUpdateTradeBagItem = [](const KUiItemLocation& location, int bAdd) {
+        if (KUiTrade* pTrade = KUiTrade::GetIfVisible())
+            pTrade->UpdateBagItem(&location, bAdd);
+    };
+    g_SetContainerItemHandler(UOC_TRADE, [](const KUiItemLocation& location, int bAdd) {
+        if (KUiTrade* pTrade = KUiTrade::GetIfVisible())
+            pTrade->UpdateSelfItem(&location, bAdd);
+    });
+    g_SetCoreNotifyHandler(CORENOTIFY_TRADE_START, &OnTradeStart);
+    g_SetCoreNotifyHandler(CORENOTIFY_TRADE_ITEM, &OnTradeItem);
+    g_SetCoreNotifyHandler(CORENOTIFY_TRADE_STATE, &OnTradeState);
+    g_SetCoreNotifyHandler(CORENOTIFY_TRADE_END, &OnTradeEnd);
+}
 }
 
 void g_RegisterTradeWindows()
@@ -87,4 +136,5 @@ void g_RegisterTradeWindows()
     g_SetCoreNotifyHandler(CORENOTIFY_PLAYER_SHOP_CLOSE, &OnPlayerShopClose);
     g_SetCoreNotifyHandler(CORENOTIFY_SUPER_SHOP, &OnSuperShop);
     RegisterPayments();
+    RegisterPlayerTrade();
 }

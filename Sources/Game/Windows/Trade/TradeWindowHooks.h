@@ -1,7 +1,8 @@
 #pragma once
 
-// Trade: the NPC shop with its confirmation and price entry, another player's stall and the
-// refining-stone shop; the premium shop and the chat item pop-up fill their entries below.
+// Trade: the NPC shop with its confirmation and price entry, another player's stall, the
+// refining-stone shop and the trade between players; the premium shop and the chat item pop-up
+// fill their entries below.
 struct KUiShopRecord;
 
 struct KTradeWindowHooks
@@ -16,7 +17,8 @@ struct KTradeWindowHooks
 
 extern KTradeWindowHooks g_TradeWindowHooks;
 
-// Fills the UI shell's window table with the trade windows, the shop's scheme loader, the bag's
-// entries for the dialogs and the stall, and the notifications of the stall and the refining
-// shop. The application calls it once before the user interface starts.
+// Fills the UI shell's window table with the trade windows, the shop's and the player trade's
+// scheme loaders, the bag's entries for the dialogs, the stall and the player trade, the player
+// trade's offer container, and the notifications of the stall, the refining shop and the player
+// trade. The application calls it once before the user interface starts.
 void g_RegisterTradeWindows();

@@ -53,6 +53,8 @@ const unsigned kInviteTeamId = 104;      // 45 bytes: the player's id, a tick, t
 const size_t kInviteTeamSize = 45;
 const unsigned kAnswerInvitationId = 106;   // 14 bytes: accepted, the captain's server id, the player's id, a tick
 const size_t kAnswerInvitationSize = 14;
+const unsigned kLeaveTeamId = 83;        // 5 bytes: a value
+const size_t kLeaveTeamSize = 5;
 // The trade between players.
 const unsigned kTradeOpenId = 98;        // the length of what follows, then the advert's text
 const unsigned kTradeCloseId = 99;       // 1 byte
@@ -333,6 +335,7 @@ const GameServer::MessageEntry GameServer::kMessages[] = {
     {kCreateTeamId, &GameServer::CreateTeam},
     {kInviteTeamId, &GameServer::InviteToTeam},
     {kAnswerInvitationId, &GameServer::AnswerTeamInvitation},
+    {kLeaveTeamId, &GameServer::LeaveTeamRequest},
     {kTradeOpenId, &GameServer::OpenForTrade},
     {kTradeCloseId, &GameServer::CloseForTrade},
     {kTradeInviteId, &GameServer::AskToTrade},
@@ -1608,6 +1611,25 @@ void GameServer::AnswerTeamInvitation(Player& player, const Bytes& message)
     player.teamCaptain = captain->serverId;
     Send(player, TeamInfo(*captain), "team-info captain=" + std::to_string(captain->serverId) + " persons=" +
                                          std::to_string(captain->teamMembers.size() + 1));
+}
+
+// The player reads its own id gone, as its team does.
+void GameServer::LeaveTeamRequest(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kLeaveTeamId);
+    if (!WellSized(m_log, head, message, kLeaveTeamSize))
+        return;
+    m_log(head + " team-leave-request in-team=" + (player.teamCaptain ? "yes" : "no") + " role=" +
+          Quoted(player.role.name));
+    if (player.teamCaptain == 0)
+        return;
+    LeaveTeam(player);
+    player.teamCaptain = 0;
+    player.teamMembers.clear();
+    Bytes left;
+    PutU8(left, kMemberLeftId);
+    PutU32(left, player.serverId);
+    Send(player, left, "team-member-left id=" + std::to_string(player.serverId) + " own");
 }
 
 void GameServer::LeaveTeam(const Player& gone)

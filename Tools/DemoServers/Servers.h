@@ -147,7 +147,9 @@ private:
     void CreateTeam(Player& player, const Bytes& message);
     void InviteToTeam(Player& player, const Bytes& message);
     void AnswerTeamInvitation(Player& player, const Bytes& message);
-    // A player gone leaves its team: a captain's team ends, a member's goes on without it.
+    void LeaveTeamRequest(Player& player, const Bytes& message);
+    // A player leaves its team (the others are told): a captain's team ends, a member's goes on
+    // without it.
     void LeaveTeam(const Player& gone);
     // The trade between players: ready for requests or not, a request and its answer, the money
     // offered, the locks and confirmations, the end.

@@ -138,13 +138,22 @@ TEST_F(TeamTradeRelay, AnAcceptedInvitationMakesBothMembers)
     EXPECT_EQ(maiId, U32At(left, 1));
 }
 
-TEST_F(TeamTradeRelay, TheCaptainLeavingEndsTheTeam)
+TEST_F(TeamTradeRelay, LeavingTellsTheTeamAndTheCaptainGoneEndsIt)
 {
     ASSERT_TRUE(hero->Send(CreateTeam()));
-    ASSERT_TRUE(hero->Send(Invite(0, "Mai")));   // found by its name
-    ASSERT_NE("", mai->Next(122));
-    ASSERT_TRUE(mai->Send(AnswerInvitation(1, heroId)));
-    ASSERT_NE("", mai->Next(94));
+    for (int round = 0; round < 2; ++round)
+    {
+        ASSERT_TRUE(hero->Send(Invite(0, "Mai")));   // found by its name
+        ASSERT_NE("", mai->Next(122));
+        ASSERT_TRUE(mai->Send(AnswerInvitation(1, heroId)));
+        ASSERT_EQ(maiId, U32At(mai->Next(94), 6));
+        if (round == 0)
+        {
+            ASSERT_TRUE(mai->Send(MessageBuilder(83).U32(1).Bytes()));
+            EXPECT_EQ(maiId, U32At(hero->Next(101), 1));
+            EXPECT_EQ(maiId, U32At(mai->Next(101), 1)) << "her own id: she is out";
+        }
+    }
     delete hero;
     hero = nullptr;
     EXPECT_EQ(maiId, U32At(mai->Next(101), 1)) << "her own id: the team is over";

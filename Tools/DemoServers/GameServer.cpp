@@ -1842,8 +1842,8 @@ void GameServer::EndTrade(Player& player, bool done, const std::string& why)
     done = done && partner && player.tradeMoney <= player.role.money && partner->tradeMoney <= partner->role.money;
     if (done)
     {
-        player.role.money += partner->tradeMoney - player.tradeMoney;
-        partner->role.money += player.tradeMoney - partner->tradeMoney;
+        player.role.money = player.role.money - player.tradeMoney + partner->tradeMoney;
+        partner->role.money = partner->role.money - partner->tradeMoney + player.tradeMoney;
     }
     for (Player* side : {&player, partner})
     {

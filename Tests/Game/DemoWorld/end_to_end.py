@@ -305,6 +305,23 @@ def role_window(t):
     t.window(t.hero, "login")
 
 
+# The notice strip's place on an 800 x 600 screen (KUiNotiInfo) and its text's colour (UiNotiInfo.ini).
+NOTICE_800 = (130, 450, 630, 474)
+NOTICE_TEXT = (255, 255, 160)
+
+
+def without_notice(check):
+    """A world view whose screen no longer shows the notice: the state report tells the notice gone a
+    frame or so before the screen does, and the strip's colours would count for Hero's coat."""
+    def wrapped(shot):
+        result = check(shot)
+        if isinstance(result, str):
+            return result
+        text = len(shot.points([NOTICE_TEXT], step=1, box=box_of(result["area"], NOTICE_800)))
+        return "the notice strip is still shown (%d points)" % text if text > 20 else result
+    return wrapped
+
+
 def enter_world(t):
     """Hero's login takes his role; he enters the world beside Mai, greeted by his VIP pass"""
     before = t.log_mark()
@@ -319,7 +336,7 @@ def enter_world(t):
     t.world.wait_for(r'recv 125 tracker-code 22354 41$', after=before)
     t.await_state(t.hero, lambda state: "the notice is still shown" if any(
         w.startswith("notice ") for w in state.get("window", [])) else True, "Hero's notice gone")
-    t.first_world["Hero"], t.seen["Hero"] = t.await_shot(t.first, "hero", world_view(MAN, LADY))
+    t.first_world["Hero"], t.seen["Hero"] = t.await_shot(t.first, "hero", without_notice(world_view(MAN, LADY)))
     log("Hero's screen: %s" % t.seen["Hero"])
     t.first_world["Mai"], t.seen["Mai"] = t.await_shot(t.second, "mai", world_view(LADY, MAN))
     log("Mai's screen: %s" % t.seen["Mai"])

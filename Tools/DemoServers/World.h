@@ -221,6 +221,10 @@ public:
     // "news ..." lines: what every player is told on entering; "battle ..." lines: a map's battle.
     std::string AddNews(const std::vector<std::string>& words);
     std::string AddBattle(const std::vector<std::string>& words);
+    // "friend ROLE ROLE": the two are on each other's friend list.
+    std::string AddFriend(const std::vector<std::string>& words);
+    // The friends of a role, in script order.
+    std::vector<std::string> FriendsOf(const std::string& role) const;
     Account* Find(const std::string& name);
     const Role* FindRole(const std::string& account, const std::string& role);
     // The map players enter first, and a map by its id (null when the world has none).
@@ -253,6 +257,7 @@ public:
     std::vector<CraftRule> crafts;
     std::vector<NewsLine> news;
     std::vector<Battle> battles;
+    std::vector<std::pair<std::string, std::string>> friends;
 
 private:
     Role* FindRoleNamed(const std::string& role);

@@ -59,9 +59,10 @@ UTF-8, and their texts go out in TCVN3):
       new-role=refuse   new roles are refused; new-role=silent: not answered
   role ACCOUNT NAME [sex=N] [series=N] [faction=N] [level=N] [life=N/MAX] [mana=N/MAX]
        [stamina=N/MAX] [money=N] [storage=N] [attribute-points=N] [skills=ID:LEVEL,...]
-       [skill-points=N]
+       [skill-points=N] [states=SKILL:LEVEL:SECONDS,...]
       one more role of the account, in list order (faction 255: none; life, mana and stamina
-      default to 100/100, a single number is full; the free points are the role's to spend)
+      default to 100/100, a single number is full; the free points are the role's to spend; the
+      timed states of skills 1 to 1999, at most a day long, go to the client once it has entered)
   item ROLE worn=PLACE|bag=X,Y genre=N detail=N particular=N level=N [nature=N] [series=N]
        [stack=N] [seed=N] [durability=N] [magic=LEVEL,...]
       one of the role's things: the kind of a row of the item tables, worn in an equipment place
@@ -109,6 +110,9 @@ UTF-8, and their texts go out in TCVN3):
   view COMMAND A,B,C NAME DATA
       the view data (message 165: the view's name and its data) that the game server answers the
       general command COMMAND with the values A, B and C with
+  guild NAME id=ID master=ROLE [camp=1..3] [level=N] [treasury=N] [members=ROLE,ROLE...]
+      a guild of those roles: they enter in it, and the game server answers the guild window's
+      requests (message 253) with the shown player's guild and pages of its members
   friend ROLE ROLE
       the two roles are friends: the friend-list request (252, kind 7, operation 4) is answered
       with the friends and their states, and a friend's entering or leaving is told (sub-kind 6)
@@ -119,6 +123,9 @@ UTF-8, and their texts go out in TCVN3):
   game change [A.B.C.D PORT]
       message 53 to the latest game connection, with a new ticket, naming the given server or
       this game server
+  ticket ACCOUNT ROLE
+      a ticket for the role, as a permit hands one out: the log line "ticket account=ACCOUNT
+      role=ROLE ticket=HEX" tells it, and the game server takes it once
 
 The game server takes a client with a ticket of a permit: it sends the map, the player's own NPC,
 player data, place, looks and extra data, vital values, money, things and skills, its own state,
@@ -129,7 +136,14 @@ A used potion (message 90) gives back 100 life or mana a level and takes one fro
 leaves the bag when it runs out; a travel to a place (message 126, command 30) leads to the entry
 point of its map, or of the first map when the world lacks it, while one that names no place (the
 map windows') is only logged; a journey (command 7) leads to the entry point of the map it names.
-Every journey ends with a ping; the moves a client sends before it answers that ping, from the map
+A player prices a thing of its bag for its stall (message 119, answered with the thing's message 111
+that carries the price) and opens the stall with a name (120; without a priced thing message 158
+refuses it); the players of its map see it keep a stall (its looks, message 75), and the name sent
+again, a journey or its leaving closes it. Another player of the map views the stall (121: message
+156 for each priced thing, then 155), buys from it (122: the thing goes into the cell it names and
+the price to the keeper, whose bag loses it; whoever views the stall gets 157) and leaves it (123);
+a stall that closes, or one asked for that is not kept, is answered with 155 and 0. Every journey
+ends with a ping; the moves a client sends before it answers that ping, from the map
 it left, are dropped.
 
 Log lines, one per event: "listening gateway|game 127.0.0.1 PORT", "KIND N connected", "KIND N
@@ -169,6 +183,7 @@ private:
     void Log(const std::string& line);
     std::string Execute(const std::string& line);
     std::string ConnectionCommand(const std::vector<std::string>& words);
+    std::string Ticket(const std::vector<std::string>& words);
     void Accept(int listener, const char* kind);
     void ReadConnection(Connection& connection);
     void ReadControl();
@@ -274,6 +289,7 @@ std::string Program::Execute(const std::string& line)
         {"npc", &demo::World::AddNpc},         {"answer", &demo::World::AddAnswer}, {"view", &demo::World::AddView},
         {"ground", &demo::World::AddGround},   {"goods", &demo::World::AddGoods},
         {"craft", &demo::World::AddCraft},     {"news", &demo::World::AddNews},     {"battle", &demo::World::AddBattle},
+        {"guild", &demo::World::AddGuild},     {"transaction", &demo::World::AddTransaction},
         {"friend", &demo::World::AddFriend},
     };
     std::vector<std::string> words;
@@ -288,6 +304,8 @@ std::string Program::Execute(const std::string& line)
         return (m_world.*found->second)(words);
     if (words[0] == "gateway" || words[0] == "game")
         return ConnectionCommand(words);
+    if (words[0] == "ticket")
+        return Ticket(words);
     return "unknown line '" + words[0] + "'";
 }
 
@@ -331,6 +349,18 @@ std::string Program::ConnectionCommand(const std::vector<std::string>& words)
         return "";
     }
     return "gateway|game send HEX, gateway|game close, game change [A.B.C.D PORT]";
+}
+
+// A ticket without a login, for a test that plays several clients on links of its own.
+std::string Program::Ticket(const std::vector<std::string>& words)
+{
+    if (words.size() != 3)
+        return "ticket ACCOUNT ROLE";
+    if (!m_world.FindRole(words[1], words[2]))
+        return "no role '" + words[2] + "' of account '" + words[1] + "'";
+    Log("ticket account=" + demo::Quoted(words[1]) + " role=" + demo::Quoted(words[2]) +
+        " ticket=" + demo::Hex(m_world.NewTicket(words[1], words[2])));
+    return "";
 }
 
 void Program::Accept(int listener, const char* kind)

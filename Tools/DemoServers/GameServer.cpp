@@ -32,10 +32,20 @@ const unsigned kExchangeMoneyId = 110;   // 6 bytes: the room the money leaves (
 const size_t kExchangeMoneySize = 6;
 const unsigned kTrackerCodeId = 125;     // 9 bytes: the length 8, the code, a value
 const size_t kTrackerCodeSize = 9;
+const unsigned kTransactionProbe = 22355;   // the tracker's code asking for a pending transaction
 const unsigned kSplitItemId = 131;       // 13 bytes: the thing's server id, the count taken off, a flag
 const size_t kSplitItemSize = 13;
 const unsigned kViewEquipmentId = 116;   // 37 bytes: the viewed player's server id, its name
 const size_t kViewEquipmentSize = 37;
+const unsigned kStallPriceId = 119;      // 9 bytes: the thing's server id, its price (0: not for sale)
+const size_t kStallPriceSize = 9;
+const unsigned kStallNameId = 120;       // 33 bytes: the stall's name; while a stall is kept, it closes
+const size_t kStallNameSize = 33;
+const unsigned kViewStallId = 121;       // 5 bytes: the keeper's server id
+const size_t kViewStallSize = 5;
+const unsigned kStallBuyId = 122;        // 12 bytes: the thing's kept value, the keeper, the place, x, y
+const size_t kStallBuySize = 12;
+const unsigned kStallLeaveId = 123;      // 1 byte
 const unsigned kChannelId = 250;
 const unsigned kChatId = 251;
 const unsigned kFriendId = 252;
@@ -55,6 +65,16 @@ const unsigned kSkillListId = 69;
 const unsigned kVitalValuesId = 70;
 const unsigned kEnterSubWorldId = 73;
 const size_t kEnterSubWorldSize = 587;
+// The guild relay, both ways: the client's guild requests (a sub-code, and for the information
+// request its kind: a player's guild or a page of the own guild's members) and the server's answers
+// (a kind: the player's own guild, another player's guild with its directors, a page of members).
+const unsigned kGuildId = 253;
+const unsigned kGuildInfoRequest = 7;
+const unsigned kInfoMemberPage = 4, kInfoOfPlayer = 6;
+const unsigned kOwnGuild = 4, kShownGuild = 3, kMemberPage = 6;
+const size_t kOwnGuildSize = 386, kShownGuildSize = 642, kPageHeadSize = 150, kPageEntrySize = 45;
+const unsigned kPageEntries = 5;
+const unsigned kMasterRank = 3, kMemberRank = 0;
 const unsigned kExtraDataId = 74;
 const size_t kExtraDataSize = 50;
 const unsigned kAppearanceId = 75;
@@ -85,6 +105,9 @@ const unsigned kShopPages = 10;
 const unsigned kRefiningShop = 1;        // the super shop's mode of the refining-stone shop
 const unsigned kPingId = 124;
 const unsigned kCommandId = 163;         // 9 bytes: two bytes not read, the sub-code, a value
+const unsigned kTransactionReplyCode = 22352;   // a 163 of 49 bytes, the tracker's reply
+const size_t kTransactionReplySize = 49;
+const std::uint32_t kTransactionEpoch = 1;
 const unsigned kCraftOpen = 9, kCraftClose = 14;   // its sub-codes of the crafting window
 const unsigned kStorageWindowId = 134;   // 9 bytes: the kind (0 a chest, else the extra bag), the chest
 const unsigned kPingEchoId = 153;
@@ -97,6 +120,14 @@ const size_t kEquipmentViewItems = 254;  // 27 worn places of 102 bytes each, af
 const size_t kEquipmentViewItemSize = 102;
 const unsigned kWornPlaces = 27;
 const unsigned kTaskValueId = 162;
+const unsigned kAddStateId = 132;
+const unsigned kFramesPerSecond = 18;
+const unsigned kStallViewId = 155;       // 9 bytes: the keeper, shown (1) or gone (0)
+const unsigned kStallItemId = 156;
+const size_t kStallItemSize = 118;
+const unsigned kStallChangedId = 157;    // 9 bytes: the keeper, load it again (1)
+const unsigned kStallWithoutPricesId = 158;
+const unsigned kStallFlag = 4;           // of the looks' flags: the player keeps a stall
 // General command 23 with 28: a life-skill craft.
 const unsigned kFeatureCommand = 23;
 const int kLifeSkillCraft = 28;
@@ -171,6 +202,36 @@ std::string Position(int x, int y)
     return "x=" + std::to_string(x) + " y=" + std::to_string(y);
 }
 
+// The thing's kind as the client's item generator takes it: its server id, nature, genre,
+// detail and particular type, series and level.
+void PutItemKind(Bytes& out, const Item& item)
+{
+    PutU32(out, item.serverId);
+    PutU8(out, item.nature);
+    PutU8(out, item.genre);
+    PutU32(out, static_cast<std::uint32_t>(item.detail));
+    PutU32(out, static_cast<std::uint32_t>(item.particular));
+    PutU8(out, item.series);
+    PutU8(out, item.level);
+}
+
+// Its generation records: the magic levels, no fixed magic values (the levels are drawn).
+void PutGeneration(Bytes& out, const Item& item)
+{
+    for (int level : item.magicLevels)
+        PutU32(out, static_cast<std::uint32_t>(level));
+    PutZeros(out, 8 * 4);
+}
+
+// Whether the message has its size; a message of another size is logged as malformed.
+bool WellSized(const EventSink& log, const std::string& head, const Bytes& message, size_t size)
+{
+    if (message.size() == size)
+        return true;
+    log(head + " malformed size=" + std::to_string(message.size()));
+    return false;
+}
+
 // A variable message: the id, a 16-bit length that counts itself and what follows, the body.
 Bytes Variable(unsigned id, const Bytes& body)
 {
@@ -178,6 +239,34 @@ Bytes Variable(unsigned id, const Bytes& body)
     PutU8(message, id);
     PutU16(message, static_cast<unsigned>(body.size() + 2));
     return message + body;
+}
+
+// Values written into a message laid out by offsets.
+void SetU32At(Bytes& message, size_t at, std::uint32_t value)
+{
+    Bytes bytes;
+    PutU32(bytes, value);
+    std::copy(bytes.begin(), bytes.end(), message.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+void SetTextAt(Bytes& message, size_t at, const std::string& text, size_t size)
+{
+    Bytes bytes;
+    PutText(bytes, text, size);
+    std::copy(bytes.begin(), bytes.end(), message.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// A guild relay message of the kind and size, zeros after its head.
+Bytes GuildMessage(unsigned kind, size_t size)
+{
+    Bytes body(size - 3, 0);
+    body[0] = static_cast<unsigned char>(kind);
+    return Variable(kGuildId, body);
+}
+
+unsigned RankIn(const Guild& guild, const std::string& role)
+{
+    return guild.master == role ? kMasterRank : kMemberRank;
 }
 }
 
@@ -204,6 +293,12 @@ const GameServer::MessageEntry GameServer::kMessages[] = {
     {kViewEquipmentId, &GameServer::ViewEquipment},
     {kExchangeMoneyId, &GameServer::ExchangeMoney},
     {kTrackerCodeId, &GameServer::TrackerCode},
+    {kStallPriceId, &GameServer::StallPrice},
+    {kStallNameId, &GameServer::StallName},
+    {kViewStallId, &GameServer::ViewStall},
+    {kStallBuyId, &GameServer::StallBuy},
+    {kStallLeaveId, &GameServer::StallLeave},
+    {kGuildId, &GameServer::GuildRequest},
 };
 
 void GameServer::Receive(Link& link, const Bytes& message)
@@ -332,7 +427,11 @@ void GameServer::Enter(Player& player)
                                          std::to_string(role.skillPoints) + " messenger=-1 chat-room=-1");
     Send(player, PlaceLocal(player), "place-local " + Position(player.x, player.y));
     Send(player, Appearance(player), "appearance own");
-    Send(player, ExtraData(player), "extra-data own");
+    const Guild* guild = m_world.GuildOf(role.name);
+    Send(player, ExtraData(player, guild), "extra-data own");
+    if (guild)
+        Send(player, OwnGuild(*guild, role.name),
+             "guild-own name=" + Quoted(guild->name) + " rank=" + std::to_string(RankIn(*guild, role.name)));
     Send(player, VitalValues(role), "vital-values " + Gauges(role));
     Send(player, Money(role), "money carried=" + std::to_string(role.money) + " storage=" + std::to_string(role.storage));
     for (const Item& item : role.items)
@@ -346,6 +445,11 @@ void GameServer::Enter(Player& player)
     PutU8(finished, kFinishedId);
     Send(player, finished, "entering-finished");
     TellFriends(player, 1);
+    // The buff bar shows the states once the client has entered.
+    for (const TimedState& state : role.states)
+        Send(player, AddState(state), "add-state skill=" + std::to_string(state.skill) + " level=" +
+                                          std::to_string(state.level) + " frames=" +
+                                          std::to_string(state.seconds * kFramesPerSecond));
     // The client keeps quest notes in its user's folder, which it knows once it has entered.
     for (const QuestNote& note : role.targets)
         Send(player, QuestNoteAction(note, false), "script-action quest-target key=" + Quoted(note.key) +
@@ -432,12 +536,16 @@ void GameServer::ShowPlayer(Player& to, const Player& player)
     Send(to, SyncPlayerNpc(player), "npc-sync player" + id + " name=" + Quoted(player.role.name) + " " +
                                         Position(player.x, player.y));
     Send(to, Appearance(player), "appearance" + id);
-    Send(to, ExtraData(player), "extra-data" + id);
+    Send(to, ExtraData(player, m_world.GuildOf(player.role.name)), "extra-data" + id);
     Send(to, NpcState(player.serverId, player.x, player.y, 0, player.role.life), "npc-state" + id);
 }
 
 void GameServer::LeaveMap(Player& player)
 {
+    // A stall stays in its map: a journey closes it, and the stall the player viewed is left.
+    if (!player.stallName.empty())
+        CloseStall(player, "journey");
+    player.viewedStall = 0;
     for (Player& other : m_players)
     {
         if (&other == &player || other.map != player.map)
@@ -709,6 +817,18 @@ void GameServer::TrackerCode(Player& player, const Bytes& message)
     }
     const unsigned code = GetU16(message, 3);
     m_log(head + " tracker-code " + std::to_string(code) + " " + std::to_string(static_cast<int>(GetU32(message, 5))));
+    if (code == kTransactionProbe)
+    {
+        // The role's transaction goes to its first probe only; every other hears of nothing.
+        const bool told = std::find(m_transactionsTold.begin(), m_transactionsTold.end(), player.role.name) !=
+                          m_transactionsTold.end();
+        const Transaction transaction = told ? Transaction{} : player.role.transaction;
+        if (transaction.requestId)
+            m_transactionsTold.push_back(player.role.name);
+        Send(player, TransactionReply(transaction),
+             "transaction request=" + std::to_string(transaction.requestId) + " status=" +
+                 std::to_string(transaction.requestId ? transaction.status : 0));
+    }
     if (code != 1)
         return;
     Send(player, ServerCommand(1, 0), "command 1 close-give-box");
@@ -1245,11 +1365,172 @@ void GameServer::ViewEquipment(Player& player, const Bytes& message)
     const std::uint32_t id = GetU32(message, 1);
     m_log(head + " view-equipment id=" + std::to_string(id) + " name=" + Quoted(GetText(message, 5, 32)) +
           " role=" + Quoted(player.role.name));
-    auto viewed = std::find_if(m_players.begin(), m_players.end(), [id](const Player& p) { return p.serverId == id; });
-    if (viewed == m_players.end())
+    const Player* viewed = FindPlayer(id);
+    if (!viewed)
         return;
     Send(player, EquipmentView(*viewed),
          "equipment-view id=" + std::to_string(id) + " role=" + Quoted(viewed->role.name));
+}
+
+// The price the keeper gives a thing of its bag; the client shows it as the thing's listed price.
+void GameServer::StallPrice(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kStallPriceId);
+    if (!WellSized(m_log, head, message, kStallPriceSize))
+        return;
+    const std::uint32_t id = GetU32(message, 1);
+    const std::int32_t price = static_cast<std::int32_t>(GetU32(message, 5));
+    auto item = std::find_if(player.role.items.begin(), player.role.items.end(),
+                             [id](const Item& i) { return i.serverId == id && i.place == kBagPlace; });
+    const bool taken = item != player.role.items.end() && price >= 0;
+    m_log(head + " stall-price item=" + std::to_string(id) + " price=" + std::to_string(price) + " taken=" +
+          (taken ? "yes" : "no") + " role=" + Quoted(player.role.name));
+    if (!taken)
+        return;
+    item->stallPrice = static_cast<std::uint32_t>(price);
+    Send(player, ItemData(*item, false), "item priced " + ItemWords(*item) + " price=" + std::to_string(price));
+    if (!player.stallName.empty())
+        RefreshStall(player);
+}
+
+// A stall opens with a name and at least one priced thing; the name sent again closes it.
+void GameServer::StallName(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kStallNameId);
+    if (!WellSized(m_log, head, message, kStallNameSize))
+        return;
+    const std::string name = GetText(message, 1, kStallNameSize - 1);
+    m_log(head + " stall-name name=" + Quoted(name) + " role=" + Quoted(player.role.name));
+    if (!player.stallName.empty())
+    {
+        CloseStall(player, "closed");
+        return;
+    }
+    const auto priced = std::count_if(player.role.items.begin(), player.role.items.end(),
+                                      [](const Item& i) { return i.place == kBagPlace && i.stallPrice > 0; });
+    if (priced == 0 || name.empty())
+    {
+        Bytes refusal;
+        PutU8(refusal, kStallWithoutPricesId);
+        Send(player, refusal, "stall-without-prices");
+        return;
+    }
+    player.stallName = name;
+    m_log("game " + std::to_string(player.link->id) + " stall-open name=" + Quoted(name) + " priced=" +
+          std::to_string(priced) + " role=" + Quoted(player.role.name));
+    SendAppearance(player);
+}
+
+// The keeper's priced things, then the stall shown; a player without a stall is a stall gone.
+void GameServer::ViewStall(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kViewStallId);
+    if (!WellSized(m_log, head, message, kViewStallSize))
+        return;
+    const std::uint32_t id = GetU32(message, 1);
+    const Player* keeper = FindPlayer(id);
+    const bool open = keeper && keeper != &player && keeper->map == player.map && !keeper->stallName.empty();
+    m_log(head + " view-stall id=" + std::to_string(id) + " open=" + (open ? "yes" : "no") + " role=" +
+          Quoted(player.role.name));
+    if (!open)
+    {
+        Send(player, StallState(kStallViewId, id, false), "stall-view id=" + std::to_string(id) + " gone");
+        return;
+    }
+    player.viewedStall = id;
+    for (const Item& item : keeper->role.items)
+        if (item.place == kBagPlace && item.stallPrice > 0)
+            Send(player, StallItem(item), "stall-item " + ItemWords(item) + " price=" + std::to_string(item.stallPrice));
+    Send(player, StallState(kStallViewId, id, true), "stall-view id=" + std::to_string(id) + " name=" +
+                                                         Quoted(keeper->stallName));
+}
+
+// A purchase from the stall viewed: the thing goes from the keeper's bag into the buyer's cell,
+// its price the other way; the viewers load the stall again.
+void GameServer::StallBuy(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kStallBuyId);
+    if (!WellSized(m_log, head, message, kStallBuySize))
+        return;
+    const std::uint32_t id = GetU32(message, 1), keeperId = GetU32(message, 5);
+    const unsigned place = GetU8(message, 9), x = GetU8(message, 10), y = GetU8(message, 11);
+    Player* keeper = FindPlayer(keeperId);
+    Role& role = player.role;
+    std::vector<Item>* goods = keeper && keeper != &player && !keeper->stallName.empty() ? &keeper->role.items : nullptr;
+    auto item = goods ? std::find_if(goods->begin(), goods->end(), [id](const Item& i) {
+                            return i.serverId == id && i.place == kBagPlace && i.stallPrice > 0;
+                        })
+                      : std::vector<Item>::iterator();
+    const bool known = goods && item != goods->end();
+    const bool cellFree = place == kBagPlace && x < kBagWidth && y < kBagHeight &&
+                          std::none_of(role.items.begin(), role.items.end(), [&](const Item& i) {
+                              return i.place == kBagPlace && i.x == x && i.y == y;
+                          });
+    const bool sold = known && cellFree && item->stallPrice <= role.money;
+    m_log(head + " stall-buy item=" + std::to_string(id) + " keeper=" + std::to_string(keeperId) + " cell=" +
+          std::to_string(x) + "," + std::to_string(y) + " known=" + (known ? "yes" : "no") + " sold=" +
+          (sold ? "yes" : "no") + " role=" + Quoted(role.name));
+    if (sold)
+    {
+        Item bought = *item;
+        goods->erase(item);
+        role.money -= bought.stallPrice;
+        keeper->role.money += bought.stallPrice;
+        Send(*keeper, ItemRemoved(bought.serverId), "item-removed id=" + std::to_string(bought.serverId) + " sold");
+        Send(*keeper, Money(keeper->role), "money carried=" + std::to_string(keeper->role.money) + " storage=" +
+                                               std::to_string(keeper->role.storage));
+        bought.stallPrice = 0;
+        bought.x = x;
+        bought.y = y;
+        Give(player, bought, "bought-from-stall");
+        RefreshStall(*keeper);
+    }
+    // The money either way: the client waits for an answer before it moves things again.
+    Send(player, Money(role), "money carried=" + std::to_string(role.money) + " storage=" + std::to_string(role.storage));
+}
+
+void GameServer::StallLeave(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kStallLeaveId);
+    if (!WellSized(m_log, head, message, 1))
+        return;
+    m_log(head + " stall-leave id=" + std::to_string(player.viewedStall) + " role=" + Quoted(player.role.name));
+    player.viewedStall = 0;
+}
+
+void GameServer::CloseStall(Player& keeper, const std::string& why)
+{
+    m_log("game " + std::to_string(keeper.link->id) + " stall-close by=" + why + " role=" + Quoted(keeper.role.name));
+    keeper.stallName.clear();
+    SendAppearance(keeper);
+    StallGone(keeper.serverId);
+}
+
+void GameServer::StallGone(std::uint32_t keeperId)
+{
+    for (Player& viewer : m_players)
+        if (viewer.viewedStall == keeperId)
+        {
+            viewer.viewedStall = 0;
+            Send(viewer, StallState(kStallViewId, keeperId, false), "stall-view id=" + std::to_string(keeperId) + " gone");
+        }
+}
+
+void GameServer::RefreshStall(const Player& keeper)
+{
+    for (Player& viewer : m_players)
+        if (viewer.viewedStall == keeper.serverId)
+            Send(viewer, StallState(kStallChangedId, keeper.serverId, true),
+                 "stall-changed id=" + std::to_string(keeper.serverId));
+}
+
+void GameServer::SendAppearance(const Player& player)
+{
+    const std::string what = "appearance id=" + std::to_string(player.serverId) + " stall=" +
+                             (player.stallName.empty() ? "0" : "1");
+    for (Player& other : m_players)
+        if (&other == &player || other.map == player.map)
+            Send(other, Appearance(player), what);
 }
 
 void GameServer::Closed(Link& link)
@@ -1262,6 +1543,7 @@ void GameServer::Closed(Link& link)
     m_log("game " + std::to_string(link.id) + " left role=" + Quoted(gone.role.name));
     TellFriends(gone, 0);
     SendOthers(gone, Remove(gone.serverId), "npc-remove id=" + std::to_string(gone.serverId));
+    StallGone(gone.serverId);
 }
 
 void GameServer::Tick(std::uint64_t nowMs)
@@ -1340,6 +1622,14 @@ GameServer::Player* GameServer::FindPlayer(const Link& link)
 {
     for (Player& player : m_players)
         if (player.link == &link)
+            return &player;
+    return nullptr;
+}
+
+GameServer::Player* GameServer::FindPlayer(std::uint32_t serverId)
+{
+    for (Player& player : m_players)
+        if (player.serverId == serverId)
             return &player;
     return nullptr;
 }
@@ -1491,12 +1781,98 @@ Bytes GameServer::Appearance(const Player& player)
     PutU8(message, 0);
     PutU8(message, 0);
     PutU32(message, 0);
-    PutU8(message, player.fight ? 1 : 0);     // flags: fight mode
+    PutU8(message, (player.fight ? 1 : 0) | (player.stallName.empty() ? 0 : kStallFlag));   // flags
     PutZeros(message, kAppearanceSize - message.size());
     return message;
 }
 
-Bytes GameServer::ExtraData(const Player& player)
+Bytes GameServer::OwnGuild(const Guild& guild, const std::string& role)
+{
+    Bytes message = GuildMessage(kOwnGuild, kOwnGuildSize);
+    message[4] = 1;                                       // in the guild
+    message[5] = static_cast<unsigned char>(RankIn(guild, role));
+    // No camp: the players keep their own, as the demo world's other steps expect; the guild window
+    // shows the guild's camp from the answer to its information request.
+    message[8] = static_cast<unsigned char>(guild.members.size());
+    SetTextAt(message, 14, guild.name, 32);
+    SetTextAt(message, 78, guild.master, 32);
+    SetU32At(message, 370, guild.treasury);
+    SetU32At(message, 374, guild.level);
+    return message;
+}
+
+Bytes GameServer::ShownGuild(const Guild& guild, std::uint32_t shownId)
+{
+    Bytes message = GuildMessage(kShownGuild, kShownGuildSize);
+    SetU32At(message, 4, shownId);
+    SetU32At(message, 8, guild.treasury);
+    message[16] = static_cast<unsigned char>(guild.camp);
+    SetU32At(message, 18, guild.level);
+    message[34] = static_cast<unsigned char>(guild.members.size());
+    SetTextAt(message, 300, guild.name, 32);
+    SetTextAt(message, 366, guild.master, 32);
+    return message;
+}
+
+Bytes GameServer::MemberPage(const Guild& guild, unsigned start, std::string& names)
+{
+    const unsigned count =
+        start < guild.members.size() ? std::min<unsigned>(kPageEntries, unsigned(guild.members.size()) - start) : 0;
+    Bytes message = GuildMessage(kMemberPage, kPageHeadSize + count * kPageEntrySize);
+    message[20] = static_cast<unsigned char>(start);
+    message[21] = static_cast<unsigned char>(count);
+    SetTextAt(message, 22, guild.name, 32);
+    for (unsigned i = 0; i < count; ++i)
+    {
+        const std::string& name = guild.members[start + i];
+        const Player* member = FindPlayer(name);
+        const size_t at = kPageHeadSize + i * kPageEntrySize;
+        SetTextAt(message, at, name, 32);
+        SetU32At(message, at + 36, member ? member->serverId : 0);
+        SetU32At(message, at + 41, member && member->entered ? 1 : 0);
+        names += (names.empty() ? "" : ",") + name + (member && member->entered ? ":online" : ":offline");
+    }
+    return message;
+}
+
+void GameServer::GuildRequest(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kGuildId);
+    const std::string role = " role=" + Quoted(player.role.name);
+    if (message.size() < 17 || GetU8(message, 3) != kGuildInfoRequest)
+    {
+        m_log(head + " guild size=" + std::to_string(message.size()) + " bytes=" + Hex(message) + role);
+        return;
+    }
+    const unsigned kind = GetU8(message, 4);
+    const std::uint32_t value = GetU32(message, 5), start = GetU32(message, 9);
+    if (kind == kInfoOfPlayer)
+    {
+        m_log(head + " guild-info id=" + std::to_string(value) + role);
+        auto shown = std::find_if(m_players.begin(), m_players.end(), [value](const Player& p) { return p.serverId == value; });
+        const Guild* guild = shown == m_players.end() ? nullptr : m_world.GuildOf(shown->role.name);
+        if (guild)
+            Send(player, ShownGuild(*guild, value),
+                 "guild name=" + Quoted(guild->name) + " shown=" + Quoted(shown->role.name));
+        return;
+    }
+    if (kind == kInfoMemberPage)
+    {
+        m_log(head + " member-page list=0 start=" + std::to_string(start) + role);
+        const Guild* guild = m_world.GuildOf(player.role.name);
+        std::string names;
+        if (guild)
+        {
+            const Bytes page = MemberPage(*guild, start, names);
+            Send(player, page, "member-page name=" + Quoted(guild->name) + " start=" + std::to_string(start) +
+                                   " members=" + names);
+        }
+        return;
+    }
+    m_log(head + " guild-info kind=" + std::to_string(kind) + " bytes=" + Hex(message) + role);
+}
+
+Bytes GameServer::ExtraData(const Player& player, const Guild* guild)
 {
     Bytes message;
     PutU8(message, kExtraDataId);
@@ -1507,7 +1883,13 @@ Bytes GameServer::ExtraData(const Player& player)
     PutU8(message, 1);                        // grade 0
     PutU8(message, 0);                        // no decorations
     PutU8(message, 0);
-    PutU32(message, 0);                       // no guild
+    PutU32(message, guild ? guild->id : 0);
+    if (guild)
+    {
+        PutU8(message, 0);                    // no guild icon
+        PutU8(message, RankIn(*guild, player.role.name));
+        PutText(message, guild->name, 16);
+    }
     PutZeros(message, kExtraDataSize - message.size());
     return message;
 }
@@ -1540,22 +1922,14 @@ Bytes GameServer::ItemData(const Item& item, bool isNew)
     PutU32(message, isNew ? 1 : 0);           // a new item, or one the client has
     PutU32(message, 0);
     PutU32(message, 0);
-    PutU32(message, 0);                       // no stall price
-    PutU32(message, item.serverId);
-    PutU8(message, item.nature);
-    PutU8(message, item.genre);
-    PutU32(message, static_cast<std::uint32_t>(item.detail));
-    PutU32(message, static_cast<std::uint32_t>(item.particular));
-    PutU8(message, item.series);
-    PutU8(message, item.level);
+    PutU32(message, item.stallPrice);         // its price in the role's stall
+    PutItemKind(message, item);
     PutU8(message, item.place);
     PutU8(message, item.x);
     PutU8(message, item.y);
     PutZeros(message, 5 * 4 + 8);             // item values 4 to 8, unread bytes
     PutU32(message, 0);                       // generation value: no luck
-    for (int level : item.magicLevels)
-        PutU32(message, static_cast<std::uint32_t>(level));
-    PutZeros(message, 8 * 4);                 // no fixed magic values: the levels are drawn
+    PutGeneration(message, item);
     PutU16(message, 0);                       // generation version
     PutU32(message, static_cast<std::uint32_t>(item.durability));
     PutU32(message, item.seed);
@@ -1640,6 +2014,17 @@ Bytes GameServer::TaskValue(unsigned number, const std::string& value)
     PutU16(message, number);
     PutText(message, value, kTaskValueSize - message.size());
     return message;
+}
+
+// The skill, its level, the time in frames and a keep flag of 0.
+Bytes GameServer::AddState(const TimedState& state)
+{
+    Bytes body;
+    PutU32(body, state.skill);
+    PutU32(body, state.level);
+    PutU32(body, state.seconds * kFramesPerSecond);
+    PutU32(body, 0);
+    return Variable(kAddStateId, body);
 }
 
 // The data is the key, "|" and the text, a byte and the note's 32-bit value (0).
@@ -1734,18 +2119,11 @@ Bytes GameServer::EquipmentView(const Player& viewed)
         {
             if (item.place != kWornPlace || item.x != place)
                 continue;
-            PutU32(entry, item.serverId);
-            PutU8(entry, item.nature);
-            PutU8(entry, item.genre);
-            PutU32(entry, static_cast<std::uint32_t>(item.detail));
-            PutU32(entry, static_cast<std::uint32_t>(item.particular));
-            PutU8(entry, item.series);
-            PutU8(entry, item.level);
+            PutItemKind(entry, item);
             PutU32(entry, 0);                       // no luck
             PutZeros(entry, 8);                     // no parameter, unlocked
-            for (int level : item.magicLevels)
-                PutU32(entry, static_cast<std::uint32_t>(level));
-            PutZeros(entry, 8 * 4 + 4);             // no fixed magic values, no item value 10
+            PutGeneration(entry, item);
+            PutU32(entry, 0);                       // no item value 10
             PutU16(entry, 0);                       // generation version
             PutU32(entry, item.seed);
             break;
@@ -1756,6 +2134,33 @@ Bytes GameServer::EquipmentView(const Player& viewed)
     return message;
 }
 
+Bytes GameServer::StallItem(const Item& item)
+{
+    Bytes message;
+    PutU8(message, kStallItemId);
+    PutItemKind(message, item);
+    PutU8(message, 0);                        // no luck
+    PutGeneration(message, item);
+    PutU16(message, 0);                       // generation version
+    PutU32(message, item.seed);
+    PutU32(message, item.serverId);           // the value a purchase names it by
+    PutU32(message, item.stallPrice);
+    PutU32(message, item.x);                  // its cell: the stall's grid is the bag's
+    PutU32(message, item.y);
+    PutU16(message, static_cast<unsigned>(item.stack));
+    PutZeros(message, kStallItemSize - message.size());   // no item value 10, parameter or fortune
+    return message;
+}
+
+Bytes GameServer::StallState(unsigned id, std::uint32_t keeper, bool flag)
+{
+    Bytes message;
+    PutU8(message, id);
+    PutU32(message, keeper);
+    PutU32(message, flag ? 1 : 0);
+    return message;
+}
+
 Bytes GameServer::ServerCommand(unsigned subCode, int value)
 {
     Bytes message;
@@ -1763,6 +2168,25 @@ Bytes GameServer::ServerCommand(unsigned subCode, int value)
     PutZeros(message, 2);
     PutU16(message, subCode);
     PutU32(message, static_cast<std::uint32_t>(value));
+    return message;
+}
+
+Bytes GameServer::TransactionReply(const Transaction& transaction)
+{
+    const bool pending = transaction.requestId != 0;
+    Bytes message;
+    PutU8(message, kCommandId);
+    PutU16(message, kTransactionReplySize - 1);
+    PutU16(message, kTransactionReplyCode);
+    PutU32(message, static_cast<std::uint32_t>(transaction.requestId));
+    message += "VNP1";
+    PutU16(message, 1);
+    PutU16(message, pending ? transaction.status : 0);
+    PutText(message, pending ? transaction.id : "", 16);
+    PutU32(message, static_cast<std::uint32_t>(pending ? transaction.kind : 0));
+    PutU32(message, kTransactionEpoch);
+    PutU32(message, static_cast<std::uint32_t>(pending ? transaction.valueA : 0));
+    PutU32(message, static_cast<std::uint32_t>(pending ? transaction.valueB : 0));
     return message;
 }
 

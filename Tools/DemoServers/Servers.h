@@ -76,6 +76,8 @@ private:
         std::uint32_t held = 0;            // the server id of the thing in its hand, 0 none
         bool fight = false;                // in fight mode, as its map wants
         int shopRow = -1;                  // the shop page it was shown last
+        std::string stallName;             // the stall it keeps; empty: none
+        std::uint32_t viewedStall = 0;     // the server id of the keeper whose stall it views
         // The value of the ping that followed its last journey, until the client answers it: the
         // moves it sends before that are from the map it left.
         std::uint32_t arrivalPing = 0;
@@ -121,6 +123,22 @@ private:
     void ViewEquipment(Player& player, const Bytes& message);
     void ExchangeMoney(Player& player, const Bytes& message);
     void TrackerCode(Player& player, const Bytes& message);
+    void GuildRequest(Player& player, const Bytes& message);
+    // A player's stall: the prices of its things, its opening and closing, and the other players
+    // who look into it and buy from it.
+    void StallPrice(Player& player, const Bytes& message);
+    void StallName(Player& player, const Bytes& message);
+    void ViewStall(Player& player, const Bytes& message);
+    void StallBuy(Player& player, const Bytes& message);
+    void StallLeave(Player& player, const Bytes& message);
+    // The keeper's stall closes: the players of its map see it sit no longer, its viewers are told.
+    void CloseStall(Player& keeper, const std::string& why);
+    // Those who view the stall of that keeper see it gone.
+    void StallGone(std::uint32_t keeperId);
+    // Those who view the keeper's stall load it again.
+    void RefreshStall(const Player& keeper);
+    // The players of its map and the player itself see its looks.
+    void SendAppearance(const Player& player);
     // A life-skill craft of the batch the value carries; false when the bag or the energy is short.
     bool LifeSkillCraft(Player& player, const CraftRule& craft, int value);
 
@@ -163,6 +181,7 @@ private:
     void ShowPlayer(Player& to, const Player& player);
     Player* FindPlayer(const Link& link);
     Player* FindPlayer(const std::string& role);
+    Player* FindPlayer(std::uint32_t serverId);
 
     static std::string Cell(const Bytes& message, size_t at);
     static Bytes EnterSubWorld(const Player& player, const std::string& occupation);
@@ -170,7 +189,12 @@ private:
     static Bytes PlayerData(const Player& player);
     static Bytes PlaceLocal(const Player& player);
     static Bytes Appearance(const Player& player);
-    static Bytes ExtraData(const Player& player);
+    static Bytes ExtraData(const Player& player, const Guild* guild);
+    // The guild relay's answers: the player's own guild, a shown player's guild, and a page of
+    // the members from start (names gets "name:online" or "name:offline" of each).
+    static Bytes OwnGuild(const Guild& guild, const std::string& role);
+    static Bytes ShownGuild(const Guild& guild, std::uint32_t shownId);
+    Bytes MemberPage(const Guild& guild, unsigned start, std::string& names);
     static Bytes VitalValues(const Role& role);
     static Bytes Money(const Role& role);
     // A thing the client makes anew, or one it has whose values change.
@@ -181,6 +205,8 @@ private:
     static Bytes SkillList(const Role& role);
     static Bytes Skill(unsigned skill, unsigned level, unsigned points);
     static Bytes TaskValue(unsigned number, const std::string& value);
+    // Message 132: a timed state on the client's own player, without records of what it does.
+    static Bytes AddState(const TimedState& state);
     // Script action 116 of type 3; with the variant flag the client shows it as a task note.
     static Bytes QuestNoteAction(const QuestNote& note, bool variant);
     // Script action 116 of a news type (5 the news, 6 the timed news) and kind, with its count or
@@ -193,8 +219,15 @@ private:
     static Bytes ViewData(const ViewAnswer& view);
     // Another player's worn things as the view of its equipment shows them, without its figures.
     static Bytes EquipmentView(const Player& viewed);
+    // A thing of a stall as its viewer rebuilds it, with its price and its cell.
+    static Bytes StallItem(const Item& item);
+    // Message 155: the keeper's stall shown (open) or gone; 157: it changed.
+    static Bytes StallState(unsigned id, std::uint32_t keeper, bool flag);
     // Message 163: a sub-code and its value.
     static Bytes ServerCommand(unsigned subCode, int value);
+    // Message 163 of sub-code 22352: the tracker's reply about a transaction; status 0 (nothing
+    // pending) for a request id of 0.
+    static Bytes TransactionReply(const Transaction& transaction);
     static Bytes Ping(std::uint32_t value);
     static Bytes SyncNpc(const WorldNpc& npc, const Gauge& life);
     static Bytes NpcState(std::uint32_t serverId, int x, int y, unsigned camp, const Gauge& life);
@@ -210,5 +243,6 @@ private:
     std::uint32_t m_pingValue = 0;
     std::uint32_t m_wanderSeed = 0x1234567;
     std::map<std::string, std::uint32_t> m_channelIds;
+    std::vector<std::string> m_transactionsTold;   // the roles whose transaction went out
 };
 }

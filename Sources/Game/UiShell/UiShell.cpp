@@ -37,6 +37,7 @@ int (*g_pfnUiBattleStatusLine)(const char* pszText, unsigned short uLength) = nu
 void (*g_pfnUiStopTitleMusic)() = nullptr;
 void (*g_pfnUiUpdateStatusBaseInfo)() = nullptr;
 void (*g_pfnUiShowNewbieGuide)() = nullptr;
+void (*g_pfnUiViewTong)(const KUiNpcRef* pPlayer) = nullptr;
 KUiActivityViewHooks g_UiActivityViewHooks = {};
 KUiMiniMapHooks g_UiMiniMapHooks = {};
 KUiAutoPlayHooks g_UiAutoPlayHooks = {};

@@ -139,7 +139,6 @@ const unsigned kBattleNewsSeconds = 60;
 const unsigned kBattleRecordId = 167;
 const size_t kBattleRecordSize = 1209;    // id, 64 bytes the client passes over, the record, ten rows
 const size_t kBattleRecordAt = 65;
-const unsigned kFramesPerSecond = 18;
 const std::uint32_t kBattleChannel = 0xFFFFFFFE;   // channel -2
 
 // The regions of the generated maps: 16 x 32 cells of 32 x 32 pixels.

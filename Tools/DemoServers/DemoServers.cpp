@@ -77,8 +77,9 @@ UTF-8, and their texts go out in TCVN3):
       player N map pixels east of the one before (without a map line: map 1 at 52096, 206144,
       step 96); fight=1: players there are in fight mode; occupation="GUILDS;PLACES" is the
       guild occupation text that entering the map carries
-  npc TEMPLATE X Y NAME [kind=N] [camp=N] [series=N] [level=N] [wander=R] [bite=LIFE] [dialog=TEXT]
-      an NPC of the map of the map line before it (server ids from 5000 in line order); wander=R
+  npc TEMPLATE X Y NAME [map=ID] [kind=N] [camp=N] [series=N] [level=N] [wander=R] [bite=LIFE] [dialog=TEXT]
+      an NPC of the map ID (given before), else of the map of the map line before it (server ids
+      from 5000 in line order); wander=R
       walks it to a point within R map pixels of its home every 2.5 s; bite=LIFE takes that much
       life every 2 s from each player within 300 map pixels, down to 1; dialog="question|answer|
       answer" is the dialog its click opens, answered to the server
@@ -98,6 +99,14 @@ UTF-8, and their texts go out in TCVN3):
   goods ROW COLUMN genre=N detail=N level=N price=N [particular=N]
       what column COLUMN of shop row ROW sells, at PRICE each: a purchase (message 94) from the
       shop shown last brings the goods into the first free bag cell and the money left
+  news TEXT [count=N]
+      a news line (script action 116 of type 5, kind 0) that every player gets on entering the
+      game, shown N times (default 1)
+  battle MAP NAME [seconds=N] [countdown=TEXT] [message=TEXT]
+      the battle of map MAP (given before): a player entering it gets the battle record (message
+      167: NAME, N seconds left) and the timed news COUNTDOWN (type 6, kind 1, 60 s, with its
+      "%d"); every 3 s the players there get a count line ("; SIDE COUNT", the sides in turn) and
+      MESSAGE on channel -2 (message 251 kind 33)
   view COMMAND A,B,C NAME DATA
       the view data (message 165: the view's name and its data) that the game server answers the
       general command COMMAND with the values A, B and C with
@@ -279,8 +288,8 @@ std::string Program::Execute(const std::string& line)
         {"task", &demo::World::AddTask},       {"target", &demo::World::AddTarget}, {"map", &demo::World::AddMap},
         {"npc", &demo::World::AddNpc},         {"answer", &demo::World::AddAnswer}, {"view", &demo::World::AddView},
         {"ground", &demo::World::AddGround},   {"goods", &demo::World::AddGoods},
-        {"craft", &demo::World::AddCraft},     {"guild", &demo::World::AddGuild},
-        {"transaction", &demo::World::AddTransaction},
+        {"craft", &demo::World::AddCraft},     {"news", &demo::World::AddNews},     {"battle", &demo::World::AddBattle},
+        {"guild", &demo::World::AddGuild},     {"transaction", &demo::World::AddTransaction},
         {"friend", &demo::World::AddFriend},
     };
     std::vector<std::string> words;

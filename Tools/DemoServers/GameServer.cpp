@@ -133,13 +133,20 @@ const unsigned kFeatureCommand = 23;
 const int kLifeSkillCraft = 28;
 const size_t kTaskValueSize = 19;
 const unsigned kQuestNoteAction = 3;
+const unsigned kNewsAction = 5, kTimedNewsAction = 6;
+const unsigned kNewsCount = 0, kNewsDuration = 1;
+const unsigned kBattleNewsSeconds = 60;
+const unsigned kBattleRecordId = 167;
+const size_t kBattleRecordSize = 1209;    // id, 64 bytes the client passes over, the record, ten rows
+const size_t kBattleRecordAt = 65;
+const std::uint32_t kBattleChannel = 0xFFFFFFFE;   // channel -2
 
 // The regions of the generated maps: 16 x 32 cells of 32 x 32 pixels.
 const int kRegionWidth = 16 * 32, kRegionHeight = 32 * 32;
 const unsigned kNoWeather = 255;
 const int kPlayerTemplateMale = -1, kPlayerTemplateFemale = -2;
 const unsigned kPlayerKind = 1;
-const std::uint64_t kWanderMs = 2500, kPingMs = 5000, kBiteMs = 2000;
+const std::uint64_t kWanderMs = 2500, kPingMs = 5000, kBiteMs = 2000, kBattleMs = 3000;
 const long long kBiteRange = 300;      // map pixels
 // General commands that move the player: a travel to a place of a map (the map windows, going to
 // town) and a journey to a map (back to the training place).
@@ -446,6 +453,43 @@ void GameServer::Enter(Player& player)
     for (const QuestNote& note : role.targets)
         Send(player, QuestNoteAction(note, false), "script-action quest-target key=" + Quoted(note.key) +
                                                        " kind=" + std::to_string(note.kind));
+    for (const NewsLine& news : m_world.news)
+        Send(player, NewsAction(kNewsAction, kNewsCount, news.text, news.count),
+             "script-action news kind=0 count=" + std::to_string(news.count) + " text=" + Quoted(news.text));
+    EnterBattle(player);
+}
+
+void GameServer::EnterBattle(Player& player)
+{
+    const Battle* battle = m_world.BattleOf(player.map);
+    if (!battle)
+        return;
+    Send(player, BattleRecord(*battle), "battle-record map=" + std::to_string(battle->map) + " name=" +
+                                            Quoted(battle->name) + " seconds=" + std::to_string(battle->seconds));
+    if (!battle->countdown.empty())
+        Send(player, NewsAction(kTimedNewsAction, kNewsDuration, battle->countdown, kBattleNewsSeconds),
+             "script-action timed-news kind=1 seconds=" + std::to_string(kBattleNewsSeconds) + " text=" +
+                 Quoted(battle->countdown));
+}
+
+// The sides' counts take turns: the own side's grows by 3, the other's (in the ten thousands, so
+// that the client groups its digits) by 45.
+void GameServer::BattleLines()
+{
+    ++m_battleTick;
+    const unsigned side = m_battleTick % 2;
+    const unsigned count = side == 0 ? 3 * m_battleTick : 12000 + 45 * m_battleTick;
+    const std::string counts = "; " + std::to_string(side) + " " + std::to_string(count);
+    for (Player& player : m_players)
+    {
+        const Battle* battle = player.entered ? m_world.BattleOf(player.map) : nullptr;
+        if (!battle)
+            continue;
+        Send(player, ChannelLine(kBattleChannel, counts), "channel-line channel=-2 text=" + Quoted(counts));
+        if (!battle->message.empty())
+            Send(player, ChannelLine(kBattleChannel, battle->message),
+                 "channel-line channel=-2 text=" + Quoted(battle->message));
+    }
 }
 
 void GameServer::PlaceAtEntry(Player& player, const MapEntry& entry)
@@ -661,6 +705,7 @@ void GameServer::TravelTo(Player& player, const MapEntry& entry, const std::stri
     Send(player, PlaceLocal(player), "place-local " + Position(player.x, player.y));
     Send(player, Appearance(player), std::string("appearance own fight=") + (player.fight ? "1" : "0"));
     EnterMap(player);
+    EnterBattle(player);
     player.arrivalPing = ++m_pingValue;
     Send(player, Ping(m_pingValue), "ping value=" + std::to_string(m_pingValue) + " arrival");
 }
@@ -1529,6 +1574,11 @@ void GameServer::Tick(std::uint64_t nowMs)
         m_nextBite = nowMs + kBiteMs;
         Bite();
     }
+    if (nowMs >= m_nextBattle)
+    {
+        m_nextBattle = nowMs + kBattleMs;
+        BattleLines();
+    }
     if (nowMs >= m_nextPing)
     {
         m_nextPing = nowMs + kPingMs;
@@ -1994,6 +2044,54 @@ Bytes GameServer::QuestNoteAction(const QuestNote& note, bool variant)
     PutU32(body, static_cast<std::uint32_t>(data.size()));
     PutZeros(body, 260);                          // no link text
     return Variable(kScriptActionId, body + data);
+}
+
+// The data is the text and a 4-byte tail whose first 16 bits are the count or the duration.
+Bytes GameServer::NewsAction(unsigned type, unsigned kind, const std::string& text, unsigned count)
+{
+    Bytes data = text;
+    PutU16(data, count);
+    PutU16(data, 0);
+    Bytes body;
+    PutU8(body, 0);                               // show in the front end
+    PutU8(body, type);
+    PutU8(body, kind);
+    PutU8(body, 0);                               // literal text
+    PutU8(body, 0);
+    PutZeros(body, 3 * 4);                        // variant and parameters
+    PutU32(body, static_cast<std::uint32_t>(data.size()));
+    PutZeros(body, 260);                          // no link text
+    return Variable(kScriptActionId, body + data);
+}
+
+// The record's name, a value, the two sides' counts (the panel takes them from the channel) and
+// the time left; the rest and the ten rows of the ranking stay zero.
+Bytes GameServer::BattleRecord(const Battle& battle)
+{
+    Bytes message;
+    PutU8(message, kBattleRecordId);
+    PutZeros(message, kBattleRecordAt - message.size());
+    PutText(message, battle.name, 64);
+    PutU32(message, 0);
+    PutU32(message, 0);
+    PutU32(message, 0);
+    PutU32(message, battle.seconds * kFramesPerSecond);
+    PutZeros(message, kBattleRecordSize - message.size());
+    return message;
+}
+
+Bytes GameServer::ChannelLine(std::uint32_t channel, const std::string& text)
+{
+    Bytes line;
+    PutU8(line, kChannelChat);
+    PutZeros(line, 6);
+    PutText(line, "", 32);
+    PutU32(line, channel);
+    PutU8(line, static_cast<unsigned>(text.size()));
+    PutZeros(line, kItemDataSize);
+    PutU8(line, 0);
+    line += text;
+    return Variable(kChatId, line);
 }
 
 Bytes GameServer::ViewData(const ViewAnswer& view)

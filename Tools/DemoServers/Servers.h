@@ -152,6 +152,10 @@ private:
     void Walk(Player& player, const Bytes& message, bool run);
     // To the map's entry point, as a journey: the old map forgets the player, the new one shows.
     void TravelTo(Player& player, const MapEntry& entry, const std::string& why);
+    // A player entering a battle's map: the battle record and the battle's timed news.
+    void EnterBattle(Player& player);
+    // Every 3 s, to the players of a battle's map: a count line and the message on the battle channel.
+    void BattleLines();
     // General commands 30 and 7 with their map, x and y.
     void TravelRequest(Player& player, unsigned command, const int (&values)[3]);
     // The NPCs close to players bite them.
@@ -205,6 +209,13 @@ private:
     static Bytes AddState(const TimedState& state);
     // Script action 116 of type 3; with the variant flag the client shows it as a task note.
     static Bytes QuestNoteAction(const QuestNote& note, bool variant);
+    // Script action 116 of a news type (5 the news, 6 the timed news) and kind, with its count or
+    // duration in seconds.
+    static Bytes NewsAction(unsigned type, unsigned kind, const std::string& text, unsigned count);
+    // Message 167: the battle record (the event's name, the time left in logic frames).
+    static Bytes BattleRecord(const Battle& battle);
+    // A line of a channel from nobody, as the relay sends another player's.
+    static Bytes ChannelLine(std::uint32_t channel, const std::string& text);
     static Bytes ViewData(const ViewAnswer& view);
     // Another player's worn things as the view of its equipment shows them, without its figures.
     static Bytes EquipmentView(const Player& viewed);
@@ -227,7 +238,8 @@ private:
     EventSink m_log;
     std::vector<Player> m_players;
     std::uint32_t m_nextPlayerId = 1000;
-    std::uint64_t m_nextWander = 0, m_nextPing = 0, m_nextBite = 0;
+    std::uint64_t m_nextWander = 0, m_nextPing = 0, m_nextBite = 0, m_nextBattle = 0;
+    unsigned m_battleTick = 0;
     std::uint32_t m_pingValue = 0;
     std::uint32_t m_wanderSeed = 0x1234567;
     std::map<std::string, std::uint32_t> m_channelIds;

@@ -141,6 +141,25 @@ struct AnswerAction
     std::vector<std::string> words;
 };
 
+// A news line the game server sends every player on entering the game, shown count times by the
+// client's first news ticker.
+struct NewsLine
+{
+    std::string text;
+    unsigned count = 1;
+};
+
+// The battle of a map: its record (name and time left) and the timed news with its "%d" that a
+// player entering the map gets, then every 3 s a count line and the message on the battle channel.
+struct Battle
+{
+    int map = 0;
+    std::string name;
+    unsigned seconds = 0;
+    std::string countdown;
+    std::string message;
+};
+
 // What the game server answers a general command of these values with: a view's named data.
 struct ViewAnswer
 {
@@ -218,7 +237,8 @@ public:
     // "task ..." and "target ...": what the game server tells a role on entering.
     std::string AddTask(const std::vector<std::string>& words);
     std::string AddTarget(const std::vector<std::string>& words);
-    // "map ...", "npc ..." and "answer ..." lines: NPCs belong to the map of the map line before them.
+    // "map ...", "npc ..." and "answer ..." lines: NPCs belong to the map their line names, or to the
+    // map of the map line before them.
     std::string AddMap(const std::vector<std::string>& words);
     std::string AddNpc(const std::vector<std::string>& words);
     std::string AddAnswer(const std::vector<std::string>& words);
@@ -230,6 +250,9 @@ public:
     std::string AddView(const std::vector<std::string>& words);
     // "craft ..." lines: what a life-skill craft does.
     std::string AddCraft(const std::vector<std::string>& words);
+    // "news ..." lines: what every player is told on entering; "battle ..." lines: a map's battle.
+    std::string AddNews(const std::vector<std::string>& words);
+    std::string AddBattle(const std::vector<std::string>& words);
     // "guild ..." lines: a guild with its master and members.
     std::string AddGuild(const std::vector<std::string>& words);
     // The guild the role leads or belongs to, or null.
@@ -254,6 +277,8 @@ public:
     std::vector<const ViewAnswer*> ViewsOf(unsigned command, const int (&values)[3]) const;
     // The craft line of a recipe index and level, or null.
     const CraftRule* CraftOf(int recipe, int level) const;
+    // The battle of a map, or null.
+    const Battle* BattleOf(int map) const;
 
     // A ticket for the account's role (a permit or a server change names them).
     std::string NewTicket(const std::string& account = "", const std::string& role = "");
@@ -268,6 +293,8 @@ public:
     std::vector<Goods> goods;
     std::vector<ViewAnswer> views;
     std::vector<CraftRule> crafts;
+    std::vector<NewsLine> news;
+    std::vector<Battle> battles;
     std::vector<Guild> guilds;
     std::vector<std::pair<std::string, std::string>> friends;
 

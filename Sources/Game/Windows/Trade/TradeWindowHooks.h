@@ -1,7 +1,7 @@
 #pragma once
 
-// Trade: the NPC shop with its confirmation and price entry, another player's stall and the
-// refining-stone shop; the premium shop and the chat item pop-up fill their entries below.
+// Trade: the NPC shop with its confirmation and price entry, another player's stall, the
+// refining-stone shop, the player market, the premium shop with its cart and the chat item pop-up.
 struct KUiShopRecord;
 
 struct KTradeWindowHooks
@@ -17,6 +17,6 @@ struct KTradeWindowHooks
 extern KTradeWindowHooks g_TradeWindowHooks;
 
 // Fills the UI shell's window table with the trade windows, the shop's scheme loader, the bag's
-// entries for the dialogs and the stall, and the notifications of the stall and the refining
-// shop. The application calls it once before the user interface starts.
+// entries for the dialogs and the stall, the chat link's pop-up, and the notifications of the
+// stall, the premium and refining shops and the market. The application calls it once before the user interface starts.
 void g_RegisterTradeWindows();

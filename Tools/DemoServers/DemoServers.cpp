@@ -86,6 +86,8 @@ UTF-8, and their texts go out in TCVN3):
       travel MAP     the player goes to the map's entry point
       shop ROW       the shop of that row of buysell.txt opens (message 129)
       refine ROW...  the refining-stone shop opens (message 168, mode 1) with a type a row
+      supershop ROW... the premium shop opens (message 168, mode 0) with a type a row; its
+                     purchases (message 94) are the goods of the row of the type bought from
       note KEY TEXT [kind=N]   a quest note (script action 116 of type 3) with the flag that
                      makes the client show it as a task note
       storage KIND   the storage window (message 134): the main chest (0, with the money) or
@@ -97,6 +99,10 @@ UTF-8, and their texts go out in TCVN3):
   goods ROW COLUMN genre=N detail=N level=N price=N [particular=N]
       what column COLUMN of shop row ROW sells, at PRICE each: a purchase (message 94) from the
       shop shown last brings the goods into the first free bag cell and the money left
+  listing SELLER PRICE genre=N detail=N level=N [particular=N] [series=N] [stack=N]
+      a listing of the player market (ids from 7001 in line order), in van above 0 and in Xu
+      below: the market's request (message 144) for page 1 is answered with a message 181 for
+      each, a purchase (general command 18) is only logged
   view COMMAND A,B,C NAME DATA
       the view data (message 165: the view's name and its data) that the game server answers the
       general command COMMAND with the values A, B and C with
@@ -261,7 +267,7 @@ std::string Program::Execute(const std::string& line)
         {"task", &demo::World::AddTask},       {"target", &demo::World::AddTarget}, {"map", &demo::World::AddMap},
         {"npc", &demo::World::AddNpc},         {"answer", &demo::World::AddAnswer}, {"view", &demo::World::AddView},
         {"ground", &demo::World::AddGround},   {"goods", &demo::World::AddGoods},
-        {"craft", &demo::World::AddCraft},
+        {"craft", &demo::World::AddCraft},     {"listing", &demo::World::AddListing},
     };
     std::vector<std::string> words;
     if (!demo::SplitTcvn3Words(line.substr(0, line.find('#')), words))

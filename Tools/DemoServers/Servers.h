@@ -75,7 +75,7 @@ private:
         std::uint32_t dialogNpc = 0;       // whose dialog it was shown last
         std::uint32_t held = 0;            // the server id of the thing in its hand, 0 none
         bool fight = false;                // in fight mode, as its map wants
-        int shopRow = -1;                  // the shop page it was shown last
+        std::vector<int> shopRows;         // the rows of the pages of the shop shown last
         // The value of the ping that followed its last journey, until the client answers it: the
         // moves it sends before that are from the map it left.
         std::uint32_t arrivalPing = 0;
@@ -113,6 +113,7 @@ private:
     void UseItem(Player& player, const Bytes& message);
     void PickUp(Player& player, const Bytes& message);
     void Buy(Player& player, const Bytes& message);
+    void MarketQuery(Player& player, const Bytes& message);
     void GeneralCommand(Player& player, const Bytes& message);
     void ViewEquipment(Player& player, const Bytes& message);
     void ExchangeMoney(Player& player, const Bytes& message);
@@ -142,6 +143,9 @@ private:
     void Travel(Player& player, const std::vector<std::string>& words);
     void Shop(Player& player, const std::vector<std::string>& words);
     void Refine(Player& player, const std::vector<std::string>& words);
+    void SuperShop(Player& player, const std::vector<std::string>& words);
+    // Message 168 in a mode with a type a row; the rows become the player's shop pages.
+    void SendSuperShop(Player& player, unsigned mode, const std::vector<std::string>& words);
     void Storage(Player& player, const std::vector<std::string>& words);
     void View(Player& player, const std::vector<std::string>& words);
     void TaskNote(Player& player, const std::vector<std::string>& words);
@@ -176,6 +180,8 @@ private:
     // Script action 116 of type 3; with the variant flag the client shows it as a task note.
     static Bytes QuestNoteAction(const QuestNote& note, bool variant);
     static Bytes ViewData(const ViewAnswer& view);
+    // Message 181: a listing in a cell of the market's page 1 of 1.
+    static Bytes MarketListing(const Listing& listing, unsigned cell);
     // Another player's worn things as the view of its equipment shows them, without its figures.
     static Bytes EquipmentView(const Player& viewed);
     // Message 163: a sub-code and its value.

@@ -47,7 +47,11 @@
 #include "Quests/UiNotiQuest.h"
 #include "Social/KUiSelPlayerNearby.h"
 #include "Tcvn3Text.h"
+#include "Trade/KUiChatItem.h"
 #include "Trade/KUiShop.h"
+#include "Trade/KUiShopOnline.h"
+#include "Trade/KUiShoppingCart.h"
+#include "Trade/KUiSuperShop.h"
 #include "Trade/KUiTradeConfirm.h"
 #include "UiShell.h"
 #include "iCoreShell.h"
@@ -135,6 +139,10 @@ const KShownWindow kWindows[] = {
     {"nearby", &Shown<KUiSelPlayerNearby>},
     {"shop", &Shown<KUiShop>},
     {"trade-confirm", &Shown<KUiTradeConfirm>},
+    {"market", &Shown<KUiShopOnline>},
+    {"premium-shop", &Shown<KUiSuperShop>},
+    {"cart", &Shown<KUiShoppingCart>},
+    {"chat-item", &Shown<KUiChatItem>},
     {"money-input", &Shown<KUiGetMoney>},
     {"crafting", &Shown<KUiCrafting>},
     {"gem-assembly", &Shown<KUiTrembleItem>},

@@ -106,6 +106,9 @@ UTF-8, and their texts go out in TCVN3):
   view COMMAND A,B,C NAME DATA
       the view data (message 165: the view's name and its data) that the game server answers the
       general command COMMAND with the values A, B and C with
+  friend ROLE ROLE
+      the two roles are friends: the friend-list request (252, kind 7, operation 4) is answered
+      with the friends and their states, and a friend's entering or leaving is told (sub-kind 6)
   gateway send HEX | game send HEX
       one frame with these payload bytes to the latest gateway or game connection
   gateway close | game close
@@ -268,6 +271,7 @@ std::string Program::Execute(const std::string& line)
         {"npc", &demo::World::AddNpc},         {"answer", &demo::World::AddAnswer}, {"view", &demo::World::AddView},
         {"ground", &demo::World::AddGround},   {"goods", &demo::World::AddGoods},
         {"craft", &demo::World::AddCraft},     {"listing", &demo::World::AddListing},
+        {"friend", &demo::World::AddFriend},
     };
     std::vector<std::string> words;
     if (!demo::SplitTcvn3Words(line.substr(0, line.find('#')), words))

@@ -40,6 +40,11 @@ const unsigned kViewEquipmentId = 116;   // 37 bytes: the viewed player's server
 const size_t kViewEquipmentSize = 37;
 const unsigned kChannelId = 250;
 const unsigned kChatId = 251;
+const unsigned kFriendId = 252;
+const unsigned kFriendKind = 7;
+// The client's friend-list operations and the server's sub-kinds.
+const unsigned kFriendGroupChange = 2, kFriendRemoval = 3, kFriendListRequest = 4;
+const unsigned kFriendEntries = 5, kFriendStates = 6;
 const unsigned kJoinChannel = 8452, kReceiveChannel = 9220;
 const unsigned kChannelChat = 0x21, kPrivateChat = 0x20;
 
@@ -188,6 +193,7 @@ const GameServer::MessageEntry GameServer::kMessages[] = {
     {kMarketQueryId, &GameServer::MarketQuery},
     {kChannelId, &GameServer::Channel},
     {kChatId, &GameServer::Chat},
+    {kFriendId, &GameServer::FriendList},
     {kAddAttributeId, &GameServer::AddAttribute},
     {kAddSkillLevelId, &GameServer::AddSkillLevel},
     {kMoveItemId, &GameServer::MoveItem},
@@ -337,6 +343,7 @@ void GameServer::Enter(Player& player)
     Bytes finished;
     PutU8(finished, kFinishedId);
     Send(player, finished, "entering-finished");
+    TellFriends(player, 1);
     // The client keeps quest notes in its user's folder, which it knows once it has entered.
     for (const QuestNote& note : role.targets)
         Send(player, QuestNoteAction(note, false), "script-action quest-target key=" + Quoted(note.key) +
@@ -816,6 +823,76 @@ void GameServer::Chat(Player& player, const Bytes& message)
     m_log(head + " chat kind=" + std::to_string(kind) + " malformed size=" + std::to_string(message.size()));
 }
 
+void GameServer::FriendList(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kFriendId) + " ";
+    const unsigned kind = message.size() > 4 ? GetU8(message, 3) : 0;
+    const unsigned operation = message.size() > 4 ? GetU8(message, 4) : 0;
+    if (kind == kFriendKind && operation == kFriendListRequest && message.size() == 7)
+    {
+        m_log(head + "friend-list-request role=" + Quoted(player.role.name));
+        // One block of the default group: its empty header, then each friend with its state.
+        Bytes body;
+        PutU8(body, kFriendKind);
+        PutU8(body, kFriendEntries);
+        PutU8(body, 0);
+        PutU8(body, 1);
+        PutU8(body, 0);
+        std::string words;
+        for (const std::string& name : m_world.FriendsOf(player.role.name))
+        {
+            const bool online = FindPlayer(name) != nullptr;
+            PutU8(body, 2);
+            PutU8(body, online ? 1 : 0);
+            body += name;
+            PutU8(body, 0);
+            words += " " + Quoted(name) + (online ? "=online" : "=offline");
+        }
+        PutU8(body, 0);
+        Send(player, Variable(kFriendId, body), "friend-entries" + words);
+        return;
+    }
+    if (kind == kFriendKind && operation == kFriendRemoval && message.size() == 38)
+    {
+        m_log(head + "friend-removal role=" + Quoted(player.role.name) + " name=" + Quoted(GetText(message, 6, 32)));
+        return;
+    }
+    if (kind == kFriendKind && operation == kFriendGroupChange && message.size() > 7 && message.back() == 0)
+    {
+        // The unit and group text, then entries of the byte 2 and a name.
+        const size_t textEnd = message.find('\0', 6);
+        const std::string text = message.substr(6, textEnd - 6);
+        const size_t feed = text.find('\n');
+        std::string members;
+        for (size_t at = textEnd + 1; at + 1 < message.size() && message[at] == 2;)
+        {
+            const size_t end = message.find('\0', at + 1);
+            members += " " + Quoted(message.substr(at + 1, end - at - 1));
+            at = end + 1;
+        }
+        m_log(head + "friend-group role=" + Quoted(player.role.name) + " unit=" + Quoted(text.substr(0, feed)) +
+              " group=" + Quoted(feed == std::string::npos ? "" : text.substr(feed + 1)) + " members=" + members);
+        return;
+    }
+    m_log(head + "friend-message kind=" + std::to_string(kind) + " operation=" + std::to_string(operation) +
+          " size=" + std::to_string(message.size()) + " bytes=" + Hex(message));
+}
+
+void GameServer::TellFriends(const Player& player, unsigned state)
+{
+    Bytes body;
+    PutU8(body, kFriendKind);
+    PutU8(body, kFriendStates);
+    PutU8(body, state);
+    body += player.role.name;
+    PutU8(body, 0);
+    PutU8(body, 0);
+    for (const std::string& name : m_world.FriendsOf(player.role.name))
+        if (Player* other = FindPlayer(name); other && other != &player)
+            Send(*other, Variable(kFriendId, body), "friend-state name=" + Quoted(player.role.name) +
+                                                        " state=" + std::to_string(state));
+}
+
 void GameServer::PingAnswer(Player& player, const Bytes& message)
 {
     const std::uint32_t value = GetU32(message, 1), timer = GetU32(message, 5);
@@ -1189,6 +1266,7 @@ void GameServer::Closed(Link& link)
     const Player gone = *found;
     m_players.erase(found);
     m_log("game " + std::to_string(link.id) + " left role=" + Quoted(gone.role.name));
+    TellFriends(gone, 0);
     SendOthers(gone, Remove(gone.serverId), "npc-remove id=" + std::to_string(gone.serverId));
 }
 

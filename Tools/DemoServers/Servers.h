@@ -105,6 +105,10 @@ private:
     void Answer(Player& player, const Bytes& message);
     void Channel(Player& player, const Bytes& message);
     void Chat(Player& player, const Bytes& message);
+    // The friend list (252 kind 7): the list asked for, group changes and removals logged.
+    void FriendList(Player& player, const Bytes& message);
+    // The player's friends online told that it entered (state 1) or left (0).
+    void TellFriends(const Player& player, unsigned state);
     void AddAttribute(Player& player, const Bytes& message);
     void PingAnswer(Player& player, const Bytes& message);
     void AddSkillLevel(Player& player, const Bytes& message);

@@ -242,6 +242,28 @@ std::string World::AddTask(const std::vector<std::string>& words)
     return "";
 }
 
+std::string World::AddFriend(const std::vector<std::string>& words)
+{
+    if (words.size() != 3 || words[1] == words[2])
+        return "friend ROLE ROLE";
+    for (size_t i = 1; i < 3; ++i)
+        if (!FindRoleNamed(words[i]))
+            return "no role " + words[i];
+    friends.emplace_back(words[1], words[2]);
+    return "";
+}
+
+std::vector<std::string> World::FriendsOf(const std::string& role) const
+{
+    std::vector<std::string> names;
+    for (const auto& pair : friends)
+        if (pair.first == role)
+            names.push_back(pair.second);
+        else if (pair.second == role)
+            names.push_back(pair.first);
+    return names;
+}
+
 std::string World::AddTarget(const std::vector<std::string>& words)
 {
     if (words.size() < 4)

@@ -210,6 +210,10 @@ public:
     std::string AddView(const std::vector<std::string>& words);
     // "craft ..." lines: what a life-skill craft does.
     std::string AddCraft(const std::vector<std::string>& words);
+    // "friend ROLE ROLE": the two are on each other's friend list.
+    std::string AddFriend(const std::vector<std::string>& words);
+    // The friends of a role, in script order.
+    std::vector<std::string> FriendsOf(const std::string& role) const;
     Account* Find(const std::string& name);
     const Role* FindRole(const std::string& account, const std::string& role);
     // The map players enter first, and a map by its id (null when the world has none).
@@ -239,6 +243,7 @@ public:
     std::vector<Listing> listings;
     std::vector<ViewAnswer> views;
     std::vector<CraftRule> crafts;
+    std::vector<std::pair<std::string, std::string>> friends;
 
 private:
     Role* FindRoleNamed(const std::string& role);

@@ -33,6 +33,7 @@
 #include "Options/OptionWindowHooks.h"
 #include "Quests/QuestWindowHooks.h"
 #include "ScreenShot.h"
+#include "Social/SocialWindowHooks.h"
 #include "StartupError.h"
 #include "Trade/TradeWindowHooks.h"
 #include "TrayIcon.h"

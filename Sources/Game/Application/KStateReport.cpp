@@ -45,6 +45,7 @@
 #include "Quests/KUiMissionNote.h"
 #include "Quests/KUiTaskNote.h"
 #include "Quests/UiNotiQuest.h"
+#include "Social/KUiChatCentre.h"
 #include "Social/KUiSelPlayerNearby.h"
 #include "Tcvn3Text.h"
 #include "Trade/KUiChatItem.h"
@@ -147,6 +148,7 @@ const KShownWindow kWindows[] = {
     {"crafting", &Shown<KUiCrafting>},
     {"gem-assembly", &Shown<KUiTrembleItem>},
     {"review-npc", &Shown<KUiReviewNpc>},
+    {"friends", &Shown<KUiChatCentre>},
 };
 
 // "<name> x y width height" of each window of the table that is shown.

@@ -5,7 +5,9 @@
 #include <map>
 #include <string>
 
+#include "BlacklistNotify.h"
 #include "KIniFile.h"
+#include "UiScriptHooks.h"
 
 namespace
 {
@@ -16,18 +18,36 @@ std::map<std::string, std::string>& List()
 }
 }
 
+namespace
+{
+int BlackListUnit()
+{
+    return g_UiScriptHooks.pfnFindUnit ? g_UiScriptHooks.pfnFindUnit(g_pszBlackListUnit) : -1;
+}
+}
+
 void g_AddBlackList(const char* pszName, const char* pszNote)
 {
     if (!pszName || !pszName[0] || !pszNote)
         return;
     List()[pszName] = pszNote;
+    // The unit's notifier notes the member's group here again while it is being added.
+    static bool s_bMirroring = false;
+    const int nUnit = BlackListUnit();
+    if (s_bMirroring || nUnit < 0 || !g_UiScriptHooks.pfnAddUnitMember)
+        return;
+    s_bMirroring = true;
+    g_UiScriptHooks.pfnAddUnitMember(nUnit, pszName, pszNote);
+    s_bMirroring = false;
 }
 
 void g_RemoveBlackList(const char* pszName)
 {
-    if (!pszName || !pszName[0])
+    if (!pszName || !pszName[0] || List().erase(pszName) == 0)
         return;
-    List().erase(pszName);
+    const int nUnit = BlackListUnit();
+    if (nUnit >= 0 && g_UiScriptHooks.pfnDeleteUnitMember)
+        g_UiScriptHooks.pfnDeleteUnitMember(nUnit, pszName, 1);
 }
 
 void g_ClearBlackList()

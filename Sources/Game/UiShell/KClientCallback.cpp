@@ -14,6 +14,7 @@
 #include "KUiSystemMessage.h"
 #include "Tcvn3Text.h"
 #include "UiChatHooks.h"
+#include "UiScriptHooks.h"
 #include "iCoreShell.h"
 
 namespace
@@ -28,6 +29,15 @@ constexpr KTcvn3Text kFriendAdded(u8"Thêm [%s] vào danh sách bằng hữu th�
 constexpr KTcvn3Text kFriendRefused(u8"[%s] từ chối yêu cầu kết bạn");
 constexpr KTcvn3Text kFriendFailed(u8"Thêm [%s] vào danh sách bằng hữu thất bại");
 constexpr KTcvn3Text kFriendRemoved(u8"[%s] cùng Bạn hủy bỏ quan hệ");
+constexpr KTcvn3Text kFriendOffline(u8"Hảo hữu [%s] rời mạng rồi!");
+constexpr KTcvn3Text kFriendOnline(u8"Hảo hữu [%s] lên mạng rồi!");
+constexpr KTcvn3Text kEnemyOffline(u8"Cừu nhân [%s] rời mạng rồi!");
+constexpr KTcvn3Text kEnemyOnline(u8"Cừu nhân [%s] lên mạng rồi!");
+// By unit (friends, enemies) and state (offline, online).
+const char* const kStateTexts[2][2] = {
+    {kFriendOffline.c_str(), kFriendOnline.c_str()},
+    {kEnemyOffline.c_str(), kEnemyOnline.c_str()},
+};
 constexpr KTcvn3Text kChannelClosed(u8"Xin thứ lỗi! Tần số này vẫn chưa mở, không thể chuyển tin tức!");
 constexpr KTcvn3Text kNotDelivered(u8"Xin thông cảm, '%s' không ở trong Elmsworn, tin tức không thể gửi đến!");
 
@@ -196,6 +206,7 @@ void KClientCallback::OnFriendAddResult(const char* pszName, unsigned char btRes
     {
     case 0:
         RaiseSystemMessage(kFriendAdded.c_str(), pszName, true, SMK_WHISPER_OFFER, kFriendAddedPriority);
+        PutFriendMember(0, pszName, "", 1, true);
         break;
     case 1:
         RaiseSystemMessage(kFriendRefused.c_str(), pszName);
@@ -210,21 +221,55 @@ void KClientCallback::OnFriendAddResult(const char* pszName, unsigned char btRes
 
 void KClientCallback::OnFriendRemoved(const char* pszName)
 {
-    if (pszName && pszName[0])
-        RaiseSystemMessage(kFriendRemoved.c_str(), pszName);
+    if (!pszName || !pszName[0])
+        return;
+    RaiseSystemMessage(kFriendRemoved.c_str(), pszName);
+    const int nUnit = g_UiChatHooks.pfnFindServerUnitByMember ? g_UiChatHooks.pfnFindServerUnitByMember(pszName) : -1;
+    if (nUnit >= 0 && g_UiScriptHooks.pfnDeleteUnitMember)
+        g_UiScriptHooks.pfnDeleteUnitMember(nUnit, pszName, 1);
 }
 
-void KClientCallback::OnFriendOnlineState(const char*, unsigned char)
+void KClientCallback::OnFriendOnlineState(const char* pszName, unsigned char btState)
 {
-    // Only a member of a friend-list unit has an online state to tell.
+    if (!pszName || !pszName[0] || !g_UiChatHooks.pfnFindServerUnitByMember || !g_UiChatHooks.pfnGetUnitMemberStatus ||
+        !g_UiScriptHooks.pfnSetUnitMemberStatus)
+        return;
+    const int nUnit = g_UiChatHooks.pfnFindServerUnitByMember(pszName);
+    if (nUnit < 0)
+        return;
+    const int nOld = g_UiChatHooks.pfnGetUnitMemberStatus(nUnit, pszName);
+    g_UiScriptHooks.pfnSetUnitMemberStatus(nUnit, pszName, btState);
+    if (nOld != btState && nUnit < 2 && btState < 2)
+        RaiseSystemMessage(kStateTexts[nUnit][btState], pszName);
 }
 
-void KClientCallback::OnFriendEntry(const char*, const char*, const char*, int)
+void KClientCallback::OnFriendEntry(const char* pszName, const char* pszGroup, const char* pszNote, int nState)
 {
-    // The entries go into the friend list's units.
+    if (!pszName || !pszName[0] || !pszGroup)
+        return;
+    const int nUnit = !pszGroup[0] ? 0 : g_UiScriptHooks.pfnFindUnit ? g_UiScriptHooks.pfnFindUnit(pszGroup) : -1;
+    if (nUnit >= 0)
+        PutFriendMember(nUnit, pszName, pszNote ? pszNote : "", nState, false);
 }
 
-void KClientCallback::OnGroupMember(const char*, const char*)
+void KClientCallback::OnGroupMember(const char* pszGroup, const char* pszName)
 {
-    // As OnFriendEntry.
+    if (!pszName || !pszName[0] || !pszGroup || !pszGroup[0] || !g_UiScriptHooks.pfnFindUnit)
+        return;
+    const int nUnit = g_UiScriptHooks.pfnFindUnit(pszGroup);
+    if (nUnit >= 0)
+        PutFriendMember(nUnit, pszName, "", 1, false);
+}
+
+void KClientCallback::PutFriendMember(int nUnit, const char* pszName, const char* pszGroup, int nState, bool bAnew)
+{
+    // A name belongs to one of the server's units: it leaves the other one (or, anew, any)
+    // unannounced.
+    const int nHolder = g_UiChatHooks.pfnFindServerUnitByMember ? g_UiChatHooks.pfnFindServerUnitByMember(pszName) : -1;
+    if (nHolder >= 0 && (bAnew || nHolder != nUnit) && g_UiScriptHooks.pfnDeleteUnitMember)
+        g_UiScriptHooks.pfnDeleteUnitMember(nHolder, pszName, 0);
+    if (g_UiScriptHooks.pfnAddUnitMember)
+        g_UiScriptHooks.pfnAddUnitMember(nUnit, pszName, pszGroup);
+    if (g_UiScriptHooks.pfnSetUnitMemberStatus)
+        g_UiScriptHooks.pfnSetUnitMemberStatus(nUnit, pszName, nState);
 }

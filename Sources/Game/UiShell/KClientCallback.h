@@ -22,6 +22,8 @@ public:
     void OnGroupMember(const char* pszGroup, const char* pszName) override;
 
 protected:
+    // The member into the unit's group with its state, out of the server's other unit first.
+    void PutFriendMember(int nUnit, const char* pszName, const char* pszGroup, int nState, bool bAnew);
     // Raised through OnCoreNotify (notification 31), so that an override sees them too. With a
     // friend record the message carries a KUiNpcRef of the name.
     void RaiseSystemMessage(const char* pszFormat, const char* pszName, bool bFriendRecord = false,

@@ -16,6 +16,7 @@
 #include "Tcvn3Text.h"
 #include "TeamRecords.h"
 #include "TongRecords.h"
+#include "UiChatHooks.h"
 #include "UiMessages.h"
 #include "UiShellWindows.h"
 #include "WndManager.h"
@@ -258,7 +259,7 @@ void KUiGameSpace::ShowPlayerMenu(const KUiNpcRef* pTarget, int x, int y)
 
     const bool bInView = target.nNpcIndex != -1;
     const bool bListed = g_IsBlackListed(target.szName);
-    const bool bFriend = false;   // the friend list keeps no friends yet
+    const bool bFriend = g_UiChatHooks.pfnIsFriend && g_UiChatHooks.pfnIsFriend(target.szName);
     const bool bShown[PA_COUNT] = {
         true,
         !bFriend,

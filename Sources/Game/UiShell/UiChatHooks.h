@@ -4,6 +4,8 @@
 // above the shell: the message centre's channels and lines, and the friend list's friends. The
 // windows fill the entries when they are built; an entry still empty is not called, and a query
 // without its entry answers as the window does when it does not exist.
+class FriendNotify;
+
 struct KUiChatHooks
 {
     // The message centre (KUiMsgCentrePad): a channel's index by id (-1 none), whether a channel
@@ -22,8 +24,15 @@ struct KUiChatHooks
     void (*pfnAddJoinedChannel)(const char* pszName, int nChannelId, int nValue);
     void (*pfnResetChannels)();
     void (*pfnUpdatePlayerChannels)();
-    // The friend list (KUiChatCentre::IsFriend).
+    // The friend list (KUiChatCentre): whether a name is a friend; a unit added (its index, -1
+    // when the list is full) with its notifier; the server's unit that holds a member (-1 none);
+    // a member's stored status (-1 no such unit); every unit emptied at game entry, the server's
+    // announced again. The members themselves go through the script functions' entries.
     int  (*pfnIsFriend)(const char* pszName);
+    int  (*pfnAddUnit)(const char* pszUnit, FriendNotify* pNotify);
+    int  (*pfnFindServerUnitByMember)(const char* pszMember);
+    int  (*pfnGetUnitMemberStatus)(int nUnit, const char* pszMember);
+    void (*pfnRefreshUnits)();
 };
 
 extern KUiChatHooks g_UiChatHooks;

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "AppShells.h"
+#include "BlacklistNotify.h"
 #include "CoreOperations.h"
 #include "Diagnostics.h"
 #include "GameDataCodes.h"
@@ -345,6 +346,10 @@ void UiOnEnterGame(int bAutoLogin)
     UiSyncRoleInfo();
     UiOpenWindow(UIW_MSG_CENTRE_PAD, true);
     UiOpenWindow(UIW_CHAT_CENTRE, false);
+    if (g_UiChatHooks.pfnRefreshUnits)
+        g_UiChatHooks.pfnRefreshUnits();
+    if (g_UiChatHooks.pfnAddUnit)
+        g_UiChatHooks.pfnAddUnit(g_pszBlackListUnit, &g_BlacklistNotify);
     UiOpenWindow(UIW_AUTO_PLAY, false);
     if (g_pCoreShell)
         g_pCoreShell->AutoPlaySetting(0, 1, 0, 0);

@@ -121,10 +121,10 @@ struct KUiPlayerDataHooks
 extern KUiPlayerDataHooks g_UiPlayerDataHooks;
 
 // The windows' own sections of the character's settings file: the session's load and save hand
-// the open file to each filled entry in this order.
+// the open file to each filled entry in this order (the friend groups before the automatic play).
 enum UI_SETTINGS_OWNER
 {
-    USO_PLAYER_BAR, USO_SKILL_TREE, USO_AUTO_PLAY,
+    USO_PLAYER_BAR, USO_SKILL_TREE, USO_FRIEND_GROUPS, USO_AUTO_PLAY,
     USO_COUNT
 };
 struct KUiSettingsHooks

@@ -140,6 +140,11 @@ MAP_GO = (580 + 32, 4 + 10)
 VAN_KHE_FLAG = (200 - 13, 300 - 8 - 20)
 DONG_CO = (330, 260)
 GUILD_FLAG = (0, 255, 255)
+# Inside the friend list (UiChatCentre.ini): its member list, where an online friend's row has
+# the list's own colour and an offline one's 0,135,133.
+FRIEND_MEMBERS = (12, 218, 178, 346)
+FRIEND_ONLINE = (235, 235, 235)
+FRIEND_OFFLINE = (0, 135, 133)
 # Inside the NPC browser (UiReviewNpc.ini): the first cell of its grid and the ground it paints the
 # cells in.
 NPC_CELL = (12, 42, 12 + 140, 42 + 100)
@@ -654,6 +659,28 @@ def chat(t):
         log("Hero's line %r reached Mai's chat pane" % line)
 
 
+def friend_list(t):
+    """F5 shows Hero's friend list with Mai online in the default group; each client asked the server for its list; Escape closes it"""
+    for role in ("Hero", "Mai"):
+        t.world.wait_for(r'recv 252 friend-list-request role="%s"' % role)
+    # The chat input keeps the keys after a line; the header bar's caption takes them back.
+    click(t.first, t.at(HEADER_CAPTION))
+    press(t.first, "F5")
+    window = t.window(t.hero, "friends")
+    members = box_of(t.area, (window[0] + FRIEND_MEMBERS[0], window[1] + FRIEND_MEMBERS[1],
+                              window[0] + FRIEND_MEMBERS[2], window[1] + FRIEND_MEMBERS[3]))
+
+    def online(shot):
+        letters = len(shot.points([FRIEND_ONLINE], step=1, box=members, tolerance=24))
+        offline = len(shot.points([FRIEND_OFFLINE], step=1, box=members))
+        return True if letters >= 10 and offline == 0 else \
+            "no online row alone in the friend list (%d online, %d offline points)" % (letters, offline)
+    t.await_shot(t.first, "hero-friends", online)
+    press(t.first, "Escape")
+    t.await_state(t.hero, lambda s: "the friend list is still shown" if any(
+        w.startswith("friends ") for w in s.get("window", [])) else True, "the friend list closed")
+
+
 def open_dialog(t, colour, npc_id, what):
     """Clicks the NPC of the colour, once it stands still on Hero's screen, and awaits its dialog
     from the server and on the screen."""
@@ -1098,6 +1125,7 @@ TOUR = [
     walk_to_typed_place,
     world_map,
     chat,
+    friend_list,
     npc_dialog,
     bag,
     npc_shop,

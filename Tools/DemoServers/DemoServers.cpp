@@ -116,6 +116,9 @@ UTF-8, and their texts go out in TCVN3):
   game change [A.B.C.D PORT]
       message 53 to the latest game connection, with a new ticket, naming the given server or
       this game server
+  ticket ACCOUNT ROLE
+      a ticket for the role, as a permit hands one out: the log line "ticket account=ACCOUNT
+      role=ROLE ticket=HEX" tells it, and the game server takes it once
 
 The game server takes a client with a ticket of a permit: it sends the map, the player's own NPC,
 player data, place, looks and extra data, vital values, money, things and skills, its own state,
@@ -126,7 +129,14 @@ A used potion (message 90) gives back 100 life or mana a level and takes one fro
 leaves the bag when it runs out; a travel to a place (message 126, command 30) leads to the entry
 point of its map, or of the first map when the world lacks it, while one that names no place (the
 map windows') is only logged; a journey (command 7) leads to the entry point of the map it names.
-Every journey ends with a ping; the moves a client sends before it answers that ping, from the map
+A player prices a thing of its bag for its stall (message 119, answered with the thing's message 111
+that carries the price) and opens the stall with a name (120; without a priced thing message 158
+refuses it); the players of its map see it keep a stall (its looks, message 75), and the name sent
+again, a journey or its leaving closes it. Another player of the map views the stall (121: message
+156 for each priced thing, then 155), buys from it (122: the thing goes into the cell it names and
+the price to the keeper, whose bag loses it; whoever views the stall gets 157) and leaves it (123);
+a stall that closes, or one asked for that is not kept, is answered with 155 and 0. Every journey
+ends with a ping; the moves a client sends before it answers that ping, from the map
 it left, are dropped.
 
 Log lines, one per event: "listening gateway|game 127.0.0.1 PORT", "KIND N connected", "KIND N
@@ -166,6 +176,7 @@ private:
     void Log(const std::string& line);
     std::string Execute(const std::string& line);
     std::string ConnectionCommand(const std::vector<std::string>& words);
+    std::string Ticket(const std::vector<std::string>& words);
     void Accept(int listener, const char* kind);
     void ReadConnection(Connection& connection);
     void ReadControl();
@@ -285,6 +296,8 @@ std::string Program::Execute(const std::string& line)
         return (m_world.*found->second)(words);
     if (words[0] == "gateway" || words[0] == "game")
         return ConnectionCommand(words);
+    if (words[0] == "ticket")
+        return Ticket(words);
     return "unknown line '" + words[0] + "'";
 }
 
@@ -328,6 +341,18 @@ std::string Program::ConnectionCommand(const std::vector<std::string>& words)
         return "";
     }
     return "gateway|game send HEX, gateway|game close, game change [A.B.C.D PORT]";
+}
+
+// A ticket without a login, for a test that plays several clients on links of its own.
+std::string Program::Ticket(const std::vector<std::string>& words)
+{
+    if (words.size() != 3)
+        return "ticket ACCOUNT ROLE";
+    if (!m_world.FindRole(words[1], words[2]))
+        return "no role '" + words[2] + "' of account '" + words[1] + "'";
+    Log("ticket account=" + demo::Quoted(words[1]) + " role=" + demo::Quoted(words[2]) +
+        " ticket=" + demo::Hex(m_world.NewTicket(words[1], words[2])));
+    return "";
 }
 
 void Program::Accept(int listener, const char* kind)

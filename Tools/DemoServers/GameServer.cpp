@@ -38,6 +38,15 @@ const unsigned kSplitItemId = 131;       // 13 bytes: the thing's server id, the
 const size_t kSplitItemSize = 13;
 const unsigned kViewEquipmentId = 116;   // 37 bytes: the viewed player's server id, its name
 const size_t kViewEquipmentSize = 37;
+const unsigned kStallPriceId = 119;      // 9 bytes: the thing's server id, its price (0: not for sale)
+const size_t kStallPriceSize = 9;
+const unsigned kStallNameId = 120;       // 33 bytes: the stall's name; while a stall is kept, it closes
+const size_t kStallNameSize = 33;
+const unsigned kViewStallId = 121;       // 5 bytes: the keeper's server id
+const size_t kViewStallSize = 5;
+const unsigned kStallBuyId = 122;        // 12 bytes: the thing's kept value, the keeper, the place, x, y
+const size_t kStallBuySize = 12;
+const unsigned kStallLeaveId = 123;      // 1 byte
 const unsigned kChannelId = 250;
 const unsigned kChatId = 251;
 const unsigned kFriendId = 252;
@@ -102,6 +111,12 @@ const size_t kEquipmentViewItems = 254;  // 27 worn places of 102 bytes each, af
 const size_t kEquipmentViewItemSize = 102;
 const unsigned kWornPlaces = 27;
 const unsigned kTaskValueId = 162;
+const unsigned kStallViewId = 155;       // 9 bytes: the keeper, shown (1) or gone (0)
+const unsigned kStallItemId = 156;
+const size_t kStallItemSize = 118;
+const unsigned kStallChangedId = 157;    // 9 bytes: the keeper, load it again (1)
+const unsigned kStallWithoutPricesId = 158;
+const unsigned kStallFlag = 4;           // of the looks' flags: the player keeps a stall
 // General command 23 with 28: a life-skill craft.
 const unsigned kFeatureCommand = 23;
 const int kLifeSkillCraft = 28;
@@ -168,6 +183,36 @@ std::string Position(int x, int y)
     return "x=" + std::to_string(x) + " y=" + std::to_string(y);
 }
 
+// The thing's kind as the client's item generator takes it: its server id, nature, genre,
+// detail and particular type, series and level.
+void PutItemKind(Bytes& out, const Item& item)
+{
+    PutU32(out, item.serverId);
+    PutU8(out, item.nature);
+    PutU8(out, item.genre);
+    PutU32(out, static_cast<std::uint32_t>(item.detail));
+    PutU32(out, static_cast<std::uint32_t>(item.particular));
+    PutU8(out, item.series);
+    PutU8(out, item.level);
+}
+
+// Its generation records: the magic levels, no fixed magic values (the levels are drawn).
+void PutGeneration(Bytes& out, const Item& item)
+{
+    for (int level : item.magicLevels)
+        PutU32(out, static_cast<std::uint32_t>(level));
+    PutZeros(out, 8 * 4);
+}
+
+// Whether the message has its size; a message of another size is logged as malformed.
+bool WellSized(const EventSink& log, const std::string& head, const Bytes& message, size_t size)
+{
+    if (message.size() == size)
+        return true;
+    log(head + " malformed size=" + std::to_string(message.size()));
+    return false;
+}
+
 // A variable message: the id, a 16-bit length that counts itself and what follows, the body.
 Bytes Variable(unsigned id, const Bytes& body)
 {
@@ -202,6 +247,11 @@ const GameServer::MessageEntry GameServer::kMessages[] = {
     {kViewEquipmentId, &GameServer::ViewEquipment},
     {kExchangeMoneyId, &GameServer::ExchangeMoney},
     {kTrackerCodeId, &GameServer::TrackerCode},
+    {kStallPriceId, &GameServer::StallPrice},
+    {kStallNameId, &GameServer::StallName},
+    {kViewStallId, &GameServer::ViewStall},
+    {kStallBuyId, &GameServer::StallBuy},
+    {kStallLeaveId, &GameServer::StallLeave},
 };
 
 void GameServer::Receive(Link& link, const Bytes& message)
@@ -399,6 +449,10 @@ void GameServer::ShowPlayer(Player& to, const Player& player)
 
 void GameServer::LeaveMap(Player& player)
 {
+    // A stall stays in its map: a journey closes it, and the stall the player viewed is left.
+    if (!player.stallName.empty())
+        CloseStall(player, "journey");
+    player.viewedStall = 0;
     for (Player& other : m_players)
     {
         if (&other == &player || other.map != player.map)
@@ -1251,11 +1305,172 @@ void GameServer::ViewEquipment(Player& player, const Bytes& message)
     const std::uint32_t id = GetU32(message, 1);
     m_log(head + " view-equipment id=" + std::to_string(id) + " name=" + Quoted(GetText(message, 5, 32)) +
           " role=" + Quoted(player.role.name));
-    auto viewed = std::find_if(m_players.begin(), m_players.end(), [id](const Player& p) { return p.serverId == id; });
-    if (viewed == m_players.end())
+    const Player* viewed = FindPlayer(id);
+    if (!viewed)
         return;
     Send(player, EquipmentView(*viewed),
          "equipment-view id=" + std::to_string(id) + " role=" + Quoted(viewed->role.name));
+}
+
+// The price the keeper gives a thing of its bag; the client shows it as the thing's listed price.
+void GameServer::StallPrice(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kStallPriceId);
+    if (!WellSized(m_log, head, message, kStallPriceSize))
+        return;
+    const std::uint32_t id = GetU32(message, 1);
+    const std::int32_t price = static_cast<std::int32_t>(GetU32(message, 5));
+    auto item = std::find_if(player.role.items.begin(), player.role.items.end(),
+                             [id](const Item& i) { return i.serverId == id && i.place == kBagPlace; });
+    const bool taken = item != player.role.items.end() && price >= 0;
+    m_log(head + " stall-price item=" + std::to_string(id) + " price=" + std::to_string(price) + " taken=" +
+          (taken ? "yes" : "no") + " role=" + Quoted(player.role.name));
+    if (!taken)
+        return;
+    item->stallPrice = static_cast<std::uint32_t>(price);
+    Send(player, ItemData(*item, false), "item priced " + ItemWords(*item) + " price=" + std::to_string(price));
+    if (!player.stallName.empty())
+        RefreshStall(player);
+}
+
+// A stall opens with a name and at least one priced thing; the name sent again closes it.
+void GameServer::StallName(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kStallNameId);
+    if (!WellSized(m_log, head, message, kStallNameSize))
+        return;
+    const std::string name = GetText(message, 1, kStallNameSize - 1);
+    m_log(head + " stall-name name=" + Quoted(name) + " role=" + Quoted(player.role.name));
+    if (!player.stallName.empty())
+    {
+        CloseStall(player, "closed");
+        return;
+    }
+    const auto priced = std::count_if(player.role.items.begin(), player.role.items.end(),
+                                      [](const Item& i) { return i.place == kBagPlace && i.stallPrice > 0; });
+    if (priced == 0 || name.empty())
+    {
+        Bytes refusal;
+        PutU8(refusal, kStallWithoutPricesId);
+        Send(player, refusal, "stall-without-prices");
+        return;
+    }
+    player.stallName = name;
+    m_log("game " + std::to_string(player.link->id) + " stall-open name=" + Quoted(name) + " priced=" +
+          std::to_string(priced) + " role=" + Quoted(player.role.name));
+    SendAppearance(player);
+}
+
+// The keeper's priced things, then the stall shown; a player without a stall is a stall gone.
+void GameServer::ViewStall(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kViewStallId);
+    if (!WellSized(m_log, head, message, kViewStallSize))
+        return;
+    const std::uint32_t id = GetU32(message, 1);
+    const Player* keeper = FindPlayer(id);
+    const bool open = keeper && keeper != &player && keeper->map == player.map && !keeper->stallName.empty();
+    m_log(head + " view-stall id=" + std::to_string(id) + " open=" + (open ? "yes" : "no") + " role=" +
+          Quoted(player.role.name));
+    if (!open)
+    {
+        Send(player, StallState(kStallViewId, id, false), "stall-view id=" + std::to_string(id) + " gone");
+        return;
+    }
+    player.viewedStall = id;
+    for (const Item& item : keeper->role.items)
+        if (item.place == kBagPlace && item.stallPrice > 0)
+            Send(player, StallItem(item), "stall-item " + ItemWords(item) + " price=" + std::to_string(item.stallPrice));
+    Send(player, StallState(kStallViewId, id, true), "stall-view id=" + std::to_string(id) + " name=" +
+                                                         Quoted(keeper->stallName));
+}
+
+// A purchase from the stall viewed: the thing goes from the keeper's bag into the buyer's cell,
+// its price the other way; the viewers load the stall again.
+void GameServer::StallBuy(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kStallBuyId);
+    if (!WellSized(m_log, head, message, kStallBuySize))
+        return;
+    const std::uint32_t id = GetU32(message, 1), keeperId = GetU32(message, 5);
+    const unsigned place = GetU8(message, 9), x = GetU8(message, 10), y = GetU8(message, 11);
+    Player* keeper = FindPlayer(keeperId);
+    Role& role = player.role;
+    std::vector<Item>* goods = keeper && keeper != &player && !keeper->stallName.empty() ? &keeper->role.items : nullptr;
+    auto item = goods ? std::find_if(goods->begin(), goods->end(), [id](const Item& i) {
+                            return i.serverId == id && i.place == kBagPlace && i.stallPrice > 0;
+                        })
+                      : std::vector<Item>::iterator();
+    const bool known = goods && item != goods->end();
+    const bool cellFree = place == kBagPlace && x < kBagWidth && y < kBagHeight &&
+                          std::none_of(role.items.begin(), role.items.end(), [&](const Item& i) {
+                              return i.place == kBagPlace && i.x == x && i.y == y;
+                          });
+    const bool sold = known && cellFree && item->stallPrice <= role.money;
+    m_log(head + " stall-buy item=" + std::to_string(id) + " keeper=" + std::to_string(keeperId) + " cell=" +
+          std::to_string(x) + "," + std::to_string(y) + " known=" + (known ? "yes" : "no") + " sold=" +
+          (sold ? "yes" : "no") + " role=" + Quoted(role.name));
+    if (sold)
+    {
+        Item bought = *item;
+        goods->erase(item);
+        role.money -= bought.stallPrice;
+        keeper->role.money += bought.stallPrice;
+        Send(*keeper, ItemRemoved(bought.serverId), "item-removed id=" + std::to_string(bought.serverId) + " sold");
+        Send(*keeper, Money(keeper->role), "money carried=" + std::to_string(keeper->role.money) + " storage=" +
+                                               std::to_string(keeper->role.storage));
+        bought.stallPrice = 0;
+        bought.x = x;
+        bought.y = y;
+        Give(player, bought, "bought-from-stall");
+        RefreshStall(*keeper);
+    }
+    // The money either way: the client waits for an answer before it moves things again.
+    Send(player, Money(role), "money carried=" + std::to_string(role.money) + " storage=" + std::to_string(role.storage));
+}
+
+void GameServer::StallLeave(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kStallLeaveId);
+    if (!WellSized(m_log, head, message, 1))
+        return;
+    m_log(head + " stall-leave id=" + std::to_string(player.viewedStall) + " role=" + Quoted(player.role.name));
+    player.viewedStall = 0;
+}
+
+void GameServer::CloseStall(Player& keeper, const std::string& why)
+{
+    m_log("game " + std::to_string(keeper.link->id) + " stall-close by=" + why + " role=" + Quoted(keeper.role.name));
+    keeper.stallName.clear();
+    SendAppearance(keeper);
+    StallGone(keeper.serverId);
+}
+
+void GameServer::StallGone(std::uint32_t keeperId)
+{
+    for (Player& viewer : m_players)
+        if (viewer.viewedStall == keeperId)
+        {
+            viewer.viewedStall = 0;
+            Send(viewer, StallState(kStallViewId, keeperId, false), "stall-view id=" + std::to_string(keeperId) + " gone");
+        }
+}
+
+void GameServer::RefreshStall(const Player& keeper)
+{
+    for (Player& viewer : m_players)
+        if (viewer.viewedStall == keeper.serverId)
+            Send(viewer, StallState(kStallChangedId, keeper.serverId, true),
+                 "stall-changed id=" + std::to_string(keeper.serverId));
+}
+
+void GameServer::SendAppearance(const Player& player)
+{
+    const std::string what = "appearance id=" + std::to_string(player.serverId) + " stall=" +
+                             (player.stallName.empty() ? "0" : "1");
+    for (Player& other : m_players)
+        if (&other == &player || other.map == player.map)
+            Send(other, Appearance(player), what);
 }
 
 void GameServer::Closed(Link& link)
@@ -1268,6 +1483,7 @@ void GameServer::Closed(Link& link)
     m_log("game " + std::to_string(link.id) + " left role=" + Quoted(gone.role.name));
     TellFriends(gone, 0);
     SendOthers(gone, Remove(gone.serverId), "npc-remove id=" + std::to_string(gone.serverId));
+    StallGone(gone.serverId);
 }
 
 void GameServer::Tick(std::uint64_t nowMs)
@@ -1341,6 +1557,14 @@ GameServer::Player* GameServer::FindPlayer(const Link& link)
 {
     for (Player& player : m_players)
         if (player.link == &link)
+            return &player;
+    return nullptr;
+}
+
+GameServer::Player* GameServer::FindPlayer(std::uint32_t serverId)
+{
+    for (Player& player : m_players)
+        if (player.serverId == serverId)
             return &player;
     return nullptr;
 }
@@ -1492,7 +1716,7 @@ Bytes GameServer::Appearance(const Player& player)
     PutU8(message, 0);
     PutU8(message, 0);
     PutU32(message, 0);
-    PutU8(message, player.fight ? 1 : 0);     // flags: fight mode
+    PutU8(message, (player.fight ? 1 : 0) | (player.stallName.empty() ? 0 : kStallFlag));   // flags
     PutZeros(message, kAppearanceSize - message.size());
     return message;
 }
@@ -1541,22 +1765,14 @@ Bytes GameServer::ItemData(const Item& item, bool isNew)
     PutU32(message, isNew ? 1 : 0);           // a new item, or one the client has
     PutU32(message, 0);
     PutU32(message, 0);
-    PutU32(message, 0);                       // no stall price
-    PutU32(message, item.serverId);
-    PutU8(message, item.nature);
-    PutU8(message, item.genre);
-    PutU32(message, static_cast<std::uint32_t>(item.detail));
-    PutU32(message, static_cast<std::uint32_t>(item.particular));
-    PutU8(message, item.series);
-    PutU8(message, item.level);
+    PutU32(message, item.stallPrice);         // its price in the role's stall
+    PutItemKind(message, item);
     PutU8(message, item.place);
     PutU8(message, item.x);
     PutU8(message, item.y);
     PutZeros(message, 5 * 4 + 8);             // item values 4 to 8, unread bytes
     PutU32(message, 0);                       // generation value: no luck
-    for (int level : item.magicLevels)
-        PutU32(message, static_cast<std::uint32_t>(level));
-    PutZeros(message, 8 * 4);                 // no fixed magic values: the levels are drawn
+    PutGeneration(message, item);
     PutU16(message, 0);                       // generation version
     PutU32(message, static_cast<std::uint32_t>(item.durability));
     PutU32(message, item.seed);
@@ -1704,18 +1920,11 @@ Bytes GameServer::EquipmentView(const Player& viewed)
         {
             if (item.place != kWornPlace || item.x != place)
                 continue;
-            PutU32(entry, item.serverId);
-            PutU8(entry, item.nature);
-            PutU8(entry, item.genre);
-            PutU32(entry, static_cast<std::uint32_t>(item.detail));
-            PutU32(entry, static_cast<std::uint32_t>(item.particular));
-            PutU8(entry, item.series);
-            PutU8(entry, item.level);
+            PutItemKind(entry, item);
             PutU32(entry, 0);                       // no luck
             PutZeros(entry, 8);                     // no parameter, unlocked
-            for (int level : item.magicLevels)
-                PutU32(entry, static_cast<std::uint32_t>(level));
-            PutZeros(entry, 8 * 4 + 4);             // no fixed magic values, no item value 10
+            PutGeneration(entry, item);
+            PutU32(entry, 0);                       // no item value 10
             PutU16(entry, 0);                       // generation version
             PutU32(entry, item.seed);
             break;
@@ -1723,6 +1932,33 @@ Bytes GameServer::EquipmentView(const Player& viewed)
         PutZeros(entry, kEquipmentViewItemSize - entry.size());
         message += entry;
     }
+    return message;
+}
+
+Bytes GameServer::StallItem(const Item& item)
+{
+    Bytes message;
+    PutU8(message, kStallItemId);
+    PutItemKind(message, item);
+    PutU8(message, 0);                        // no luck
+    PutGeneration(message, item);
+    PutU16(message, 0);                       // generation version
+    PutU32(message, item.seed);
+    PutU32(message, item.serverId);           // the value a purchase names it by
+    PutU32(message, item.stallPrice);
+    PutU32(message, item.x);                  // its cell: the stall's grid is the bag's
+    PutU32(message, item.y);
+    PutU16(message, static_cast<unsigned>(item.stack));
+    PutZeros(message, kStallItemSize - message.size());   // no item value 10, parameter or fortune
+    return message;
+}
+
+Bytes GameServer::StallState(unsigned id, std::uint32_t keeper, bool flag)
+{
+    Bytes message;
+    PutU8(message, id);
+    PutU32(message, keeper);
+    PutU32(message, flag ? 1 : 0);
     return message;
 }
 

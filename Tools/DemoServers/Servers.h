@@ -76,6 +76,8 @@ private:
         std::uint32_t held = 0;            // the server id of the thing in its hand, 0 none
         bool fight = false;                // in fight mode, as its map wants
         std::vector<int> shopRows;         // the rows of the pages of the shop shown last
+        std::string stallName;             // the stall it keeps; empty: none
+        std::uint32_t viewedStall = 0;     // the server id of the keeper whose stall it views
         // The value of the ping that followed its last journey, until the client answers it: the
         // moves it sends before that are from the map it left.
         std::uint32_t arrivalPing = 0;
@@ -122,6 +124,21 @@ private:
     void ViewEquipment(Player& player, const Bytes& message);
     void ExchangeMoney(Player& player, const Bytes& message);
     void TrackerCode(Player& player, const Bytes& message);
+    // A player's stall: the prices of its things, its opening and closing, and the other players
+    // who look into it and buy from it.
+    void StallPrice(Player& player, const Bytes& message);
+    void StallName(Player& player, const Bytes& message);
+    void ViewStall(Player& player, const Bytes& message);
+    void StallBuy(Player& player, const Bytes& message);
+    void StallLeave(Player& player, const Bytes& message);
+    // The keeper's stall closes: the players of its map see it sit no longer, its viewers are told.
+    void CloseStall(Player& keeper, const std::string& why);
+    // Those who view the stall of that keeper see it gone.
+    void StallGone(std::uint32_t keeperId);
+    // Those who view the keeper's stall load it again.
+    void RefreshStall(const Player& keeper);
+    // The players of its map and the player itself see its looks.
+    void SendAppearance(const Player& player);
     // A life-skill craft of the batch the value carries; false when the bag or the energy is short.
     bool LifeSkillCraft(Player& player, const CraftRule& craft, int value);
 
@@ -163,6 +180,7 @@ private:
     void ShowPlayer(Player& to, const Player& player);
     Player* FindPlayer(const Link& link);
     Player* FindPlayer(const std::string& role);
+    Player* FindPlayer(std::uint32_t serverId);
 
     static std::string Cell(const Bytes& message, size_t at);
     static Bytes EnterSubWorld(const Player& player, const std::string& occupation);
@@ -188,6 +206,10 @@ private:
     static Bytes MarketListing(const Listing& listing, unsigned cell);
     // Another player's worn things as the view of its equipment shows them, without its figures.
     static Bytes EquipmentView(const Player& viewed);
+    // A thing of a stall as its viewer rebuilds it, with its price and its cell.
+    static Bytes StallItem(const Item& item);
+    // Message 155: the keeper's stall shown (open) or gone; 157: it changed.
+    static Bytes StallState(unsigned id, std::uint32_t keeper, bool flag);
     // Message 163: a sub-code and its value.
     static Bytes ServerCommand(unsigned subCode, int value);
     static Bytes Ping(std::uint32_t value);

@@ -25,6 +25,7 @@ struct Item
     int stack = 1;
     unsigned place = 3;              // 2 worn, 3 the bag
     unsigned x = 0, y = 0;           // worn: the equipment place; the bag: its cell
+    std::uint32_t stallPrice = 0;    // what the role's stall sells it for; 0: not for sale
 };
 
 // A value of the role with its maximum, such as life 320 of 400.

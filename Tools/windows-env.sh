@@ -10,7 +10,7 @@ tq_packages=(
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools
     wine wine64 wine32:i386 libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386 libgnutls30:i386
     xvfb xauth x11-utils xdotool imagemagick pulseaudio
-    googletest libucl-dev liblzo2-dev sox zip unzip
+    googletest libucl-dev liblzo2-dev libssl-dev sox zip unzip
     lame ffmpeg mpg123 python3 python3-cryptography lua5.1 dpkg-dev
 )
 

@@ -1,6 +1,6 @@
 # A game folder made at build time by the build machine's game-data generator (Tools/GameData,
 # built by the host preset with the package maker it runs; "GameDataMaker --help" tells the layout
-# of the sources).
+# of the sources). Its QR pictures are enciphered with TQ_DEMO_QR_SPRITE_KEY.
 #
 #   tq_add_game_folder(<target> <folder> SOURCES <source folder>)
 #     the custom target <target>, built by default, that writes <folder> from the sources; it is
@@ -17,7 +17,8 @@ function(tq_add_game_folder target folder)
     set(maker ${TQ_HOST_TOOLS_DIR}/GameDataMaker)
     set(pak_maker ${TQ_HOST_TOOLS_DIR}/PakMaker)
     add_custom_command(OUTPUT ${folder}/.generated
-        COMMAND ${maker} ${sources} ${folder} --pak-maker ${pak_maker}
+        COMMAND ${CMAKE_COMMAND} -E env TQ_QR_SPRITE_KEY=${TQ_DEMO_QR_SPRITE_KEY}
+                ${maker} ${sources} ${folder} --pak-maker ${pak_maker}
         DEPENDS ${maker} ${pak_maker} ${inputs} ${source_list}
         COMMENT "Game folder ${folder}"
         VERBATIM)

@@ -37,10 +37,14 @@ private:
     char m_szFile[260];
 };
 
+// The generated folder's QR pictures open with the demo world's key (the setting
+// TQ_QR_SPRITE_KEY), unless the run names one of its own. The engine reads it once, on first use.
+void UseDemoQrSpriteKey();
+
 // The game folder the build generates (Tools/GameData/GameFolder).
 class GeneratedGameFolder : public GameFolderTest
 {
 protected:
-    GeneratedGameFolder() : GameFolderTest(TQ_GAME_DIR) {}
+    GeneratedGameFolder() : GameFolderTest(TQ_GAME_DIR) { UseDemoQrSpriteKey(); }
 };
 }

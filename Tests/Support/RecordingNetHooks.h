@@ -20,6 +20,7 @@ enum class NetHook
 {
     EnableGameSpaceInput, AddSystemMessage, ServerSwitched, EnterGame, SetUserName, OpenConnectInfo,
     SetConnectWaitStatus, CloseConnectInfo, OpenRoleSelection, TransactionReply, ResetTransactionTracker,
+    SetTransactionSession,
 };
 
 class RecordingNetHooks
@@ -44,6 +45,9 @@ public:
             Add(NetHook::TransactionReply, {n, t}, {BytesOf(p, n)});
         };
         g_NetHooks.pfnResetTransactionTracker = [] { Add(NetHook::ResetTransactionTracker, {}); };
+        g_NetHooks.pfnSetTransactionSession = [](const char* pszAccount, const char* pszRole, unsigned uKey) {
+            Add(NetHook::SetTransactionSession, {uKey}, {TextOf(pszAccount), TextOf(pszRole)});
+        };
     }
     ~RecordingNetHooks()
     {

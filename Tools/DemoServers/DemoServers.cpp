@@ -59,9 +59,10 @@ UTF-8, and their texts go out in TCVN3):
       new-role=refuse   new roles are refused; new-role=silent: not answered
   role ACCOUNT NAME [sex=N] [series=N] [faction=N] [level=N] [life=N/MAX] [mana=N/MAX]
        [stamina=N/MAX] [money=N] [storage=N] [attribute-points=N] [skills=ID:LEVEL,...]
-       [skill-points=N]
+       [skill-points=N] [states=SKILL:LEVEL:SECONDS,...]
       one more role of the account, in list order (faction 255: none; life, mana and stamina
-      default to 100/100, a single number is full; the free points are the role's to spend)
+      default to 100/100, a single number is full; the free points are the role's to spend; the
+      timed states of skills 1 to 1999, at most a day long, go to the client once it has entered)
   item ROLE worn=PLACE|bag=X,Y genre=N detail=N particular=N level=N [nature=N] [series=N]
        [stack=N] [seed=N] [durability=N] [magic=LEVEL,...]
       one of the role's things: the kind of a row of the item tables, worn in an equipment place
@@ -106,6 +107,9 @@ UTF-8, and their texts go out in TCVN3):
   view COMMAND A,B,C NAME DATA
       the view data (message 165: the view's name and its data) that the game server answers the
       general command COMMAND with the values A, B and C with
+  guild NAME id=ID master=ROLE [camp=1..3] [level=N] [treasury=N] [members=ROLE,ROLE...]
+      a guild of those roles: they enter in it, and the game server answers the guild window's
+      requests (message 253) with the shown player's guild and pages of its members
   friend ROLE ROLE
       the two roles are friends: the friend-list request (252, kind 7, operation 4) is answered
       with the friends and their states, and a friend's entering or leaving is told (sub-kind 6)
@@ -281,7 +285,8 @@ std::string Program::Execute(const std::string& line)
         {"task", &demo::World::AddTask},       {"target", &demo::World::AddTarget}, {"map", &demo::World::AddMap},
         {"npc", &demo::World::AddNpc},         {"answer", &demo::World::AddAnswer}, {"view", &demo::World::AddView},
         {"ground", &demo::World::AddGround},   {"goods", &demo::World::AddGoods},
-        {"craft", &demo::World::AddCraft},     {"listing", &demo::World::AddListing},
+        {"craft", &demo::World::AddCraft},     {"guild", &demo::World::AddGuild},
+        {"transaction", &demo::World::AddTransaction}, {"listing", &demo::World::AddListing},
         {"friend", &demo::World::AddFriend},
     };
     std::vector<std::string> words;

@@ -124,6 +124,7 @@ private:
     void ViewEquipment(Player& player, const Bytes& message);
     void ExchangeMoney(Player& player, const Bytes& message);
     void TrackerCode(Player& player, const Bytes& message);
+    void GuildRequest(Player& player, const Bytes& message);
     // A player's stall: the prices of its things, its opening and closing, and the other players
     // who look into it and buy from it.
     void StallPrice(Player& player, const Bytes& message);
@@ -188,7 +189,12 @@ private:
     static Bytes PlayerData(const Player& player);
     static Bytes PlaceLocal(const Player& player);
     static Bytes Appearance(const Player& player);
-    static Bytes ExtraData(const Player& player);
+    static Bytes ExtraData(const Player& player, const Guild* guild);
+    // The guild relay's answers: the player's own guild, a shown player's guild, and a page of
+    // the members from start (names gets "name:online" or "name:offline" of each).
+    static Bytes OwnGuild(const Guild& guild, const std::string& role);
+    static Bytes ShownGuild(const Guild& guild, std::uint32_t shownId);
+    Bytes MemberPage(const Guild& guild, unsigned start, std::string& names);
     static Bytes VitalValues(const Role& role);
     static Bytes Money(const Role& role);
     // A thing the client makes anew, or one it has whose values change.
@@ -199,6 +205,8 @@ private:
     static Bytes SkillList(const Role& role);
     static Bytes Skill(unsigned skill, unsigned level, unsigned points);
     static Bytes TaskValue(unsigned number, const std::string& value);
+    // Message 132: a timed state on the client's own player, without records of what it does.
+    static Bytes AddState(const TimedState& state);
     // Script action 116 of type 3; with the variant flag the client shows it as a task note.
     static Bytes QuestNoteAction(const QuestNote& note, bool variant);
     static Bytes ViewData(const ViewAnswer& view);
@@ -212,6 +220,9 @@ private:
     static Bytes StallState(unsigned id, std::uint32_t keeper, bool flag);
     // Message 163: a sub-code and its value.
     static Bytes ServerCommand(unsigned subCode, int value);
+    // Message 163 of sub-code 22352: the tracker's reply about a transaction; status 0 (nothing
+    // pending) for a request id of 0.
+    static Bytes TransactionReply(const Transaction& transaction);
     static Bytes Ping(std::uint32_t value);
     static Bytes SyncNpc(const WorldNpc& npc, const Gauge& life);
     static Bytes NpcState(std::uint32_t serverId, int x, int y, unsigned camp, const Gauge& life);
@@ -226,5 +237,6 @@ private:
     std::uint32_t m_pingValue = 0;
     std::uint32_t m_wanderSeed = 0x1234567;
     std::map<std::string, std::uint32_t> m_channelIds;
+    std::vector<std::string> m_transactionsTold;   // the roles whose transaction went out
 };
 }

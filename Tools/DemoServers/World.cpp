@@ -142,6 +142,21 @@ bool ParseSkills(const std::string& text, std::vector<std::pair<unsigned, unsign
     return true;
 }
 
+bool ParseStates(const std::string& text, std::vector<TimedState>& states)
+{
+    std::istringstream list(text);
+    for (std::string entry; std::getline(list, entry, ',');)
+    {
+        std::vector<unsigned long> values;
+        if (!Numbers(entry, ':', 3, values) || values.size() != 3 || values[0] == 0 || values[0] > 1999 ||
+            values[1] == 0 || values[2] > 86400)
+            return false;
+        states.push_back({static_cast<unsigned>(values[0]), static_cast<unsigned>(values[1]),
+                          static_cast<unsigned>(values[2])});
+    }
+    return true;
+}
+
 // What message 165 has room for.
 std::string CheckViewText(const std::string& name, const std::string& data)
 {
@@ -186,7 +201,8 @@ std::string World::AddRole(const std::vector<std::string>& words)
     std::map<std::string, std::string> options;
     if (words.size() < 3 || !ParseOptions(words, 3, options))
         return "role ACCOUNT NAME [sex=N] [series=N] [faction=N] [level=N] [life=N/MAX] [mana=N/MAX] "
-               "[stamina=N/MAX] [money=N] [storage=N] [attribute-points=N] [skills=ID:LEVEL,...] [skill-points=N]";
+               "[stamina=N/MAX] [money=N] [storage=N] [attribute-points=N] [skills=ID:LEVEL,...] [skill-points=N] "
+               "[states=SKILL:LEVEL:SECONDS,...]";
     Account* account = Find(words[1]);
     if (!account)
         return "no account " + words[1];
@@ -203,6 +219,8 @@ std::string World::AddRole(const std::vector<std::string>& words)
         return "life, mana and stamina are NOW/MAX or MAX, at most 65535";
     if (!ParseSkills(options["skills"], role.skills))
         return "skills are ID:LEVEL,ID:LEVEL";
+    if (!ParseStates(options["states"], role.states))
+        return "states are SKILL:LEVEL:SECONDS,... (a skill 1 to 1999, a level from 1, at most a day)";
     account->roles.push_back(role);
     return "";
 }
@@ -395,6 +413,28 @@ std::string World::AddView(const std::vector<std::string>& words)
     return "";
 }
 
+std::string World::AddTransaction(const std::vector<std::string>& words)
+{
+    std::map<std::string, std::string> options;
+    if (words.size() < 5 || !ParseOptions(words, 2, options) || !options.count("request") || !options.count("status") ||
+        !options.count("id") || !options.count("kind"))
+        return "transaction ROLE request=N status=S id=TEXT kind=K [a=N] [b=N]";
+    Role* role = FindRoleNamed(words[1]);
+    if (!role)
+        return "no role " + words[1];
+    Transaction transaction;
+    transaction.id = options["id"];
+    if (std::sscanf(options["request"].c_str(), "%d", &transaction.requestId) != 1 || transaction.requestId < 1 ||
+        std::sscanf(options["status"].c_str(), "%u", &transaction.status) != 1 || transaction.status < 1 ||
+        transaction.status > 3 || std::sscanf(options["kind"].c_str(), "%d", &transaction.kind) != 1 ||
+        std::sscanf(options.count("a") ? options["a"].c_str() : "0", "%d", &transaction.valueA) != 1 ||
+        std::sscanf(options.count("b") ? options["b"].c_str() : "0", "%d", &transaction.valueB) != 1 ||
+        transaction.id.empty() || transaction.id.size() > 15)
+        return "a request id above 0, a status of 1 to 3 and an id of 1 to 15 bytes";
+    role->transaction = transaction;
+    return "";
+}
+
 std::string World::AddCraft(const std::vector<std::string>& words)
 {
     std::map<std::string, std::string> options;
@@ -415,6 +455,50 @@ std::string World::AddCraft(const std::vector<std::string>& words)
         return "energy=TASK,COST and skill=TASK,EXPERIENCE: task numbers 0 to 511, no negative amounts";
     crafts.push_back(craft);
     return "";
+}
+
+std::string World::AddGuild(const std::vector<std::string>& words)
+{
+    std::map<std::string, std::string> options;
+    if (words.size() < 4 || !ParseOptions(words, 2, options) || !options.count("id") || !options.count("master"))
+        return "guild NAME id=ID master=ROLE [camp=1..3] [level=N] [treasury=N] [members=ROLE,ROLE...]";
+    Guild guild;
+    guild.name = words[1];
+    if (guild.name.empty() || guild.name.size() > 15)
+        return "a guild's name is 1 to 15 bytes";
+    char* end = nullptr;
+    guild.id = static_cast<std::uint32_t>(std::strtoul(options["id"].c_str(), &end, 10));
+    if (guild.id == 0 || *end != 0)
+        return "a guild's id is a number above 0";
+    if (options.count("camp") && (std::sscanf(options["camp"].c_str(), "%u", &guild.camp) != 1 || guild.camp < 1 ||
+                                  guild.camp > 3))
+        return "a camp is 1 to 3";
+    if ((options.count("level") && std::sscanf(options["level"].c_str(), "%u", &guild.level) != 1) ||
+        (options.count("treasury") && std::sscanf(options["treasury"].c_str(), "%u", &guild.treasury) != 1))
+        return "a level and a treasury are numbers";
+    guild.master = options["master"];
+    std::string members = options["members"];
+    for (size_t at = 0; at < members.size();)
+    {
+        const size_t comma = std::min(members.find(',', at), members.size());
+        guild.members.push_back(members.substr(at, comma - at));
+        at = comma + 1;
+    }
+    std::vector<std::string> roles = guild.members;
+    roles.insert(roles.begin(), guild.master);
+    for (const std::string& role : roles)
+        if (role.empty() || !FindRoleNamed(role) || GuildOf(role) || std::count(roles.begin(), roles.end(), role) > 1)
+            return "'" + role + "' is no role, or in a guild already";
+    guilds.push_back(guild);
+    return "";
+}
+
+const Guild* World::GuildOf(const std::string& role) const
+{
+    for (const Guild& guild : guilds)
+        if (guild.master == role || std::find(guild.members.begin(), guild.members.end(), role) != guild.members.end())
+            return &guild;
+    return nullptr;
 }
 
 const CraftRule* World::CraftOf(int recipe, int level) const

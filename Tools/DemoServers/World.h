@@ -28,6 +28,13 @@ struct Item
     std::uint32_t stallPrice = 0;    // what the role's stall sells it for; 0: not for sale
 };
 
+// A timed state the game server puts on a role as it enters: the skill whose state it is, its level
+// and how long it lasts.
+struct TimedState
+{
+    unsigned skill = 0, level = 1, seconds = 0;
+};
+
 // A value of the role with its maximum, such as life 320 of 400.
 struct Gauge
 {
@@ -43,6 +50,17 @@ struct QuestNote
     std::uint32_t kind = 0;
 };
 
+// A purchase made outside the game that the game server reports to the role's first probe of the
+// web-transaction tracker (message 163 of sub-code 22352); a request id of 0: none.
+struct Transaction
+{
+    std::int32_t requestId = 0;
+    unsigned status = 2;             // 1 processing, 2 succeeded, 3 refused
+    std::string id;                  // the transaction's id, at most 15 bytes
+    std::int32_t kind = 30;
+    std::int32_t valueA = 0, valueB = 0;
+};
+
 struct Role
 {
     std::string name;
@@ -56,9 +74,11 @@ struct Role
     unsigned attributes[4] = {20, 20, 20, 20};            // strength, dexterity, vitality, energy
     std::vector<std::pair<unsigned, unsigned>> skills;   // skill id and level
     unsigned skillPoints = 0;                            // free skill points
+    std::vector<TimedState> states;                      // sent once the role has entered
     std::vector<Item> items;
     std::vector<std::pair<unsigned, std::string>> tasks;   // task number and its value's text
     std::vector<QuestNote> targets;                        // the quest notes sent on entering
+    Transaction transaction;
 };
 
 // A world NPC of the game server: it stands, wanders about its home, or talks when clicked.
@@ -154,6 +174,17 @@ struct CraftRule
     int experience = 0;
 };
 
+// A guild of the world: its master and members (role names) with what the guild window shows of it.
+struct Guild
+{
+    std::string name;                // TCVN3, at most 15 bytes
+    std::uint32_t id = 0;            // not 0
+    unsigned camp = 1;               // 1 to 3
+    std::uint32_t level = 1, treasury = 0;
+    std::string master;
+    std::vector<std::string> members;
+};
+
 struct Account
 {
     std::string name;
@@ -211,6 +242,12 @@ public:
     std::string AddView(const std::vector<std::string>& words);
     // "craft ..." lines: what a life-skill craft does.
     std::string AddCraft(const std::vector<std::string>& words);
+    // "guild ..." lines: a guild with its master and members.
+    std::string AddGuild(const std::vector<std::string>& words);
+    // The guild the role leads or belongs to, or null.
+    const Guild* GuildOf(const std::string& role) const;
+    // "transaction ..." lines: the purchase a role's first probe is told of.
+    std::string AddTransaction(const std::vector<std::string>& words);
     // "friend ROLE ROLE": the two are on each other's friend list.
     std::string AddFriend(const std::vector<std::string>& words);
     // The friends of a role, in script order.
@@ -244,6 +281,7 @@ public:
     std::vector<Listing> listings;
     std::vector<ViewAnswer> views;
     std::vector<CraftRule> crafts;
+    std::vector<Guild> guilds;
     std::vector<std::pair<std::string, std::string>> friends;
 
 private:

@@ -18,6 +18,7 @@
 
 #include "GameDataRules.h"
 #include "LittleEndian.h"
+#include "PixelSprite.h"
 
 namespace
 {
@@ -161,8 +162,16 @@ bool EncodeFrame(const Sprite& sprite, const Frame& frame, std::string& out, std
 bool MakeSprite(const SourceFile& source, GameFile& out, std::string& error)
 {
     out.gamePath = source.gamePath.substr(0, source.gamePath.size() - (sizeof(kSuffix) - 1)) + ".spr";
+    return PixelSpriteBytes(source.bytes, out.bytes, error);
+}
+
+GameDataRule s_PixelSprite(kSuffix, "a sprite drawn pixel by pixel", &MakeSprite);
+}
+
+bool PixelSpriteBytes(const std::string& text, std::string& bytes, std::string& error)
+{
     Sprite sprite;
-    if (!Read(source.bytes, sprite, error))
+    if (!Read(text, sprite, error))
         return false;
     std::vector<std::string> frames;
     for (const Frame& frame : sprite.frames)
@@ -171,7 +180,6 @@ bool MakeSprite(const SourceFile& source, GameFile& out, std::string& error)
         if (!EncodeFrame(sprite, frame, frames.back(), error))
             return false;
     }
-    std::string& bytes = out.bytes;
     bytes.assign("SPR", 4);
     for (int value : {sprite.width, sprite.height, sprite.centreX, sprite.centreY, static_cast<int>(frames.size()),
                       static_cast<int>(sprite.colours.size()), sprite.directions, sprite.interval})
@@ -190,7 +198,4 @@ bool MakeSprite(const SourceFile& source, GameFile& out, std::string& error)
     for (const std::string& frame : frames)
         bytes += frame;
     return true;
-}
-
-GameDataRule s_PixelSprite(kSuffix, "a sprite drawn pixel by pixel", &MakeSprite);
 }

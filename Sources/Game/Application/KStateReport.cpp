@@ -20,10 +20,14 @@
 #include "Dialogs/KUiGetString.h"
 #include "Dialogs/KUiInformation.h"
 #include "Dialogs/KUiMsgSel.h"
+#include "Dialogs/KUiNotiInfo.h"
 #include "GameDataCodes.h"
 #include "GameDataRecords.h"
 #include "Hud/KUiHeaderControlBar.h"
+#include "Hud/KUiMiniSkill.h"
 #include "Hud/KUiPlayerBar.h"
+#include "Hud/KUiSkillTree.h"
+#include "Hud/UiNpcBar.h"
 #include "Items/KUiBreakItem.h"
 #include "Items/KUiCrafting.h"
 #include "Items/KUiItem.h"
@@ -47,12 +51,14 @@
 #include "Quests/UiNotiQuest.h"
 #include "Social/KUiChatCentre.h"
 #include "Social/KUiSelPlayerNearby.h"
+#include "Social/KUiTongManager.h"
 #include "Tcvn3Text.h"
 #include "Trade/KUiChatItem.h"
 #include "Trade/KUiShop.h"
 #include "Trade/KUiShopOnline.h"
 #include "Trade/KUiShoppingCart.h"
 #include "Trade/KUiSuperShop.h"
+#include "Trade/KUiShowQR.h"
 #include "Trade/KUiTradeConfirm.h"
 #include "UiShell.h"
 #include "iCoreShell.h"
@@ -121,6 +127,9 @@ const KShownWindow kWindows[] = {
     {"dialog", &Shown<KUiMsgSel>},
     {"player-bar", &Shown<KUiPlayerBar>},
     {"header-bar", &Shown<KUiHeaderControlBar>},
+    {"target-bar", &Shown<UiNpcBar>},
+    {"buff-bar", &Shown<KUiMiniSkill>},
+    {"skill-picker", &Shown<KUiSkillTree>},
     {"status", &Shown<KUiStatus>},
     {"skills", &Shown<KUiSkills>},
     {"skin", &Shown<KUiSkin>},
@@ -148,7 +157,10 @@ const KShownWindow kWindows[] = {
     {"crafting", &Shown<KUiCrafting>},
     {"gem-assembly", &Shown<KUiTrembleItem>},
     {"review-npc", &Shown<KUiReviewNpc>},
+    {"tong", &Shown<KUiTongManager>},
     {"friends", &Shown<KUiChatCentre>},
+    {"notice", &Shown<KUiNotiInfo>},
+    {"show-qr", &Shown<KUiShowQR>},
 };
 
 // "<name> x y width height" of each window of the table that is shown.
@@ -167,18 +179,51 @@ std::string TextOf(const KWndText& text)
 }
 
 // "<window> <text>" of the windows that show a text: the connect dialog's line, the status
-// window's name, level and free points, the message box's lines (blanks trimmed, one space between
-// them).
+// window's name, level and free points, the target bar's name and life, the buff bar's shown
+// times, the guild manager's guild and master ("tong") and its list lines ("tong-line", one blank
+// between words), the notice, the payment QR's countdown, the message box's lines (blanks trimmed,
+// one space between them).
 void Texts(Lines& out)
 {
+    if (const UiNpcBar* pTarget = UiNpcBar::GetIfVisible())
+        out.push_back("target-bar " + TextOf(pTarget->GetNameText()) + " " + TextOf(pTarget->GetLifeText()));
+    if (KUiMiniSkill* pBuffs = KUiMiniSkill::GetIfVisible())
+    {
+        std::string times;
+        for (int i = 0; i < KUiMiniSkill::SLOT_COUNT && pBuffs->GetShownId(i); ++i)
+            times += " " + TextOf(pBuffs->GetTime(i));
+        out.push_back("buff-bar" + times);
+    }
     if (KUiStatus* pStatus = KUiStatus::GetIfVisible())
         out.push_back("status " + TextOf(*pStatus->GetText(KUiStatus::T_NAME)) + " " +
                       TextOf(*pStatus->GetText(KUiStatus::T_LEVEL)) + " " +
                       TextOf(*pStatus->GetBaseInfoPage()->GetText(KUiPageBaseInfo::T_REMAIN_POINT)));
     if (KUiParadeItem* pView = KUiParadeItem::GetIfVisible())
         out.push_back("equipment-view " + TextOf(*pView->GetText(KUiParadeItem::T_NAME)));
+    if (KUiTongManager* pTong = KUiTongManager::GetIfVisible())
+    {
+        out.push_back("tong " + TextOf(*static_cast<KWndText*>(pTong->GetControl("TextTongName"))) + " " +
+                      TextOf(*static_cast<KWndText*>(pTong->GetControl("TextMasterName"))));
+        KWndList2& list = pTong->GetList();
+        for (int i = 0; i < list.GetCount(); ++i)
+        {
+            char szLine[256] = "";
+            list.GetItemText(i, szLine, sizeof szLine);
+            std::string line;
+            for (const char* p = szLine; *p; ++p)
+                if (*p != ' ' || (!line.empty() && line.back() != ' '))
+                    line += *p;
+            if (!line.empty() && line.back() == ' ')
+                line.pop_back();
+            out.push_back("tong-line " + Utf8(line.c_str()));
+        }
+    }
     if (const KUiConnectInfo* pConnect = KUiConnectInfo::GetIfVisible())
         out.push_back("connect " + Utf8(pConnect->GetInfoText()));
+    if (KUiNotiInfo* pNotice = KUiNotiInfo::GetIfVisible())
+        out.push_back("notice " + TextOf(*pNotice->GetTitle()));
+    if (KUiShowQR* pQr = KUiShowQR::GetIfVisible())
+        out.push_back("show-qr " + TextOf(pQr->GetCountdown()));
     KUiInformation* pBox = KUiInformation::GetIfVisible();
     if (!pBox)
         return;

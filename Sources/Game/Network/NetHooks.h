@@ -34,6 +34,8 @@ struct KNetHooks
     // (g_UpdateTransactionTracker) and, after the logic frames, the notice of a result.
     void (*pfnUpdateTransactionTracker)(unsigned uTick);
     void (*pfnShowTransactionNotice)();
+    // The tracker's session of the player who entered the game (g_SetTransactionSession).
+    void (*pfnSetTransactionSession)(const char* pszAccount, const char* pszRole, unsigned uKey);
     // The UI session's cached "\UserData\UiCommon.ini" (KUiSession::GetCommonFile), closed with or
     // without saving (CloseCommonFile); whether a user folder is selected, so that the per-user
     // settings can be written.

@@ -116,6 +116,9 @@ void OnEnteredGame(intptr_t, intptr_t)
     g_Login.GetAccountAndRole(szAccount, szRole);
     szAccount[sizeof szAccount - 1] = 0;
     szRole[sizeof szRole - 1] = 0;
+    if (g_NetHooks.pfnSetTransactionSession)
+        g_NetHooks.pfnSetTransactionSession(
+            szAccount, szRole, g_pCoreShell ? static_cast<unsigned>(g_pCoreShell->GetGameData(GDC_PLAYER_ID, nullptr, 0, 0)) : 0);
     std::memcpy(g_AccountName, szAccount, sizeof g_AccountName);
     std::memcpy(g_RoleName, szRole, sizeof g_RoleName);
     if (HWND hWnd = g_GetMainHWnd())

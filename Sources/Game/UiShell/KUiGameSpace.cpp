@@ -365,8 +365,11 @@ void KUiGameSpace::DoPlayerAction(const KUiNpcRef* pTarget, int nAction)
         if (g_UiScriptHooks.pfnSetWhisperTarget)
             g_UiScriptHooks.pfnSetWhisperTarget(0, target.szName, 1);
         break;
+    case PA_VIEW_TONG:
+        if (g_pCoreShell->TongOperation(TOP_IN_TONG, &target, 0) && g_pfnUiViewTong)
+            g_pfnUiViewTong(&target);
+        break;
     default:
-        // The guild view belongs to the guild window.
         break;
     }
 }

@@ -525,6 +525,20 @@ bool g_IsCommandAlias(const char* pszWord)
     return g_GetCommand(g_FindCommandByName(pszWord)) != nullptr || Aliases().count(pszWord) != 0;
 }
 
+int g_RunChatCommand(const char* pszLine)
+{
+    if (!pszLine)
+        return 0;
+    if (pszLine[0] == '?')
+        return g_ExecuteUiScript(pszLine + 1);
+    if (pszLine[0] != '/')
+        return 0;
+    // "/name text" to a player is chat: only a registered word is a command.
+    char szWord[kCallBuffer] = {};
+    std::sscanf(pszLine + 1, "%511s", szWord);
+    return g_IsCommandAlias(szWord) ? g_RunCommandAlias(pszLine + 1) : 0;
+}
+
 int g_ClearUiCommands()
 {
     Store().clear();

@@ -57,6 +57,10 @@ int  g_BuildAliasCall(const char* pszText, char* pszOut, int nCapacity);
 int  g_RunCommandAlias(const char* pszText);
 // Whether the word names a registered alias or command, so that a chat line "/word ..." runs it.
 bool g_IsCommandAlias(const char* pszWord);
+// A chat line typed by the player: "?..." runs the rest as a UI script line (the environment has no
+// file or process functions), "/word ..." the rest as an alias when the word names a registered one;
+// the script result. 0 for any other line, which goes on as chat.
+int  g_RunChatCommand(const char* pszLine);
 
 // Empties the commands, the aliases and the ten custom chat phrases; 1.
 int  g_ClearUiCommands();

@@ -36,6 +36,7 @@ void (*g_pfnUiChooseReward)(int nIndex) = nullptr;
 void (*g_pfnUiStopTitleMusic)() = nullptr;
 void (*g_pfnUiUpdateStatusBaseInfo)() = nullptr;
 void (*g_pfnUiShowNewbieGuide)() = nullptr;
+void (*g_pfnUiViewTong)(const KUiNpcRef* pPlayer) = nullptr;
 KUiActivityViewHooks g_UiActivityViewHooks = {};
 KUiMiniMapHooks g_UiMiniMapHooks = {};
 KUiAutoPlayHooks g_UiAutoPlayHooks = {};

@@ -4,6 +4,7 @@
 
 class KIniFile;
 struct KUiItemLocation;
+struct KUiNpcRef;
 
 // The game windows the UI shell opens, closes and asks about. The windows' library sits above the
 // shell, so each window fills its hooks when it is built; an empty hook is skipped and a window
@@ -12,8 +13,9 @@ struct KUiItemLocation;
 // hook takes the window's show flag; the start screen's takes 1 for the title music and 3 for the
 // title music and its opening sound, the activity hub opens on its attendance tab, the login
 // background with its "Init" section, the reconnect window, whose visibility hook tells whether it
-// exists, starts its countdown of 12, the automatic play's skill picker opens in its normal mode,
-// and the mount window opens with the mount's grade and experience of the character sheet.
+// exists, starts its countdown of 12, the skill picker takes its mode (0 the left hand, 1 the
+// right, 2 to 12 automatic play's slots), the automatic play's skill picker opens in its normal
+// mode, and the mount window opens with the mount's grade and experience of the character sheet.
 enum UI_WINDOW
 {
     // The login phase.
@@ -58,6 +60,9 @@ extern void (*g_pfnUiUpdateStatusBaseInfo)();
 // The quest notice panel's newcomers' block when the game world is entered
 // (UiNotiQuest::ShowNewbieGuide); unset, nothing.
 extern void (*g_pfnUiShowNewbieGuide)();
+// The world view's player action that shows a player's guild (KUiTongManager::OpenWindow); unset,
+// nothing.
+extern void (*g_pfnUiViewTong)(const KUiNpcRef* pPlayer);
 
 // The activities' view data (notification 86) goes to each filled entry: the quest notebook's
 // limits and reset days (KUiTaskNote::UpdateTaskValues) from every one, whatever its view name.

@@ -727,13 +727,12 @@ TEST_F(ShellOperations, BuyingFromAnotherPlayersStall)
     const int index = g_OtherPlayerStall.GetItem(0);
     ASSERT_GT(index, 0);
     Item[index].m_nWidth = Item[index].m_nHeight = 1;
-    Item[index].m_nListedPrice = 600;
     KUiObject goods{};
     goods.nGenre = UOG_STALL_ITEM;
     goods.nId = index;
     const std::string noMoney = tq::Tcvn3(u8"Bạn không có đủ ngân lượng");
 
-    Me().m_ItemList.SetMoney(599, 5000, 0);
+    Me().m_ItemList.SetMoney(1499, 5000, 0);
     EXPECT_EQ(Op(COP_BUY_FROM_STALL, Ptr(&goods)), 0);
     EXPECT_EQ(SystemTexts(), std::vector<std::string>{noMoney}) << "storage money does not pay";
     goods.nGenre = UOG_ITEM;
@@ -741,7 +740,7 @@ TEST_F(ShellOperations, BuyingFromAnotherPlayersStall)
     EXPECT_TRUE(Sent().empty());
 
     goods.nGenre = UOG_STALL_ITEM;
-    Me().m_ItemList.SetMoney(600, 0, 0);
+    Me().m_ItemList.SetMoney(1500, 0, 0);
     EXPECT_EQ(Op(COP_BUY_FROM_STALL, Ptr(&goods)), 1);
     EXPECT_EQ(Sent(), std::vector<std::string>{tq::MessageBuilder(122).I32(7001).I32(300).U8(3).U8(0).U8(0).Bytes()});
     EXPECT_TRUE(Me().m_ItemList.IsLockOperation());

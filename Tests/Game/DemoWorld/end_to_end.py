@@ -26,7 +26,7 @@ import time
 
 from demo_kit import (BUTTON, CAPTION, COUNTDOWN, EXIT_BUTTON, GROUND, GUARD, HEADER_BAR, LADY, MAN, MERCHANT,
                       MESSAGE_BOX, NO_DIRECT3D, PANEL, RED_MEDICINE, ROLE_NAME, SILK, STATUS_PANEL, STEP_ICON,
-                      STOREKEEPER, SWORD_ICON, WAIT_S, WORDS, Display, Failure, TurnAtTheGateway, World,
+                      STOREKEEPER, SWORD_ICON, WAIT_S, WOLF, WORDS, Display, Failure, TurnAtTheGateway, World,
                       await_shot, box_of, centre_of, click, close, colour_counts, field_view, log,
                       own_game_folder, prepare, press, reconnect_box_at_once, type_line, type_text,
                       window_origin, world_view)
@@ -73,6 +73,12 @@ VIEW_NAME = (12, 34, 212, 50)
 VIEW_EQUIPMENT = "Tin tức"
 STATUS_ADD_STRENGTH = (10 + 106 + 8, 296 + 28 + 8)
 HEADER_CAPTION = (HEADER_BAR[0] + 16, 12)
+# The header bar's guild button; inside the guild manager (UiTongManager.ini) the centre of the
+# members' tab and the member list, whose online lines are drawn in their own yellow.
+HEADER_FACTION = (HEADER_BAR[0] + 352 + 22, 2 + 10)
+TONG_MEMBER_TAB = (420 + 43, 36 + 10)
+TONG_LIST = (240, 80, 570, 280)
+TONG_ONLINE = (255, 251, 107)
 STATUS_UTILS = (64 + 40, 192 + 10)
 # Inside the outfit page (UiSkin.ini): its stage below the previews, which the page fills with this
 # colour, the centre of the helm's group button (the first slot of "GroupFilter") and of the buy
@@ -142,6 +148,12 @@ FRIEND_OFFLINE = (0, 135, 133)
 # cells in.
 NPC_CELL = (12, 42, 12 + 140, 42 + 100)
 NPC_CELL_GROUND = (0x34, 0x3B, 0x44)
+# Inside the target bar (UiNpcBar-HRZN.ini): its life bar and the bar's fill (spr/Ui3/npcbar/life); inside
+# the buff bar (UiMiniSkill.ini): its first icon and Hộ thể chân khí's (spr/state_effect/icon/ho_the).
+TARGET_LIFE = (8, 33, 8 + 224, 33 + 6)
+TARGET_LIFE_FILL = (220, 40, 90)
+BUFF_ICON = (4, 2, 4 + 20, 2 + 20)
+SHIELD_ICON = (40, 200, 230)
 # The sign over the local player while automatic play is on (\spr\effect\autofight.spr).
 AUTO_SIGN = (250, 210, 40)
 # What the game folder's texts say (\Ui\Setting.ini).
@@ -290,7 +302,7 @@ def role_window(t):
 
 
 def enter_world(t):
-    """Hero's login takes his role; he enters the world beside Mai"""
+    """Hero's login takes his role; he enters the world beside Mai, greeted by his VIP pass"""
     before = t.log_mark()
     log_in(t, "demo", "demo")
     t.world.wait_for(r'recv 65 account-request .*account="demo" .*password=match', after=before)
@@ -298,6 +310,11 @@ def enter_world(t):
     for client in (t.hero, t.mai):
         t.world.wait_entered(client)
         log("%s entered the map" % client.role)
+    # Hero's VIP pass from the web shop greets him with a notice, acknowledged to the server once
+    # shown; his world is compared with Mai's when it has gone.
+    t.world.wait_for(r'recv 125 tracker-code 22354 41$', after=before)
+    t.await_state(t.hero, lambda state: "the notice is still shown" if any(
+        w.startswith("notice ") for w in state.get("window", [])) else True, "Hero's notice gone")
     t.first_world["Hero"], t.seen["Hero"] = t.await_shot(t.first, "hero", world_view(MAN, LADY))
     log("Hero's screen: %s" % t.seen["Hero"])
     t.first_world["Mai"], t.seen["Mai"] = t.await_shot(t.second, "mai", world_view(LADY, MAN))
@@ -416,12 +433,14 @@ def things_in_the_core(t):
                                           "bag 4,0 Giày cấp 1", "bag 6,0 Kim sáng dược cấp 2 x5"]), "Hero's things")
     # The sword's basic attack (skill 2), which the skill list holds, is his left-hand skill.
     t.await_state(t.hero, values("left-skill", ["2"]), "Hero's left-hand skill")
-    t.world.wait_for(r'sent 69 skill-list count=4 skills=1:1,2:1,150:1,151:1')
+    t.world.wait_for(r'sent 69 skill-list count=6 skills=1:1,2:1,150:1,151:1,152:1,153:1')
     t.await_state(t.mai, values("item", ["worn Y phục vải cấp 1", "bag 0,0 Kim sáng dược cấp 1 x5"]), "Mai's things")
-    # Neither has a messenger or a chat room: the chat pads join no channel of theirs.
+    # Neither has a messenger or a chat room: the chat pads join no numbered channel but their guild's
+    # (Bang Demo's id, 7).
     joins = [line for line in t.world.read_log() if "join-channel" in line]
-    if not joins or any(re.search(r'name="-?\d+"', line) for line in joins):
-        raise Failure("the chat pads joined channels of no messenger or chat room: %s" % joins)
+    numbered = [line for line in joins if re.search(r'name="-?\d+"', line)]
+    if not joins or any('name="7"' not in line for line in numbered) or not numbered:
+        raise Failure("the chat pads joined channels of no messenger or chat room, or not the guild's: %s" % joins)
     t.await_shot(t.first, "hero-values", lambda shot: True)
 
 
@@ -532,6 +551,30 @@ def equipment_view(t):
     press(t.first, "Escape")
     t.await_state(t.hero, lambda s: "the equipment view is still shown" if any(
         w.startswith("equipment-view ") for w in s.get("window", [])) else True, "the equipment view closed")
+
+
+def guild_window(t):
+    """The header bar's "Player_Faction" shows Hero's guild "Bang Demo"; "BtnMemberList" asks the server for the first page of members and lists Mai online; Escape closes it"""
+    before = t.log_mark()
+    click(t.first, t.at(HEADER_FACTION))
+    window = t.window(t.hero, "tong")
+    t.world.wait_for(r'recv 253 guild-info id=\d+ role="Hero"', after=before)
+    t.await_state(t.hero, values("text", ["tong Bang Demo Hero"]), "Hero's guild and its master")
+    before = t.log_mark()
+    click(t.first, t.at((window[0] + TONG_MEMBER_TAB[0], window[1] + TONG_MEMBER_TAB[1])))
+    t.world.wait_for(r'recv 253 member-page list=0 start=0 role="Hero"', after=before)
+    t.world.wait_for(r'sent 253 member-page name="Bang Demo" start=0 members=Mai:online', after=before)
+    t.await_state(t.hero, values("text", ["tong-line 1.Mai Bang Demo online"]), "Mai online in the member list")
+
+    def listed(shot):
+        box = box_of(t.area, (window[0] + TONG_LIST[0], window[1] + TONG_LIST[1], window[0] + TONG_LIST[2],
+                              window[1] + TONG_LIST[3]))
+        online = len(shot.points([TONG_ONLINE], step=1, box=box, tolerance=24))
+        return True if online >= 20 else "no online member in the list (%d points)" % online
+    t.await_shot(t.first, "hero-guild", listed)
+    press(t.first, "Escape")
+    t.await_state(t.hero, lambda s: "the guild window is still shown" if any(
+        w.startswith("tong ") for w in s.get("window", [])) else True, "the guild window closed")
 
 
 def life_skill(t):
@@ -864,6 +907,60 @@ def potions_in_the_field(t):
     command(1, 0, 0)
 
 
+def wolf_figures(shot, area):
+    """The centres of the wolves' figures in the view, the largest first: their fur's points in
+    squares of 48 pixels, each square joined to a figure whose points lie next to it."""
+    view = box_of(area, (0, 0, 800, 536))
+    squares = {}
+    for x, y in shot.points([WOLF], box=view, tolerance=8):
+        squares.setdefault((x // 48, y // 48), []).append((x, y))
+    figures = []
+    for square, points in sorted(squares.items(), key=lambda item: -len(item[1])):
+        near = [f for f in figures if abs(f[0][0] - square[0]) <= 1 and abs(f[0][1] - square[1]) <= 1]
+        if near:
+            near[0][1].extend(points)
+        else:
+            figures.append((square, list(points)))
+    return [centre_of(points) for _, points in sorted(figures, key=lambda f: -len(f[1])) if len(points) >= 40]
+
+
+def target_and_buff_bars(t):
+    """Hero clicks the wolf "Sói xám" as it stands still; the target bar shows it at full life beside the buff bar's Hộ thể chân khí"""
+    t.await_state(t.hero, lambda s: True if any(re.match(r"buff-bar \d+m", line) for line in s.get("text", []))
+                  else "no minutes on the buff bar (%s)" % s.get("text"), "Hộ thể chân khí on the buff bar")
+    deadline = time.time() + 30
+    while True:
+        # A wolf whose figure stays put between two screenshots, clicked where it stands.
+        _, first = t.await_shot(t.first, "hero-wolves", lambda shot: wolf_figures(shot, t.area) or "no wolf")
+        time.sleep(0.4)
+        _, second = t.await_shot(t.first, "hero-wolves", lambda shot: wolf_figures(shot, t.area) or "no wolf")
+        still = [w for w in first if any(abs(w[0] - v[0]) + abs(w[1] - v[1]) <= 4 for v in second)]
+        for wolf in still:
+            click(t.first, wolf)
+            try:
+                t.await_state(t.hero, values("text", ["target-bar Sói xám 100% / 100"]), "Sói xám on the target bar",
+                              timeout=3)
+                break
+            except Failure as failure:
+                log("not the grey wolf at %s: %s" % (str(wolf), failure))
+        else:
+            if time.time() > deadline:
+                raise Failure("no grey wolf stood still to be clicked")
+            continue
+        break
+    bar, buffs = t.window(t.hero, "target-bar"), t.window(t.hero, "buff-bar")
+    life = box_of(t.area, (bar[0] + TARGET_LIFE[0], bar[1] + TARGET_LIFE[1], bar[0] + TARGET_LIFE[2],
+                           bar[1] + TARGET_LIFE[3]))
+    icon = box_of(t.area, (buffs[0] + BUFF_ICON[0], buffs[1] + BUFF_ICON[1], buffs[0] + BUFF_ICON[2],
+                           buffs[1] + BUFF_ICON[3]))
+
+    def bars(shot):
+        filled = len(shot.points([TARGET_LIFE_FILL], step=1, box=life))
+        shield = len(shot.points([SHIELD_ICON], step=1, box=icon))
+        return True if filled >= 600 and shield >= 150 else "life bar %d points, buff icon %d points" % (filled, shield)
+    t.await_shot(t.first, "hero-target-bar", bars)
+
+
 def crafting(t):
     """the blacksmith's "Nâng cấp" opens the crafting window; the stone right-clicked in the bag goes
     into its first box, and Upgrade plays the effect before the request, whose answer closes it"""
@@ -953,6 +1050,28 @@ def npc_shop(t):
     press(t.first, "Escape")
     t.await_state(t.hero, lambda state: True if not any(w.startswith("shop ") for w in state.get("window", [])) else
                   "the shop is still shown", "the shop closed")
+
+
+def payment_qr(t):
+    """Bà Lão's "Nạp xu" shows the payment QR of bank_1 counting down from 120 s; Esc closes it"""
+    open_dialog(t, MERCHANT, 5000, "hero-qr")
+    before = answer(t, 4, "hero-qr-answered")
+    t.world.wait_for(r'sent 165 view-data name="showQR_LoadViewData" data="demo,bank_1,50000"', after=before)
+    x, y, width, height = t.window(t.hero, "show-qr")
+    if (width, height) != (460, 524):
+        raise Failure("the QR window is %d x %d, not 460 x 524 around its picture of 300" % (width, height))
+    t.await_state(t.hero, lambda state: True if any(line.startswith("show-qr Mã QR này sẽ hết hạn trong 1")
+                                                    for line in state.get("text", [])) else
+                  "no countdown (texts: %s)" % state.get("text"), "the QR's countdown")
+    code = box_of(t.area, (x + 80, y + 40, x + 380, y + 340))
+
+    def shown(shot):
+        dark, light = len(shot.points([(0, 0, 0)], step=4, box=code)), len(shot.points([(255, 255, 255)], step=4, box=code))
+        return True if dark >= 1000 and light >= 1000 else "no QR code (%d dark, %d light points)" % (dark, light)
+    t.await_shot(t.first, "hero-qr-window", shown)
+    press(t.first, "Escape")
+    t.await_state(t.hero, lambda state: "the QR window is still shown" if any(
+        w.startswith("show-qr ") for w in state.get("window", [])) else True, "the QR window closed")
 
 
 def reconnect(t):
@@ -1090,6 +1209,7 @@ TOUR = [
     outfit_page,
     skill_sheet,
     equipment_view,
+    guild_window,
     life_skill,
     notebook,
     walk,
@@ -1100,10 +1220,12 @@ TOUR = [
     npc_dialog,
     bag,
     npc_shop,
+    payment_qr,
     npc_browser,
     automatic_play,
     to_the_field,
     potions_in_the_field,
+    target_and_buff_bars,
     crafting,
     back_to_town,
     storage_chest,

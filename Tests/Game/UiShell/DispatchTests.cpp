@@ -262,12 +262,18 @@ TEST_F(ShellTest, ReturnToLoginClosesTheWorldOpensTheStartScreenAndStops)
     std::memcpy(g_RoleName, role, sizeof role);
 }
 
-TEST_F(ShellTest, EnteringTheGameNamesTheAccountToTheCore)
+TEST_F(ShellTest, EnteringTheGameNamesTheAccountToTheCoreAndTheTransactionTracker)
 {
+    tq::RecordingNetHooks net;
+    core.AnswerGameData(GDC_PLAYER_ID, [](void*, intptr_t, int) { return 5012; });
     g_DispatchCoreNotify(CORENOTIFY_ENTERED_GAME, 0, 0);
     const auto names = core.Calls(tq::CoreShellSlot::SetAccountName);
     ASSERT_EQ(1u, names.size());
     EXPECT_EQ(std::string(g_AccountName), names[0].s[0]);
+    const auto sessions = net.Calls(tq::NetHook::SetTransactionSession);
+    ASSERT_EQ(1u, sessions.size());
+    EXPECT_EQ((std::vector<std::string>{g_AccountName, g_RoleName}), sessions[0].s);
+    EXPECT_EQ(5012, sessions[0].n[0]) << "the player's key is its server id";
 }
 
 namespace

@@ -241,6 +241,24 @@ TEST_F(GameSpaceTest, FollowingIsRefusedOnTheBattleMaps)
     EXPECT_TRUE(g_IsBlackListed("Kha"));
 }
 
+TEST_F(GameSpaceTest, TheGuildViewOpensOnlyForAPlayerInAGuild)
+{
+    static std::vector<std::string> s_Viewed;
+    s_Viewed.clear();
+    void (*pfnSaved)(const KUiNpcRef*) = g_pfnUiViewTong;
+    g_pfnUiViewTong = [](const KUiNpcRef* pPlayer) { s_Viewed.push_back(pPlayer->szName); };
+    KUiNpcRef target = {};
+    std::strcpy(target.szName, "Kha");
+    target.nNpcIndex = 12;
+    for (int bInTong : {0, 1})
+    {
+        core.SetResult(tq::CoreShellSlot::TongOperation, bInTong);
+        space.DoPlayerAction(&target, PA_VIEW_TONG);
+    }
+    g_pfnUiViewTong = pfnSaved;
+    EXPECT_EQ(std::vector<std::string>{"Kha"}, s_Viewed);
+}
+
 TEST_F(GameSpaceTest, PaintingTheWorldViewPaintsTheScene)
 {
     space.PaintWindow();

@@ -153,3 +153,18 @@ TEST_F(UiScriptTest, SlashLinesBecomeCallsOfCommandsAndAliases)
     EXPECT_EQ(1, g_RunCommandAlias("pick"));
     EXPECT_EQ(COP_PICK_UP_AT_FEET, Requests().back().n[0]);
 }
+
+TEST_F(UiScriptTest, ChatLinesRunAsScriptOrAliasOrNotAtAll)
+{
+    EXPECT_EQ(1, g_RunChatCommand("?typed = strlen('abcd')"));
+    EXPECT_EQ("4", Global("typed"));
+    EXPECT_EQ(0, g_RunChatCommand("?writeto('x.txt')")) << "the player's own line has no file functions";
+    EXPECT_EQ(0, g_RunChatCommand("?execute('calc')")) << "nor process functions";
+    Run("RegisterFunctionAlias('pick', 'PickNearest', 0)");
+    EXPECT_EQ(1, g_RunChatCommand("/pick"));
+    EXPECT_EQ(COP_PICK_UP_AT_FEET, Requests().back().n[0]);
+    Run("say = 'untouched'");
+    for (const char* pszLine : {"/Anna hello", "/say x", "hello ?x", "&Master hi", ""})
+        EXPECT_EQ(0, g_RunChatCommand(pszLine)) << pszLine << " is chat";
+    EXPECT_EQ("untouched", Global("say")) << "a partner's name never runs as a function";
+}

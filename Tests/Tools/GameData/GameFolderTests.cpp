@@ -12,6 +12,7 @@
 #include "KTabFile.h"
 #include "PackagedGameFolder.h"
 #include "SprFormat.h"
+#include "SprLoader.h"
 #include "TestSupport.h"
 #include "TextBytes.h"
 
@@ -300,5 +301,15 @@ TEST_F(BuildGameFolder, OpensWithEveryPackageItLists)
     EXPECT_NE(ReadGameFile("\\package.ini").find("[Package]"), std::string::npos);
     for (const std::string& line : m_Log.Lines())
         EXPECT_EQ(line.find("... Fail"), std::string::npos) << line;
+}
+
+TEST_F(BuildGameFolder, ThePaymentQrPictureOpensWithTheDemoKey)
+{
+    SPROFFS* pOffsets = nullptr;
+    SPRHEAD* pHeader = SprGetHeader("\\spr\\qr\\bank_1.qrs", pOffsets);
+    ASSERT_NE(nullptr, pHeader) << "the engine deciphers what the generator enciphered";
+    EXPECT_EQ(300, pHeader->Width);
+    EXPECT_EQ(300, pHeader->Height);
+    SprReleaseHeader(pHeader);
 }
 }

@@ -119,6 +119,11 @@ soundcheck "a sound note beyond hearing" 'Notes=440,30000\n' "0 to 20000 Hz"
 soundcheck "a sound key the rule does not know" 'Pitch=3\n' "no such key"
 soundcheck "a sound length out of range" 'Seconds=60\n' "out of range: Seconds"
 soundcheck "a sound length that is no number" 'Seconds=two\n' "Seconds needs a number"
+printf 'module 4\nX.X\nXX\n' >"$work/src/data.pak/spr/bad.qrs.txt"
+TQ_QR_SPRITE_KEY=$(printf '%064d' 7) check "QR rows that differ in length" 1 "line 3: the rows differ in length"
+printf 'module 4\nX.X\n' >"$work/src/data.pak/spr/bad.qrs.txt"
+TQ_QR_SPRITE_KEY= check "a QR picture without the key to encipher it" 1 "TQ_QR_SPRITE_KEY needs 64"
+rm "$work/src/data.pak/spr/bad.qrs.txt"
 after=$(cd "$work/game" && find . -type f -exec md5sum {} + | sort)
 if [ "$before" = "$after" ]; then echo "ok   the refusals left the game folder as it was"; else
     echo "FAIL the refusals changed the game folder"; failures=$((failures + 1)); fi

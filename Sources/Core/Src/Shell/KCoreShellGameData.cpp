@@ -341,8 +341,8 @@ void FillShortcuts(KUiShortcutSet& set)
 
 void FillTargetInfo(KUiTargetInfo& info, intptr_t p1)
 {
-    // The player record keeps no focus NPC, so the caller's NPC is the one described.
-    const int nFocus = 0;
+    // The NPC with the selection ring comes before the caller's, so that the target bar follows it.
+    const int nFocus = Me().m_nSelectedTarget;
     const intptr_t nIndex = nFocus ? nFocus : p1;
     if (nIndex < 1 || nIndex >= MAX_NPC)
         return;

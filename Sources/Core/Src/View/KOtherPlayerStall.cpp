@@ -92,6 +92,8 @@ void KOtherPlayerStall::AddItem(const KProtocolReader& msg)
     item.m_nParam = msg.I32(110);
     item.m_nFortune = msg.I32(114);
     item.m_nPrice = msg.I32(92);
+    // The stall's price is what the stall window shows and what buying charges
+    item.m_nListedPrice = item.m_nPrice;
     KSlot& slot = m_Slot[m_nItemCount];
     slot.nItem = nIndex;
     slot.nX = msg.I32(96);

@@ -8,6 +8,7 @@
 #include "Dialogs/KUiGetString.h"
 #include "Dialogs/KUiInformation.h"
 #include "GameDataCodes.h"
+#include "HeldSkill.h"
 #include "KIniFile.h"
 #include "Tcvn3Text.h"
 #include "UiLayout.h"
@@ -197,20 +198,8 @@ void KUiFightSkillSubPage::Raise(int nSkillId, int nCount)
 // A carried item stays on the cursor; a carried skill gives way to this one.
 void KUiFightSkillSubPage::TakeOut(int nSkillId)
 {
-    KUiObject held;
-    if (g_GetHeldObject(&held) && held.nGenre != UOG_SKILL_HELD)
-        return;
-    if (!g_pCoreShell || !g_pCoreShell->IsSkillCastable(nSkillId))
-    {
+    if (g_TakeOutSkill(nSkillId) == STO_REFUSED)
         ShowNotice(kCannotTakeOut.c_str());
-        return;
-    }
-    g_DropHeldObject();
-    KUiObject skill = {};
-    skill.nGenre = UOG_SKILL_HELD;
-    skill.nId = nSkillId;
-    skill.nWidth = skill.nHeight = 1;
-    g_HoldObject(&skill, &g_PaintHeldObject);
 }
 
 int KUiFightSkillSubPage::WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lParam)

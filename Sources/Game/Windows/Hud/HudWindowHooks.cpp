@@ -1,6 +1,6 @@
 // Hud: what stays on screen while the player is in the world (the player bar with its chat input,
-// quick-use and skill boxes, the control bar, the header bar); it also registers the shared
-// message boxes.
+// quick-use and skill boxes, the control bar, the header bar, the target bar, the skill picker with
+// the skill shortcuts, the buff bar); it also registers the shared message boxes.
 #include "HudWindowHooks.h"
 
 #include <cstdio>
@@ -15,12 +15,15 @@
 #include "Dialogs/KUiInformation2.h"
 #include "KUiObject.h"
 #include "KUiHeaderControlBar.h"
+#include "KUiMiniSkill.h"
 #include "KUiPlayerBar.h"
 #include "KUiPlayerControlBar.h"
+#include "KUiSkillTree.h"
 #include "Login/LoginWindowHooks.h"
 #include "ShellWindowEntry.h"
 #include "SysMsgHooks.h"
 #include "UiScriptHooks.h"
+#include "UiNpcBar.h"
 #include "UiShellWindows.h"
 #include "UiWindowHooks.h"
 
@@ -127,6 +130,32 @@ void RegisterHeaderBar()
     g_UiScriptHooks.pfnGetHeaderBar = []() -> KWndWindow* { return KUiHeaderControlBar::GetInstance(); };
 }
 
+// A selection on a map shows the bar with the NPC; none hides it.
+void OnSelectedNpc(intptr_t p1, intptr_t p2)
+{
+    if (p1)
+        UiNpcBar::OpenWindow(static_cast<int>(p2));
+    else
+        UiNpcBar::CloseWindow(false);
+}
+
+// The picker's open hook takes its mode.
+void RegisterTargetAndSkillBars()
+{
+    g_UiShellWindows[UIW_NPC_BAR] = {[] { return UiNpcBar::GetIfVisible() ? 1 : 0; },
+                                     [](int nShow) { UiNpcBar::OpenWindow(nShow); },
+                                     [](int bDestroy) { UiNpcBar::CloseWindow(bDestroy != 0); }};
+    g_UiShellWindows[UIW_SKILL_TREE] = {[] { return KUiSkillTree::GetIfVisible() ? 1 : 0; },
+                                        [](int nMode) { KUiSkillTree::OpenWindow(nMode); },
+                                        [](int bDestroy) { KUiSkillTree::CloseWindow(bDestroy != 0); }};
+    g_UiShellWindows[UIW_MINI_SKILL] = ShellWindow<KUiMiniSkill>();
+    g_UiSettingsHooks[USO_SKILL_TREE] = {&KUiSkillTree::LoadShortcutSkills, &KUiSkillTree::SaveShortcutSkills};
+    g_UiScriptHooks.pfnOpenSkillTree = [](int nMode) { KUiSkillTree::OpenWindow(nMode); };
+    g_UiScriptHooks.pfnShortcutSkill = &KUiSkillTree::ShortcutSkill;
+    g_UiScriptHooks.pfnDirectShortcutSkill = &KUiSkillTree::DirectShortcutSkill;
+    g_SetCoreNotifyHandler(CORENOTIFY_SELECTED_NPC, &OnSelectedNpc);
+}
+
 template <class T>
 KUiShellWindow BoxWindow()
 {
@@ -205,5 +234,6 @@ void g_RegisterHudWindows()
 {
     RegisterPlayerBar();
     RegisterHeaderBar();
+    RegisterTargetAndSkillBars();
     RegisterDialogs();
 }

@@ -16,6 +16,7 @@
 #include "EncodedText.h"
 #include "GameDataCodes.h"
 #include "GameDataRecords.h"
+#include "HeldSkill.h"
 #include "KIniFile.h"
 #include "KLogin.h"
 #include "KUiChatPhrase.h"
@@ -629,24 +630,8 @@ void KUiPlayerBar::OnRightClick(std::uintptr_t wParam, std::intptr_t lParam)
     const KUiObject* pObject = reinterpret_cast<const KUiObject*>(wParam);
     if (pBox == &m_SkillBoxes[0] || pBox == &m_SkillBoxes[1])
     {
-        if (!pObject || !g_pCoreShell)
-            return;
-        KUiObject held = {};
-        if (g_GetHeldObject(&held) && held.nGenre != UOG_NONE && held.nGenre != UOG_SKILL_HELD)
-            return;
-        if (g_pCoreShell->IsSkillCastable(pObject->nId))
-        {
-            g_DropHeldObject();
-            KUiObject skill = {};
-            skill.nGenre = UOG_SKILL_HELD;
-            skill.nId = pObject->nId;
-            skill.nWidth = skill.nHeight = 1;
-            g_HoldObject(&skill, &g_PaintHeldObject);
-        }
-        else
-        {
+        if (pObject && g_TakeOutSkill(pObject->nId) == STO_REFUSED)
             ShowSystemMessage(kSkillNotMovable.c_str());
-        }
         return;
     }
     const int nIndex = BoxIndexOf(pBox);
@@ -920,18 +905,12 @@ void KUiPlayerBar::SendInput(int nNoCommand, int nForcedChannel)
     m_nHistoryWrite = (m_nHistoryWrite + 1) % HISTORY_COUNT;
     m_nHistoryOffset = 0;
 
-    // A slash line of a registered alias or command runs it.
-    if (!nNoCommand && szLine[0] == '/')
+    // A script line or a registered alias runs here and is not chat.
+    if (!nNoCommand && g_RunChatCommand(szLine))
     {
-        char szWord[HISTORY_SIZE];
-        std::sscanf(szLine + 1, "%511s", szWord);
-        if (g_IsCommandAlias(szWord))
-        {
-            g_RunCommandAlias(szLine + 1);
-            std::memset(&m_PendingLink, 0, sizeof m_PendingLink);
-            m_Input.ClearText(false);
-            return;
-        }
+        std::memset(&m_PendingLink, 0, sizeof m_PendingLink);
+        m_Input.ClearText(false);
+        return;
     }
     if (!g_pCoreShell)
         return;

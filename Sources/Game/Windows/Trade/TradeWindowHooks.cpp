@@ -1,5 +1,6 @@
 // Trade: the NPC shop with its confirmation and price entry, another player's stall, the
-// refining-stone shop, the player market, the premium shop with its cart and the chat item pop-up.
+// refining-stone shop, the player market, the premium shop with its cart, the chat item pop-up,
+// and payments: the web-transaction tracker and the payment QR.
 #include "TradeWindowHooks.h"
 
 #include "CoreNotify.h"
@@ -13,7 +14,10 @@
 #include "KUiShopOnline.h"
 #include "KUiShoppingCart.h"
 #include "KUiSuperShop.h"
+#include "KUiShowQR.h"
+#include "KTransactionTracker.h"
 #include "KUiTradeConfirm.h"
+#include "NetHooks.h"
 #include "ShellWindowEntry.h"
 #include "ShopRecords.h"
 #include "UiShellWindows.h"
@@ -65,6 +69,23 @@ void OnSuperShop(intptr_t p1, intptr_t p2)
     else if (!KUiDynamicShop::GetIfVisible())
         KUiDynamicShop::OpenWindow(pRecord);
 }
+
+void OnShowQR(intptr_t, intptr_t p2)
+{
+    KUiShowQR::OpenWindow(reinterpret_cast<const char*>(p2));
+}
+
+void RegisterPayments()
+{
+    g_UiShellWindows[UIW_SHOW_QR] = {[] { return KUiShowQR::GetIfVisible() ? 1 : 0; }, nullptr,
+                                     [](int bDestroy) { KUiShowQR::CloseWindow(bDestroy != 0); }};
+    g_SetCoreNotifyHandler(CORENOTIFY_VIEW_SHOWQR, &OnShowQR);
+    g_NetHooks.pfnTransactionReply = &g_OnTransactionReply;
+    g_NetHooks.pfnResetTransactionTracker = &g_ResetTransactionTracker;
+    g_NetHooks.pfnUpdateTransactionTracker = &g_UpdateTransactionTracker;
+    g_NetHooks.pfnShowTransactionNotice = &g_ShowTransactionNotice;
+    g_NetHooks.pfnSetTransactionSession = &g_SetTransactionSession;
+}
 }
 
 void g_RegisterTradeWindows()
@@ -99,4 +120,5 @@ void g_RegisterTradeWindows()
     g_SetCoreNotifyHandler(CORENOTIFY_PLAYER_SHOP_CLOSE, &OnPlayerShopClose);
     g_SetCoreNotifyHandler(CORENOTIFY_SUPER_SHOP, &OnSuperShop);
     g_SetCoreNotifyHandler(CORENOTIFY_SHOP_GOODS, &OnMarketGoods);
+    RegisterPayments();
 }

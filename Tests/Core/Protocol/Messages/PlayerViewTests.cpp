@@ -76,6 +76,7 @@ TEST_F(PlayerViewTest, AStallHoldsAtMost84ItemsWithTheirKeptValues)
     EXPECT_EQ(Item[first].m_dwServerId, 1000u);
     EXPECT_EQ(Item[first].m_nStackCount, 1) << "a count of 0 is one piece";
     EXPECT_EQ(Item[first].m_nPrice, 1500);
+    EXPECT_EQ(Item[first].m_nListedPrice, 1500) << "the price the stall window shows and buying charges";
     EXPECT_EQ(Item[first].m_nParam, 11);
     EXPECT_EQ(Item[first].m_nFortune, 12);
     EXPECT_EQ(Item[first].m_nReserved2, 10) << "item value 10, kept as the player's own items keep it";

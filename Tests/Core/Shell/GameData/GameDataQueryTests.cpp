@@ -399,4 +399,11 @@ TEST_F(GameData, PlayerRecords)
     EXPECT_EQ(target.nNpcIndex, kNpc);
     EXPECT_EQ(target.nLevel, 12);
     EXPECT_STREQ(target.szName, "Hero");
+    EXPECT_EQ(target.nFocusIndex, 0) << "nothing selected";
+    Me().m_nSelectedTarget = kNpc;
+    KUiTargetInfo selected = {};
+    Query(GDC_TARGET_INFO, &selected, 0);
+    Me().m_nSelectedTarget = 0;
+    EXPECT_EQ(selected.nNpcIndex, kNpc) << "the selected NPC whatever the caller names";
+    EXPECT_EQ(selected.nFocusIndex, kNpc);
 }

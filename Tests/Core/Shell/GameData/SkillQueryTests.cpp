@@ -1,6 +1,7 @@
 // The data queries of skills, on a skills table of the test's own, and the item helpers they share.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <cstring>
 #include <string>
@@ -182,6 +183,31 @@ TEST_F(SkillQueries, TheHandListsTakeTheSkillsOfEitherHandAndTheirOwn)
     EXPECT_EQ(g_CoreShell.GetGameData(GDC_HAND_SKILLS, right, 1, 0), 3);
     EXPECT_EQ(right[1].nSkillId, 11);
     EXPECT_EQ(right[2].nSkillId, 13) << "a right-hand skill; the basic skill 14 is in neither list";
+}
+
+// The skill picker has room for 65 records and tells the query no size.
+TEST_F(SkillQueries, NoListOfThePickerPassesSixtyFiveRecords)
+{
+    std::string table = "SkillName\tSkillId\tSkillStyle\tEqtLimit\tLRSkill\tMaxLevel\tAttrib\tSkillDesc\r\n";
+    for (int nId = 20; nId < 20 + 79; ++nId)
+        table += "skill\t" + std::to_string(nId) + "\t0\t-2\t" + std::to_string(nId % 3) + "\t20\t5\tany\r\n";
+    WriteGameFile("\\settings\\Skills.txt", table);
+    g_OrdinSkillsSetting.Load("\\settings\\Skills.txt");
+    ASSERT_EQ(g_SkillManager.Init(), 1);
+    LocalPlayerKnows({});
+    for (int nId = 20; nId < 20 + 79; ++nId)
+        ASSERT_GT(Npc[kNpc].m_SkillList.Add(nId, 1, 0, 0), 0) << "every slot of the list taken";
+    for (int nMode = 0; nMode <= 12; ++nMode)
+    {
+        KUiSkillData records[66];
+        std::memset(records, 0x5A, sizeof records);
+        const int nCount = g_CoreShell.GetGameData(GDC_HAND_SKILLS, records, nMode, 0);
+        EXPECT_GT(nCount, 0) << nMode;
+        EXPECT_LE(nCount, 65) << nMode;
+        const unsigned char* pAfter = reinterpret_cast<const unsigned char*>(&records[65]);
+        EXPECT_TRUE(std::all_of(pAfter, pAfter + sizeof(KUiSkillData), [](unsigned char b) { return b == 0x5A; }))
+            << "mode " << nMode << " wrote past the 65th record";
+    }
 }
 
 namespace

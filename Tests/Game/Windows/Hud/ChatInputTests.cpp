@@ -8,6 +8,7 @@
 #include "Hud/KUiPlayerBar.h"
 #include "PopupMenu.h"
 #include "UiHotKeys.h"
+#include "UiScript.h"
 #include "UiScriptHooks.h"
 
 namespace
@@ -345,11 +346,18 @@ TEST_F(ChatInput, TheChannelMenuShowsTheChannelsInTheirColoursAndSwitchesThoseTh
 
 TEST_F(ChatInput, ASlashLineOfARegisteredAliasRunsIt)
 {
+    ASSERT_NE(0, g_InitUiScript());
+    g_SetUiScriptEnabled(true);
     ASSERT_EQ(1, g_RegisterCommandAlias("hey", "SwitchChannel", 1, {"1"}));
     Say("/hey");
     EXPECT_TRUE(Packets().empty());
     EXPECT_EQ("", Input());
     EXPECT_FALSE(g_IsCommandAlias("Anna"));
     g_ClearUiCommands();
+    chat.Take();
+    Say("?typed = 1");
+    EXPECT_TRUE(chat.Calls().empty()) << "a script line is not chat";
+    EXPECT_EQ("", Input());
+    g_SetUiScriptEnabled(false);
 }
 }

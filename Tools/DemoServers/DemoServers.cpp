@@ -88,6 +88,8 @@ UTF-8, and their texts go out in TCVN3):
       travel MAP     the player goes to the map's entry point
       shop ROW       the shop of that row of buysell.txt opens (message 129)
       refine ROW...  the refining-stone shop opens (message 168, mode 1) with a type a row
+      supershop ROW... the premium shop opens (message 168, mode 0) with a type a row; its
+                     purchases (message 94) are the goods of the row of the type bought from
       note KEY TEXT [kind=N]   a quest note (script action 116 of type 3) with the flag that
                      makes the client show it as a task note
       storage KIND   the storage window (message 134): the main chest (0, with the money) or
@@ -107,6 +109,10 @@ UTF-8, and their texts go out in TCVN3):
       167: NAME, N seconds left) and the timed news COUNTDOWN (type 6, kind 1, 60 s, with its
       "%d"); every 3 s the players there get a count line ("; SIDE COUNT", the sides in turn) and
       MESSAGE on channel -2 (message 251 kind 33)
+  listing SELLER PRICE genre=N detail=N level=N [particular=N] [series=N] [stack=N]
+      a listing of the player market (ids from 7001 in line order), in van above 0 and in Xu
+      below: the market's request (message 144) for page 1 is answered with a message 181 for
+      each, a purchase (general command 18) is only logged
   view COMMAND A,B,C NAME DATA
       the view data (message 165: the view's name and its data) that the game server answers the
       general command COMMAND with the values A, B and C with
@@ -290,6 +296,7 @@ std::string Program::Execute(const std::string& line)
         {"ground", &demo::World::AddGround},   {"goods", &demo::World::AddGoods},
         {"craft", &demo::World::AddCraft},     {"news", &demo::World::AddNews},     {"battle", &demo::World::AddBattle},
         {"guild", &demo::World::AddGuild},     {"transaction", &demo::World::AddTransaction},
+        {"listing", &demo::World::AddListing},
         {"friend", &demo::World::AddFriend},
     };
     std::vector<std::string> words;

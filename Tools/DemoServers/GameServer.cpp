@@ -26,6 +26,8 @@ const unsigned kPingAnswerId = 107;      // 9 bytes: the server's value, the cli
 const unsigned kLoadedId = 141;          // 5 bytes: a value
 const unsigned kMoveItemId = 92;         // 7 bytes: from place, x, y; to place, x, y
 const size_t kMoveItemSize = 7;
+const unsigned kMarketQueryId = 144;     // 37 bytes: page, a value, category (3), series, level, attribute, its value
+const unsigned kMarketQuerySize = 37;
 const unsigned kGeneralCommandId = 126;  // 17 bytes: the length 16, the command, three values
 const size_t kGeneralCommandSize = 17;
 const unsigned kExchangeMoneyId = 110;   // 6 bytes: the room the money leaves (0 the bag, 1 the storage), the amount
@@ -101,8 +103,11 @@ const unsigned kCraftCommand = 24;       // the general command of a craft
 const unsigned kScriptActionId = 116;
 const unsigned kOpenShopId = 129;
 const unsigned kSuperShopId = 168;       // the mode, then the shop record
+const unsigned kMarketListingId = 181;   // 137 bytes: a listing of the market's page
+const unsigned kMarketCells = 15;
 const unsigned kShopPages = 10;
 const unsigned kRefiningShop = 1;        // the super shop's mode of the refining-stone shop
+const unsigned kPremiumShop = 0;         // its mode of the premium shop
 const unsigned kPingId = 124;
 const unsigned kCommandId = 163;         // 9 bytes: two bytes not read, the sub-code, a value
 const unsigned kTransactionReplyCode = 22352;   // a 163 of 49 bytes, the tracker's reply
@@ -281,6 +286,7 @@ const GameServer::MessageEntry GameServer::kMessages[] = {
     {kUseItemId, &GameServer::UseItem},
     {kPickUpId, &GameServer::PickUp},
     {kBuyId, &GameServer::Buy},
+    {kMarketQueryId, &GameServer::MarketQuery},
     {kChannelId, &GameServer::Channel},
     {kChatId, &GameServer::Chat},
     {kFriendId, &GameServer::FriendList},
@@ -622,6 +628,7 @@ const GameServer::AnswerEntry GameServer::kAnswers[] = {
     {"travel", &GameServer::Travel},     // travel MAP: to the map's entry point
     {"shop", &GameServer::Shop},         // shop ROW: the shop of that buysell.txt row opens
     {"refine", &GameServer::Refine},     // refine ROW...: the refining-stone shop of those rows opens
+    {"supershop", &GameServer::SuperShop},   // supershop ROW...: the premium shop of those rows opens
     {"note", &GameServer::TaskNote},     // note KEY TEXT [kind=N]: a quest note shown as a task note
     {"storage", &GameServer::Storage},   // storage KIND: the main chest (0) or the extra bag (1)
     {"view", &GameServer::View},         // view NAME DATA: that view's data
@@ -698,7 +705,7 @@ void GameServer::TravelTo(Player& player, const MapEntry& entry, const std::stri
 {
     LeaveMap(player);
     PlaceAtEntry(player, entry);
-    player.shopRow = -1;
+    player.shopRows.clear();
     m_log("game " + std::to_string(player.link->id) + " travel map=" + std::to_string(player.map) + " role=" +
           Quoted(player.role.name) + " by=" + why);
     Send(player, EnterSubWorld(player, entry.occupation), "enter-sub-world map=" + std::to_string(player.map));
@@ -713,7 +720,7 @@ void GameServer::TravelTo(Player& player, const MapEntry& entry, const std::stri
 void GameServer::Shop(Player& player, const std::vector<std::string>& words)
 {
     const int row = words.empty() ? -1 : std::atoi(words[0].c_str());
-    player.shopRow = row;
+    player.shopRows = {row};
     // The shop record: its pages' rows (one page here), the kinds of goods, the mode, four values.
     Bytes message;
     PutU8(message, kOpenShopId);
@@ -730,11 +737,22 @@ void GameServer::Shop(Player& player, const std::vector<std::string>& words)
 // The refining-stone shop shows a type button for each row, labelled with the row's number.
 void GameServer::Refine(Player& player, const std::vector<std::string>& words)
 {
+    SendSuperShop(player, kRefiningShop, words);
+}
+
+// The premium shop shows a tab for each row, labelled with the row's text of buysell.txt.
+void GameServer::SuperShop(Player& player, const std::vector<std::string>& words)
+{
+    SendSuperShop(player, kPremiumShop, words);
+}
+
+void GameServer::SendSuperShop(Player& player, unsigned mode, const std::vector<std::string>& words)
+{
     const size_t types = std::min<size_t>(words.size(), kShopPages);
-    player.shopRow = types ? std::atoi(words[0].c_str()) : -1;
+    player.shopRows.clear();
     Bytes message;
     PutU8(message, kSuperShopId);
-    PutU32(message, kRefiningShop);
+    PutU32(message, mode);
     PutU32(message, 0);                       // the current page
     std::string rows;
     for (unsigned page = 0; page < kShopPages; ++page)
@@ -742,12 +760,15 @@ void GameServer::Refine(Player& player, const std::vector<std::string>& words)
         const int row = page < types ? std::atoi(words[page].c_str()) : kNone;
         PutU32(message, static_cast<std::uint32_t>(row));
         if (page < types)
+        {
+            player.shopRows.push_back(row);
             rows += (rows.empty() ? "" : ",") + std::to_string(row);
+        }
     }
     PutU32(message, static_cast<std::uint32_t>(types));
     PutU32(message, 0);                       // bought with money
     PutZeros(message, 4 * 4);
-    Send(player, message, "super-shop mode=" + std::to_string(kRefiningShop) + " rows=" + rows);
+    Send(player, message, "super-shop mode=" + std::to_string(mode) + " rows=" + rows);
 }
 
 // The chest comes with the money in it; the extra bag by itself.
@@ -1207,7 +1228,9 @@ void GameServer::Buy(Player& player, const Bytes& message)
     const int page = static_cast<int>(GetU32(message, 1));
     const int column = GetU8(message, 5);
     const unsigned count = GetU8(message, 6);
-    const Goods* goods = page == 0 ? m_world.FindGoods(player.shopRow, column) : nullptr;
+    // The page of a shop with type tabs is the type's index.
+    const int row = page >= 0 && static_cast<size_t>(page) < player.shopRows.size() ? player.shopRows[size_t(page)] : -1;
+    const Goods* goods = m_world.FindGoods(row, column);
     Role& role = player.role;
     // The first bag cell nothing lies in, the bag's size when every cell is taken.
     unsigned cell = 0;
@@ -1217,7 +1240,7 @@ void GameServer::Buy(Player& player, const Bytes& message)
         ++cell;
     const unsigned long long cost = goods ? static_cast<unsigned long long>(goods->price) * count : 0;
     const bool sold = goods && count > 0 && cost <= role.money && cell < kBagWidth * kBagHeight;
-    m_log(head + " buy row=" + std::to_string(player.shopRow) + " page=" + std::to_string(page) + " column=" +
+    m_log(head + " buy row=" + std::to_string(row) + " page=" + std::to_string(page) + " column=" +
           std::to_string(column) + " count=" + std::to_string(count) + " known=" + (goods ? "yes" : "no") +
           " sold=" + (sold ? "yes" : "no") + " role=" + Quoted(role.name));
     if (sold)
@@ -1233,6 +1256,35 @@ void GameServer::Buy(Player& player, const Bytes& message)
     }
     // The money either way: the client waits for an answer before it trades again.
     Send(player, Money(role), "money carried=" + std::to_string(role.money) + " storage=" + std::to_string(role.storage));
+}
+
+// The market's request for a page: page 1 holds every listing of the world, the others none.
+void GameServer::MarketQuery(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kMarketQueryId);
+    if (message.size() != kMarketQuerySize)
+    {
+        m_log(head + " malformed size=" + std::to_string(message.size()));
+        return;
+    }
+    int values[9];
+    for (unsigned i = 0; i < 9; ++i)
+        values[i] = static_cast<int>(GetU32(message, 1 + 4 * i));
+    m_log(head + " market-query size=" + std::to_string(message.size()) + " page=" + std::to_string(values[0]) +
+          " category=" + std::to_string(values[2]) + "," + std::to_string(values[3]) + "," +
+          std::to_string(values[4]) + " series=" + std::to_string(values[5]) + " level=" + std::to_string(values[6]) +
+          " attribute=" + std::to_string(values[7]) + "," + std::to_string(values[8]) +
+          " role=" + Quoted(player.role.name));
+    if (values[0] != 1)
+        return;
+    const size_t count = std::min<size_t>(m_world.listings.size(), kMarketCells);
+    for (size_t cell = 0; cell < count; ++cell)
+    {
+        const Listing& listing = m_world.listings[cell];
+        Send(player, MarketListing(listing, unsigned(cell)),
+             "market-listing cell=" + std::to_string(cell) + " id=" + std::to_string(listing.id) + " seller=" +
+                 Quoted(listing.seller) + " price=" + std::to_string(listing.price));
+    }
 }
 
 void GameServer::GeneralCommand(Player& player, const Bytes& message)
@@ -2092,6 +2144,23 @@ Bytes GameServer::ChannelLine(std::uint32_t channel, const std::string& text)
     PutU8(line, 0);
     line += text;
     return Variable(kChatId, line);
+}
+
+Bytes GameServer::MarketListing(const Listing& listing, unsigned cell)
+{
+    const Item& item = listing.item;
+    Bytes message;
+    PutU8(message, kMarketListingId);
+    PutU32(message, 0);                       // the seller's server value
+    PutU32(message, cell);
+    PutU32(message, listing.id);              // what a purchase names it by
+    PutText(message, listing.seller, 32);
+    const int values[11] = {listing.price, 1, 1, static_cast<int>(item.nature), static_cast<int>(item.genre), item.detail,
+                            item.particular, static_cast<int>(item.series), static_cast<int>(item.level), 0, item.stack};
+    for (int value : values)
+        PutU32(message, static_cast<std::uint32_t>(value));
+    PutZeros(message, 12 * 4);                // no magic attributes
+    return message;
 }
 
 Bytes GameServer::ViewData(const ViewAnswer& view)

@@ -75,7 +75,7 @@ private:
         std::uint32_t dialogNpc = 0;       // whose dialog it was shown last
         std::uint32_t held = 0;            // the server id of the thing in its hand, 0 none
         bool fight = false;                // in fight mode, as its map wants
-        int shopRow = -1;                  // the shop page it was shown last
+        std::vector<int> shopRows;         // the rows of the pages of the shop shown last
         std::string stallName;             // the stall it keeps; empty: none
         std::uint32_t viewedStall = 0;     // the server id of the keeper whose stall it views
         // The value of the ping that followed its last journey, until the client answers it: the
@@ -119,6 +119,7 @@ private:
     void UseItem(Player& player, const Bytes& message);
     void PickUp(Player& player, const Bytes& message);
     void Buy(Player& player, const Bytes& message);
+    void MarketQuery(Player& player, const Bytes& message);
     void GeneralCommand(Player& player, const Bytes& message);
     void ViewEquipment(Player& player, const Bytes& message);
     void ExchangeMoney(Player& player, const Bytes& message);
@@ -168,6 +169,9 @@ private:
     void Travel(Player& player, const std::vector<std::string>& words);
     void Shop(Player& player, const std::vector<std::string>& words);
     void Refine(Player& player, const std::vector<std::string>& words);
+    void SuperShop(Player& player, const std::vector<std::string>& words);
+    // Message 168 in a mode with a type a row; the rows become the player's shop pages.
+    void SendSuperShop(Player& player, unsigned mode, const std::vector<std::string>& words);
     void Storage(Player& player, const std::vector<std::string>& words);
     void View(Player& player, const std::vector<std::string>& words);
     void TaskNote(Player& player, const std::vector<std::string>& words);
@@ -217,6 +221,8 @@ private:
     // A line of a channel from nobody, as the relay sends another player's.
     static Bytes ChannelLine(std::uint32_t channel, const std::string& text);
     static Bytes ViewData(const ViewAnswer& view);
+    // Message 181: a listing in a cell of the market's page 1 of 1.
+    static Bytes MarketListing(const Listing& listing, unsigned cell);
     // Another player's worn things as the view of its equipment shows them, without its figures.
     static Bytes EquipmentView(const Player& viewed);
     // A thing of a stall as its viewer rebuilds it, with its price and its cell.

@@ -705,6 +705,21 @@ std::string World::AddGoods(const std::vector<std::string>& words)
     return "";
 }
 
+std::string World::AddListing(const std::vector<std::string>& words)
+{
+    std::map<std::string, std::string> options;
+    Listing entry;
+    if (words.size() < 3 || !ParseOptions(words, 3, options))
+        return "listing SELLER PRICE genre=N detail=N level=N [particular=N] [series=N] [stack=N]";
+    if (!ParseItemKind(options, entry.item))
+        return "a number is expected";
+    entry.seller = words[1];
+    entry.price = std::atoi(words[2].c_str());
+    entry.id = m_nextListingId++;
+    listings.push_back(entry);
+    return "";
+}
+
 const Goods* World::FindGoods(int row, int column) const
 {
     for (const Goods& entry : goods)

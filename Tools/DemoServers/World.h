@@ -132,6 +132,16 @@ struct Goods
     std::uint32_t price = 0;
 };
 
+// A player's listing of the market: the seller, the price (in vạn above 0, in Xu below) and the
+// thing, with the id a purchase names it by.
+struct Listing
+{
+    std::string seller;
+    int price = 0;
+    Item item;
+    std::uint32_t id = 0;
+};
+
 // What the server does when a player picks an answer of an NPC's dialog: a word of the game
 // server's table of answers and its arguments.
 struct AnswerAction
@@ -246,6 +256,8 @@ public:
     // what the shops sell.
     std::string AddGround(const std::vector<std::string>& words);
     std::string AddGoods(const std::vector<std::string>& words);
+    // "listing ..." lines: what players offer in the market.
+    std::string AddListing(const std::vector<std::string>& words);
     // "view ..." lines: the view data a general command is answered with.
     std::string AddView(const std::vector<std::string>& words);
     // "craft ..." lines: what a life-skill craft does.
@@ -291,6 +303,7 @@ public:
     std::vector<AnswerAction> answers;
     std::vector<GroundItem> ground;
     std::vector<Goods> goods;
+    std::vector<Listing> listings;
     std::vector<ViewAnswer> views;
     std::vector<CraftRule> crafts;
     std::vector<NewsLine> news;
@@ -312,6 +325,7 @@ private:
     std::uint32_t m_ticketSeed = 0x2545F491;
     MapEntry m_defaultMap;
     std::uint32_t m_nextItemId = 20000;
+    std::uint32_t m_nextListingId = 7001;
 };
 
 // The bytes of role i's appearance in a block of the given size: a pattern the tests recompute.

@@ -58,7 +58,11 @@
 #include "Social/KUiTeamManageBar.h"
 #include "Social/KUiTongManager.h"
 #include "Tcvn3Text.h"
+#include "Trade/KUiChatItem.h"
 #include "Trade/KUiShop.h"
+#include "Trade/KUiShopOnline.h"
+#include "Trade/KUiShoppingCart.h"
+#include "Trade/KUiSuperShop.h"
 #include "Trade/KUiShowQR.h"
 #include "Trade/KUiTrade.h"
 #include "Trade/KUiTradeConfirm.h"
@@ -166,6 +170,10 @@ const KShownWindow kWindows[] = {
     {"nearby", &Shown<KUiSelPlayerNearby>},
     {"shop", &Shown<KUiShop>},
     {"trade-confirm", &Shown<KUiTradeConfirm>},
+    {"market", &Shown<KUiShopOnline>},
+    {"premium-shop", &Shown<KUiSuperShop>},
+    {"cart", &Shown<KUiShoppingCart>},
+    {"chat-item", &Shown<KUiChatItem>},
     {"money-input", &Shown<KUiGetMoney>},
     {"crafting", &Shown<KUiCrafting>},
     {"gem-assembly", &Shown<KUiTrembleItem>},

@@ -154,7 +154,7 @@ const unsigned kStallItemId = 156;
 const size_t kStallItemSize = 118;
 const unsigned kStallChangedId = 157;    // 9 bytes: the keeper, load it again (1)
 const unsigned kStallWithoutPricesId = 158;
-const unsigned kStallFlag = 4;
+const unsigned kStallFlag = 4;           // of the looks' flags: the player keeps a stall
 // The team's messages: the whole team, one made, a member joined or gone, an invitation.
 const unsigned kTeamInfoId = 94;
 const size_t kTeamInfoSize = 402;
@@ -173,7 +173,7 @@ const unsigned kReadyToTradeState = 2;
 const unsigned kPartnerMoneyId = 120;
 const unsigned kTradeEndId = 121;
 const unsigned kTradeLocksId = 123;
-const unsigned kTradeRequestId = 137;           // of the looks' flags: the player keeps a stall
+const unsigned kTradeRequestId = 137;
 // General command 23 with 28: a life-skill craft.
 const unsigned kFeatureCommand = 23;
 const int kLifeSkillCraft = 28;

@@ -623,14 +623,21 @@ def guild_window(t):
         w.startswith("tong ") for w in s.get("window", [])) else True, "the guild window closed")
 
 
-def answer_in_message_centre(t):
+def answer_in_message_centre(t, answered=None, after=0):
     """Mai clicks the first icon of her message centre, again while its question does not show
-    (the icon slides in from the right before it takes a click), then the question's "Đồng ý!"."""
+    (the icon slides in from the right before it takes a click), then the question's "Đồng ý!".
+    `answered`: a server log line after `after` telling that she answered by herself."""
     area = t.seen["Mai"]["area"]
     deadline = time.time() + WAIT_S
     while time.time() < deadline:
-        centre = t.window(t.mai, "message-centre")
-        click(t.second, t.at((centre[0] + CENTRE_FIRST_ICON[0], centre[1] + CENTRE_FIRST_ICON[1]), area))
+        if answered and any(re.search(answered, line) for line in t.world.read_log()[after:]):
+            return
+        centre = [w for w in t.world.state(t.mai).get("window", []) if w.startswith("message-centre ")]
+        if not centre:
+            time.sleep(0.2)
+            continue
+        x, y = (int(v) for v in centre[0].split()[1:3])
+        click(t.second, t.at((x + CENTRE_FIRST_ICON[0], y + CENTRE_FIRST_ICON[1]), area))
         for _ in range(10):
             accept = [w for w in t.world.state(t.mai).get("window", []) if w.startswith("question-accept ")]
             if accept:
@@ -657,9 +664,11 @@ def team_and_trade(t):
     t.world.wait_for(r'recv 79 team-create created=yes role="Hero"', after=before)
     t.world.wait_for(r'recv 104 team-invite id=\d+ name="Mai" sent=yes role="Hero"', after=before)
     press(t.first, "Escape")
-    answer_in_message_centre(t)
-    joined, _ = t.world.wait_for(r'recv 106 team-answer captain=\d+ accepted=yes invited=yes joined=yes role="Mai"',
-                                 after=before)
+    # Mai's automatic play (its team page's settings, loaded at log-in) may accept the invitation by
+    # itself; otherwise she answers in her message centre.
+    accepted = r'recv 106 team-answer captain=\d+ accepted=yes invited=yes joined=yes role="Mai"'
+    answer_in_message_centre(t, accepted, before)
+    joined, _ = t.world.wait_for(accepted, after=before)
     for client in (t.hero, t.mai):
         t.await_state(client, values("text", ["team-bar-row Hero", "team-bar-row Mai"]), "two rows in the team bar")
 

@@ -564,17 +564,28 @@ def skill_sheet(t):
                   else True, "the sheet closed")
 
 
-def choose_on_mai(t, text):
-    """Shift+right click on Mai on Hero's screen and the item of the player menu with the text."""
-    click(t.first, t.seen["Hero"]["other"], holding="shift", button=3)
-
+def choose_on_mai(t, text, tries=1):
+    """Shift+right click on Mai on Hero's screen and the item of the player menu with the text. The menu
+    is made at the click from her state as Hero's client knows it: with more tries, a menu without the
+    item is closed (Escape) and asked for again."""
     def item_of(state):
         for line in state.get("menu", []):
             words = line.split(" ", 5)
             if len(words) == 6 and words[5] == text:
                 return tuple(int(w) for w in words[1:5])
         return "no \"%s\" in the player menu (%s)" % (text, state.get("menu"))
-    item = t.await_state(t.hero, item_of, "the player menu over Mai")
+    for attempt in range(tries):
+        click(t.first, t.seen["Hero"]["other"], holding="shift", button=3)
+        if attempt == tries - 1:
+            item = t.await_state(t.hero, item_of, "the player menu over Mai")
+            break
+        menu = t.await_state(t.hero, lambda s: s.get("menu") or "no player menu", "the player menu over Mai")
+        item = item_of({"menu": menu})
+        if not isinstance(item, str):
+            break
+        press(t.first, "Escape")
+        t.await_state(t.hero, lambda s: "the player menu is still shown" if s.get("menu") else True,
+                      "the player menu closed")
     click(t.first, t.at((item[0] + item[2] // 2, item[1] + item[3] // 2)))
 
 
@@ -675,8 +686,11 @@ def team_and_trade(t):
     area = t.seen["Mai"]["area"]
     click(t.second, t.at(HEADER_EXCHANGE, area))
     t.world.wait_for(r'recv 98 trade-open ready=yes role="Mai"', after=joined)
-    t.world.wait_for(r'sent 119 special-state id=\d+ state=2', after=joined)
-    choose_on_mai(t, TRADE)
+    # Hero's menu offers the trade once his client has her state.
+    _, hero_line = t.world.wait_for(r'^game \d+ recv .*role="Hero"')
+    hero_link = hero_line.split()[1]
+    t.world.wait_for(r'^game %s sent 119 special-state id=\d+ state=2' % hero_link, after=joined)
+    choose_on_mai(t, TRADE, tries=3)
     t.world.wait_for(r'recv 100 trade-invite id=\d+ kind=0 sent=yes role="Hero"', after=joined)
     answer_in_message_centre(t)
     t.world.wait_for(r'recv 113 trade-reply from=\d+ accepted=yes asked=yes started=yes role="Mai"', after=joined)

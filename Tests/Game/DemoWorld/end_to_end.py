@@ -712,6 +712,11 @@ def team_and_trade(t):
     offers = [line for line in t.world.read_log()[offered:] if re.search(r'recv 101 trade-money .*role="Hero"', line)]
     if len(offers) != 1:
         raise Failure("Hero's offer went %d times: %s" % (len(offers), offers))
+    # Mai closes for trade, so that no trade sign covers her figure on Hero's later screens.
+    closed = t.log_mark()
+    click(t.second, t.at(HEADER_EXCHANGE, area))
+    t.world.wait_for(r'recv 99 trade-close role="Mai"', after=closed)
+    t.world.wait_for(r'^game %s sent 119 special-state id=\d+ state=0' % hero_link, after=closed)
 
     # The team ends, so that no team bar covers what the later steps look at.
     press(t.first, "F4")

@@ -35,6 +35,9 @@ public:
     // The id offered to the core for the slot; 1 when the slot took it. An index outside the group
     // is only sent (the core answers 0 for it).
     int  Offer(int nSlot, int nId);
+    // A click on one of the boxes opens the skill picker of the group's kind for that slot
+    // (KUiAutoPlay::PickerSlot); false when the window is none of the boxes.
+    bool OpenPicker(const KWndWindow* pBox);
     // Every slot empty, without telling the core.
     void Clear();
     // The keys "<format>" with the numbers nFirstNumber on, one a slot.

@@ -4,10 +4,13 @@
 // "btn_SyncConfig", and the check boxes and numbers whose keys the pages keep in the section
 // "AutoPlay" of the character's settings file. Every value a page loads goes to the core at once.
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 
 #include "KWndLabeledButton.h"
 #include "KWndPage.h"
+#include "Tcvn3Text.h"
+#include "UiMessages.h"
 
 class KIniFile;
 class KWndButton;
@@ -44,6 +47,17 @@ public:
 
     // The core's setting; 0 without a core.
     static int Setting(int nId, std::intptr_t nValue, int nIndex = 0, int nExtra = 0);
+    // A menu of one column at the control's place, its choice coming back to this page with the
+    // owner value.
+    void OpenMenu(KWndWindow* pAt, int nOwner, const char* const* ppszItems, int nCount);
+    template <std::size_t N, std::size_t M>
+    void OpenMenu(KWndWindow* pAt, int nOwner, const KTcvn3Text<N> (&items)[M])
+    {
+        const char* apszItems[M];
+        for (std::size_t i = 0; i < M; ++i)
+            apszItems[i] = items[i].c_str();
+        OpenMenu(pAt, nOwner, apszItems, static_cast<int>(M));
+    }
 
 protected:
     void AddSyncButton() { AddChild(&m_SyncBtn); }
@@ -61,6 +75,24 @@ protected:
     static int  SaveNumber(KIniFile* pFile, const Number& number, const KWndEdit& edit);
     // A changed edit above its cap is set back to it first, which sends the page's numbers again.
     static int  SendNumber(const Number& number, KWndEdit& edit);
+
+    // A menu's answer that names an item (bit 15 clear): not the menu closed without a choice.
+    static bool IsMenuItem(std::intptr_t lParam) { return (UiMenuSelectItem(lParam) & 0x8000) == 0; }
+    // The box of the table that was clicked sends its setting with the box's new state; false
+    // when the clicked window is none of the boxes.
+    template <class Box>
+    static bool ClickCheck(const CheckBox* pChecks, Box* pBoxes, int nCount, std::uintptr_t wParam)
+    {
+        for (int i = 0; i < nCount; ++i)
+        {
+            if (wParam != reinterpret_cast<std::uintptr_t>(&pBoxes[i]))
+                continue;
+            if (pChecks[i].nSetting != kNoSetting)
+                Setting(pChecks[i].nSetting, pBoxes[i].IsButtonChecked() ? 1 : 0);
+            return true;
+        }
+        return false;
+    }
 
     // Runs of a page's tables, first to last inclusive, in the tables' order.
     template <class Box>

@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "AutoPlaySettingIds.h"
+#include "Hud/KUiSkillTree.h"
 #include "KIniFile.h"
+#include "KUiAutoPlay.h"
 #include "KUiAutoPlayPage.h"
 #include "KUiObject.h"
 #include "KWndWindow.h"
@@ -54,6 +56,27 @@ int KAutoPlaySlots::Offer(int nSlot, int nId)
         return 0;
     Show(nSlot, nId);
     return 1;
+}
+
+bool KAutoPlaySlots::ClickBox(std::intptr_t lParam)
+{
+    for (int i = 0; i < m_nCount; ++i)
+    {
+        if (lParam != reinterpret_cast<std::intptr_t>(&m_Boxes[i]))
+            continue;
+        KUiAutoPlay::PickerSlot = i;
+        KUiSkillTree::OpenWindow(m_nPickerKind);
+        return true;
+    }
+    return false;
+}
+
+bool KAutoPlaySlots::ClickBoxOf(KAutoPlaySlots* pGroups, int nGroups, std::intptr_t lParam)
+{
+    for (int i = 0; i < nGroups; ++i)
+        if (pGroups[i].ClickBox(lParam))
+            return true;
+    return false;
 }
 
 void KAutoPlaySlots::Clear()

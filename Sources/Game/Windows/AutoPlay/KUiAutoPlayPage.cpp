@@ -1,6 +1,7 @@
 #include "KUiAutoPlayPage.h"
 
 #include "AppShells.h"
+#include "Character/TextMenu.h"
 #include "KIniFile.h"
 #include "KWndButton.h"
 #include "KWndEdit.h"
@@ -75,4 +76,11 @@ int KUiAutoPlayPage::SendNumber(const Number& number, KWndEdit& edit)
     }
     Setting(number.nSetting, nValue);
     return nValue;
+}
+
+void KUiAutoPlayPage::OpenChoiceMenu(KWndWindow& at, int nOwner, const char* const* ppszItems, int nCount, int nColumns)
+{
+    int x = 0, y = 0;
+    at.GetAbsolutePos(&x, &y);
+    g_OpenTextMenu(this, nOwner, ppszItems, nCount, x, y, nColumns);
 }

@@ -11,8 +11,11 @@
 #include "AutoPlay/KUiAutoPlay.h"
 #include "AutoPlaySettingIds.h"
 #include "CoreNotify.h"
+#include "Dialogs/KUiInformation.h"
 #include "FilePath.h"
+#include "Hud/KUiSkillTree.h"
 #include "Items/ItemWindowHooks.h"
+#include "PopupMenu.h"
 #include "UiMessages.h"
 
 namespace tq
@@ -37,6 +40,9 @@ protected:
     {
         // Destroying saves; the file is the test's own.
         KUiAutoPlay::CloseWindow(true);
+        KUiSkillTree::CloseWindow(true);
+        KUiInformation::Close();
+        g_ClosePopupMenu();
         g_UiSession.CloseAutoConfigFile(false);
         g_UiSession.CloseAll();
         g_SetCoreNotifyHandler(CORENOTIFY_AUTOPLAY_VALUE, nullptr);

@@ -72,6 +72,14 @@ bool KAutoPlaySlots::OpenPicker(const KWndWindow* pBox)
     return false;
 }
 
+bool KAutoPlaySlots::ClickBoxOf(KAutoPlaySlots* pGroups, int nGroups, std::intptr_t lParam)
+{
+    for (int i = 0; i < nGroups; ++i)
+        if (pGroups[i].OpenPicker(reinterpret_cast<const KWndWindow*>(lParam)))
+            return true;
+    return false;
+}
+
 void KAutoPlaySlots::Clear()
 {
     for (int i = 0; i < m_nCount; ++i)

@@ -84,3 +84,10 @@ int KUiAutoPlayPage::SendNumber(const Number& number, KWndEdit& edit)
     Setting(number.nSetting, nValue);
     return nValue;
 }
+
+void KUiAutoPlayPage::OpenChoiceMenu(KWndWindow& at, int nOwner, const char* const* ppszItems, int nCount, int nColumns)
+{
+    int x = 0, y = 0;
+    at.GetAbsolutePos(&x, &y);
+    g_OpenTextMenu(this, nOwner, ppszItems, nCount, x, y, nColumns);
+}

@@ -42,6 +42,8 @@ public:
     static const int  kNoSetting = -1;
     static const int  kNoLeast = INT_MIN;
     static const char kSection[];
+    // Set in a menu choice's item id when the menu closed without a choice.
+    static const int  kMenuNoItemBit = 0x8000;
 
     KWndLabeledButton* GetSyncButton() { return &m_SyncBtn; }
 
@@ -101,6 +103,21 @@ protected:
         for (int i = nFirst; i <= nLast; ++i)
             LoadCheck(pFile, pChecks[i], pBoxes[i]);
     }
+    // A click from one of the boxes sends its setting with the box's state; false when the button
+    // is none of them.
+    template <class Box>
+    static bool ClickCheck(std::uintptr_t wParam, const CheckBox* pChecks, const Box* pBoxes, int nCount)
+    {
+        for (int i = 0; i < nCount; ++i)
+        {
+            if (wParam != reinterpret_cast<std::uintptr_t>(&pBoxes[i]))
+                continue;
+            if (pChecks[i].nSetting != kNoSetting)
+                Setting(pChecks[i].nSetting, pBoxes[i].IsButtonChecked());
+            return true;
+        }
+        return false;
+    }
     template <class Box>
     static int SaveChecks(KIniFile* pFile, const CheckBox* pChecks, const Box* pBoxes, int nFirst, int nLast)
     {
@@ -109,6 +126,10 @@ protected:
             nResult &= SaveCheck(pFile, pChecks[i], pBoxes[i]);
         return nResult;
     }
+
+    // The menu of the choices at the control, in one column or more; the choice comes back to
+    // the page as UIMSG_MENU_SELECT with the owner value.
+    void OpenChoiceMenu(KWndWindow& at, int nOwner, const char* const* ppszItems, int nCount, int nColumns = 0);
 
     KWndLabeledButton m_SyncBtn;
 };

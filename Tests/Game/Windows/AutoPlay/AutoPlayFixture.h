@@ -16,9 +16,11 @@
 #include "Dialogs/KUiInformation.h"
 #include "FilePath.h"
 #include "GameDataCodes.h"
+#include "Hud/KUiSkillTree.h"
 #include "Items/ItemWindowHooks.h"
 #include "KUiNpcRef.h"
 #include "KUiPlayerBaseInfo.h"
+#include "PopupMenu.h"
 #include "UiMessages.h"
 #include "UiScriptHooks.h"
 
@@ -46,6 +48,9 @@ protected:
         g_CloseMessageBox();
         // Destroying saves; the file is the test's own.
         KUiAutoPlay::CloseWindow(true);
+        KUiSkillTree::CloseWindow(true);
+        KUiInformation::Close();
+        g_ClosePopupMenu();
         g_UiSession.CloseAutoConfigFile(false);
         g_UiSession.CloseAll();
         g_SetCoreNotifyHandler(CORENOTIFY_AUTOPLAY_VALUE, nullptr);

@@ -11,20 +11,23 @@
 namespace
 {
 // A blow of radius 300 for the left hand, a second fight skill, a debuff that leaves state
-// effect 7, and three weapon skills: one for every weapon, one for weapon kind 5, one for bare hands.
+// effect 7, an aura, and three weapon skills: one for every weapon, one for weapon kind 5, one for
+// bare hands.
 const char kSkills[] =
     "SkillId\tSkillName\tSkillStyle\tMaxLevel\tAttrib\tReqLevel\tTargetEnemy\tAttackRadius\tStateSpecialId\t"
-    "EqtLimit\r\n"
-    "1\tblow\t0\t20\t10\t1\t1\t300\t0\t-2\r\n"
-    "4\tkick\t0\t20\t10\t1\t1\t300\t0\t-2\r\n"
-    "5\tcurse\t0\t20\t10\t1\t1\t500\t7\t-2\r\n"
-    "318\tany\t0\t60\t10\t1\t1\t300\t0\t-2\r\n"
-    "319\tkind5\t0\t60\t10\t1\t1\t300\t0\t5\r\n"
-    "321\tbare\t0\t60\t10\t1\t1\t300\t0\t-1\r\n";
+    "EqtLimit\tIsAura\r\n"
+    "1\tblow\t0\t20\t10\t1\t1\t300\t0\t-2\t0\r\n"
+    "4\tkick\t0\t20\t10\t1\t1\t300\t0\t-2\t0\r\n"
+    "5\tcurse\t0\t20\t10\t1\t1\t500\t7\t-2\t0\r\n"
+    "6\taura\t0\t20\t10\t1\t0\t0\t0\t-2\t1\r\n"
+    "318\tany\t0\t60\t10\t1\t1\t300\t0\t-2\t0\r\n"
+    "319\tkind5\t0\t60\t10\t1\t1\t300\t0\t5\t0\r\n"
+    "321\tbare\t0\t60\t10\t1\t1\t300\t0\t-1\t0\r\n";
 const int kBlow = 1;
 const int kKick = 4;
 const int kCurse = 5;
 const int kCurseState = 7;
+const int kAura = 6;
 
 class AutoPlayFight : public AutoPlayTest
 {
@@ -34,7 +37,7 @@ protected:
         AutoPlayTest::SetUp();
         KNpc& npc = EnterMap(kField);
         LoadSkills(kSkills);
-        for (int nSkill : {kBlow, kKick, kCurse})
+        for (int nSkill : {kBlow, kKick, kCurse, kAura})
             ASSERT_GT(npc.m_SkillList.Add(nSkill, 1, 0, 0), 0);
         npc.m_nFightMode = 1;
         npc.m_nCurCamp = camp_begin;
@@ -214,5 +217,57 @@ TEST_F(AutoPlayFight, AWeaponSkillForAnotherWeaponNeverTakesTheLeftHand)
         AutoPlay().ChooseWeaponSkill(0);
         EXPECT_EQ(Me().m_nLeftSkill, c.nLeft) << c.learned.size() << " skills";
     }
+}
+}   // namespace
+
+namespace
+{
+TEST_F(AutoPlayFight, ASelfBuffTheCharacterLacksIsCastOnIt)
+{
+    ASSERT_EQ(Set(APS_SELF_BUFF_SKILL, 0, kKick), 1);
+    Set(APS_CAST_SELF_BUFFS, 1);
+    EXPECT_EQ(AutoPlay().Support(), 1);
+    EXPECT_EQ(CastTargets(), std::vector<int>{static_cast<int>(kServerId)});
+    EXPECT_EQ(Work().m_nSupportWaitFrames, 5);
+    EXPECT_EQ(AutoPlay().Support(), 0) << "it waits";
+}
+
+TEST_F(AutoPlayFight, TheSelectedTargetIsSkippedAndTakenBackWithSetting99)
+{
+    const int nTarget = Enemy(100);
+    Own().m_nTargetIndex = nTarget;
+    Set(APS_SKIP_TARGET, 32);
+    EXPECT_EQ(Work().nSkippedTarget, 0) << "not allowed";
+    Set(APS_ALLOW_SKIP, 1);
+    Set(APS_SKIP_TARGET, 32);
+    EXPECT_EQ(Work().nSkippedTarget, nTarget);
+    EXPECT_EQ(AutoPlay().IsBadTarget(nTarget), 1);
+    Set(APS_SKIP_TARGET, 32);
+    EXPECT_EQ(Work().nSkippedTarget, 0);
+    EXPECT_EQ(AutoPlay().IsBadTarget(nTarget), 0);
+}
+}   // namespace
+
+namespace
+{
+TEST_F(AutoPlayFight, AnAuraTakesTheRightHandFromASkillThatIsNone)
+{
+    ASSERT_EQ(Set(APS_AURA_SKILL, 1, kAura), 1);
+    Me().SetRightSkill(kBlow);
+    AutoPlay().AlternateAura();
+    EXPECT_EQ(Me().m_nRightSkill, kAura);
+    EXPECT_EQ(Own().m_nAuraSkill, kAura);
+}
+}   // namespace
+
+namespace
+{
+TEST_F(AutoPlayFight, TheLoopAttacksTheNearestEnemyInFightMode)
+{
+    Enemy(250);
+    const int nNearest = Enemy(120);
+    RunFrames(1);
+    EXPECT_EQ(CastTargets(), std::vector<int>{static_cast<int>(Npc[nNearest].m_dwServerId)});
+    EXPECT_EQ(Own().m_nTargetIndex, nNearest);
 }
 }   // namespace

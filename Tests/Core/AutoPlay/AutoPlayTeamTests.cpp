@@ -66,6 +66,16 @@ TEST_F(AutoPlayTeam, CaptainModeWaitsForTheTeamOption)
     EXPECT_EQ(SentOf(79).size(), 1u) << "a team is asked for";
 }
 
+TEST_F(AutoPlayTeam, ACaptainWithoutCaptainModeLeavesItsTeam)
+{
+    AutoPlay().ManageTeam();
+    EXPECT_TRUE(Sent().empty()) << "outside a team";
+    BeCaptain();
+    AutoPlay().ManageTeam();
+    EXPECT_EQ(SentOf(83).size(), 1u);
+    EXPECT_EQ(Statuses().size(), 2u);
+}
+
 TEST_F(AutoPlayTeam, AListedOnlyCaptainWithAnEmptyListInvitesNobody)
 {
     BeCaptain();

@@ -77,8 +77,9 @@ UTF-8, and their texts go out in TCVN3):
       player N map pixels east of the one before (without a map line: map 1 at 52096, 206144,
       step 96); fight=1: players there are in fight mode; occupation="GUILDS;PLACES" is the
       guild occupation text that entering the map carries
-  npc TEMPLATE X Y NAME [kind=N] [camp=N] [series=N] [level=N] [wander=R] [bite=LIFE] [dialog=TEXT]
-      an NPC of the map of the map line before it (server ids from 5000 in line order); wander=R
+  npc TEMPLATE X Y NAME [map=ID] [kind=N] [camp=N] [series=N] [level=N] [wander=R] [bite=LIFE] [dialog=TEXT]
+      an NPC of the map ID (given before), else of the map of the map line before it (server ids
+      from 5000 in line order); wander=R
       walks it to a point within R map pixels of its home every 2.5 s; bite=LIFE takes that much
       life every 2 s from each player within 300 map pixels, down to 1; dialog="question|answer|
       answer" is the dialog its click opens, answered to the server
@@ -87,6 +88,8 @@ UTF-8, and their texts go out in TCVN3):
       travel MAP     the player goes to the map's entry point
       shop ROW       the shop of that row of buysell.txt opens (message 129)
       refine ROW...  the refining-stone shop opens (message 168, mode 1) with a type a row
+      supershop ROW... the premium shop opens (message 168, mode 0) with a type a row; its
+                     purchases (message 94) are the goods of the row of the type bought from
       note KEY TEXT [kind=N]   a quest note (script action 116 of type 3) with the flag that
                      makes the client show it as a task note
       storage KIND   the storage window (message 134): the main chest (0, with the money) or
@@ -98,6 +101,18 @@ UTF-8, and their texts go out in TCVN3):
   goods ROW COLUMN genre=N detail=N level=N price=N [particular=N]
       what column COLUMN of shop row ROW sells, at PRICE each: a purchase (message 94) from the
       shop shown last brings the goods into the first free bag cell and the money left
+  news TEXT [count=N]
+      a news line (script action 116 of type 5, kind 0) that every player gets on entering the
+      game, shown N times (default 1)
+  battle MAP NAME [seconds=N] [countdown=TEXT] [message=TEXT]
+      the battle of map MAP (given before): a player entering it gets the battle record (message
+      167: NAME, N seconds left) and the timed news COUNTDOWN (type 6, kind 1, 60 s, with its
+      "%d"); every 3 s the players there get a count line ("; SIDE COUNT", the sides in turn) and
+      MESSAGE on channel -2 (message 251 kind 33)
+  listing SELLER PRICE genre=N detail=N level=N [particular=N] [series=N] [stack=N]
+      a listing of the player market (ids from 7001 in line order), in van above 0 and in Xu
+      below: the market's request (message 144) for page 1 is answered with a message 181 for
+      each, a purchase (general command 18) is only logged
   view COMMAND A,B,C NAME DATA
       the view data (message 165: the view's name and its data) that the game server answers the
       general command COMMAND with the values A, B and C with
@@ -279,8 +294,9 @@ std::string Program::Execute(const std::string& line)
         {"task", &demo::World::AddTask},       {"target", &demo::World::AddTarget}, {"map", &demo::World::AddMap},
         {"npc", &demo::World::AddNpc},         {"answer", &demo::World::AddAnswer}, {"view", &demo::World::AddView},
         {"ground", &demo::World::AddGround},   {"goods", &demo::World::AddGoods},
-        {"craft", &demo::World::AddCraft},     {"guild", &demo::World::AddGuild},
-        {"transaction", &demo::World::AddTransaction},
+        {"craft", &demo::World::AddCraft},     {"news", &demo::World::AddNews},     {"battle", &demo::World::AddBattle},
+        {"guild", &demo::World::AddGuild},     {"transaction", &demo::World::AddTransaction},
+        {"listing", &demo::World::AddListing},
         {"friend", &demo::World::AddFriend},
     };
     std::vector<std::string> words;

@@ -26,6 +26,8 @@ const unsigned kPingAnswerId = 107;      // 9 bytes: the server's value, the cli
 const unsigned kLoadedId = 141;          // 5 bytes: a value
 const unsigned kMoveItemId = 92;         // 7 bytes: from place, x, y; to place, x, y
 const size_t kMoveItemSize = 7;
+const unsigned kMarketQueryId = 144;     // 37 bytes: page, a value, category (3), series, level, attribute, its value
+const unsigned kMarketQuerySize = 37;
 const unsigned kGeneralCommandId = 126;  // 17 bytes: the length 16, the command, three values
 const size_t kGeneralCommandSize = 17;
 const unsigned kExchangeMoneyId = 110;   // 6 bytes: the room the money leaves (0 the bag, 1 the storage), the amount
@@ -101,8 +103,11 @@ const unsigned kCraftCommand = 24;       // the general command of a craft
 const unsigned kScriptActionId = 116;
 const unsigned kOpenShopId = 129;
 const unsigned kSuperShopId = 168;       // the mode, then the shop record
+const unsigned kMarketListingId = 181;   // 137 bytes: a listing of the market's page
+const unsigned kMarketCells = 15;
 const unsigned kShopPages = 10;
 const unsigned kRefiningShop = 1;        // the super shop's mode of the refining-stone shop
+const unsigned kPremiumShop = 0;         // its mode of the premium shop
 const unsigned kPingId = 124;
 const unsigned kCommandId = 163;         // 9 bytes: two bytes not read, the sub-code, a value
 const unsigned kTransactionReplyCode = 22352;   // a 163 of 49 bytes, the tracker's reply
@@ -133,13 +138,20 @@ const unsigned kFeatureCommand = 23;
 const int kLifeSkillCraft = 28;
 const size_t kTaskValueSize = 19;
 const unsigned kQuestNoteAction = 3;
+const unsigned kNewsAction = 5, kTimedNewsAction = 6;
+const unsigned kNewsCount = 0, kNewsDuration = 1;
+const unsigned kBattleNewsSeconds = 60;
+const unsigned kBattleRecordId = 167;
+const size_t kBattleRecordSize = 1209;    // id, 64 bytes the client passes over, the record, ten rows
+const size_t kBattleRecordAt = 65;
+const std::uint32_t kBattleChannel = 0xFFFFFFFE;   // channel -2
 
 // The regions of the generated maps: 16 x 32 cells of 32 x 32 pixels.
 const int kRegionWidth = 16 * 32, kRegionHeight = 32 * 32;
 const unsigned kNoWeather = 255;
 const int kPlayerTemplateMale = -1, kPlayerTemplateFemale = -2;
 const unsigned kPlayerKind = 1;
-const std::uint64_t kWanderMs = 2500, kPingMs = 5000, kBiteMs = 2000;
+const std::uint64_t kWanderMs = 2500, kPingMs = 5000, kBiteMs = 2000, kBattleMs = 3000;
 const long long kBiteRange = 300;      // map pixels
 // General commands that move the player: a travel to a place of a map (the map windows, going to
 // town) and a journey to a map (back to the training place).
@@ -274,6 +286,7 @@ const GameServer::MessageEntry GameServer::kMessages[] = {
     {kUseItemId, &GameServer::UseItem},
     {kPickUpId, &GameServer::PickUp},
     {kBuyId, &GameServer::Buy},
+    {kMarketQueryId, &GameServer::MarketQuery},
     {kChannelId, &GameServer::Channel},
     {kChatId, &GameServer::Chat},
     {kFriendId, &GameServer::FriendList},
@@ -446,6 +459,43 @@ void GameServer::Enter(Player& player)
     for (const QuestNote& note : role.targets)
         Send(player, QuestNoteAction(note, false), "script-action quest-target key=" + Quoted(note.key) +
                                                        " kind=" + std::to_string(note.kind));
+    for (const NewsLine& news : m_world.news)
+        Send(player, NewsAction(kNewsAction, kNewsCount, news.text, news.count),
+             "script-action news kind=0 count=" + std::to_string(news.count) + " text=" + Quoted(news.text));
+    EnterBattle(player);
+}
+
+void GameServer::EnterBattle(Player& player)
+{
+    const Battle* battle = m_world.BattleOf(player.map);
+    if (!battle)
+        return;
+    Send(player, BattleRecord(*battle), "battle-record map=" + std::to_string(battle->map) + " name=" +
+                                            Quoted(battle->name) + " seconds=" + std::to_string(battle->seconds));
+    if (!battle->countdown.empty())
+        Send(player, NewsAction(kTimedNewsAction, kNewsDuration, battle->countdown, kBattleNewsSeconds),
+             "script-action timed-news kind=1 seconds=" + std::to_string(kBattleNewsSeconds) + " text=" +
+                 Quoted(battle->countdown));
+}
+
+// The sides' counts take turns: the own side's grows by 3, the other's (in the ten thousands, so
+// that the client groups its digits) by 45.
+void GameServer::BattleLines()
+{
+    ++m_battleTick;
+    const unsigned side = m_battleTick % 2;
+    const unsigned count = side == 0 ? 3 * m_battleTick : 12000 + 45 * m_battleTick;
+    const std::string counts = "; " + std::to_string(side) + " " + std::to_string(count);
+    for (Player& player : m_players)
+    {
+        const Battle* battle = player.entered ? m_world.BattleOf(player.map) : nullptr;
+        if (!battle)
+            continue;
+        Send(player, ChannelLine(kBattleChannel, counts), "channel-line channel=-2 text=" + Quoted(counts));
+        if (!battle->message.empty())
+            Send(player, ChannelLine(kBattleChannel, battle->message),
+                 "channel-line channel=-2 text=" + Quoted(battle->message));
+    }
 }
 
 void GameServer::PlaceAtEntry(Player& player, const MapEntry& entry)
@@ -578,6 +628,7 @@ const GameServer::AnswerEntry GameServer::kAnswers[] = {
     {"travel", &GameServer::Travel},     // travel MAP: to the map's entry point
     {"shop", &GameServer::Shop},         // shop ROW: the shop of that buysell.txt row opens
     {"refine", &GameServer::Refine},     // refine ROW...: the refining-stone shop of those rows opens
+    {"supershop", &GameServer::SuperShop},   // supershop ROW...: the premium shop of those rows opens
     {"note", &GameServer::TaskNote},     // note KEY TEXT [kind=N]: a quest note shown as a task note
     {"storage", &GameServer::Storage},   // storage KIND: the main chest (0) or the extra bag (1)
     {"view", &GameServer::View},         // view NAME DATA: that view's data
@@ -654,13 +705,14 @@ void GameServer::TravelTo(Player& player, const MapEntry& entry, const std::stri
 {
     LeaveMap(player);
     PlaceAtEntry(player, entry);
-    player.shopRow = -1;
+    player.shopRows.clear();
     m_log("game " + std::to_string(player.link->id) + " travel map=" + std::to_string(player.map) + " role=" +
           Quoted(player.role.name) + " by=" + why);
     Send(player, EnterSubWorld(player, entry.occupation), "enter-sub-world map=" + std::to_string(player.map));
     Send(player, PlaceLocal(player), "place-local " + Position(player.x, player.y));
     Send(player, Appearance(player), std::string("appearance own fight=") + (player.fight ? "1" : "0"));
     EnterMap(player);
+    EnterBattle(player);
     player.arrivalPing = ++m_pingValue;
     Send(player, Ping(m_pingValue), "ping value=" + std::to_string(m_pingValue) + " arrival");
 }
@@ -668,7 +720,7 @@ void GameServer::TravelTo(Player& player, const MapEntry& entry, const std::stri
 void GameServer::Shop(Player& player, const std::vector<std::string>& words)
 {
     const int row = words.empty() ? -1 : std::atoi(words[0].c_str());
-    player.shopRow = row;
+    player.shopRows = {row};
     // The shop record: its pages' rows (one page here), the kinds of goods, the mode, four values.
     Bytes message;
     PutU8(message, kOpenShopId);
@@ -685,11 +737,22 @@ void GameServer::Shop(Player& player, const std::vector<std::string>& words)
 // The refining-stone shop shows a type button for each row, labelled with the row's number.
 void GameServer::Refine(Player& player, const std::vector<std::string>& words)
 {
+    SendSuperShop(player, kRefiningShop, words);
+}
+
+// The premium shop shows a tab for each row, labelled with the row's text of buysell.txt.
+void GameServer::SuperShop(Player& player, const std::vector<std::string>& words)
+{
+    SendSuperShop(player, kPremiumShop, words);
+}
+
+void GameServer::SendSuperShop(Player& player, unsigned mode, const std::vector<std::string>& words)
+{
     const size_t types = std::min<size_t>(words.size(), kShopPages);
-    player.shopRow = types ? std::atoi(words[0].c_str()) : -1;
+    player.shopRows.clear();
     Bytes message;
     PutU8(message, kSuperShopId);
-    PutU32(message, kRefiningShop);
+    PutU32(message, mode);
     PutU32(message, 0);                       // the current page
     std::string rows;
     for (unsigned page = 0; page < kShopPages; ++page)
@@ -697,12 +760,15 @@ void GameServer::Refine(Player& player, const std::vector<std::string>& words)
         const int row = page < types ? std::atoi(words[page].c_str()) : kNone;
         PutU32(message, static_cast<std::uint32_t>(row));
         if (page < types)
+        {
+            player.shopRows.push_back(row);
             rows += (rows.empty() ? "" : ",") + std::to_string(row);
+        }
     }
     PutU32(message, static_cast<std::uint32_t>(types));
     PutU32(message, 0);                       // bought with money
     PutZeros(message, 4 * 4);
-    Send(player, message, "super-shop mode=" + std::to_string(kRefiningShop) + " rows=" + rows);
+    Send(player, message, "super-shop mode=" + std::to_string(mode) + " rows=" + rows);
 }
 
 // The chest comes with the money in it; the extra bag by itself.
@@ -1162,7 +1228,9 @@ void GameServer::Buy(Player& player, const Bytes& message)
     const int page = static_cast<int>(GetU32(message, 1));
     const int column = GetU8(message, 5);
     const unsigned count = GetU8(message, 6);
-    const Goods* goods = page == 0 ? m_world.FindGoods(player.shopRow, column) : nullptr;
+    // The page of a shop with type tabs is the type's index.
+    const int row = page >= 0 && static_cast<size_t>(page) < player.shopRows.size() ? player.shopRows[size_t(page)] : -1;
+    const Goods* goods = m_world.FindGoods(row, column);
     Role& role = player.role;
     // The first bag cell nothing lies in, the bag's size when every cell is taken.
     unsigned cell = 0;
@@ -1172,7 +1240,7 @@ void GameServer::Buy(Player& player, const Bytes& message)
         ++cell;
     const unsigned long long cost = goods ? static_cast<unsigned long long>(goods->price) * count : 0;
     const bool sold = goods && count > 0 && cost <= role.money && cell < kBagWidth * kBagHeight;
-    m_log(head + " buy row=" + std::to_string(player.shopRow) + " page=" + std::to_string(page) + " column=" +
+    m_log(head + " buy row=" + std::to_string(row) + " page=" + std::to_string(page) + " column=" +
           std::to_string(column) + " count=" + std::to_string(count) + " known=" + (goods ? "yes" : "no") +
           " sold=" + (sold ? "yes" : "no") + " role=" + Quoted(role.name));
     if (sold)
@@ -1188,6 +1256,35 @@ void GameServer::Buy(Player& player, const Bytes& message)
     }
     // The money either way: the client waits for an answer before it trades again.
     Send(player, Money(role), "money carried=" + std::to_string(role.money) + " storage=" + std::to_string(role.storage));
+}
+
+// The market's request for a page: page 1 holds every listing of the world, the others none.
+void GameServer::MarketQuery(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kMarketQueryId);
+    if (message.size() != kMarketQuerySize)
+    {
+        m_log(head + " malformed size=" + std::to_string(message.size()));
+        return;
+    }
+    int values[9];
+    for (unsigned i = 0; i < 9; ++i)
+        values[i] = static_cast<int>(GetU32(message, 1 + 4 * i));
+    m_log(head + " market-query size=" + std::to_string(message.size()) + " page=" + std::to_string(values[0]) +
+          " category=" + std::to_string(values[2]) + "," + std::to_string(values[3]) + "," +
+          std::to_string(values[4]) + " series=" + std::to_string(values[5]) + " level=" + std::to_string(values[6]) +
+          " attribute=" + std::to_string(values[7]) + "," + std::to_string(values[8]) +
+          " role=" + Quoted(player.role.name));
+    if (values[0] != 1)
+        return;
+    const size_t count = std::min<size_t>(m_world.listings.size(), kMarketCells);
+    for (size_t cell = 0; cell < count; ++cell)
+    {
+        const Listing& listing = m_world.listings[cell];
+        Send(player, MarketListing(listing, unsigned(cell)),
+             "market-listing cell=" + std::to_string(cell) + " id=" + std::to_string(listing.id) + " seller=" +
+                 Quoted(listing.seller) + " price=" + std::to_string(listing.price));
+    }
 }
 
 void GameServer::GeneralCommand(Player& player, const Bytes& message)
@@ -1528,6 +1625,11 @@ void GameServer::Tick(std::uint64_t nowMs)
     {
         m_nextBite = nowMs + kBiteMs;
         Bite();
+    }
+    if (nowMs >= m_nextBattle)
+    {
+        m_nextBattle = nowMs + kBattleMs;
+        BattleLines();
     }
     if (nowMs >= m_nextPing)
     {
@@ -1994,6 +2096,71 @@ Bytes GameServer::QuestNoteAction(const QuestNote& note, bool variant)
     PutU32(body, static_cast<std::uint32_t>(data.size()));
     PutZeros(body, 260);                          // no link text
     return Variable(kScriptActionId, body + data);
+}
+
+// The data is the text and a 4-byte tail whose first 16 bits are the count or the duration.
+Bytes GameServer::NewsAction(unsigned type, unsigned kind, const std::string& text, unsigned count)
+{
+    Bytes data = text;
+    PutU16(data, count);
+    PutU16(data, 0);
+    Bytes body;
+    PutU8(body, 0);                               // show in the front end
+    PutU8(body, type);
+    PutU8(body, kind);
+    PutU8(body, 0);                               // literal text
+    PutU8(body, 0);
+    PutZeros(body, 3 * 4);                        // variant and parameters
+    PutU32(body, static_cast<std::uint32_t>(data.size()));
+    PutZeros(body, 260);                          // no link text
+    return Variable(kScriptActionId, body + data);
+}
+
+// The record's name, a value, the two sides' counts (the panel takes them from the channel) and
+// the time left; the rest and the ten rows of the ranking stay zero.
+Bytes GameServer::BattleRecord(const Battle& battle)
+{
+    Bytes message;
+    PutU8(message, kBattleRecordId);
+    PutZeros(message, kBattleRecordAt - message.size());
+    PutText(message, battle.name, 64);
+    PutU32(message, 0);
+    PutU32(message, 0);
+    PutU32(message, 0);
+    PutU32(message, battle.seconds * kFramesPerSecond);
+    PutZeros(message, kBattleRecordSize - message.size());
+    return message;
+}
+
+Bytes GameServer::ChannelLine(std::uint32_t channel, const std::string& text)
+{
+    Bytes line;
+    PutU8(line, kChannelChat);
+    PutZeros(line, 6);
+    PutText(line, "", 32);
+    PutU32(line, channel);
+    PutU8(line, static_cast<unsigned>(text.size()));
+    PutZeros(line, kItemDataSize);
+    PutU8(line, 0);
+    line += text;
+    return Variable(kChatId, line);
+}
+
+Bytes GameServer::MarketListing(const Listing& listing, unsigned cell)
+{
+    const Item& item = listing.item;
+    Bytes message;
+    PutU8(message, kMarketListingId);
+    PutU32(message, 0);                       // the seller's server value
+    PutU32(message, cell);
+    PutU32(message, listing.id);              // what a purchase names it by
+    PutText(message, listing.seller, 32);
+    const int values[11] = {listing.price, 1, 1, static_cast<int>(item.nature), static_cast<int>(item.genre), item.detail,
+                            item.particular, static_cast<int>(item.series), static_cast<int>(item.level), 0, item.stack};
+    for (int value : values)
+        PutU32(message, static_cast<std::uint32_t>(value));
+    PutZeros(message, 12 * 4);                // no magic attributes
+    return message;
 }
 
 Bytes GameServer::ViewData(const ViewAnswer& view)

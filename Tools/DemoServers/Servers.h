@@ -75,7 +75,7 @@ private:
         std::uint32_t dialogNpc = 0;       // whose dialog it was shown last
         std::uint32_t held = 0;            // the server id of the thing in its hand, 0 none
         bool fight = false;                // in fight mode, as its map wants
-        int shopRow = -1;                  // the shop page it was shown last
+        std::vector<int> shopRows;         // the rows of the pages of the shop shown last
         std::string stallName;             // the stall it keeps; empty: none
         std::uint32_t viewedStall = 0;     // the server id of the keeper whose stall it views
         // The value of the ping that followed its last journey, until the client answers it: the
@@ -119,6 +119,7 @@ private:
     void UseItem(Player& player, const Bytes& message);
     void PickUp(Player& player, const Bytes& message);
     void Buy(Player& player, const Bytes& message);
+    void MarketQuery(Player& player, const Bytes& message);
     void GeneralCommand(Player& player, const Bytes& message);
     void ViewEquipment(Player& player, const Bytes& message);
     void ExchangeMoney(Player& player, const Bytes& message);
@@ -152,6 +153,10 @@ private:
     void Walk(Player& player, const Bytes& message, bool run);
     // To the map's entry point, as a journey: the old map forgets the player, the new one shows.
     void TravelTo(Player& player, const MapEntry& entry, const std::string& why);
+    // A player entering a battle's map: the battle record and the battle's timed news.
+    void EnterBattle(Player& player);
+    // Every 3 s, to the players of a battle's map: a count line and the message on the battle channel.
+    void BattleLines();
     // General commands 30 and 7 with their map, x and y.
     void TravelRequest(Player& player, unsigned command, const int (&values)[3]);
     // The NPCs close to players bite them.
@@ -164,6 +169,9 @@ private:
     void Travel(Player& player, const std::vector<std::string>& words);
     void Shop(Player& player, const std::vector<std::string>& words);
     void Refine(Player& player, const std::vector<std::string>& words);
+    void SuperShop(Player& player, const std::vector<std::string>& words);
+    // Message 168 in a mode with a type a row; the rows become the player's shop pages.
+    void SendSuperShop(Player& player, unsigned mode, const std::vector<std::string>& words);
     void Storage(Player& player, const std::vector<std::string>& words);
     void View(Player& player, const std::vector<std::string>& words);
     void TaskNote(Player& player, const std::vector<std::string>& words);
@@ -205,7 +213,16 @@ private:
     static Bytes AddState(const TimedState& state);
     // Script action 116 of type 3; with the variant flag the client shows it as a task note.
     static Bytes QuestNoteAction(const QuestNote& note, bool variant);
+    // Script action 116 of a news type (5 the news, 6 the timed news) and kind, with its count or
+    // duration in seconds.
+    static Bytes NewsAction(unsigned type, unsigned kind, const std::string& text, unsigned count);
+    // Message 167: the battle record (the event's name, the time left in logic frames).
+    static Bytes BattleRecord(const Battle& battle);
+    // A line of a channel from nobody, as the relay sends another player's.
+    static Bytes ChannelLine(std::uint32_t channel, const std::string& text);
     static Bytes ViewData(const ViewAnswer& view);
+    // Message 181: a listing in a cell of the market's page 1 of 1.
+    static Bytes MarketListing(const Listing& listing, unsigned cell);
     // Another player's worn things as the view of its equipment shows them, without its figures.
     static Bytes EquipmentView(const Player& viewed);
     // A thing of a stall as its viewer rebuilds it, with its price and its cell.
@@ -227,7 +244,8 @@ private:
     EventSink m_log;
     std::vector<Player> m_players;
     std::uint32_t m_nextPlayerId = 1000;
-    std::uint64_t m_nextWander = 0, m_nextPing = 0, m_nextBite = 0;
+    std::uint64_t m_nextWander = 0, m_nextPing = 0, m_nextBite = 0, m_nextBattle = 0;
+    unsigned m_battleTick = 0;
     std::uint32_t m_pingValue = 0;
     std::uint32_t m_wanderSeed = 0x1234567;
     std::map<std::string, std::uint32_t> m_channelIds;

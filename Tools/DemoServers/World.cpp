@@ -569,15 +569,19 @@ std::string World::AddNpc(const std::vector<std::string>& words)
 {
     std::map<std::string, std::string> options;
     if (words.size() < 5 || !ParseOptions(words, 5, options))
-        return "npc TEMPLATE X Y NAME [kind=N] [camp=N] [series=N] [level=N] [wander=R] [bite=LIFE] [dialog=TEXT]";
-    unsigned long kind = 0, camp = 0, series = 0, level = 1, wander = 0, bite = 0;
+        return "npc TEMPLATE X Y NAME [map=ID] [kind=N] [camp=N] [series=N] [level=N] [wander=R] [bite=LIFE] "
+               "[dialog=TEXT]";
+    unsigned long kind = 0, camp = 0, series = 0, level = 1, wander = 0, bite = 0, map = 0;
     if (!Number(options, "kind", kind) || !Number(options, "camp", camp) || !Number(options, "series", series) ||
-        !Number(options, "level", level) || !Number(options, "wander", wander) || !Number(options, "bite", bite))
+        !Number(options, "level", level) || !Number(options, "wander", wander) || !Number(options, "bite", bite) ||
+        !Number(options, "map", map))
         return "a number is expected";
+    if (options.count("map") && !FindMap(static_cast<int>(map)))
+        return "no map " + options["map"];
     WorldNpc npc;
     // Server ids of NPCs start at 5000; players get theirs from 1000.
     npc.serverId = 5000 + static_cast<std::uint32_t>(npcs.size());
-    npc.map = maps.empty() ? m_defaultMap.map : maps.back().map;
+    npc.map = options.count("map") ? static_cast<int>(map) : maps.empty() ? m_defaultMap.map : maps.back().map;
     npc.templateId = std::atoi(words[1].c_str());
     npc.homeX = npc.x = std::atoi(words[2].c_str());
     npc.homeY = npc.y = std::atoi(words[3].c_str());
@@ -591,6 +595,49 @@ std::string World::AddNpc(const std::vector<std::string>& words)
     npc.dialog = options["dialog"];
     npcs.push_back(npc);
     return "";
+}
+
+std::string World::AddNews(const std::vector<std::string>& words)
+{
+    std::map<std::string, std::string> options;
+    if (words.size() < 2 || !ParseOptions(words, 2, options))
+        return "news TEXT [count=N]";
+    unsigned long count = 1;
+    if (!Number(options, "count", count))
+        return "a number is expected";
+    NewsLine line;
+    line.text = words[1];
+    line.count = static_cast<unsigned>(count);
+    news.push_back(line);
+    return "";
+}
+
+std::string World::AddBattle(const std::vector<std::string>& words)
+{
+    std::map<std::string, std::string> options;
+    if (words.size() < 3 || !ParseOptions(words, 3, options))
+        return "battle MAP NAME [seconds=N] [countdown=TEXT] [message=TEXT]";
+    unsigned long seconds = 0;
+    if (!Number(options, "seconds", seconds))
+        return "a number is expected";
+    Battle battle;
+    battle.map = std::atoi(words[1].c_str());
+    if (!FindMap(battle.map) || BattleOf(battle.map))
+        return "no map " + words[1] + ", or its battle is given twice";
+    battle.name = words[2];
+    battle.seconds = static_cast<unsigned>(seconds);
+    battle.countdown = options["countdown"];
+    battle.message = options["message"];
+    battles.push_back(battle);
+    return "";
+}
+
+const Battle* World::BattleOf(int map) const
+{
+    for (const Battle& battle : battles)
+        if (battle.map == map)
+            return &battle;
+    return nullptr;
 }
 
 std::string World::AddAnswer(const std::vector<std::string>& words)
@@ -655,6 +702,21 @@ std::string World::AddGoods(const std::vector<std::string>& words)
     entry.column = std::atoi(words[2].c_str());
     entry.price = static_cast<std::uint32_t>(price);
     goods.push_back(entry);
+    return "";
+}
+
+std::string World::AddListing(const std::vector<std::string>& words)
+{
+    std::map<std::string, std::string> options;
+    Listing entry;
+    if (words.size() < 3 || !ParseOptions(words, 3, options))
+        return "listing SELLER PRICE genre=N detail=N level=N [particular=N] [series=N] [stack=N]";
+    if (!ParseItemKind(options, entry.item))
+        return "a number is expected";
+    entry.seller = words[1];
+    entry.price = std::atoi(words[2].c_str());
+    entry.id = m_nextListingId++;
+    listings.push_back(entry);
     return "";
 }
 

@@ -132,6 +132,16 @@ struct Goods
     std::uint32_t price = 0;
 };
 
+// A player's listing of the market: the seller, the price (in vạn above 0, in Xu below) and the
+// thing, with the id a purchase names it by.
+struct Listing
+{
+    std::string seller;
+    int price = 0;
+    Item item;
+    std::uint32_t id = 0;
+};
+
 // What the server does when a player picks an answer of an NPC's dialog: a word of the game
 // server's table of answers and its arguments.
 struct AnswerAction
@@ -139,6 +149,25 @@ struct AnswerAction
     std::uint32_t npc = 0;
     int number = 0;
     std::vector<std::string> words;
+};
+
+// A news line the game server sends every player on entering the game, shown count times by the
+// client's first news ticker.
+struct NewsLine
+{
+    std::string text;
+    unsigned count = 1;
+};
+
+// The battle of a map: its record (name and time left) and the timed news with its "%d" that a
+// player entering the map gets, then every 3 s a count line and the message on the battle channel.
+struct Battle
+{
+    int map = 0;
+    std::string name;
+    unsigned seconds = 0;
+    std::string countdown;
+    std::string message;
 };
 
 // What the game server answers a general command of these values with: a view's named data.
@@ -218,7 +247,8 @@ public:
     // "task ..." and "target ...": what the game server tells a role on entering.
     std::string AddTask(const std::vector<std::string>& words);
     std::string AddTarget(const std::vector<std::string>& words);
-    // "map ...", "npc ..." and "answer ..." lines: NPCs belong to the map of the map line before them.
+    // "map ...", "npc ..." and "answer ..." lines: NPCs belong to the map their line names, or to the
+    // map of the map line before them.
     std::string AddMap(const std::vector<std::string>& words);
     std::string AddNpc(const std::vector<std::string>& words);
     std::string AddAnswer(const std::vector<std::string>& words);
@@ -226,10 +256,15 @@ public:
     // what the shops sell.
     std::string AddGround(const std::vector<std::string>& words);
     std::string AddGoods(const std::vector<std::string>& words);
+    // "listing ..." lines: what players offer in the market.
+    std::string AddListing(const std::vector<std::string>& words);
     // "view ..." lines: the view data a general command is answered with.
     std::string AddView(const std::vector<std::string>& words);
     // "craft ..." lines: what a life-skill craft does.
     std::string AddCraft(const std::vector<std::string>& words);
+    // "news ..." lines: what every player is told on entering; "battle ..." lines: a map's battle.
+    std::string AddNews(const std::vector<std::string>& words);
+    std::string AddBattle(const std::vector<std::string>& words);
     // "guild ..." lines: a guild with its master and members.
     std::string AddGuild(const std::vector<std::string>& words);
     // The guild the role leads or belongs to, or null.
@@ -254,6 +289,8 @@ public:
     std::vector<const ViewAnswer*> ViewsOf(unsigned command, const int (&values)[3]) const;
     // The craft line of a recipe index and level, or null.
     const CraftRule* CraftOf(int recipe, int level) const;
+    // The battle of a map, or null.
+    const Battle* BattleOf(int map) const;
 
     // A ticket for the account's role (a permit or a server change names them).
     std::string NewTicket(const std::string& account = "", const std::string& role = "");
@@ -266,8 +303,11 @@ public:
     std::vector<AnswerAction> answers;
     std::vector<GroundItem> ground;
     std::vector<Goods> goods;
+    std::vector<Listing> listings;
     std::vector<ViewAnswer> views;
     std::vector<CraftRule> crafts;
+    std::vector<NewsLine> news;
+    std::vector<Battle> battles;
     std::vector<Guild> guilds;
     std::vector<std::pair<std::string, std::string>> friends;
 
@@ -285,6 +325,7 @@ private:
     std::uint32_t m_ticketSeed = 0x2545F491;
     MapEntry m_defaultMap;
     std::uint32_t m_nextItemId = 20000;
+    std::uint32_t m_nextListingId = 7001;
 };
 
 // The bytes of role i's appearance in a block of the given size: a pattern the tests recompute.

@@ -31,6 +31,7 @@
 #include "Social/SocialWindowHooks.h"
 #include "NetConnectAgent.h"
 #include "NetHooks.h"
+#include "News/NewsWindowHooks.h"
 #include "Options/OptionWindowHooks.h"
 #include "Quests/QuestWindowHooks.h"
 #include "ScreenShot.h"
@@ -164,6 +165,7 @@ int KMyApp::GameInit(int nWidth, int nHeight, int nParam)
     g_RegisterSocialWindows();
     g_RegisterTradeWindows();
     g_RegisterAutoPlayWindows();
+    g_RegisterNewsWindows();
     g_DiagPrint("UiInit BEGIN");
     const int bUi = UiInit();
     g_DiagPrint("UiInit END result=%d", bUi);

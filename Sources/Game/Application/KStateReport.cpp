@@ -54,7 +54,11 @@
 #include "Social/KUiSelPlayerNearby.h"
 #include "Social/KUiTongManager.h"
 #include "Tcvn3Text.h"
+#include "Trade/KUiChatItem.h"
 #include "Trade/KUiShop.h"
+#include "Trade/KUiShopOnline.h"
+#include "Trade/KUiShoppingCart.h"
+#include "Trade/KUiSuperShop.h"
 #include "Trade/KUiShowQR.h"
 #include "Trade/KUiTradeConfirm.h"
 #include "UiShell.h"
@@ -146,6 +150,10 @@ const KShownWindow kWindows[] = {
     {"nearby", &Shown<KUiSelPlayerNearby>},
     {"shop", &Shown<KUiShop>},
     {"trade-confirm", &Shown<KUiTradeConfirm>},
+    {"market", &Shown<KUiShopOnline>},
+    {"premium-shop", &Shown<KUiSuperShop>},
+    {"cart", &Shown<KUiShoppingCart>},
+    {"chat-item", &Shown<KUiChatItem>},
     {"money-input", &Shown<KUiGetMoney>},
     {"crafting", &Shown<KUiCrafting>},
     {"gem-assembly", &Shown<KUiTrembleItem>},

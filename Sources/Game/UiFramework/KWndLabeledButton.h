@@ -23,6 +23,7 @@ public:
     int  GetLabel(char* pBuffer, int nSize) const;
     // Until the button is enabled again.
     void SetLabelColor(unsigned int uColor) { m_uColor = uColor; }
+    unsigned int GetLabelColor() const { return m_uColor; }
     void Clone(KWndLabeledButton* pTo);
 
 protected:

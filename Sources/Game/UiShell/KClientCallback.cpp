@@ -15,6 +15,7 @@
 #include "Tcvn3Text.h"
 #include "UiChatHooks.h"
 #include "UiScriptHooks.h"
+#include "UiShellWindows.h"
 #include "iCoreShell.h"
 
 namespace
@@ -147,8 +148,11 @@ void KClientCallback::OnChannelMessage(int nChannelId, const char* pszSender, co
             g_pCoreShell->SceneOperation(SOP_LIST_ENTRY, const_cast<char*>(pszText), 0);
         break;
     case kBattleScoreChannel:
+        // The scoreboard's camp scores are not part of this client; the line goes to the chat.
+        break;
     case kBattleStatusChannel:
-        // Their panels are not part of this client; the line goes to the chat as it stands.
+        if (g_pfnUiBattleStatusLine && g_pfnUiBattleStatusLine(pszText, uLen))
+            return;
         break;
     case kGameMasterChannel:
         nIndex = FirstChannelOfKind(kGameMasterKind);

@@ -33,6 +33,7 @@
 
 KUiShellWindow g_UiShellWindows[UIW_COUNT] = {};
 void (*g_pfnUiChooseReward)(int nIndex) = nullptr;
+int (*g_pfnUiBattleStatusLine)(const char* pszText, unsigned short uLength) = nullptr;
 void (*g_pfnUiStopTitleMusic)() = nullptr;
 void (*g_pfnUiUpdateStatusBaseInfo)() = nullptr;
 void (*g_pfnUiShowNewbieGuide)() = nullptr;

@@ -52,6 +52,10 @@ struct KUiShellWindow
 extern KUiShellWindow g_UiShellWindows[UIW_COUNT];
 // The automatic play's pick in the visible reward choice (KUiDaTau::ChooseReward); unset, nothing.
 extern void (*g_pfnUiChooseReward)(int nIndex);
+// A line of channel -2 while the battle-status panel is visible: a count line ("; a b") updates
+// its counts, any other becomes one of its timed messages (KUiNewsSysMsg); 1 when the panel took
+// it, 0 when the chat shows it as any line; unset, 0.
+extern int (*g_pfnUiBattleStatusLine)(const char* pszText, unsigned short uLength);
 // The start screen's title music stopped (KUiInit::StopTitleMusic); unset, nothing.
 extern void (*g_pfnUiStopTitleMusic)();
 // The player's base information changed: the status window, while shown, takes the role's name

@@ -31,16 +31,19 @@ protected:
     }
 };
 
-TEST_F(GeneratedWorld, TheWorldSetListsItsThreeMaps)
+TEST_F(GeneratedWorld, TheWorldSetListsItsThreeMapsAndTheBattlefield)
 {
     ASSERT_EQ(g_SubWorldSet.LoadFile_WorldSet(), 1);
-    ASSERT_EQ(g_SubWorldSet.m_nMapCount, 3);
+    ASSERT_EQ(g_SubWorldSet.m_nMapCount, 380);
     EXPECT_STREQ(g_SubWorldSet.m_pMapList[0].szName, "");
     EXPECT_EQ(g_SubWorldSet.m_pMapList[1].szName, tq::Tcvn3(u8"Vân Khê"));
     EXPECT_EQ(g_SubWorldSet.m_pMapList[1].nMapType, MAPTYPE_CITY);
     EXPECT_EQ(g_SubWorldSet.m_pMapList[2].szName, tq::Tcvn3(u8"Đồng Cỏ"));
     EXPECT_EQ(g_SubWorldSet.m_pMapList[2].nMapType, MAPTYPE_FIELD);
     EXPECT_EQ(g_SubWorldSet.m_pMapList[3].nMapType, MAPTYPE_CAVE);
+    EXPECT_STREQ(g_SubWorldSet.m_pMapList[4].szName, "") << "the ids between them are no maps";
+    EXPECT_EQ(g_SubWorldSet.m_pMapList[380].szName, tq::Tcvn3(u8"Chiến Trường"));
+    EXPECT_EQ(g_SubWorldSet.m_pMapList[380].nMapType, MAPTYPE_BATTLEFIELD);
 }
 
 TEST_F(GeneratedWorld, TheTownLoadsWithItsWallsAndGates)
@@ -58,6 +61,13 @@ TEST_F(GeneratedWorld, TheTownLoadsWithItsWallsAndGates)
     EXPECT_EQ(blocked(24, 0), 0) << "the north gate";
     EXPECT_EQ(blocked(22, 34), 1) << "the pond";
     EXPECT_EQ(blocked(20, 32), 0) << "the shrine's corner is only half blocked";
+}
+
+TEST_F(GeneratedWorld, TheBattlefieldLoads)
+{
+    ASSERT_EQ(SubWorld[0].LoadMap(380, 81 << 16 | 71, 0), 1);
+    EXPECT_STREQ(SubWorld[0].m_szMapName, "ChienTruong");
+    EXPECT_EQ(SubWorld[0].m_nMapRegionCount, 8);
 }
 
 TEST_F(GeneratedWorld, TheTownsRegionFilesCarryItsNpcs)

@@ -129,6 +129,15 @@ CRAFT_GLOW = (255, 208, 64)
 MINI_MAP_POS_X = (30 + 30, 160 + 7)
 TYPED_PLACE = (205, 402)
 STOREKEEPER_PLACE = (200, 403)
+# The cell north of Vân Khê's guard at the south gate, who stands 384 map units below it; in
+# Chiến Trường the battle-status panel (UiNewsSysMsg.ini, at 150 on this screen) with the ground of
+# its plate (spr/Ui3/news/head), and the strip of the timed news (UiNewsMessage2.ini) with the
+# colour of its text.
+TOWN_GUARD_PLACE = (203, 405)
+BATTLE_PANEL = (150 + 3, 72 + 3, 150 + 297, 72 + 53)
+BATTLE_PANEL_GROUND = (40, 20, 60)
+TIMED_NEWS = (80 + 6, 48, 80 + 504, 48 + 20)
+TIMED_NEWS_TEXT = (255, 170, 255)
 # Inside the small mini map: the centre of the world map button.
 MINI_MAP_WORLD = (25 + 8, 178 + 8)
 # Inside the map windows (UiCaveList.ini, UiWorldMap.ini): the corner of the map area and the centre
@@ -305,6 +314,23 @@ def role_window(t):
     t.window(t.hero, "login")
 
 
+# The notice strip's place on an 800 x 600 screen (KUiNotiInfo) and its text's colour (UiNotiInfo.ini).
+NOTICE_800 = (130, 450, 630, 474)
+NOTICE_TEXT = (255, 255, 160)
+
+
+def without_notice(check):
+    """A world view whose screen no longer shows the notice: the state report tells the notice gone a
+    frame or so before the screen does, and the strip's colours would count for Hero's coat."""
+    def wrapped(shot):
+        result = check(shot)
+        if isinstance(result, str):
+            return result
+        text = len(shot.points([NOTICE_TEXT], step=1, box=box_of(result["area"], NOTICE_800)))
+        return "the notice strip is still shown (%d points)" % text if text > 20 else result
+    return wrapped
+
+
 def enter_world(t):
     """Hero's login takes his role; he enters the world beside Mai, greeted by his VIP pass"""
     before = t.log_mark()
@@ -319,7 +345,7 @@ def enter_world(t):
     t.world.wait_for(r'recv 125 tracker-code 22354 41$', after=before)
     t.await_state(t.hero, lambda state: "the notice is still shown" if any(
         w.startswith("notice ") for w in state.get("window", [])) else True, "Hero's notice gone")
-    t.first_world["Hero"], t.seen["Hero"] = t.await_shot(t.first, "hero", world_view(MAN, LADY))
+    t.first_world["Hero"], t.seen["Hero"] = t.await_shot(t.first, "hero", without_notice(world_view(MAN, LADY)))
     log("Hero's screen: %s" % t.seen["Hero"])
     t.first_world["Mai"], t.seen["Mai"] = t.await_shot(t.second, "mai", world_view(LADY, MAN))
     log("Mai's screen: %s" % t.seen["Mai"])
@@ -1030,6 +1056,25 @@ def back_to_town(t):
     travel(t, GUARD, 5004, "hero-guard", 1, world_view(MAN, LADY))
 
 
+def battlefield(t):
+    """the town guard's "Vào chiến trường" takes Hero to Chiến Trường: the battle-status panel opens in
+    its place with the battle's clock, the timed news counts down in its strip; the guard there
+    brings him back"""
+    walk_to_cell(t, *TOWN_GUARD_PLACE)
+
+    def panel_and_news(shot):
+        plate = len(shot.points([BATTLE_PANEL_GROUND], step=4, box=box_of(t.area, BATTLE_PANEL)))
+        if plate < 300:
+            return "no battle-status panel (%d points of its plate)" % plate
+        words = len(shot.points([TIMED_NEWS_TEXT], step=1, box=box_of(t.area, TIMED_NEWS), tolerance=24))
+        return True if words >= 20 else "no timed news in its strip (%d points)" % words
+    travel(t, GUARD, 5002, "hero-town-guard", 380, panel_and_news)
+    t.world.wait_for(r'sent 167 battle-record map=380')
+    t.world.wait_for(r'sent 116 script-action timed-news kind=1 seconds=60')
+    t.world.wait_for(r'sent 251 channel-line channel=-2 text="; \d \d+"')
+    travel(t, GUARD, 5009, "hero-battle-guard", 1, world_view(MAN, LADY))
+
+
 def storage_chest(t):
     """Hero walks to Thủ khố, whose "Rương" opens the chest; "Rút tiền" takes 100 of its money; Esc closes it"""
     # Straight after Hero entered the town again: the demo server tells of the map's NPCs only as
@@ -1265,6 +1310,7 @@ TOUR = [
     target_and_buff_bars,
     crafting,
     back_to_town,
+    battlefield,
     storage_chest,
     reconnect,
     leave_by_escape_menu,

@@ -11,6 +11,7 @@
 #include "KUiMsgSel.h"
 #include "KUiNotiInfo.h"
 #include "KUiSelMap.h"
+#include "News/KUiNewsSysMsg.h"
 #include "ShellWindowEntry.h"
 #include "UiShellWindows.h"
 
@@ -21,10 +22,15 @@ void OnNpcDialog(intptr_t p1, intptr_t p2)
     KUiMsgSel::OpenWindow(reinterpret_cast<const KUiNpcDialogData*>(p1), reinterpret_cast<const KUiNpcPicture*>(p2));
 }
 
-// A map was loaded: the dialog and the quest notebook close, and the mission note hides until its
-// next note.
-void OnBattlePanel(intptr_t, intptr_t)
+// A map was loaded: a battle map opens the battle-status panel and any other destroys it; the
+// dialog and the quest notebook close, and the mission note hides until its next note.
+void OnBattlePanel(intptr_t p1, intptr_t)
 {
+    const int nMapId = static_cast<int>(p1);
+    if (KUiNewsSysMsg::IsBattleMap(nMapId))
+        KUiNewsSysMsg::OpenWindow(nMapId);
+    else
+        KUiNewsSysMsg::CloseWindow(1);
     if (KUiMsgSel::GetIfVisible())
         KUiMsgSel::CloseWindow(false);
     for (UI_WINDOW eWindow : {UIW_TASK_NOTE, UIW_MISSION_NOTE})

@@ -156,15 +156,7 @@ void KUiDynamicShop::ShowPage(int nPage)
         g_ShowShopPage(m_ItemBox, m_Goods, nPage, true);
         m_nCurrentPage = nPage;
     }
-    const int nPages = std::max(m_nPageCount, 1);
-    char sz[32];
-    if (m_Goods.empty())
-        std::snprintf(sz, sizeof sz, "_/_");
-    else
-        std::snprintf(sz, sizeof sz, "%d/%d", m_nCurrentPage + 1, nPages);
-    m_PageText.SetText(sz, -1);
-    m_Right.Enable(m_nCurrentPage < nPages - 1);
-    m_Left.Enable(m_nCurrentPage > 0);
+    g_ShowShopPageText(m_PageText, m_Right, m_Left, !m_Goods.empty(), m_nCurrentPage, m_nPageCount);
 }
 
 void KUiDynamicShop::SelectType(int nType)

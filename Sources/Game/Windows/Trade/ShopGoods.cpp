@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "AppShells.h"
@@ -10,10 +11,12 @@
 #include "GameDataCodes.h"
 #include "GameDataRecords.h"
 #include "Items/KUiItem.h"
+#include "KIniFile.h"
 #include "KUiSession.h"
 #include "KUiTradeConfirm.h"
 #include "KWndButton.h"
 #include "KWndObjectMatrix.h"
+#include "KWndText.h"
 #include "Tcvn3Text.h"
 #include "UiMessages.h"
 #include "UiShellWindows.h"
@@ -100,6 +103,32 @@ void g_ShowShopPage(KWndObjectMatrix& grid, const std::vector<KUiShopPageEntry>&
         if (bSound)
             UiPlaySoundByIndex(kSoundItem);
     }
+}
+
+void g_ShowShopPageText(KWndText& text, KWndButton& next, KWndButton& previous, bool bGoods, int nPage,
+                        int nPageCount)
+{
+    const int nPages = std::max(nPageCount, 1);
+    char sz[32];
+    if (bGoods)
+        std::snprintf(sz, sizeof sz, "%d/%d", nPage + 1, nPages);
+    else
+        std::snprintf(sz, sizeof sz, "_/_");
+    text.SetText(sz, -1);
+    next.Enable(nPage < nPages - 1);
+    previous.Enable(nPage > 0);
+}
+
+void g_PlaceGoodsCells(KIniFile& ini, KWndWindow* const* ppCells, int nCount)
+{
+    const int kCellsPerRow = 3;
+    int xStart = 0, yStart = 0, dx = 0, dy = 0, nWidth = 0, nHeight = 0;
+    ini.GetInteger2("MarketGoods", "Start", &xStart, &yStart);
+    ini.GetInteger2("MarketGoods", "Diff", &dx, &dy);
+    ini.GetInteger("MarketGoods", "Width", 0, &nWidth);
+    ini.GetInteger("MarketGoods", "Height", 0, &nHeight);
+    for (int i = 0; i < nCount; ++i)
+        ppCells[i]->SetPosition(xStart + (i % kCellsPerRow) * (nWidth + dx), yStart + (i / kCellsPerRow) * (nHeight + dy));
 }
 
 void g_OnShopModeButton(KWndButton* const (&buttons)[SMB_COUNT], int nClicked)

@@ -8,8 +8,11 @@
 
 #include "KUiObject.h"
 
+class KIniFile;
 class KWndButton;
 class KWndObjectMatrix;
+class KWndText;
+class KWndWindow;
 
 // A shop opens: the bag click-only, the status window and the bag shown beside it (the bag with
 // the extra bag when asked), the status 2 and the opening sound.
@@ -21,6 +24,14 @@ int  g_ShopPageCount(const std::vector<KUiShopPageEntry>& goods);
 // The grid cleared and given the goods of the page at their cells, without money lines; each
 // entry added plays the item sound when asked to.
 void g_ShowShopPage(KWndObjectMatrix& grid, const std::vector<KUiShopPageEntry>& goods, int nPage, bool bSound);
+
+// The page line of a shop with goods on pages: "page/count" from 1, or "_/_" without goods; the
+// next page's button off on the last page, the previous one's on the first.
+void g_ShowShopPageText(KWndText& text, KWndButton& next, KWndButton& previous, bool bGoods, int nPage,
+                        int nPageCount);
+// The goods cells of the market and the premium shop, three a row from the keys Start, Diff,
+// Width and Height of the layout's section "MarketGoods".
+void g_PlaceGoodsCells(KIniFile& ini, KWndWindow* const* ppCells, int nCount);
 
 enum SHOP_MODE_BUTTON
 {

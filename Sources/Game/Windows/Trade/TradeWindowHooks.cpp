@@ -1,15 +1,19 @@
 // Trade: the NPC shop with its confirmation and price entry, another player's stall, the
-// refining-stone shop, the trade between players, and payments: the web-transaction tracker and the
-// payment QR.
+// refining-stone shop, the trade between players, the player market, the premium shop with its cart,
+// the chat item pop-up, and payments: the web-transaction tracker and the payment QR.
 #include "TradeWindowHooks.h"
 
 #include "CoreNotify.h"
 #include "Items/ItemWindowHooks.h"
+#include "KUiChatItem.h"
 #include "KUiDynamicShop.h"
 #include "KUiNpcRef.h"
 #include "KUiPlayerShop.h"
 #include "KUiSetPrice.h"
 #include "KUiShop.h"
+#include "KUiShopOnline.h"
+#include "KUiShoppingCart.h"
+#include "KUiSuperShop.h"
 #include "KUiShowQR.h"
 #include "KTransactionTracker.h"
 #include "KUiTrade.h"
@@ -19,6 +23,7 @@
 #include "ShopRecords.h"
 #include "UiShell.h"
 #include "UiShellWindows.h"
+#include "UiWindowHooks.h"
 
 KTradeWindowHooks g_TradeWindowHooks = {};
 
@@ -37,6 +42,21 @@ void OnPlayerShopClose(intptr_t, intptr_t)
 {
     if (KUiPlayerShop::GetIfVisible())
         KUiPlayerShop::CloseWindow();
+}
+
+// A listing of the market's page.
+void OnMarketGoods(intptr_t p1, intptr_t)
+{
+    if (KUiShopOnline* pMarket = KUiShopOnline::GetIfVisible())
+        pMarket->UpdateData(reinterpret_cast<const KMarketGoods*>(p1));
+}
+
+void OnSuperShopRecord(const KUiShopRecord* pRecord)
+{
+    if (KUiSuperShop* pShop = KUiSuperShop::GetIfVisible())
+        pShop->UpdateData(pRecord);
+    else
+        KUiSuperShop::OpenWindow(pRecord);
 }
 
 // A second parameter of 0 is the premium shop's record, any other the refining shop's.
@@ -123,6 +143,18 @@ void g_RegisterTradeWindows()
                                            [](int bDestroy) { KUiTradeConfirm::CloseWindow(bDestroy != 0); }};
     g_UiShellWindows[UIW_DYNAMIC_SHOP] = {[] { return KUiDynamicShop::GetIfVisible() ? 1 : 0; }, nullptr,
                                           [](int) { KUiDynamicShop::CloseWindow(); }};
+    g_UiShellWindows[UIW_SHOP_ONLINE] = ShellWindow<KUiShopOnline>();
+    g_UiShellWindows[UIW_SUPER_SHOP] = {[] { return KUiSuperShop::GetIfVisible() ? 1 : 0; }, nullptr,
+                                        [](int bDestroy) { KUiSuperShop::CloseWindow(bDestroy != 0); }};
+    g_UiShellWindows[UIW_SHOPPING_CART] = {[] { return KUiShoppingCart::GetIfVisible() ? 1 : 0; }, nullptr,
+                                           [](int) { KUiShoppingCart::CloseWindow(); }};
+    g_UiShellWindows[UIW_CHAT_ITEM] = {[] { return KUiChatItem::GetIfVisible() ? 1 : 0; }, nullptr,
+                                       [](int bDestroy) { KUiChatItem::CloseWindow(bDestroy != 0); }};
+    g_UiWindowHooks.pfnIsChatItemVisible = [] { return KUiChatItem::GetIfVisible() != nullptr; };
+    g_UiWindowHooks.pfnCloseChatItem = [](int bDestroy) { KUiChatItem::CloseWindow(bDestroy != 0); };
+    g_UiWindowHooks.pfnOpenChatItem = [](int nItem) { KUiChatItem::OpenWindow(nItem); };
+    g_TradeWindowHooks.pfnSuperShopRecord = &OnSuperShopRecord;
+    g_TradeWindowHooks.pfnChatItemValue = &KUiChatItem::GetSalePrice;
     g_UiSchemeLoaders[USL_SHOP] = &KUiShop::LoadScheme;
     g_ItemWindowHooks.pfnOpenTradeConfirm = [](const KUiItemLocation* pLocation, const KUiItemTradeInfo* pInfo,
                                                int nMode) { KUiTradeConfirm::OpenWindow(pLocation, pInfo, nMode); };
@@ -135,6 +167,7 @@ void g_RegisterTradeWindows()
     g_SetCoreNotifyHandler(CORENOTIFY_PLAYER_SHOP, &OnPlayerShop);
     g_SetCoreNotifyHandler(CORENOTIFY_PLAYER_SHOP_CLOSE, &OnPlayerShopClose);
     g_SetCoreNotifyHandler(CORENOTIFY_SUPER_SHOP, &OnSuperShop);
+    g_SetCoreNotifyHandler(CORENOTIFY_SHOP_GOODS, &OnMarketGoods);
     RegisterPayments();
     RegisterPlayerTrade();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // Trade: the NPC shop with its confirmation and price entry, another player's stall, the
-// refining-stone shop and the trade between players; the premium shop and the chat item pop-up
-// fill their entries below.
+// refining-stone shop, the trade between players, the player market, the premium shop with its cart
+// and the chat item pop-up.
 struct KUiShopRecord;
 
 struct KTradeWindowHooks
@@ -19,6 +19,7 @@ extern KTradeWindowHooks g_TradeWindowHooks;
 
 // Fills the UI shell's window table with the trade windows, the shop's and the player trade's
 // scheme loaders, the bag's entries for the dialogs, the stall and the player trade, the player
-// trade's offer container, and the notifications of the stall, the refining shop and the player
-// trade. The application calls it once before the user interface starts.
+// trade's offer container, the chat link's pop-up, and the notifications of the stall, the premium
+// and refining shops, the market and the player trade. The application calls it once before the
+// user interface starts.
 void g_RegisterTradeWindows();

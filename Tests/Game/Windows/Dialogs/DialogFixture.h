@@ -7,6 +7,7 @@
 #include "CoreOperations.h"
 #include "Dialogs/DialogWindowHooks.h"
 #include "Dialogs/KUiNotiInfo.h"
+#include "News/KUiNewsSysMsg.h"
 
 namespace tq
 {
@@ -25,6 +26,8 @@ protected:
             if (g_UiShellWindows[i].pfnClose)
                 g_UiShellWindows[i].pfnClose(1);
         KUiNotiInfo::CloseWindow(true);
+        // The map notification opens the battle-status panel, which the dialogs do not register.
+        KUiNewsSysMsg::CloseWindow(1);
         WindowsTest::TearDown();
     }
     static void SetScreen(int nWidth, int nHeight)

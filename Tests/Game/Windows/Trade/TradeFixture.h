@@ -9,15 +9,21 @@
 
 #include "Chat/KUiSysMsgCentre.h"
 #include "CoreNotify.h"
+#include "EncodedText.h"
 #include "KClientCallback.h"
 #include "KUiNpcRef.h"
 #include "ShopRecords.h"
+#include "Trade/KUiChatItem.h"
 #include "Trade/KUiDynamicShop.h"
 #include "Trade/KUiPlayerShop.h"
 #include "Trade/KUiSetPrice.h"
 #include "Trade/KUiShop.h"
+#include "Trade/KUiShopOnline.h"
+#include "Trade/KUiShoppingCart.h"
+#include "Trade/KUiSuperShop.h"
 #include "Trade/KUiTradeConfirm.h"
 #include "Trade/TradeWindowHooks.h"
+#include "UiWindowHooks.h"
 
 namespace tq
 {
@@ -90,13 +96,22 @@ protected:
     void TearDown() override
     {
         KUiTradeConfirm::CloseWindow(true);
+        KUiShoppingCart::CloseWindow();
+        KUiSuperShop::CloseWindow(true);
+        KUiChatItem::CloseWindow(true);
+        KUiGive::CloseWindow(true);
+        KUiShopOnline::CloseWindow(true);
         KUiSetPrice::CloseWindow(true);
         KUiPlayerShop::CloseWindow();
         KUiDynamicShop::CloseWindow();
         KUiShop::CloseWindow(true);
         KUiSysMsgCentre::CloseWindow();
-        for (unsigned uId : {CORENOTIFY_PLAYER_SHOP, CORENOTIFY_PLAYER_SHOP_CLOSE, CORENOTIFY_SUPER_SHOP})
+        for (unsigned uId :
+             {CORENOTIFY_PLAYER_SHOP, CORENOTIFY_PLAYER_SHOP_CLOSE, CORENOTIFY_SUPER_SHOP, CORENOTIFY_SHOP_GOODS})
             g_SetCoreNotifyHandler(uId, nullptr);
+        g_UiWindowHooks.pfnIsChatItemVisible = nullptr;
+        g_UiWindowHooks.pfnCloseChatItem = nullptr;
+        g_UiWindowHooks.pfnOpenChatItem = nullptr;
         g_UiSchemeLoaders[USL_SHOP] = nullptr;
         g_TradeWindowHooks = {};
         s_pSelf = nullptr;
@@ -158,6 +173,13 @@ protected:
         info.nPrice = nPrice;
         info.nShopMode = nCurrency;
         return KUiTradeConfirm::OpenWindow(&location, &info, nMode);
+    }
+    // A text with its tags turned into the codes the controls keep.
+    static std::string Encoded(std::string text)
+    {
+        int nPlain = 0;
+        text.resize(size_t(TEncodeText(reinterpret_cast<unsigned char*>(&text[0]), int(text.size()), &nPlain)));
+        return text;
     }
     static void Notify(unsigned uId, const void* p1, intptr_t p2)
     {

@@ -6,12 +6,13 @@
 
 #include "AutoPlayTest.h"
 #include "Npc/KNpcSet.h"
+#include "Player/KTeam.h"
 #include "Skill/KSkillManager.h"
 
 namespace
 {
 // A blow of radius 300 for the left hand, a second fight skill, a debuff that leaves state
-// effect 7, an aura, and three weapon skills: one for every weapon, one for weapon kind 5, one for
+// effect 7, an aura, the healing skill of faction 4, and three weapon skills: one for every weapon, one for weapon kind 5, one for
 // bare hands.
 const char kSkills[] =
     "SkillId\tSkillName\tSkillStyle\tMaxLevel\tAttrib\tReqLevel\tTargetEnemy\tAttackRadius\tStateSpecialId\t"
@@ -20,6 +21,7 @@ const char kSkills[] =
     "4\tkick\t0\t20\t10\t1\t1\t300\t0\t-2\t0\r\n"
     "5\tcurse\t0\t20\t10\t1\t1\t500\t7\t-2\t0\r\n"
     "6\taura\t0\t20\t10\t1\t0\t0\t0\t-2\t1\r\n"
+    "93\theal\t0\t20\t10\t1\t0\t400\t0\t-2\t0\r\n"
     "318\tany\t0\t60\t10\t1\t1\t300\t0\t-2\t0\r\n"
     "319\tkind5\t0\t60\t10\t1\t1\t300\t0\t5\t0\r\n"
     "321\tbare\t0\t60\t10\t1\t1\t300\t0\t-1\t0\r\n";
@@ -51,6 +53,8 @@ protected:
     }
     void TearDown() override
     {
+        g_Team[0].Release();
+        Me().m_cFaction.m_nCurFaction = -1;
         g_OrdinSkillsSetting.Clear();
         g_SkillManager.Init();
         AutoPlayTest::TearDown();
@@ -269,5 +273,33 @@ TEST_F(AutoPlayFight, TheLoopAttacksTheNearestEnemyInFightMode)
     RunFrames(1);
     EXPECT_EQ(CastTargets(), std::vector<int>{static_cast<int>(Npc[nNearest].m_dwServerId)});
     EXPECT_EQ(Own().m_nTargetIndex, nNearest);
+}
+}   // namespace
+
+namespace
+{
+TEST_F(AutoPlayFight, AHealerHealsItselfFirstThenAHurtMemberOfItsTeam)
+{
+    ASSERT_GT(Own().m_SkillList.Add(93, 1, 0, 0), 0);
+    Me().m_cFaction.m_nCurFaction = 4;
+    Set(APS_CAST_SELF_BUFFS, 1);
+    Set(APS_HEAL_TEAM, 1);
+    Set(APS_HEAL_BELOW_PCT, 50);
+    const int nMember = AddServerNpc(m_nX + 300, m_nY, 600, kind_player);
+    Npc[nMember].m_nCurLife = 30;
+    Npc[nMember].m_nCurLifeMax = 100;
+    g_Team[0].m_nMember[0] = 600;
+    g_Team[0].m_nMemNum = 1;
+    const std::pair<int, int> cases[] = {{40, static_cast<int>(kServerId)}, {60, 600}};
+    for (const auto& [nOwnLife, nHealed] : cases)
+    {
+        Own().m_nCurLife = nOwnLife;
+        Work().m_nSupportWaitFrames = 0;
+        m_Link.ClearSent();
+        g_bSkillSent = false;
+        EXPECT_EQ(AutoPlay().Support(), 1) << nOwnLife;
+        EXPECT_EQ(CastTargets(), std::vector<int>{nHealed}) << nOwnLife;
+        EXPECT_EQ(Work().m_nSupportWaitFrames, 36);
+    }
 }
 }   // namespace

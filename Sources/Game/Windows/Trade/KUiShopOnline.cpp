@@ -8,6 +8,7 @@
 #include "AppShells.h"
 #include "AutoPlaySettingIds.h"
 #include "CoreOperations.h"
+#include "ItemAttributeNames.h"
 #include "Items/KUiItem.h"
 #include "KIniFile.h"
 #include "PopupMenu.h"
@@ -27,6 +28,7 @@ KUiShopOnline* KUiShopOnline::s_pSelf = nullptr;
 
 namespace
 {
+static_assert(KUiShopOnline::ATTRIB_COUNT == ITEM_ATTRIBUTE_NAMES, "one name for each attribute");
 const char kLayoutFile[] = "UiShopOnline.ini";
 const int kLeft800 = -12;
 const int kTop800 = 10;
@@ -65,77 +67,6 @@ constexpr KTcvn3Text<8> kSeries[KUiShopOnline::SERIES_COUNT] = {
 
 const char* const kLevels[KUiShopOnline::LEVEL_COUNT] = {"All", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
 
-// A magic attribute: its name in the menu and the key the core turns into its number.
-struct KAttribChoice
-{
-    KTcvn3Text<24> text;
-    const char* pszKey;
-};
-constexpr KAttribChoice kAttribs[KUiShopOnline::ATTRIB_COUNT] = {
-    {u8"All", "All"},
-    {u8"Sinh lực", "lifemax_v"},
-    {u8"Nội lực", "manamax_v"},
-    {u8"P.hồi SL", "lifereplenish_v"},
-    {u8"P.hồi NL", "manareplenish_v"},
-    {u8"Hút sinh", "steallifeenhance_p"},
-    {u8"Hút nội", "stealmanaenhance_p"},
-    {u8"Sức mạnh", "strength_v"},
-    {u8"Thân pháp", "dexterity_v"},
-    {u8"Sinh khí", "vitality_v"},
-    {u8"Nội công", "energy_v"},
-    {u8"PTVL", "physicsres_p"},
-    {u8"Kháng độc", "poisonres_p"},
-    {u8"Kháng băng", "coldres_p"},
-    {u8"Kháng hỏa", "fireres_p"},
-    {u8"Kháng lôi", "lightingres_p"},
-    {u8"KTC", "allres_p"},
-    {u8"Tốc chạy", "fastwalkrun_p"},
-    {u8"Tốc đánh", "attackspeed_v"},
-    {u8"May mắn", "lucky_v"},
-    {u8"STVL ngoại", "addphysicsdamage_v"},
-    {u8"BS ngoại", "addcolddamage_v"},
-    {u8"ĐS ngoại", "addpoisondamage_v"},
-    {u8"STVL ngoại %", "addphysicsdamage_p"},
-    {u8"Chuyển hóa", "damage2addmana_p"},
-    {u8"STLV nội", "addphysicsmagic_v"},
-    {u8"BS nội", "addcoldmagic_v"},
-    {u8"HS nội", "addfiremagic_v"},
-    {u8"LS nội", "addlightingmagic_v"},
-    {u8"ĐS nội", "addpoisonmagic_v"},
-    {u8"TG Làm chậm", "freezetimereduce_p"},
-    {u8"TG Trúg độc", "poisontimereduce_p"},
-    {u8"TG Choáng", "stuntimereduce_p"},
-    {u8"TG Phục hồi", "fasthitrecover_v"},
-    {u8"TG Bỏng", "burntimereduce_p"},
-    {u8"Vết thương sâu", "anti_heal_p"},
-    {u8"Kỹ năng vốn có", "allskill_v"},
-    {u8"Tăng ST vào NPC", "enhance_damage2npc"},
-    {u8"Giảm ST từ NPC", "anti_damage_npc"},
-    {u8"Giảm ST chí mạng", "deadlystrike_res_p"},
-    {u8"Giảm TG bùa chú", "thoigian_bua_giam"},
-    {u8"Hiệu suất hồi SL", "lifereplenish_p"},
-    {u8"Hiệu suất hồi NL", "manareplenish_p"},
-    {u8"[+] ST hệ Kim", "st_kim_tang"},
-    {u8"[+] ST hệ Mộc", "st_moc_tang"},
-    {u8"[+] ST hệ Thủy", "st_thuy_tang"},
-    {u8"[+] ST hệ Hỏa", "st_hoa_tang"},
-    {u8"[+] ST hệ Thổ", "st_tho_tang"},
-    {u8"[+] ST hệ Kỵ", "st_heky_tang"},
-    {u8"[-] ST hệ Kim", "st_kim_giam"},
-    {u8"[-] ST hệ Mộc", "st_moc_giam"},
-    {u8"[-] ST hệ Thủy", "st_thuy_giam"},
-    {u8"[-] ST hệ Hỏa", "st_hoa_giam"},
-    {u8"[-] ST hệ Thổ", "st_tho_giam"},
-    {u8"[-] ST hệ Kỵ", "st_heky_giam"},
-    {u8"Kháng thọ thương", "tyle_thothuong_giam"},
-    {u8"Kháng định thân", "res_antimove_p"},
-    {u8"Kháng đóng băng", "tyle_dongbang_giam"},
-    {u8"Kháng tê liệt", "palsyrate_reduce_p"},
-    {u8"Kháng làm choáng", "tyle_choang_giam"},
-    {u8"TG định thân", "antimovetime_reduce_p"},
-    {u8"TG đóng băng", "frozentime_reduce_p"},
-    {u8"TG tê liệt", "palsytime_reduce_p"},
-};
 
 // What each filter's menu offers: its item count, columns and the text of an item.
 struct KFilterMenu
@@ -148,7 +79,7 @@ const KFilterMenu kFilterMenus[KUiShopOnline::FILTER_COUNT] = {
     {KUiShopOnline::CATEGORY_COUNT, 2, [](int n) { return kCategories[n].text.c_str(); }},
     {KUiShopOnline::SERIES_COUNT, 1, [](int n) { return kSeries[n].c_str(); }},
     {KUiShopOnline::LEVEL_COUNT, 1, [](int n) { return kLevels[n]; }},
-    {KUiShopOnline::ATTRIB_COUNT, 3, [](int n) { return kAttribs[n].text.c_str(); }},
+    {KUiShopOnline::ATTRIB_COUNT, 3, [](int n) { return g_ItemAttributeNames[n].shown.c_str(); }},
 };
 
 const char* const kFilterSections[KUiShopOnline::FILTER_COUNT][3] = {
@@ -295,7 +226,7 @@ void KUiShopOnline::RequestPage(int nPage)
     int nAttrib = -1;
     if (g_pCoreShell)
         nAttrib = g_pCoreShell->AutoPlaySetting(
-            APS_FIND_ATTRIB, reinterpret_cast<intptr_t>(kAttribs[m_nFilter[FILTER_ATTRIB - 1]].pszKey), 0, 0);
+            APS_FIND_ATTRIB, reinterpret_cast<intptr_t>(g_ItemAttributeNames[m_nFilter[FILTER_ATTRIB - 1]].pszKey), 0, 0);
     query.Attrib[0].nId = nAttrib < 0 ? 0 : nAttrib;
     query.Attrib[0].nValue = nAttrib < 0 ? 0 : m_MinValue.GetIntNumber();
     ShowPages(1, 1);

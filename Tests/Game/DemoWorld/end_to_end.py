@@ -178,6 +178,8 @@ SHIELD_ICON = (40, 200, 230)
 # "ActionButtonGrid") and of the automatic-play window's "CloseText" (UiAutoPlay.ini).
 PLAYER_BAR_AUTO = (212 + 16, 7 + 9)
 AUTO_CLOSE = (212 + 40, 442 + 10)
+# How near two figures' centres lie on the screen when the figures overlap.
+FIGURE_APART = (70, 80)
 # The sign over the local player while automatic play is on (\spr\effect\autofight.spr).
 AUTO_SIGN = (250, 210, 40)
 # What the game folder's texts say (\Ui\Setting.ini).
@@ -842,15 +844,18 @@ def friend_list(t):
         w.startswith("friends ") for w in s.get("window", [])) else True, "the friend list closed")
 
 
-def open_dialog(t, colour, npc_id, what):
-    """Clicks the NPC of the colour, once it stands still on Hero's screen, and awaits its dialog
-    from the server and on the screen."""
+def open_dialog(t, colour, npc_id, what, others=lambda shot: []):
+    """Clicks the NPC of the colour, once it stands still on Hero's screen clear of the figures
+    `others(shot)` finds (a click on an overlap may choose either), and awaits its dialog from
+    the server and on the screen."""
     last = [None]
 
     def still(shot):
         points = shot.points([colour], tolerance=8)
         now = centre_of(points) if len(points) >= 40 else None
         steady, last[0] = now is not None and now == last[0], now
+        if steady and any(overlap(now, other) for other in others(shot)):
+            return "another figure stands over the NPC"
         return now if steady else "the NPC is not still on the screen"
     _, npc_now = t.await_shot(t.first, what + "-stands", still)
     before = t.log_mark()
@@ -1064,6 +1069,11 @@ def potions_in_the_field(t):
     command(1, 0, 0)
 
 
+def overlap(centre, other):
+    """Whether two figures of the field, by their centres, lie over one another on the screen."""
+    return abs(centre[0] - other[0]) < FIGURE_APART[0] and abs(centre[1] - other[1]) < FIGURE_APART[1]
+
+
 def wolf_figures(shot, area):
     """The centres of the wolves' figures in the view, the largest first: their fur's points in
     squares of 48 pixels, each square joined to a figure whose points lie next to it."""
@@ -1090,8 +1100,11 @@ def target_and_buff_bars(t):
         # A wolf whose figure stays put between two screenshots, clicked where it stands.
         _, first = t.await_shot(t.first, "hero-wolves", lambda shot: wolf_figures(shot, t.area) or "no wolf")
         time.sleep(0.4)
-        _, second = t.await_shot(t.first, "hero-wolves", lambda shot: wolf_figures(shot, t.area) or "no wolf")
-        still = [w for w in first if any(abs(w[0] - v[0]) + abs(w[1] - v[1]) <= 4 for v in second)]
+        shot, second = t.await_shot(t.first, "hero-wolves", lambda shot: wolf_figures(shot, t.area) or "no wolf")
+        # The blacksmith stands among them: a wolf before him is left for another.
+        smith = shot.points([MERCHANT], tolerance=8)
+        still = [w for w in first if any(abs(w[0] - v[0]) + abs(w[1] - v[1]) <= 4 for v in second) and
+                 not (len(smith) >= 40 and overlap(w, centre_of(smith)))]
         for wolf in still:
             click(t.first, wolf)
             try:
@@ -1121,7 +1134,8 @@ def target_and_buff_bars(t):
 def crafting(t):
     """the blacksmith's "Nâng cấp" opens the crafting window; the stone right-clicked in the bag goes
     into its first box, and Upgrade plays the effect before the request, whose answer closes it"""
-    open_dialog(t, MERCHANT, 5008, "hero-smith")  # Thợ rèn: the storekeeper in Vân Khê came before him
+    # Thợ rèn (5008: the storekeeper in Vân Khê came before him), with no wolf before him.
+    open_dialog(t, MERCHANT, 5008, "hero-smith", others=lambda shot: wolf_figures(shot, t.area))
     before = answer(t, 0, "hero-smith-answered")
     t.world.wait_for(r'sent 163 command 9 craft kind=2', after=before)
     x, y, _, _ = t.window(t.hero, "crafting")

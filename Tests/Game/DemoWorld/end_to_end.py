@@ -178,6 +178,11 @@ SHIELD_ICON = (40, 200, 230)
 # "ActionButtonGrid") and of the automatic-play window's "CloseText" (UiAutoPlay.ini).
 PLAYER_BAR_AUTO = (212 + 16, 7 + 9)
 AUTO_CLOSE = (212 + 40, 442 + 10)
+# Inside the automatic-play window, whose pages lie 48 below its top: the centres of the recovery
+# page's "CamRuongPos", of the team tab and of the team page's "PTListGetBtn".
+AUTO_STORAGE = (8 + 100, 48 + 266 + 10)
+AUTO_TEAM_TAB = (120 + 30, 26 + 9)
+AUTO_PARTY_ADD = (228 + 30, 48 + 26 + 10)
 # How near two figures' centres lie on the screen when the figures overlap.
 FIGURE_APART = (70, 80)
 # The sign over the local player while automatic play is on (\spr\effect\autofight.spr).
@@ -999,8 +1004,8 @@ def automatic_play(t):
         log("set 1 0 %d: automatic play %s" % (value, "on" if on else "off"))
 
 
-def auto_play_window(t):
-    """the player bar's "AutoBtn" shows the automatic-play window on its recovery page; "CloseText" saves Hero's settings beside a dated backup"""
+def open_auto_play(t, what):
+    """The player bar's "AutoBtn" shows the automatic-play window on its recovery page; its rectangle."""
     bar = t.window(t.hero, "player-bar")
     click(t.first, t.at((bar[0] + PLAYER_BAR_AUTO[0], bar[1] + PLAYER_BAR_AUTO[1])))
     x, y, width, height = t.window(t.hero, "auto-play")
@@ -1008,8 +1013,14 @@ def auto_play_window(t):
     def panel(shot):
         points = len(shot.points([AUTO_PANEL], step=4, box=box_of(t.area, (x, y, x + width, y + height))))
         return True if points >= 2000 else "no automatic-play window (%d points)" % points
-    t.await_shot(t.first, "hero-auto-play", panel)
-    click(t.first, t.at((x + AUTO_CLOSE[0], y + AUTO_CLOSE[1])))
+    t.await_shot(t.first, what, panel)
+    return x, y, width, height
+
+
+def close_auto_play(t, window, *keys):
+    """"CloseText" closes the automatic-play window, which saves Hero's settings with the lines
+    given; the name of the dated backup beside them."""
+    click(t.first, t.at((window[0] + AUTO_CLOSE[0], window[1] + AUTO_CLOSE[1])))
     t.await_state(t.hero, lambda s: "the automatic-play window is still shown" if any(
         w.startswith("auto-play ") for w in s.get("window", [])) else True, "the automatic-play window closed")
     folder = os.path.join(t.args.hero_game_dir, "UserData", "demo")
@@ -1018,14 +1029,48 @@ def auto_play_window(t):
     while True:
         with open(path, "rb") as f:
             lines = set(f.read().decode("latin-1").splitlines())
-        missing = [key for key in ("LifeCK=1", "Life2=60", "PartyKind=1") if key not in lines]
+        missing = [key for key in keys if key not in lines]
         backups = [name for name in os.listdir(folder) if re.match(r"UiAutoConfig\.ini\.\d{8}\.bak$", name)]
         if not missing and backups:
-            log("Hero's settings saved, backup %s" % backups[0])
-            return
+            return backups[0]
         if time.time() > deadline:
             raise Failure("%s lacks %s, backups %s" % (path, missing, backups))
         time.sleep(0.2)
+
+
+def auto_play_window(t):
+    """the player bar's "AutoBtn" shows the automatic-play window on its recovery page; "CloseText" saves Hero's settings beside a dated backup"""
+    window = open_auto_play(t, "hero-auto-play")
+    log("Hero's settings saved, backup %s" % close_auto_play(t, window, "LifeCK=1", "Life2=60", "PartyKind=1"))
+
+
+def storage_position(t):
+    """on the recovery page "CamRuongPos" keeps Hero's place in Vân Khê as the chest's, which "CloseText" saves"""
+    window = open_auto_play(t, "hero-auto-recovery")
+    click(t.first, t.at((window[0] + AUTO_STORAGE[0], window[1] + AUTO_STORAGE[1])))
+    t.await_state(t.hero, values("text", ["auto-play-storage Lưu rương: Vân Khê"]), "the chest's place on the page")
+    t.await_shot(t.first, "hero-storage-position", lambda shot: True)
+    close_auto_play(t, window, "CamRuong_MapId=1")
+
+
+def party_list(t):
+    """on the team page "PTListGetBtn" lists the players around, Mai among them; chosen, she joins the party list, which "CloseText" saves"""
+    window = open_auto_play(t, "hero-auto-again")
+    click(t.first, t.at((window[0] + AUTO_TEAM_TAB[0], window[1] + AUTO_TEAM_TAB[1])))
+    click(t.first, t.at((window[0] + AUTO_PARTY_ADD[0], window[1] + AUTO_PARTY_ADD[1])))
+
+    def mai_in_menu(state):
+        items = [line.split(" ", 5) for line in state.get("menu", [])]
+        texts = [words[5] for words in items if len(words) == 6]
+        if texts[:1] != ["N/A"] or "Mai" not in texts:
+            return "the players' menu shows %s" % texts
+        return tuple(int(w) for w in items[texts.index("Mai")][1:5])
+    item = t.await_state(t.hero, mai_in_menu, "the players around on the team page")
+    t.await_shot(t.first, "hero-players-around", lambda shot: True)
+    click(t.first, t.at((item[0] + item[2] // 2, item[1] + item[3] // 2)))
+    t.await_state(t.hero, values("text", ["auto-play-party Mai"]), "Mai in the party list")
+    t.await_shot(t.first, "hero-party-list", lambda shot: True)
+    close_auto_play(t, window, "[PartyList]", "0=Mai")
 
 
 def travel(t, colour, npc_id, what, to_map, view):
@@ -1414,6 +1459,8 @@ TOUR = [
     npc_browser,
     automatic_play,
     auto_play_window,
+    storage_position,
+    party_list,
     to_the_field,
     potions_in_the_field,
     target_and_buff_bars,

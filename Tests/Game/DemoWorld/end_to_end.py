@@ -183,8 +183,12 @@ AUTO_CLOSE = (212 + 40, 442 + 10)
 AUTO_STORAGE = (8 + 100, 48 + 266 + 10)
 AUTO_TEAM_TAB = (120 + 30, 26 + 9)
 AUTO_PARTY_ADD = (228 + 30, 48 + 26 + 10)
-# How near two figures' centres lie on the screen when the figures overlap.
-FIGURE_APART = (70, 80)
+# How near two figures' centres lie on the screen when a click on one may choose the other: a
+# click picks the NPC whose ground line passes nearest, within 64 pixels, and an NPC with a dialog
+# in that reach before any other; so a wolf within that reach of the blacksmith may lose the click
+# to him, and he loses it only to a wolf in line with him.
+BESIDE_DIALOGER = (70, 80)
+IN_LINE = (16, 80)
 # The sign over the local player while automatic play is on (\spr\effect\autofight.spr).
 AUTO_SIGN = (250, 210, 40)
 # What the game folder's texts say (\Ui\Setting.ini).
@@ -850,17 +854,17 @@ def friend_list(t):
 
 
 def open_dialog(t, colour, npc_id, what, others=lambda shot: []):
-    """Clicks the NPC of the colour, once it stands still on Hero's screen clear of the figures
-    `others(shot)` finds (a click on an overlap may choose either), and awaits its dialog from
-    the server and on the screen."""
+    """Clicks the NPC of the colour, once it stands still on Hero's screen with none of the
+    figures `others(shot)` finds in line with it, and awaits its dialog from the server and on
+    the screen."""
     last = [None]
 
     def still(shot):
         points = shot.points([colour], tolerance=8)
         now = centre_of(points) if len(points) >= 40 else None
         steady, last[0] = now is not None and now == last[0], now
-        if steady and any(overlap(now, other) for other in others(shot)):
-            return "another figure stands over the NPC"
+        if steady and any(lies_within(now, other, IN_LINE) for other in others(shot)):
+            return "another figure stands in line with the NPC"
         return now if steady else "the NPC is not still on the screen"
     _, npc_now = t.await_shot(t.first, what + "-stands", still)
     before = t.log_mark()
@@ -1114,9 +1118,9 @@ def potions_in_the_field(t):
     command(1, 0, 0)
 
 
-def overlap(centre, other):
-    """Whether two figures of the field, by their centres, lie over one another on the screen."""
-    return abs(centre[0] - other[0]) < FIGURE_APART[0] and abs(centre[1] - other[1]) < FIGURE_APART[1]
+def lies_within(centre, other, apart):
+    """Whether two figures' centres on the screen lie within `apart` (x, y) of each other."""
+    return abs(centre[0] - other[0]) < apart[0] and abs(centre[1] - other[1]) < apart[1]
 
 
 def wolf_figures(shot, area):
@@ -1149,7 +1153,7 @@ def target_and_buff_bars(t):
         # The blacksmith stands among them: a wolf before him is left for another.
         smith = shot.points([MERCHANT], tolerance=8)
         still = [w for w in first if any(abs(w[0] - v[0]) + abs(w[1] - v[1]) <= 4 for v in second) and
-                 not (len(smith) >= 40 and overlap(w, centre_of(smith)))]
+                 not (len(smith) >= 40 and lies_within(w, centre_of(smith), BESIDE_DIALOGER))]
         for wolf in still:
             click(t.first, wolf)
             try:

@@ -575,17 +575,28 @@ def skill_sheet(t):
                   else True, "the sheet closed")
 
 
-def choose_on_mai(t, text):
-    """Shift+right click on Mai on Hero's screen and the item of the player menu with the text."""
-    click(t.first, t.seen["Hero"]["other"], holding="shift", button=3)
-
+def choose_on_mai(t, text, tries=1):
+    """Shift+right click on Mai on Hero's screen and the item of the player menu with the text. The menu
+    is made at the click from her state as Hero's client knows it: with more tries, a menu without the
+    item is closed (Escape) and asked for again."""
     def item_of(state):
         for line in state.get("menu", []):
             words = line.split(" ", 5)
             if len(words) == 6 and words[5] == text:
                 return tuple(int(w) for w in words[1:5])
         return "no \"%s\" in the player menu (%s)" % (text, state.get("menu"))
-    item = t.await_state(t.hero, item_of, "the player menu over Mai")
+    for attempt in range(tries):
+        click(t.first, t.seen["Hero"]["other"], holding="shift", button=3)
+        if attempt == tries - 1:
+            item = t.await_state(t.hero, item_of, "the player menu over Mai")
+            break
+        menu = t.await_state(t.hero, lambda s: s.get("menu") or "no player menu", "the player menu over Mai")
+        item = item_of({"menu": menu})
+        if not isinstance(item, str):
+            break
+        press(t.first, "Escape")
+        t.await_state(t.hero, lambda s: "the player menu is still shown" if s.get("menu") else True,
+                      "the player menu closed")
     click(t.first, t.at((item[0] + item[2] // 2, item[1] + item[3] // 2)))
 
 
@@ -634,14 +645,21 @@ def guild_window(t):
         w.startswith("tong ") for w in s.get("window", [])) else True, "the guild window closed")
 
 
-def answer_in_message_centre(t):
+def answer_in_message_centre(t, answered=None, after=0):
     """Mai clicks the first icon of her message centre, again while its question does not show
-    (the icon slides in from the right before it takes a click), then the question's "Đồng ý!"."""
+    (the icon slides in from the right before it takes a click), then the question's "Đồng ý!".
+    `answered`: a server log line after `after` telling that she answered by herself."""
     area = t.seen["Mai"]["area"]
     deadline = time.time() + WAIT_S
     while time.time() < deadline:
-        centre = t.window(t.mai, "message-centre")
-        click(t.second, t.at((centre[0] + CENTRE_FIRST_ICON[0], centre[1] + CENTRE_FIRST_ICON[1]), area))
+        if answered and any(re.search(answered, line) for line in t.world.read_log()[after:]):
+            return
+        centre = [w for w in t.world.state(t.mai).get("window", []) if w.startswith("message-centre ")]
+        if not centre:
+            time.sleep(0.2)
+            continue
+        x, y = (int(v) for v in centre[0].split()[1:3])
+        click(t.second, t.at((x + CENTRE_FIRST_ICON[0], y + CENTRE_FIRST_ICON[1]), area))
         for _ in range(10):
             accept = [w for w in t.world.state(t.mai).get("window", []) if w.startswith("question-accept ")]
             if accept:
@@ -668,17 +686,22 @@ def team_and_trade(t):
     t.world.wait_for(r'recv 79 team-create created=yes role="Hero"', after=before)
     t.world.wait_for(r'recv 104 team-invite id=\d+ name="Mai" sent=yes role="Hero"', after=before)
     press(t.first, "Escape")
-    answer_in_message_centre(t)
-    joined, _ = t.world.wait_for(r'recv 106 team-answer captain=\d+ accepted=yes invited=yes joined=yes role="Mai"',
-                                 after=before)
+    # Mai's automatic play (its team page's settings, loaded at log-in) may accept the invitation by
+    # itself; otherwise she answers in her message centre.
+    accepted = r'recv 106 team-answer captain=\d+ accepted=yes invited=yes joined=yes role="Mai"'
+    answer_in_message_centre(t, accepted, before)
+    joined, _ = t.world.wait_for(accepted, after=before)
     for client in (t.hero, t.mai):
         t.await_state(client, values("text", ["team-bar-row Hero", "team-bar-row Mai"]), "two rows in the team bar")
 
     area = t.seen["Mai"]["area"]
     click(t.second, t.at(HEADER_EXCHANGE, area))
     t.world.wait_for(r'recv 98 trade-open ready=yes role="Mai"', after=joined)
-    t.world.wait_for(r'sent 119 special-state id=\d+ state=2', after=joined)
-    choose_on_mai(t, TRADE)
+    # Hero's menu offers the trade once his client has her state.
+    _, hero_line = t.world.wait_for(r'^game \d+ recv .*role="Hero"')
+    hero_link = hero_line.split()[1]
+    t.world.wait_for(r'^game %s sent 119 special-state id=\d+ state=2' % hero_link, after=joined)
+    choose_on_mai(t, TRADE, tries=3)
     t.world.wait_for(r'recv 100 trade-invite id=\d+ kind=0 sent=yes role="Hero"', after=joined)
     answer_in_message_centre(t)
     t.world.wait_for(r'recv 113 trade-reply from=\d+ accepted=yes asked=yes started=yes role="Mai"', after=joined)

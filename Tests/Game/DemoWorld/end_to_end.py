@@ -1472,6 +1472,7 @@ TOUR = [
     skill_sheet,
     equipment_view,
     guild_window,
+    team_and_trade,
     life_skill,
     notebook,
     walk,

@@ -110,6 +110,13 @@ BAG_SEARCH = (16 + 95, 30 + 8)
 BAG_GRID = (19, 52)
 BAG_CELL = 26
 BAG_SORT = (144 + 32, 390 + 9)
+# Inside the player bar (UiPlayerBar-800-HRZN.ini): the centre of "MarketOnline", under the
+# quick-use boxes. Inside the market (UiShopOnline.ini): the box of a cell by its index, three a
+# row, and the colours of the price labels in vạn and in Xu.
+MARKET_ONLINE = (628 + 10, 40 + 10)
+MARKET_CELL = lambda i: (10 + (i % 3) * 206, 92 + (i // 3) * 96, 10 + (i % 3) * 206 + 200, 92 + (i // 3) * 96 + 92)
+PRICE_VAN = (255, 247, 0)
+PRICE_XU = (247, 15, 27)
 # Inside the storage chest (UiStoreBox.ini): its money line, in its colour, and the centre of
 # "GetMoneyBtn" ("Rút tiền").
 CHEST_MONEY = (14, 370, 14 + 120, 370 + 14)
@@ -1319,6 +1326,28 @@ def npc_shop(t):
                   "the shop is still shown", "the shop closed")
 
 
+def player_market(t):
+    """Hero's "MarketOnline" opens the market: page 1 of every category, series and level, Mai's two
+    listings priced in vạn and in Xu; Esc closes it"""
+    bar = t.window(t.hero, "player-bar")
+    before = t.log_mark()
+    click(t.first, t.at((bar[0] + MARKET_ONLINE[0], bar[1] + MARKET_ONLINE[1])))
+    t.world.wait_for(r'recv 144 market-query size=37 page=1 category=-1,-1,-1 series=5 level=0 attribute=0,0 '
+                     r'role="Hero"', after=before)
+    t.world.wait_for(r'sent 181 market-listing cell=1 id=7002 seller="Mai" price=-30', after=before)
+    x, y, _, _ = t.window(t.hero, "market")
+
+    def listings(shot):
+        cell = lambda i: box_of(t.area, tuple(v + (x, y)[k % 2] for k, v in enumerate(MARKET_CELL(i))))
+        van = len(shot.points([PRICE_VAN], step=1, box=cell(0), tolerance=24))
+        xu = len(shot.points([PRICE_XU], step=1, box=cell(1), tolerance=24))
+        return True if van >= 10 and xu >= 10 else "the two price labels are not shown (%d, %d points)" % (van, xu)
+    t.await_shot(t.first, "hero-market", listings)
+    press(t.first, "Escape")
+    t.await_state(t.hero, lambda s: "the market is still shown" if any(w.startswith("market ") for w in
+                                                                      s.get("window", [])) else True, "the market closed")
+
+
 def payment_qr(t):
     """Bà Lão's "Nạp xu" shows the payment QR of bank_1 counting down from 120 s; Esc closes it"""
     open_dialog(t, MERCHANT, 5000, "hero-qr")
@@ -1488,6 +1517,7 @@ TOUR = [
     npc_dialog,
     bag,
     npc_shop,
+    player_market,
     payment_qr,
     npc_browser,
     automatic_play,

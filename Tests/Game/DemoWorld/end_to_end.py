@@ -167,16 +167,16 @@ SHIELD_ICON = (40, 200, 230)
 # "ActionButtonGrid") and of the automatic-play window's "CloseText" (UiAutoPlay.ini).
 PLAYER_BAR_AUTO = (212 + 16, 7 + 9)
 AUTO_CLOSE = (212 + 40, 442 + 10)
-# Inside the activity hub (UiMocNap.ini): the centres of its "Close" and of its first tab (the
-# "RewardTab" at START_X along the tabs' row); inside its attendance tab (UiDiemDanh.ini) the
+# Inside the activity hub (UiMocNap.ini): the centres of its "Close" and of its first and third
+# tabs (the "RewardTab" at START_X, a RewardTabPadding apart); inside its attendance tab (UiDiemDanh.ini) the
 # centre of "DiemDanhButton", the box of the daily grid and the border colour of its reward boxes
-# (spr/Ui3/activity/box); the centre of the player bar's "HoatDong" (UiPlayerBar-800-HRZN.ini).
+# (spr/Ui3/activity/box).
 HUB_CLOSE = (508 + 19, 10 + 11)
 HUB_FIRST_TAB = (18 + 48, 36 + 11)
+HUB_RANKING_TAB = (18 + 2 * 104 + 48, 36 + 11)
 HUB_CHECK_IN = (20 + 55, 276 + 11)
 HUB_DAYS = (20, 80, 520, 240)
 HUB_BOX = (90, 74, 42)
-PLAYER_BAR_HOAT_DONG = (758 + 10, 8 + 10)
 # The sign over the local player while automatic play is on (\spr\effect\autofight.spr).
 AUTO_SIGN = (250, 210, 40)
 # What the game folder's texts say (\Ui\Setting.ini).
@@ -396,16 +396,23 @@ def enter_world(t):
 
 
 def activity_hub(t):
-    """the player bar's "HoatDong" opens the activity hub on its ranking tab; the tab "Điểm Danh" shows
-    Hero's attendance week, whose "Điểm danh" checks him in; "Close" closes the hub and Escape the bag"""
-    bar = t.window(t.hero, "player-bar")
+    """"?Open([[help]])" typed into the chat input opens the activity hub on "Điểm Danh"; its ranking
+    tab and "Điểm Danh" again show Hero's attendance week, whose "Điểm danh" checks him in; "Close"
+    closes the hub and Escape the bag"""
+    # The player bar's "HoatDong" would open the ranking tab, but a click on the right part of the
+    # 800 x 600 bar does not reach its buttons (as with "MarketOnline"): the window name "help" is
+    # the other way in.
     before = t.log_mark()
-    click(t.first, t.at((bar[0] + PLAYER_BAR_HOAT_DONG[0], bar[1] + PLAYER_BAR_HOAT_DONG[1])))
+    click(t.first, t.at(CHAT_INPUT))
+    type_line(t.first, "?Open([[help]])")
     hub = t.window(t.hero, "activity-hub")
-    for request in ("7 0 0", "2 0 0", "4 0 0", "1 10 0"):
+    for request in ("1 10 0", "2 0 0", "4 0 0", "7 0 0"):
         t.world.wait_for(r'recv 126 general-command 23 %s role="Hero"' % request, after=before)
     t.world.wait_for(r'sent 165 view-data name="mochoatdong_LoadViewData" data="1500 0 100 1 0 ', after=before)
     t.world.wait_for(r'sent 165 view-data name="diemdanh_LoadViewData" data="0 0 0 0 0 0 0 0 1 5 30 ', after=before)
+    before = t.log_mark()
+    click(t.first, t.at((hub[0] + HUB_RANKING_TAB[0], hub[1] + HUB_RANKING_TAB[1])))
+    t.world.wait_for(r'recv 126 general-command 23 7 0 0 role="Hero"', after=before)
     before = t.log_mark()
     click(t.first, t.at((hub[0] + HUB_FIRST_TAB[0], hub[1] + HUB_FIRST_TAB[1])))
     t.world.wait_for(r'recv 126 general-command 23 1 10 0 role="Hero"', after=before)

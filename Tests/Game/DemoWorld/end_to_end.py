@@ -1590,7 +1590,6 @@ TOUR = [
     skill_sheet,
     equipment_view,
     guild_window,
-    team_and_trade,
     life_skill,
     notebook,
     walk,

@@ -18,7 +18,6 @@ namespace
 {
 const int kTextLimit = 1024;
 const int kRewardContainer = 26;
-const int kSpendCommand = 2;
 const int kClaimCommand = 3;
 
 const KTcvn3Text<64> kTotalFormat(u8"Đã tiêu hao %s xu");
@@ -67,13 +66,11 @@ void KUiTab_TieuHao::LoadScheme(KIniFile& ini)
     }
 }
 
-void KUiTab_TieuHao::Refresh()
+void KUiTab_TieuHao::Unload()
 {
     m_bLoaded = 0;
     for (Row& row : m_Rows)
         row.Button.Enable(false);
-    if (g_pCoreShell)
-        g_pCoreShell->OperationRequest(COP_FEATURE_COMMAND, kSpendCommand, 0, 0);
 }
 
 // The total, then threshold and claimed of each milestone; what is missing keeps its value.

@@ -17,13 +17,13 @@ class KUiTab_TieuHao : public KWndPage
 public:
     KUiTab_TieuHao();
 
-    // Marks the data not loaded, disables the claims and asks the server for the data again.
-    void Refresh() override;
     int  WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lParam) override;
     // Run by the hub's tick while this tab is current.
     void Tick() override;
 
     void Initialize();
+    // The data count as not loaded, and the claims stay disabled, until the next text arrives.
+    void Unload();
     // The tab's part of the hub's layout file.
     void LoadScheme(KIniFile& ini);
     // Notification 83: "total threshold claimed ... / rewards".

@@ -53,11 +53,10 @@ TEST_F(SpendingTab, TheTotalAgainstEachMilestoneAndItsClaim)
     EXPECT_EQ(tq::Tcvn3(u8"Đã tiêu hao 150.000 xu"), Text(tab.GetTotal())) << "no rewards part";
 }
 
-TEST_F(SpendingTab, ARefreshDisablesTheClaimsAndTwoClaimsWithinASecondSendOne)
+TEST_F(SpendingTab, UnloadedDataDisableTheClaimsAndTwoClaimsWithinASecondSendOne)
 {
     tab.ShowMilestones("150000 100000 0 120000 0/1");
-    tab.Refresh();
-    EXPECT_EQ(std::vector<std::string>{"79 2 0 0"}, TakeOperations());
+    tab.Unload();
     EXPECT_FALSE(tab.IsLoaded());
     EXPECT_FALSE(tab.GetRowButton(0).IsEnabled());
     EXPECT_FALSE(tab.HasClaimable());

@@ -1,10 +1,8 @@
 #include "KRewardCell.h"
 
-#include <cstdio>
-
 #include "KIniFile.h"
 #include "KUiObject.h"
-#include "iRepresentShell.h"
+#include "RewardEffect.h"
 
 void KRewardCell::AddTo(KWndWindow& parent, int nContainer)
 {
@@ -35,10 +33,7 @@ void KRewardCell::Show(const KUiObjectEntry& reward)
     if (reward.nGenre && reward.nX)
     {
         m_Box.Show();
-        m_Effect.Show();
-        char szEffect[64];
-        std::snprintf(szEffect, sizeof szEffect, "\\spr\\ui_hh\\Effect\\%d.spr", reward.nX);
-        m_Effect.SetImage(IMAGE_TYPE_SPRITE, szEffect, false);
+        g_ShowRewardEffect(m_Effect, reward.nX);
         return;
     }
     m_Check.Hide();

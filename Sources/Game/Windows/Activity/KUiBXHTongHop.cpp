@@ -11,6 +11,7 @@
 #include "GameDataCodes.h"
 #include "GameDataRecords.h"
 #include "KIniFile.h"
+#include "KUiMocNap.h"
 #include "KUiObject.h"
 #include "KUiSession.h"
 #include "RewardRows.h"
@@ -86,11 +87,21 @@ KUiBXHTongHop::~KUiBXHTongHop()
         s_pSelf = nullptr;
 }
 
+KUiBXHTongHop* KUiBXHTongHop::OpenWindow()
+{
+    KUiMocNap::OpenWindow(KUiMocNap::TAB_XEP_HANG);
+    return GetIfVisible();
+}
+
+void KUiBXHTongHop::CloseWindow(bool bDestroy)
+{
+    if (GetIfVisible())
+        KUiMocNap::CloseWindow(bDestroy);
+}
+
 KUiBXHTongHop* KUiBXHTongHop::GetIfVisible()
 {
-    if (!s_pSelf || !s_pSelf->IsVisible() || !s_pSelf->GetParent() || !s_pSelf->GetParent()->IsVisible())
-        return nullptr;
-    return s_pSelf;
+    return s_pSelf && KUiMocNap::GetIfVisibleOn(KUiMocNap::TAB_XEP_HANG) && s_pSelf->IsVisible() ? s_pSelf : nullptr;
 }
 
 void KUiBXHTongHop::UpdateData(intptr_t, const char* pszText)
@@ -309,10 +320,23 @@ void KUiBXHTongHop::Tick()
 
 int KUiBXHTongHop::WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lParam)
 {
+    if (uMsg == WM_KEYDOWN)
+    {
+        if (wParam != VK_ESCAPE)
+            return 0;
+        if (GetIfVisible())
+            KUiMocNap::CloseWindow(false);
+        return 1;
+    }
     if (uMsg != UIMSG_BUTTON_CLICK)
         return KWndPage::WndProc(uMsg, wParam, lParam);
     if (GetIfVisible() != this || !m_bLoaded || !g_pCoreShell)
         return 0;
+    if (wParam == reinterpret_cast<std::uintptr_t>(&m_Close))
+    {
+        CloseWindow(false);
+        return 1;
+    }
     if (!g_TakeClaimTurn(m_uLastClaim))
         return 0;
     for (int i = 0; i < BXH_ROW_COUNT; ++i)

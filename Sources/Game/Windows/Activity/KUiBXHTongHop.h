@@ -34,6 +34,9 @@ public:
     int  WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lParam) override;
     void Tick() override;
 
+    // Opens the hub on this page; the page when it is then visible.
+    static KUiBXHTongHop* OpenWindow();
+    static void           CloseWindow(bool bDestroy);
     // The page is "visible" only while the hub shows it.
     static KUiBXHTongHop* GetIfVisible();
     // Notification 84 while the hub is visible.

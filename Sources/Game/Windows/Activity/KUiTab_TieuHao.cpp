@@ -9,6 +9,7 @@
 #include "GameDataCodes.h"
 #include "KIniFile.h"
 #include "KUiObject.h"
+#include "NumberWithDots.h"
 #include "RewardRows.h"
 #include "Tcvn3Text.h"
 #include "UiMessages.h"
@@ -100,7 +101,7 @@ void KUiTab_TieuHao::ShowRow(int nRow)
     Row& row = m_Rows[nRow];
     const Milestone& milestone = m_Milestones[nRow];
     char szNumber[128], szText[160];
-    g_FormatGroupedDigits(milestone.nThreshold, szNumber, sizeof szNumber);
+    g_FormatNumberWithDots(milestone.nThreshold, szNumber, sizeof szNumber);
     std::snprintf(szText, sizeof szText, kRowFormat.c_str(), nRow + 1, szNumber);
     row.Label.SetText(szText, -1);
     for (int k = 0; k < SPEND_ROW_REWARDS; ++k)
@@ -137,7 +138,7 @@ void KUiTab_TieuHao::ShowMilestones(const char* pszText)
         return;
     ReadNumbers(pszNumbers);
     char szNumber[128], szTotal[192];
-    g_FormatGroupedDigits(m_nSpent, szNumber, sizeof szNumber);
+    g_FormatNumberWithDots(m_nSpent, szNumber, sizeof szNumber);
     std::snprintf(szTotal, sizeof szTotal, kTotalFormat.c_str(), szNumber);
     m_Total.SetText(szTotal, -1);
     for (int i = 0; i < SPEND_ROW_COUNT; ++i)

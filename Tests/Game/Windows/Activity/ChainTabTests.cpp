@@ -1,20 +1,24 @@
-#include "HubTabsFixture.h"
+#include "ActivityFixture.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "Activity/KUiTab_DaTau.h"
+#include "CoreNotify.h"
+#include "FakeClock.h"
+#include "KClientCallback.h"
 
 using tq::CoreShellSlot;
 
 namespace
 {
-class ChainTab : public tq::HubTabsTest
+class ChainTab : public tq::ActivityTest
 {
 protected:
+    ChainTab() : chainClock(700000) {}
     void SetUp() override
     {
-        tq::HubTabsTest::SetUp();
+        tq::ActivityTest::SetUp();
         core.AnswerGameData(GDC_TASK_19, [this](void*, intptr_t, int) { return nDone; });
         core.AnswerGameData(GDC_SINGLE_PREVIEW, [this](void* pOut, intptr_t p1, int) {
             const int* pnWanted = reinterpret_cast<const int*>(p1);
@@ -24,14 +28,17 @@ protected:
             static_cast<KUiObjectEntry*>(pOut)->nHeight = 2;
             return 900 + int(made.size());
         });
-        Place(tab);
+        KUiMocNap& hub = Open(KUiMocNap::TAB_DA_TAU);
+        pTab = &hub.GetChainPage();
+        opened = Requests();
     }
     // The page's answer: "page count rows <token>" and the rest.
     void Answer(const std::string& head, const std::string& rest, unsigned uToken)
     {
-        tab.UpdateMilestones((head + " " + std::to_string(uToken) + rest).c_str());
+        const std::string text = head + " " + std::to_string(uToken) + rest;
+        g_DispatchCoreNotify(CORENOTIFY_VIEW_DATAU, 0, reinterpret_cast<intptr_t>(text.c_str()));
     }
-    void Answer(const std::string& head, const std::string& rest) { Answer(head, rest, tab.GetToken()); }
+    void Answer(const std::string& head, const std::string& rest) { Answer(head, rest, pTab->GetToken()); }
     std::vector<int> Freed()
     {
         std::vector<int> ids;
@@ -40,20 +47,21 @@ protected:
                 ids.push_back(int(call.n[2]));
         return ids;
     }
-    std::string Request() { return "79 30 " + std::to_string(tab.GetPage()) + " " + std::to_string(tab.GetToken()); }
+    std::string Request() { return "79 30 " + std::to_string(pTab->GetPage()) + " " + std::to_string(pTab->GetToken()); }
 
+    tq::FakeClock<&g_pfnDaTauClock> chainClock;
     int nDone = 7;
     std::vector<std::string> made;
-    KUiTab_DaTau tab;
+    std::vector<std::string> opened;
+    KUiTab_DaTau* pTab = nullptr;
 };
 }
 
 TEST_F(ChainTab, APageIsCachedAndDrawnWithItsRowsAgainstTheCounter)
 {
-    tab.RequestPage(1);
-    const unsigned uFirst = tab.GetToken();
-    EXPECT_NE(0u, uFirst);
-    EXPECT_EQ(std::vector<std::string>{Request()}, TakeOperations());
+    KUiTab_DaTau& tab = *pTab;
+    EXPECT_NE(0u, tab.GetToken());
+    EXPECT_EQ(1, int(std::count(opened.begin(), opened.end(), Request()))) << "the tab asks for its first page";
     EXPECT_EQ(tq::Tcvn3(u8"Đang tải mốc thưởng..."), Text(tab.GetPageLabel()));
     Answer("1 3 2", " 5 1 4 1 1 0 10 0");
     ASSERT_NE(nullptr, tab.GetCachedPage(1));
@@ -82,11 +90,11 @@ TEST_F(ChainTab, APageIsCachedAndDrawnWithItsRowsAgainstTheCounter)
     core.Clear();
     Click(tab, tab.GetNext());
     EXPECT_EQ(std::vector<int>{901}, Freed()) << "the rows' previews go with them";
-    EXPECT_EQ(std::vector<std::string>{Request()}, TakeOperations());
+    EXPECT_EQ(std::vector<std::string>{Request()}, Requests());
     Answer("2 3 1", " 12 0");
     EXPECT_EQ("Trang 2 / 3", Text(tab.GetPageLabel()));
     Click(tab, tab.GetPrevious());
-    EXPECT_TRUE(TakeOperations().empty()) << "page 1 is cached";
+    EXPECT_TRUE(Requests().empty()) << "page 1 is cached";
     EXPECT_EQ("Trang 1 / 3", Text(tab.GetPageLabel()));
     EXPECT_EQ(2u, made.size());
     // Another page count empties the cache.
@@ -98,9 +106,8 @@ TEST_F(ChainTab, APageIsCachedAndDrawnWithItsRowsAgainstTheCounter)
 
 TEST_F(ChainTab, AnInconsistentAnswerIsIgnoredUntilTheTimeOut)
 {
-    tab.RequestPage(1);
+    KUiTab_DaTau& tab = *pTab;
     const unsigned uToken = tab.GetToken();
-    TakeOperations();
     Answer("1 3 2", " 10 0 5 0");                    // milestones not rising
     Answer("1 3 2", " 5 0 10 0 7");                  // a word after the last reward
     Answer("1 3 2", " 5 1 7 1 1 0 10 0");            // a genre beyond 6
@@ -113,7 +120,7 @@ TEST_F(ChainTab, AnInconsistentAnswerIsIgnoredUntilTheTimeOut)
     chainClock.Advance(4999);
     tab.RequestPage(1);
     tab.Tick();
-    EXPECT_TRUE(TakeOperations().empty());
+    EXPECT_TRUE(Requests().empty());
     EXPECT_TRUE(tab.IsPending());
     chainClock.Advance(1);
     tab.Tick();
@@ -124,29 +131,33 @@ TEST_F(ChainTab, AnInconsistentAnswerIsIgnoredUntilTheTimeOut)
     Answer("1 3 2", " 5 1 4 1 1 0 10 0");
     EXPECT_EQ(nullptr, tab.GetCachedPage(1)) << "late";
     Click(tab, tab.GetNext());
-    EXPECT_EQ(std::vector<std::string>{Request()}, TakeOperations());
+    EXPECT_EQ(std::vector<std::string>{Request()}, Requests());
     EXPECT_EQ(uToken + 1, tab.GetToken());
 }
 
 TEST_F(ChainTab, AServerThatCannotLoadThePageOffersARetry)
 {
-    tab.RequestPage(1);
-    TakeOperations();
+    KUiTab_DaTau& tab = *pTab;
     Click(tab, tab.GetNext());
-    EXPECT_TRUE(TakeOperations().empty()) << "pending";
+    EXPECT_TRUE(Requests().empty()) << "pending";
     Answer("1 3 -1", "");
     EXPECT_FALSE(tab.IsPending());
     EXPECT_EQ(tq::Tcvn3(u8"Không thể tải. Bấm Thử lại."), Text(tab.GetPageLabel()));
     EXPECT_EQ(tq::Tcvn3(u8"Thử lại"), Label(tab.GetNext()));
     ASSERT_TRUE(tab.GetNext().IsEnabled());
     Click(tab, tab.GetNext());
-    EXPECT_EQ(std::vector<std::string>{Request()}, TakeOperations());
+    EXPECT_EQ(std::vector<std::string>{Request()}, Requests());
     EXPECT_EQ(tq::Tcvn3(u8"Sau >"), Label(tab.GetNext()));
+    // The answer finds the hub hidden: the page is kept, not drawn.
+    KUiMocNap::CloseWindow(false);
+    Answer("1 3 1", " 5 0");
+    EXPECT_NE(nullptr, tab.GetCachedPage(1));
+    EXPECT_EQ(tq::Tcvn3(u8"Đang tải mốc thưởng..."), Text(tab.GetPageLabel()));
 }
 
 TEST_F(ChainTab, ClearingTheRowsFreesEveryPreview)
 {
-    tab.RequestPage(1);
+    KUiTab_DaTau& tab = *pTab;
     Answer("1 1 2", " 5 2 4 1 1 0 4 2 3 1 10 1 1 9 1 1");
     ASSERT_EQ(3u, made.size());
     core.Clear();

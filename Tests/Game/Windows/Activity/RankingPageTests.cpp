@@ -1,11 +1,13 @@
-#include "HubTabsFixture.h"
+#include "ActivityFixture.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "Activity/KUiBXHTongHop.h"
+#include "CoreNotify.h"
 #include "GameDataRecords.h"
+#include "KClientCallback.h"
 
 using tq::CoreShellSlot;
 
@@ -13,19 +15,19 @@ namespace
 {
 const char kRanking[] = "1#Guild A;0#Guild B;Alice,Bob,,Carol;;Dan/4,1,1;4,2,1";
 
-class RankingPage : public tq::HubTabsTest
+class RankingPage : public tq::ActivityTest
 {
 protected:
     void SetUp() override
     {
-        tq::HubTabsTest::SetUp();
-        hub.AddChild(&page);
-        page.Initialize();
-        page.Show();
+        tq::ActivityTest::SetUp();
+        AnswerRewardPreviews();
+        pPage = &Open(KUiMocNap::TAB_XEP_HANG).GetBXHTongHop();
+        Requests();
     }
     void OnSunday(int nHour, int nMinute)
     {
-        s_Today = {2026, 6, 0, 14, static_cast<WORD>(nHour), static_cast<WORD>(nMinute), 0, 0};
+        s_Today = {2026, 12, 0, 27, static_cast<WORD>(nHour), static_cast<WORD>(nMinute), 0, 0};
     }
     void Player(const char* pszName, const char* pszGuild, int nGuildFigure)
     {
@@ -40,16 +42,17 @@ protected:
     {
         std::vector<int> rows;
         for (int i = 0; i < BXH_ROW_COUNT; ++i)
-            if (page.GetRowButton(i).IsVisible())
+            if (pPage->GetRowButton(i).IsVisible())
                 rows.push_back(i);
         return rows;
     }
-    KUiBXHTongHop page;
+    KUiBXHTongHop* pPage = nullptr;
 };
 }
 
 TEST_F(RankingPage, RowsTakeTheirStateAndNamesAndTheButtonsWaitForSundayNight)
 {
+    KUiBXHTongHop& page = *pPage;
     page.ShowRanking(kRanking);
     ASSERT_TRUE(page.IsLoaded());
     const KBXHRankingData& data = page.GetData();
@@ -80,6 +83,7 @@ TEST_F(RankingPage, RowsTakeTheirStateAndNamesAndTheButtonsWaitForSundayNight)
 
 TEST_F(RankingPage, OddTextsAndPieces)
 {
+    KUiBXHTongHop& page = *pPage;
     page.ShowRanking("a;b;c;d;e;f;g;h;Ninth/x");
     EXPECT_EQ(8, page.GetData().nRowCount);
     EXPECT_EQ(std::string("h"), page.GetData().szNames[7][0]);
@@ -102,6 +106,7 @@ TEST_F(RankingPage, OddTextsAndPieces)
 
 TEST_F(RankingPage, OnlyAWinnerWhoseGroupIsUntakenHasSomethingToClaim)
 {
+    KUiBXHTongHop& page = *pPage;
     const struct
     {
         const char* pszRows;
@@ -133,21 +138,37 @@ TEST_F(RankingPage, OnlyAWinnerWhoseGroupIsUntakenHasSomethingToClaim)
 
 TEST_F(RankingPage, ARefreshAsksAgainAndTwoClaimsWithinASecondSendOne)
 {
+    KUiBXHTongHop& page = *pPage;
     OnSunday(23, 0);
     page.Refresh();
-    EXPECT_EQ(std::vector<std::string>{"79 7 0 0"}, TakeOperations());
+    EXPECT_EQ(std::vector<std::string>{"79 7 0 0"}, Requests());
     EXPECT_FALSE(page.GetRowButton(1).IsEnabled());
     Click(page, page.GetRowButton(1));
-    EXPECT_TRUE(TakeOperations().empty()) << "not loaded";
+    EXPECT_TRUE(Requests().empty()) << "not loaded";
     page.ShowRanking(kRanking);
     Click(page, page.GetRowButton(1));
     Step(1000);
     Click(page, page.GetRowButton(2));
     Step(1);
     Click(page, page.GetRowButton(2));
-    EXPECT_EQ((std::vector<std::string>{"79 8 2 0", "79 8 3 0"}), TakeOperations());
-    hub.Hide();
+    EXPECT_EQ((std::vector<std::string>{"79 8 2 0", "79 8 3 0"}), Requests());
+    KUiMocNap::CloseWindow(false);
     Step(2000);
     Click(page, page.GetRowButton(2));
-    EXPECT_TRUE(TakeOperations().empty()) << "the hub is hidden";
+    EXPECT_TRUE(Requests().empty()) << "the hub is hidden";
+}
+
+TEST_F(RankingPage, TheHubTakesTheRankingWhileShownAndDotsAClaimableRow)
+{
+    KUiMocNap& hub = *KUiMocNap::GetIfVisible();
+    OnSunday(22, 0);
+    Player("Dan", "", 0);
+    g_DispatchCoreNotify(CORENOTIFY_VIEW_BXHTONGHOP, 0, reinterpret_cast<intptr_t>("0#X;0#Y;0#Ann;0#Dan/x"));
+    hub.UpdateTabDots();
+    EXPECT_TRUE(hub.GetDot(KUiMocNap::TAB_XEP_HANG).IsVisible());
+    EXPECT_EQ(pPage, KUiBXHTongHop::GetIfVisible());
+    EXPECT_EQ(1, pPage->WndProc(WM_KEYDOWN, VK_ESCAPE, 0));
+    EXPECT_EQ(nullptr, KUiMocNap::GetIfVisible());
+    g_DispatchCoreNotify(CORENOTIFY_VIEW_BXHTONGHOP, 0, reinterpret_cast<intptr_t>("1#X/x"));
+    EXPECT_EQ(0, pPage->GetData().anState[0]) << "the hub is hidden";
 }

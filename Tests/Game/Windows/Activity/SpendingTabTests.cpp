@@ -1,27 +1,31 @@
-#include "HubTabsFixture.h"
+#include "ActivityFixture.h"
 
 #include <string>
 #include <vector>
 
-#include "Activity/KUiTab_TieuHao.h"
+#include "CoreNotify.h"
+#include "KClientCallback.h"
 
 namespace
 {
-class SpendingTab : public tq::HubTabsTest
+class SpendingTab : public tq::ActivityTest
 {
 protected:
     void SetUp() override
     {
-        tq::HubTabsTest::SetUp();
-        Place(tab);
+        tq::ActivityTest::SetUp();
+        AnswerRewardPreviews();
+        pHub = &Open(KUiMocNap::TAB_TIEU_HAO);
+        Requests();
     }
-    KUiTab_TieuHao tab;
+    KUiMocNap* pHub = nullptr;
 };
 }
 
 TEST_F(SpendingTab, TheTotalAgainstEachMilestoneAndItsClaim)
 {
-    tab.ShowMilestones("150000 100000 0 200000 0 50000 1/1,2");
+    KUiTab_TieuHao& tab = pHub->GetSpendingPage();
+    g_DispatchCoreNotify(CORENOTIFY_VIEW_MOCNAP, 0, reinterpret_cast<intptr_t>("150000 100000 0 200000 0 50000 1/1,2"));
     ASSERT_TRUE(tab.IsLoaded());
     EXPECT_EQ(tq::Tcvn3(u8"Đã tiêu hao 150.000 xu"), Text(tab.GetTotal()));
     const struct
@@ -44,6 +48,8 @@ TEST_F(SpendingTab, TheTotalAgainstEachMilestoneAndItsClaim)
     }
     EXPECT_TRUE(tab.GetReward(0).GetEffect().IsVisible());
     EXPECT_TRUE(tab.HasClaimable()) << "milestone 1 reached, not claimed";
+    pHub->UpdateTabDots();
+    EXPECT_TRUE(pHub->GetDot(KUiMocNap::TAB_TIEU_HAO).IsVisible());
 
     // Missing numbers keep their values; a claimed first milestone leaves nothing to claim.
     tab.ShowMilestones("150000 100000 1/1,2");
@@ -53,20 +59,23 @@ TEST_F(SpendingTab, TheTotalAgainstEachMilestoneAndItsClaim)
     EXPECT_EQ(tq::Tcvn3(u8"Đã tiêu hao 150.000 xu"), Text(tab.GetTotal())) << "no rewards part";
 }
 
-TEST_F(SpendingTab, UnloadedDataDisableTheClaimsAndTwoClaimsWithinASecondSendOne)
+TEST_F(SpendingTab, SelectingTheTabAsksAgainAndTwoClaimsWithinASecondSendOne)
 {
+    KUiTab_TieuHao& tab = pHub->GetSpendingPage();
     tab.ShowMilestones("150000 100000 0 120000 0/1");
-    tab.Unload();
+    Click(*pHub, pHub->GetTab(KUiMocNap::TAB_XEP_HANG));
+    Click(*pHub, pHub->GetTab(KUiMocNap::TAB_TIEU_HAO));
+    EXPECT_EQ((std::vector<std::string>{"79 7 0 0", "79 2 0 0"}), Requests());
     EXPECT_FALSE(tab.IsLoaded());
     EXPECT_FALSE(tab.GetRowButton(0).IsEnabled());
     EXPECT_FALSE(tab.HasClaimable());
     Click(tab, tab.GetRowButton(0));
-    EXPECT_TRUE(TakeOperations().empty()) << "not loaded";
+    EXPECT_TRUE(Requests().empty()) << "not loaded";
     tab.ShowMilestones("150000 100000 0 120000 0/1");
     Click(tab, tab.GetRowButton(0));
     Step(1000);
     Click(tab, tab.GetRowButton(1));
     Step(1);
     Click(tab, tab.GetRowButton(1));
-    EXPECT_EQ((std::vector<std::string>{"79 3 1 0", "79 3 2 0"}), TakeOperations());
+    EXPECT_EQ((std::vector<std::string>{"79 3 1 0", "79 3 2 0"}), Requests());
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Activity/KUiMocNap.h"
 #include "CoreOperations.h"
 #include "GameDataCodes.h"
 #include "GameDataRecords.h"
@@ -10,6 +11,7 @@
 #include "KUiObject.h"
 #include "Hud/KUiPlayerBar.h"
 #include "Hud/KUiPlayerControlBar.h"
+#include "Items/KUiItem.h"
 #include "UiScriptHooks.h"
 
 namespace
@@ -355,6 +357,11 @@ TEST_F(PlayerBar, TheActivityButtonBlinksUntilItIsFirstClicked)
     EXPECT_EQ((std::vector<int>{0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0}), frames);
     Click("HoatDong");
     EXPECT_EQ(0, g_bHoatDongBlink);
+    EXPECT_NE(nullptr, KUiBXHTongHop::GetIfVisible()) << "the button opens the activity hub's ranking tab";
+    Click("HoatDong");
+    EXPECT_EQ(nullptr, KUiMocNap::GetIfVisible()) << "and closes it again";
+    KUiMocNap::CloseWindow(true);
+    KUiItem::CloseWindow(true);
     for (int tick = 0; tick < 10; ++tick)
         bar()->Tick();
     EXPECT_EQ(0, pButton->GetFrame()) << "it stays on the frame it had";

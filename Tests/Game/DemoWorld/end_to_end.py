@@ -110,6 +110,15 @@ BAG_SEARCH = (16 + 95, 30 + 8)
 BAG_GRID = (19, 52)
 BAG_CELL = 26
 BAG_SORT = (144 + 32, 390 + 9)
+# Inside the player bar (UiPlayerBar-800-HRZN.ini): the centre of "HoatDong". Inside the activity
+# hub (UiMocNap.ini): the centre of tab i, of its "Close", and of the spending tab's first "Nhận"
+# with the box of that row's progress bar and the bar's fill (spr/Ui3/milestones/bar).
+PLAYER_BAR_HOAT_DONG = (758 + 10, 8 + 10)
+HUB_TAB = lambda i: (18 + i * 104 + 48, 36 + 11)
+HUB_CLOSE = (508 + 19, 10 + 11)
+SPEND_CLAIM = (20 + 440 + 35, 96 + 6 + 10)
+SPEND_BAR = (20, 96 + 20, 20 + 150, 96 + 20 + 8)
+SPEND_BAR_FILL = (64, 192, 96)
 # Inside the storage chest (UiStoreBox.ini): its money line, in its colour, and the centre of
 # "GetMoneyBtn" ("Rút tiền").
 CHEST_MONEY = (14, 370, 14 + 120, 370 + 14)
@@ -1153,6 +1162,34 @@ def payment_qr(t):
     press(t.first, "Escape")
     t.await_state(t.hero, lambda state: "the QR window is still shown" if any(
         w.startswith("show-qr ") for w in state.get("window", [])) else True, "the QR window closed")
+
+
+def spending_tab(t):
+    """"HoatDong" opens the activity hub again; its tab "Tiêu Hao" shows Hero's spending past milestone 1, whose "Nhận" claims it; Close"""
+    bar = t.window(t.hero, "player-bar")
+    before = t.log_mark()
+    click(t.first, t.at((bar[0] + PLAYER_BAR_HOAT_DONG[0], bar[1] + PLAYER_BAR_HOAT_DONG[1])))
+    x, y, _, _ = t.window(t.hero, "activity-hub")
+    t.world.wait_for(r'view-data name="bxhTongHop_LoadViewData"', after=before)
+    before = t.log_mark()
+    click(t.first, t.at((x + HUB_TAB(3)[0], y + HUB_TAB(3)[1])))
+    t.world.wait_for(r'sent 165 view-data name="mocnap_LoadViewData" data="150000 100000 0 300000 0/', after=before)
+
+    def reached(shot):
+        fill = len(shot.points([SPEND_BAR_FILL], step=1, box=box_of(t.area, (x + SPEND_BAR[0], y + SPEND_BAR[1],
+                                                                              x + SPEND_BAR[2], y + SPEND_BAR[3]))))
+        return True if fill >= 600 else "milestone 1's bar is not full (%d points)" % fill
+    t.await_shot(t.first, "hero-spending", reached)
+    before = t.log_mark()
+    click(t.first, t.at((x + SPEND_CLAIM[0], y + SPEND_CLAIM[1])))
+    t.world.wait_for(r'recv 126 general-command 23 3 1 0 role="Hero"', after=before)
+    click(t.first, t.at((x + HUB_CLOSE[0], y + HUB_CLOSE[1])))
+    t.await_state(t.hero, lambda s: "the hub is still shown" if any(w.startswith("activity-hub ") for w in
+                                                                    s.get("window", [])) else True, "the hub closed")
+    if any(w.startswith("bag ") for w in t.world.state(t.hero).get("window", [])):
+        press(t.first, "Escape")
+        t.await_state(t.hero, lambda s: "the bag is still shown" if any(w.startswith("bag ") for w in
+                                                                        s.get("window", [])) else True, "the bag closed")
 
 
 def reconnect(t):

@@ -176,6 +176,16 @@ SHIELD_ICON = (40, 200, 230)
 # "ActionButtonGrid") and of the automatic-play window's "CloseText" (UiAutoPlay.ini).
 PLAYER_BAR_AUTO = (212 + 16, 7 + 9)
 AUTO_CLOSE = (212 + 40, 442 + 10)
+# Inside the activity hub (UiMocNap.ini): the centres of its "Close" and of its first tab (the
+# "RewardTab" at START_X along the tabs' row); inside its attendance tab (UiDiemDanh.ini) the
+# centre of "DiemDanhButton", the box of the daily grid and the border colour of its reward boxes
+# (spr/Ui3/activity/box); the centre of the player bar's "HoatDong" (UiPlayerBar-800-HRZN.ini).
+HUB_CLOSE = (508 + 19, 10 + 11)
+HUB_FIRST_TAB = (18 + 48, 36 + 11)
+HUB_CHECK_IN = (20 + 55, 276 + 11)
+HUB_DAYS = (20, 80, 520, 240)
+HUB_BOX = (90, 74, 42)
+PLAYER_BAR_HOAT_DONG = (758 + 10, 8 + 10)
 # The sign over the local player while automatic play is on (\spr\effect\autofight.spr).
 AUTO_SIGN = (250, 210, 40)
 # What the game folder's texts say (\Ui\Setting.ini).
@@ -340,6 +350,37 @@ def without_notice(check):
     return wrapped
 
 
+def shown_window(state, name):
+    """The rectangle of a window the state report shows, or None."""
+    for line in state.get("window", []):
+        words = line.split()
+        if words[0] == name:
+            return tuple(int(w) for w in words[1:5])
+    return None
+
+
+def close_offered_hub(t, client, display):
+    """Now and then the first entry opens the activity hub (modal, the bag beside it): its "Close"
+    closes it and Escape the bag, before the world is looked at."""
+    t.window(client, "player-bar")
+    hub = None
+    deadline = time.time() + 2
+    while hub is None and time.time() < deadline:
+        hub = shown_window(t.world.state(client), "activity-hub")
+        time.sleep(0.2)
+    if hub is None:
+        return
+    log("the first entry opened %s's activity hub" % client.role)
+    area = window_origin(display)
+    click(display, t.at((hub[0] + HUB_CLOSE[0], hub[1] + HUB_CLOSE[1]), area))
+    t.await_state(client, lambda s: "the hub is still shown" if shown_window(s, "activity-hub") else True,
+                  "%s's activity hub closed" % client.role)
+    if shown_window(t.world.state(client), "bag"):
+        press(display, "Escape")
+        t.await_state(client, lambda s: "the bag is still shown" if shown_window(s, "bag") else True,
+                      "%s's bag closed" % client.role)
+
+
 def enter_world(t):
     """Hero's login takes his role; he enters the world beside Mai, greeted by his VIP pass"""
     before = t.log_mark()
@@ -349,6 +390,8 @@ def enter_world(t):
     for client in (t.hero, t.mai):
         t.world.wait_entered(client)
         log("%s entered the map" % client.role)
+    for client, display in ((t.hero, t.first), (t.mai, t.second)):
+        close_offered_hub(t, client, display)
     # Hero's VIP pass from the web shop greets him with a notice, acknowledged to the server once
     # shown; his world is compared with Mai's when it has gone.
     t.world.wait_for(r'recv 125 tracker-code 22354 41$', after=before)
@@ -359,6 +402,39 @@ def enter_world(t):
     t.first_world["Mai"], t.seen["Mai"] = t.await_shot(t.second, "mai", world_view(LADY, MAN))
     log("Mai's screen: %s" % t.seen["Mai"])
     t.area = t.seen["Hero"]["area"]
+
+
+def activity_hub(t):
+    """the player bar's "HoatDong" opens the activity hub on its ranking tab; the tab "Điểm Danh" shows
+    Hero's attendance week, whose "Điểm danh" checks him in; "Close" closes the hub and Escape the bag"""
+    bar = t.window(t.hero, "player-bar")
+    before = t.log_mark()
+    click(t.first, t.at((bar[0] + PLAYER_BAR_HOAT_DONG[0], bar[1] + PLAYER_BAR_HOAT_DONG[1])))
+    hub = t.window(t.hero, "activity-hub")
+    for request in ("7 0 0", "2 0 0", "4 0 0", "1 10 0"):
+        t.world.wait_for(r'recv 126 general-command 23 %s role="Hero"' % request, after=before)
+    t.world.wait_for(r'sent 165 view-data name="mochoatdong_LoadViewData" data="1500 0 100 1 0 ', after=before)
+    t.world.wait_for(r'sent 165 view-data name="diemdanh_LoadViewData" data="0 0 0 0 0 0 0 0 1 5 30 ', after=before)
+    before = t.log_mark()
+    click(t.first, t.at((hub[0] + HUB_FIRST_TAB[0], hub[1] + HUB_FIRST_TAB[1])))
+    t.world.wait_for(r'recv 126 general-command 23 1 10 0 role="Hero"', after=before)
+    t.world.wait_for(r'sent 165 view-data name="diemdanh_LoadViewData" data="0 0 0 0 0 0 0 0 1 5 30 ', after=before)
+    days = box_of(t.area, (hub[0] + HUB_DAYS[0], hub[1] + HUB_DAYS[1], hub[0] + HUB_DAYS[2], hub[1] + HUB_DAYS[3]))
+
+    def week(shot):
+        borders = len(shot.points([HUB_BOX], step=1, box=days, tolerance=8))
+        return True if borders >= 600 else "no attendance grid on the screen (%d points)" % borders
+    t.await_shot(t.first, "hero-attendance", week)
+    before = t.log_mark()
+    click(t.first, t.at((hub[0] + HUB_CHECK_IN[0], hub[1] + HUB_CHECK_IN[1])))
+    t.world.wait_for(r'recv 126 general-command 23 1 1 0 role="Hero"', after=before)
+    t.world.wait_for(r'sent 165 view-data name="diemdanh_LoadViewData" data="1 1 1 1 1 1 1 7 ', after=before)
+    click(t.first, t.at((hub[0] + HUB_CLOSE[0], hub[1] + HUB_CLOSE[1])))
+    t.await_state(t.hero, lambda s: "the hub is still shown" if shown_window(s, "activity-hub") else True,
+                  "the activity hub closed")
+    if shown_window(t.world.state(t.hero), "bag"):
+        press(t.first, "Escape")
+        t.await_state(t.hero, lambda s: "the bag is still shown" if shown_window(s, "bag") else True, "the bag closed")
 
 
 def line_count(path):
@@ -1320,6 +1396,7 @@ TOUR = [
     wrong_password,
     role_window,
     enter_world,
+    activity_hub,
     two_renderers,
     mission_memory,
     things_in_the_core,

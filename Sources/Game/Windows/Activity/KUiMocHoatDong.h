@@ -30,9 +30,9 @@ public:
         SCHEDULE_SIZE = 5,
         COUNTER_WORDS = 45,
     };
-    static const unsigned kGrey = 0xFF636363;
-    static const unsigned kWhite = 0xFFFFFFFF;
-    static const unsigned kGreen = 0xFF0DFF00;
+    static constexpr unsigned kGrey = 0xFF636363;
+    static constexpr unsigned kWhite = 0xFFFFFFFF;
+    static constexpr unsigned kGreen = 0xFF0DFF00;
 
     struct KMilestone
     {

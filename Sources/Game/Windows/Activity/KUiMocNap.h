@@ -29,8 +29,8 @@ public:
         TAB_DA_TAU,      // quest-chain milestones
         TAB_COUNT
     };
-    static const unsigned kTabColour = 0xFFDDDDDD;
-    static const unsigned kCurrentTabColour = 0xFFFFD94E;
+    static constexpr unsigned kTabColour = 0xFFDDDDDD;
+    static constexpr unsigned kCurrentTabColour = 0xFFFFD94E;
 
     // Null when the hub cannot be made.
     static KUiMocNap* OpenWindow(int nPage);

@@ -33,8 +33,8 @@ public:
         STATE_POINTS = 37,
         STATE_VIP_DAYS = 38,
     };
-    static const unsigned kCheckInColour = 0xFFFFD94E;
-    static const unsigned kCheckedInColour = 0xFF808080;
+    static constexpr unsigned kCheckInColour = 0xFFFFD94E;
+    static constexpr unsigned kCheckedInColour = 0xFF808080;
 
     // A reward slot with its effect, its check and the VIP tag laid over it.
     struct KCell

@@ -110,15 +110,6 @@ BAG_SEARCH = (16 + 95, 30 + 8)
 BAG_GRID = (19, 52)
 BAG_CELL = 26
 BAG_SORT = (144 + 32, 390 + 9)
-# Inside the player bar (UiPlayerBar-800-HRZN.ini): the centre of "HoatDong". Inside the activity
-# hub (UiMocNap.ini): the centre of tab i, of its "Close", and of the spending tab's first "Nhận"
-# with the box of that row's progress bar and the bar's fill (spr/Ui3/milestones/bar).
-PLAYER_BAR_HOAT_DONG = (758 + 10, 8 + 10)
-HUB_TAB = lambda i: (18 + i * 104 + 48, 36 + 11)
-HUB_CLOSE = (508 + 19, 10 + 11)
-SPEND_CLAIM = (20 + 440 + 35, 96 + 6 + 10)
-SPEND_BAR = (20, 96 + 20, 20 + 150, 96 + 20 + 8)
-SPEND_BAR_FILL = (64, 192, 96)
 # Inside the storage chest (UiStoreBox.ini): its money line, in its colour, and the centre of
 # "GetMoneyBtn" ("Rút tiền").
 CHEST_MONEY = (14, 370, 14 + 120, 370 + 14)
@@ -186,6 +177,13 @@ HUB_CHECK_IN = (20 + 55, 276 + 11)
 HUB_DAYS = (20, 80, 520, 240)
 HUB_BOX = (90, 74, 42)
 PLAYER_BAR_HOAT_DONG = (758 + 10, 8 + 10)
+# Inside the activity hub (UiMocNap.ini): the centre of its fourth tab ("Tiêu Hao", the tabs 104
+# apart), of the spending tab's first "Nhận", the box of that row's progress bar and the bar's fill
+# (spr/Ui3/milestones/bar).
+HUB_SPENDING_TAB = (HUB_FIRST_TAB[0] + 3 * 104, HUB_FIRST_TAB[1])
+SPEND_CLAIM = (20 + 440 + 35, 96 + 6 + 10)
+SPEND_BAR = (20, 96 + 20, 20 + 150, 96 + 20 + 8)
+SPEND_BAR_FILL = (64, 192, 96)
 # The sign over the local player while automatic play is on (\spr\effect\autofight.spr).
 AUTO_SIGN = (250, 210, 40)
 # What the game folder's texts say (\Ui\Setting.ini).
@@ -1248,7 +1246,7 @@ def spending_tab(t):
     x, y, _, _ = t.window(t.hero, "activity-hub")
     t.world.wait_for(r'view-data name="bxhTongHop_LoadViewData"', after=before)
     before = t.log_mark()
-    click(t.first, t.at((x + HUB_TAB(3)[0], y + HUB_TAB(3)[1])))
+    click(t.first, t.at((x + HUB_SPENDING_TAB[0], y + HUB_SPENDING_TAB[1])))
     t.world.wait_for(r'sent 165 view-data name="mocnap_LoadViewData" data="150000 100000 0 300000 0/', after=before)
 
     def reached(shot):
@@ -1260,12 +1258,11 @@ def spending_tab(t):
     click(t.first, t.at((x + SPEND_CLAIM[0], y + SPEND_CLAIM[1])))
     t.world.wait_for(r'recv 126 general-command 23 3 1 0 role="Hero"', after=before)
     click(t.first, t.at((x + HUB_CLOSE[0], y + HUB_CLOSE[1])))
-    t.await_state(t.hero, lambda s: "the hub is still shown" if any(w.startswith("activity-hub ") for w in
-                                                                    s.get("window", [])) else True, "the hub closed")
-    if any(w.startswith("bag ") for w in t.world.state(t.hero).get("window", [])):
+    t.await_state(t.hero, lambda s: "the hub is still shown" if shown_window(s, "activity-hub") else True,
+                  "the activity hub closed")
+    if shown_window(t.world.state(t.hero), "bag"):
         press(t.first, "Escape")
-        t.await_state(t.hero, lambda s: "the bag is still shown" if any(w.startswith("bag ") for w in
-                                                                        s.get("window", [])) else True, "the bag closed")
+        t.await_state(t.hero, lambda s: "the bag is still shown" if shown_window(s, "bag") else True, "the bag closed")
 
 
 def reconnect(t):

@@ -17,10 +17,12 @@
 #include "Character/KUiSkills.h"
 #include "Character/KUiSkin.h"
 #include "Character/KUiStatus.h"
+#include "Chat/KUiSysMsgCentre.h"
 #include "CoreOperations.h"
 #include "Dialogs/KUiGetMoney.h"
 #include "Dialogs/KUiGetString.h"
 #include "Dialogs/KUiInformation.h"
+#include "Dialogs/KUiInformation1.h"
 #include "Dialogs/KUiMsgSel.h"
 #include "Dialogs/KUiNotiInfo.h"
 #include "GameDataCodes.h"
@@ -53,6 +55,8 @@
 #include "Quests/UiNotiQuest.h"
 #include "Social/KUiChatCentre.h"
 #include "Social/KUiSelPlayerNearby.h"
+#include "Social/KUiTeamManage.h"
+#include "Social/KUiTeamManageBar.h"
 #include "Social/KUiTongManager.h"
 #include "Tcvn3Text.h"
 #include "Trade/KUiChatItem.h"
@@ -61,6 +65,7 @@
 #include "Trade/KUiShoppingCart.h"
 #include "Trade/KUiSuperShop.h"
 #include "Trade/KUiShowQR.h"
+#include "Trade/KUiTrade.h"
 #include "Trade/KUiTradeConfirm.h"
 #include "UiShell.h"
 #include "iCoreShell.h"
@@ -110,6 +115,21 @@ template <class T>
 const KWndWindow* Shown()
 {
     return T::GetIfVisible();
+}
+
+const KWndWindow* MessageCentre()
+{
+    const KUiSysMsgCentre* pCentre = KUiSysMsgCentre::GetIfOpen();
+    return pCentre && pCentre->IsVisible() ? pCentre : nullptr;
+}
+
+// The accept button of the question box, while the message centre waits for its answer.
+const KWndWindow* QuestionAccept()
+{
+    const KUiSysMsgCentre* pCentre = KUiSysMsgCentre::GetIfOpen();
+    if (!pCentre || !pCentre->HasWaitingAnswer() || !KUiInformation1::Instance().IsVisible())
+        return nullptr;
+    return &KUiInformation1::Instance().GetButton(0);
 }
 
 struct KShownWindow
@@ -165,6 +185,11 @@ const KShownWindow kWindows[] = {
     {"friends", &Shown<KUiChatCentre>},
     {"notice", &Shown<KUiNotiInfo>},
     {"show-qr", &Shown<KUiShowQR>},
+    {"team", &Shown<KUiTeamManage>},
+    {"team-bar", &Shown<KUiTeamManageBar>},
+    {"trade", &Shown<KUiTrade>},
+    {"message-centre", &MessageCentre},
+    {"question-accept", &QuestionAccept},
 };
 
 // "<name> x y width height" of each window of the table that is shown.
@@ -182,13 +207,34 @@ std::string TextOf(const KWndText& text)
     return Utf8(sz);
 }
 
+// The automatic-play window's storage position ("auto-play-storage", its button's label) and the
+// names of its party list ("auto-play-party", one a row).
+void AutoPlayTexts(Lines& out)
+{
+    KUiAutoPlay* pAuto = KUiAutoPlay::GetIfVisible();
+    if (!pAuto)
+        return;
+    char szLabel[WNDLBTN_LABEL_SIZE] = "";
+    pAuto->GetRecovery()->GetStoragePosButton()->GetLabel(szLabel, sizeof szLabel);
+    out.push_back("auto-play-storage " + Utf8(szLabel));
+    KWndList2& names = *pAuto->GetTeam()->GetNameList();
+    for (int i = 0; i < names.GetCount(); ++i)
+    {
+        char szName[64] = "";
+        names.GetItemText(i, szName, sizeof szName);
+        out.push_back("auto-play-party " + Utf8(szName));
+    }
+}
+
 // "<window> <text>" of the windows that show a text: the connect dialog's line, the status
 // window's name, level and free points, the target bar's name and life, the buff bar's shown
 // times, the guild manager's guild and master ("tong") and its list lines ("tong-line", one blank
-// between words), the notice, the payment QR's countdown, the message box's lines (blanks trimmed,
-// one space between them).
+// between words), the notice, the payment QR's countdown, the team bar's names ("team-bar-row", one
+// a shown row), the trade window's money offered by each side, the automatic-play window's storage
+// position and party names, the message box's lines (blanks trimmed, one space between them).
 void Texts(Lines& out)
 {
+    AutoPlayTexts(out);
     if (const UiNpcBar* pTarget = UiNpcBar::GetIfVisible())
         out.push_back("target-bar " + TextOf(pTarget->GetNameText()) + " " + TextOf(pTarget->GetLifeText()));
     if (KUiMiniSkill* pBuffs = KUiMiniSkill::GetIfVisible())
@@ -228,6 +274,17 @@ void Texts(Lines& out)
         out.push_back("notice " + TextOf(*pNotice->GetTitle()));
     if (KUiShowQR* pQr = KUiShowQR::GetIfVisible())
         out.push_back("show-qr " + TextOf(pQr->GetCountdown()));
+    if (KUiTeamManageBar* pBar = KUiTeamManageBar::GetIfVisible())
+        for (int i = 0; i < TEAM_BAR_ROWS; ++i)
+            if (pBar->GetRow(i)->RoleName.IsVisible())
+                out.push_back("team-bar-row " + TextOf(pBar->GetRow(i)->RoleName));
+    if (KUiTrade* pTrade = KUiTrade::GetIfVisible())
+    {
+        char szOffer[40] = "";
+        pTrade->GetSelfMoney()->GetText(szOffer, sizeof szOffer, true);
+        out.push_back("trade-self-money " + Utf8(szOffer));
+        out.push_back("trade-other-money " + TextOf(*pTrade->GetOtherMoney()));
+    }
     KUiInformation* pBox = KUiInformation::GetIfVisible();
     if (!pBox)
         return;

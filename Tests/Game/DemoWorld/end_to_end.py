@@ -110,6 +110,13 @@ BAG_SEARCH = (16 + 95, 30 + 8)
 BAG_GRID = (19, 52)
 BAG_CELL = 26
 BAG_SORT = (144 + 32, 390 + 9)
+# Inside the player bar (UiPlayerBar-800-HRZN.ini): the centre of "MarketOnline", under the
+# quick-use boxes. Inside the market (UiShopOnline.ini): the box of a cell by its index, three a
+# row, and the colours of the price labels in vạn and in Xu.
+MARKET_ONLINE = (628 + 10, 40 + 10)
+MARKET_CELL = lambda i: (10 + (i % 3) * 206, 92 + (i // 3) * 96, 10 + (i % 3) * 206 + 200, 92 + (i // 3) * 96 + 92)
+PRICE_VAN = (255, 247, 0)
+PRICE_XU = (247, 15, 27)
 # Inside the storage chest (UiStoreBox.ini): its money line, in its colour, and the centre of
 # "GetMoneyBtn" ("Rút tiền").
 CHEST_MONEY = (14, 370, 14 + 120, 370 + 14)
@@ -148,6 +155,17 @@ MAP_GO = (580 + 32, 4 + 10)
 VAN_KHE_FLAG = (200 - 13, 300 - 8 - 20)
 DONG_CO = (330, 260)
 GUILD_FLAG = (0, 255, 255)
+# Inside the team window (UiTeamManage.ini): the first line of the nearby list and the centres of
+# "Invite" and "Dismiss"; on the header bar, "Player_Exchange"; inside the trade window
+# (UiTrade.ini), the centre of "SelfMoney"; the centre of the message centre's first icon
+# (UiSysMsgCentre.ini); the player menu's item that asks for a trade.
+TEAM_NEARBY_FIRST = (192 + 40, 68 + 6)
+TEAM_INVITE = (192 + 32, 292 + 10)
+TEAM_DISMISS = (80 + 32, 316 + 10)
+HEADER_EXCHANGE = (HEADER_BAR[0] + 306 + 22, 2 + 10)
+TRADE_SELF_MONEY = (12 + 45, 292 + 8)
+CENTRE_FIRST_ICON = (12, 12)
+TRADE = "Giao dịch"
 # Inside the friend list (UiChatCentre.ini): its member list, where an online friend's row has
 # the list's own colour and an offline one's 0,135,133.
 FRIEND_MEMBERS = (12, 218, 178, 346)
@@ -167,16 +185,27 @@ SHIELD_ICON = (40, 200, 230)
 # "ActionButtonGrid") and of the automatic-play window's "CloseText" (UiAutoPlay.ini).
 PLAYER_BAR_AUTO = (212 + 16, 7 + 9)
 AUTO_CLOSE = (212 + 40, 442 + 10)
-# Inside the activity hub (UiMocNap.ini): the centres of its "Close" and of its first tab (the
-# "RewardTab" at START_X along the tabs' row); inside its attendance tab (UiDiemDanh.ini) the
+# Inside the automatic-play window, whose pages lie 48 below its top: the centres of the recovery
+# page's "CamRuongPos", of the team tab and of the team page's "PTListGetBtn".
+AUTO_STORAGE = (8 + 100, 48 + 266 + 10)
+AUTO_TEAM_TAB = (120 + 30, 26 + 9)
+AUTO_PARTY_ADD = (228 + 30, 48 + 26 + 10)
+# How near two figures' centres lie on the screen when a click on one may choose the other: a
+# click picks the NPC whose ground line passes nearest, within 64 pixels, and an NPC with a dialog
+# in that reach before any other; so a wolf within that reach of the blacksmith may lose the click
+# to him, and he loses it only to a wolf in line with him.
+BESIDE_DIALOGER = (70, 80)
+IN_LINE = (16, 80)
+# Inside the activity hub (UiMocNap.ini): the centres of its "Close" and of its first and third
+# tabs (the "RewardTab" at START_X, a RewardTabPadding apart); inside its attendance tab (UiDiemDanh.ini) the
 # centre of "DiemDanhButton", the box of the daily grid and the border colour of its reward boxes
-# (spr/Ui3/activity/box); the centre of the player bar's "HoatDong" (UiPlayerBar-800-HRZN.ini).
+# (spr/Ui3/activity/box).
 HUB_CLOSE = (508 + 19, 10 + 11)
 HUB_FIRST_TAB = (18 + 48, 36 + 11)
+HUB_RANKING_TAB = (18 + 2 * 104 + 48, 36 + 11)
 HUB_CHECK_IN = (20 + 55, 276 + 11)
 HUB_DAYS = (20, 80, 520, 240)
 HUB_BOX = (90, 74, 42)
-PLAYER_BAR_HOAT_DONG = (758 + 10, 8 + 10)
 # Inside the activity hub (UiMocNap.ini): the centre of its fourth tab ("Tiêu Hao", the tabs 104
 # apart), of the spending tab's first "Nhận", the box of that row's progress bar and the bar's fill
 # (spr/Ui3/milestones/bar).
@@ -403,16 +432,23 @@ def enter_world(t):
 
 
 def activity_hub(t):
-    """the player bar's "HoatDong" opens the activity hub on its ranking tab; the tab "Điểm Danh" shows
-    Hero's attendance week, whose "Điểm danh" checks him in; "Close" closes the hub and Escape the bag"""
-    bar = t.window(t.hero, "player-bar")
+    """"?Open([[help]])" typed into the chat input opens the activity hub on "Điểm Danh"; its ranking
+    tab and "Điểm Danh" again show Hero's attendance week, whose "Điểm danh" checks him in; "Close"
+    closes the hub and Escape the bag"""
+    # The player bar's "HoatDong" would open the ranking tab, but a click on the right part of the
+    # 800 x 600 bar does not reach its buttons (as with "MarketOnline"): the window name "help" is
+    # the other way in.
     before = t.log_mark()
-    click(t.first, t.at((bar[0] + PLAYER_BAR_HOAT_DONG[0], bar[1] + PLAYER_BAR_HOAT_DONG[1])))
+    click(t.first, t.at(CHAT_INPUT))
+    type_line(t.first, "?Open([[help]])")
     hub = t.window(t.hero, "activity-hub")
-    for request in ("7 0 0", "2 0 0", "4 0 0", "1 10 0"):
+    for request in ("1 10 0", "2 0 0", "4 0 0", "7 0 0"):
         t.world.wait_for(r'recv 126 general-command 23 %s role="Hero"' % request, after=before)
     t.world.wait_for(r'sent 165 view-data name="mochoatdong_LoadViewData" data="1500 0 100 1 0 ', after=before)
     t.world.wait_for(r'sent 165 view-data name="diemdanh_LoadViewData" data="0 0 0 0 0 0 0 0 1 5 30 ', after=before)
+    before = t.log_mark()
+    click(t.first, t.at((hub[0] + HUB_RANKING_TAB[0], hub[1] + HUB_RANKING_TAB[1])))
+    t.world.wait_for(r'recv 126 general-command 23 7 0 0 role="Hero"', after=before)
     before = t.log_mark()
     click(t.first, t.at((hub[0] + HUB_FIRST_TAB[0], hub[1] + HUB_FIRST_TAB[1])))
     t.world.wait_for(r'recv 126 general-command 23 1 10 0 role="Hero"', after=before)
@@ -636,19 +672,35 @@ def skill_sheet(t):
                   else True, "the sheet closed")
 
 
+def choose_on_mai(t, text, tries=1):
+    """Shift+right click on Mai on Hero's screen and the item of the player menu with the text. The menu
+    is made at the click from her state as Hero's client knows it: with more tries, a menu without the
+    item is closed (Escape) and asked for again."""
+    def item_of(state):
+        for line in state.get("menu", []):
+            words = line.split(" ", 5)
+            if len(words) == 6 and words[5] == text:
+                return tuple(int(w) for w in words[1:5])
+        return "no \"%s\" in the player menu (%s)" % (text, state.get("menu"))
+    for attempt in range(tries):
+        click(t.first, t.seen["Hero"]["other"], holding="shift", button=3)
+        if attempt == tries - 1:
+            item = t.await_state(t.hero, item_of, "the player menu over Mai")
+            break
+        menu = t.await_state(t.hero, lambda s: s.get("menu") or "no player menu", "the player menu over Mai")
+        item = item_of({"menu": menu})
+        if not isinstance(item, str):
+            break
+        press(t.first, "Escape")
+        t.await_state(t.hero, lambda s: "the player menu is still shown" if s.get("menu") else True,
+                      "the player menu closed")
+    click(t.first, t.at((item[0] + item[2] // 2, item[1] + item[3] // 2)))
+
+
 def equipment_view(t):
     """Shift+right click on Mai and "Tin tức" in the player menu show her equipment under her name; Escape closes it"""
     before = t.log_mark()
-    click(t.first, t.seen["Hero"]["other"], holding="shift", button=3)
-
-    def view_item(state):
-        for line in state.get("menu", []):
-            words = line.split(" ", 5)
-            if len(words) == 6 and words[5] == VIEW_EQUIPMENT:
-                return tuple(int(w) for w in words[1:5])
-        return "no \"%s\" in the player menu (%s)" % (VIEW_EQUIPMENT, state.get("menu"))
-    item = t.await_state(t.hero, view_item, "the player menu over Mai")
-    click(t.first, t.at((item[0] + item[2] // 2, item[1] + item[3] // 2)))
+    choose_on_mai(t, VIEW_EQUIPMENT)
     # The server finds Mai by the id of the request and answers with her worn things.
     t.world.wait_for(r'recv 116 view-equipment id=\d+ name="Mai" role="Hero"', after=before)
     t.world.wait_for(r'sent 149 equipment-view id=\d+ role="Mai"', after=before)
@@ -688,6 +740,102 @@ def guild_window(t):
     press(t.first, "Escape")
     t.await_state(t.hero, lambda s: "the guild window is still shown" if any(
         w.startswith("tong ") for w in s.get("window", [])) else True, "the guild window closed")
+
+
+def answer_in_message_centre(t, answered=None, after=0):
+    """Mai clicks the first icon of her message centre, again while its question does not show
+    (the icon slides in from the right before it takes a click), then the question's "Đồng ý!".
+    `answered`: a server log line after `after` telling that she answered by herself."""
+    area = t.seen["Mai"]["area"]
+    deadline = time.time() + WAIT_S
+    while time.time() < deadline:
+        if answered and any(re.search(answered, line) for line in t.world.read_log()[after:]):
+            return
+        centre = [w for w in t.world.state(t.mai).get("window", []) if w.startswith("message-centre ")]
+        if not centre:
+            time.sleep(0.2)
+            continue
+        x, y = (int(v) for v in centre[0].split()[1:3])
+        click(t.second, t.at((x + CENTRE_FIRST_ICON[0], y + CENTRE_FIRST_ICON[1]), area))
+        for _ in range(10):
+            accept = [w for w in t.world.state(t.mai).get("window", []) if w.startswith("question-accept ")]
+            if accept:
+                x, y, w, h = (int(v) for v in accept[0].split()[1:5])
+                click(t.second, t.at((x + w // 2, y + h // 2), area))
+                return
+            time.sleep(0.2)
+    raise Failure("no question from Mai's message centre")
+
+
+def gone(name):
+    """A state check: no window of the name is shown."""
+    return lambda s: "the %s window is still shown" % name if any(
+        w.split()[0] == name for w in s.get("window", [])) else True
+
+
+def team_and_trade(t):
+    """Hero invites Mai from the team window (F4); she accepts, both team bars show two rows; she opens for trade, Hero's menu asks her, she accepts, his 100 in "SelfMoney" reaches her trade window once; Esc ends it, "Dismiss" the team"""
+    press(t.first, "F4")
+    team = t.window(t.hero, "team")
+    before = t.log_mark()
+    click(t.first, t.at((team[0] + TEAM_NEARBY_FIRST[0], team[1] + TEAM_NEARBY_FIRST[1])))
+    click(t.first, t.at((team[0] + TEAM_INVITE[0], team[1] + TEAM_INVITE[1])))
+    t.world.wait_for(r'recv 79 team-create created=yes role="Hero"', after=before)
+    t.world.wait_for(r'recv 104 team-invite id=\d+ name="Mai" sent=yes role="Hero"', after=before)
+    press(t.first, "Escape")
+    # Mai's automatic play (its team page's settings, loaded at log-in) may accept the invitation by
+    # itself; otherwise she answers in her message centre.
+    accepted = r'recv 106 team-answer captain=\d+ accepted=yes invited=yes joined=yes role="Mai"'
+    answer_in_message_centre(t, accepted, before)
+    joined, _ = t.world.wait_for(accepted, after=before)
+    for client in (t.hero, t.mai):
+        t.await_state(client, values("text", ["team-bar-row Hero", "team-bar-row Mai"]), "two rows in the team bar")
+
+    area = t.seen["Mai"]["area"]
+    click(t.second, t.at(HEADER_EXCHANGE, area))
+    t.world.wait_for(r'recv 98 trade-open ready=yes role="Mai"', after=joined)
+    # Hero's menu offers the trade once his client has her state.
+    _, hero_line = t.world.wait_for(r'^game \d+ recv .*role="Hero"')
+    hero_link = hero_line.split()[1]
+    t.world.wait_for(r'^game %s sent 119 special-state id=\d+ state=2' % hero_link, after=joined)
+    choose_on_mai(t, TRADE, tries=3)
+    t.world.wait_for(r'recv 100 trade-invite id=\d+ kind=0 sent=yes role="Hero"', after=joined)
+    answer_in_message_centre(t)
+    t.world.wait_for(r'recv 113 trade-reply from=\d+ accepted=yes asked=yes started=yes role="Mai"', after=joined)
+    trade = t.window(t.hero, "trade")
+    t.window(t.mai, "trade")
+    offered = t.log_mark()
+    click(t.first, t.at((trade[0] + TRADE_SELF_MONEY[0], trade[1] + TRADE_SELF_MONEY[1])))
+    type_text(t.first, "100")
+    t.world.wait_for(r'recv 101 trade-money amount=100 taken=yes role="Hero"', after=offered)
+    t.await_state(t.mai, lambda s: True if any(line.startswith("trade-other-money 100") for line in s.get("text", []))
+                  else "Hero's offer is not in Mai's trade window (%s)" % s.get("text"), "Hero's 100 with Mai")
+    # Mai's screen: the team bar's two rows and Hero's 100 in her trade window.
+    t.await_shot(t.second, "mai-team-and-trade", lambda shot: True)
+
+    press(t.first, "Escape")
+    t.world.wait_for(r'trade-end done=no by=cancelled role="Hero"', after=offered)
+    for client in (t.hero, t.mai):
+        t.await_state(client, gone("trade"), "the trade window closed")
+    offers = [line for line in t.world.read_log()[offered:] if re.search(r'recv 101 trade-money .*role="Hero"', line)]
+    if len(offers) != 1:
+        raise Failure("Hero's offer went %d times: %s" % (len(offers), offers))
+    # Mai closes for trade, so that no trade sign covers her figure on Hero's later screens.
+    closed = t.log_mark()
+    click(t.second, t.at(HEADER_EXCHANGE, area))
+    t.world.wait_for(r'recv 99 trade-close role="Mai"', after=closed)
+    t.world.wait_for(r'^game %s sent 119 special-state id=\d+ state=0' % hero_link, after=closed)
+
+    # The team ends, so that no team bar covers what the later steps look at.
+    press(t.first, "F4")
+    team = t.window(t.hero, "team")
+    before = t.log_mark()
+    click(t.first, t.at((team[0] + TEAM_DISMISS[0], team[1] + TEAM_DISMISS[1])))
+    t.world.wait_for(r'recv 83 team-leave-request in-team=yes role="Hero"', after=before)
+    for client in (t.hero, t.mai):
+        t.await_state(client, gone("team-bar"), "the team bar gone")
+    press(t.first, "Escape")
+    t.await_state(t.hero, gone("team"), "the team window closed")
 
 
 def life_skill(t):
@@ -830,15 +978,18 @@ def friend_list(t):
         w.startswith("friends ") for w in s.get("window", [])) else True, "the friend list closed")
 
 
-def open_dialog(t, colour, npc_id, what):
-    """Clicks the NPC of the colour, once it stands still on Hero's screen, and awaits its dialog
-    from the server and on the screen."""
+def open_dialog(t, colour, npc_id, what, others=lambda shot: []):
+    """Clicks the NPC of the colour, once it stands still on Hero's screen with none of the
+    figures `others(shot)` finds in line with it, and awaits its dialog from the server and on
+    the screen."""
     last = [None]
 
     def still(shot):
         points = shot.points([colour], tolerance=8)
         now = centre_of(points) if len(points) >= 40 else None
         steady, last[0] = now is not None and now == last[0], now
+        if steady and any(lies_within(now, other, IN_LINE) for other in others(shot)):
+            return "another figure stands in line with the NPC"
         return now if steady else "the NPC is not still on the screen"
     _, npc_now = t.await_shot(t.first, what + "-stands", still)
     before = t.log_mark()
@@ -982,8 +1133,8 @@ def automatic_play(t):
         log("set 1 0 %d: automatic play %s" % (value, "on" if on else "off"))
 
 
-def auto_play_window(t):
-    """the player bar's "AutoBtn" shows the automatic-play window on its recovery page; "CloseText" saves Hero's settings beside a dated backup"""
+def open_auto_play(t, what):
+    """The player bar's "AutoBtn" shows the automatic-play window on its recovery page; its rectangle."""
     bar = t.window(t.hero, "player-bar")
     click(t.first, t.at((bar[0] + PLAYER_BAR_AUTO[0], bar[1] + PLAYER_BAR_AUTO[1])))
     x, y, width, height = t.window(t.hero, "auto-play")
@@ -991,8 +1142,14 @@ def auto_play_window(t):
     def panel(shot):
         points = len(shot.points([AUTO_PANEL], step=4, box=box_of(t.area, (x, y, x + width, y + height))))
         return True if points >= 2000 else "no automatic-play window (%d points)" % points
-    t.await_shot(t.first, "hero-auto-play", panel)
-    click(t.first, t.at((x + AUTO_CLOSE[0], y + AUTO_CLOSE[1])))
+    t.await_shot(t.first, what, panel)
+    return x, y, width, height
+
+
+def close_auto_play(t, window, *keys):
+    """"CloseText" closes the automatic-play window, which saves Hero's settings with the lines
+    given; the name of the dated backup beside them."""
+    click(t.first, t.at((window[0] + AUTO_CLOSE[0], window[1] + AUTO_CLOSE[1])))
     t.await_state(t.hero, lambda s: "the automatic-play window is still shown" if any(
         w.startswith("auto-play ") for w in s.get("window", [])) else True, "the automatic-play window closed")
     folder = os.path.join(t.args.hero_game_dir, "UserData", "demo")
@@ -1001,14 +1158,48 @@ def auto_play_window(t):
     while True:
         with open(path, "rb") as f:
             lines = set(f.read().decode("latin-1").splitlines())
-        missing = [key for key in ("LifeCK=1", "Life2=60", "PartyKind=1") if key not in lines]
+        missing = [key for key in keys if key not in lines]
         backups = [name for name in os.listdir(folder) if re.match(r"UiAutoConfig\.ini\.\d{8}\.bak$", name)]
         if not missing and backups:
-            log("Hero's settings saved, backup %s" % backups[0])
-            return
+            return backups[0]
         if time.time() > deadline:
             raise Failure("%s lacks %s, backups %s" % (path, missing, backups))
         time.sleep(0.2)
+
+
+def auto_play_window(t):
+    """the player bar's "AutoBtn" shows the automatic-play window on its recovery page; "CloseText" saves Hero's settings beside a dated backup"""
+    window = open_auto_play(t, "hero-auto-play")
+    log("Hero's settings saved, backup %s" % close_auto_play(t, window, "LifeCK=1", "Life2=60", "PartyKind=1"))
+
+
+def storage_position(t):
+    """on the recovery page "CamRuongPos" keeps Hero's place in Vân Khê as the chest's, which "CloseText" saves"""
+    window = open_auto_play(t, "hero-auto-recovery")
+    click(t.first, t.at((window[0] + AUTO_STORAGE[0], window[1] + AUTO_STORAGE[1])))
+    t.await_state(t.hero, values("text", ["auto-play-storage Lưu rương: Vân Khê"]), "the chest's place on the page")
+    t.await_shot(t.first, "hero-storage-position", lambda shot: True)
+    close_auto_play(t, window, "CamRuong_MapId=1")
+
+
+def party_list(t):
+    """on the team page "PTListGetBtn" lists the players around, Mai among them; chosen, she joins the party list, which "CloseText" saves"""
+    window = open_auto_play(t, "hero-auto-again")
+    click(t.first, t.at((window[0] + AUTO_TEAM_TAB[0], window[1] + AUTO_TEAM_TAB[1])))
+    click(t.first, t.at((window[0] + AUTO_PARTY_ADD[0], window[1] + AUTO_PARTY_ADD[1])))
+
+    def mai_in_menu(state):
+        items = [line.split(" ", 5) for line in state.get("menu", [])]
+        texts = [words[5] for words in items if len(words) == 6]
+        if texts[:1] != ["N/A"] or "Mai" not in texts:
+            return "the players' menu shows %s" % texts
+        return tuple(int(w) for w in items[texts.index("Mai")][1:5])
+    item = t.await_state(t.hero, mai_in_menu, "the players around on the team page")
+    t.await_shot(t.first, "hero-players-around", lambda shot: True)
+    click(t.first, t.at((item[0] + item[2] // 2, item[1] + item[3] // 2)))
+    t.await_state(t.hero, values("text", ["auto-play-party Mai"]), "Mai in the party list")
+    t.await_shot(t.first, "hero-party-list", lambda shot: True)
+    close_auto_play(t, window, "[PartyList]", "0=Mai")
 
 
 def travel(t, colour, npc_id, what, to_map, view):
@@ -1052,6 +1243,11 @@ def potions_in_the_field(t):
     command(1, 0, 0)
 
 
+def lies_within(centre, other, apart):
+    """Whether two figures' centres on the screen lie within `apart` (x, y) of each other."""
+    return abs(centre[0] - other[0]) < apart[0] and abs(centre[1] - other[1]) < apart[1]
+
+
 def wolf_figures(shot, area):
     """The centres of the wolves' figures in the view, the largest first: their fur's points in
     squares of 48 pixels, each square joined to a figure whose points lie next to it."""
@@ -1078,8 +1274,11 @@ def target_and_buff_bars(t):
         # A wolf whose figure stays put between two screenshots, clicked where it stands.
         _, first = t.await_shot(t.first, "hero-wolves", lambda shot: wolf_figures(shot, t.area) or "no wolf")
         time.sleep(0.4)
-        _, second = t.await_shot(t.first, "hero-wolves", lambda shot: wolf_figures(shot, t.area) or "no wolf")
-        still = [w for w in first if any(abs(w[0] - v[0]) + abs(w[1] - v[1]) <= 4 for v in second)]
+        shot, second = t.await_shot(t.first, "hero-wolves", lambda shot: wolf_figures(shot, t.area) or "no wolf")
+        # The blacksmith stands among them: a wolf before him is left for another.
+        smith = shot.points([MERCHANT], tolerance=8)
+        still = [w for w in first if any(abs(w[0] - v[0]) + abs(w[1] - v[1]) <= 4 for v in second) and
+                 not (len(smith) >= 40 and lies_within(w, centre_of(smith), BESIDE_DIALOGER))]
         for wolf in still:
             click(t.first, wolf)
             try:
@@ -1109,7 +1308,8 @@ def target_and_buff_bars(t):
 def crafting(t):
     """the blacksmith's "Nâng cấp" opens the crafting window; the stone right-clicked in the bag goes
     into its first box, and Upgrade plays the effect before the request, whose answer closes it"""
-    open_dialog(t, MERCHANT, 5008, "hero-smith")  # Thợ rèn: the storekeeper in Vân Khê came before him
+    # Thợ rèn (5008: the storekeeper in Vân Khê came before him), with no wolf before him.
+    open_dialog(t, MERCHANT, 5008, "hero-smith", others=lambda shot: wolf_figures(shot, t.area))
     before = answer(t, 0, "hero-smith-answered")
     t.world.wait_for(r'sent 163 command 9 craft kind=2', after=before)
     x, y, _, _ = t.window(t.hero, "crafting")
@@ -1216,6 +1416,28 @@ def npc_shop(t):
                   "the shop is still shown", "the shop closed")
 
 
+def player_market(t):
+    """Hero's "MarketOnline" opens the market: page 1 of every category, series and level, Mai's two
+    listings priced in vạn and in Xu; Esc closes it"""
+    bar = t.window(t.hero, "player-bar")
+    before = t.log_mark()
+    click(t.first, t.at((bar[0] + MARKET_ONLINE[0], bar[1] + MARKET_ONLINE[1])))
+    t.world.wait_for(r'recv 144 market-query size=37 page=1 category=-1,-1,-1 series=5 level=0 attribute=0,0 '
+                     r'role="Hero"', after=before)
+    t.world.wait_for(r'sent 181 market-listing cell=1 id=7002 seller="Mai" price=-30', after=before)
+    x, y, _, _ = t.window(t.hero, "market")
+
+    def listings(shot):
+        cell = lambda i: box_of(t.area, tuple(v + (x, y)[k % 2] for k, v in enumerate(MARKET_CELL(i))))
+        van = len(shot.points([PRICE_VAN], step=1, box=cell(0), tolerance=24))
+        xu = len(shot.points([PRICE_XU], step=1, box=cell(1), tolerance=24))
+        return True if van >= 10 and xu >= 10 else "the two price labels are not shown (%d, %d points)" % (van, xu)
+    t.await_shot(t.first, "hero-market", listings)
+    press(t.first, "Escape")
+    t.await_state(t.hero, lambda s: "the market is still shown" if any(w.startswith("market ") for w in
+                                                                      s.get("window", [])) else True, "the market closed")
+
+
 def payment_qr(t):
     """Bà Lão's "Nạp xu" shows the payment QR of bank_1 counting down from 120 s; Esc closes it"""
     open_dialog(t, MERCHANT, 5000, "hero-qr")
@@ -1239,12 +1461,13 @@ def payment_qr(t):
 
 
 def spending_tab(t):
-    """"HoatDong" opens the activity hub again; its tab "Tiêu Hao" shows Hero's spending past milestone 1, whose "Nhận" claims it; Close"""
-    bar = t.window(t.hero, "player-bar")
+    """"?Open([[help]])" opens the activity hub again; its tab "Tiêu Hao" shows Hero's spending past milestone 1, whose "Nhận" claims it; Close"""
+    # As in the hub's step: the player bar's "HoatDong" is out of the clicks' reach on this screen.
     before = t.log_mark()
-    click(t.first, t.at((bar[0] + PLAYER_BAR_HOAT_DONG[0], bar[1] + PLAYER_BAR_HOAT_DONG[1])))
+    click(t.first, t.at(CHAT_INPUT))
+    type_line(t.first, "?Open([[help]])")
     x, y, _, _ = t.window(t.hero, "activity-hub")
-    t.world.wait_for(r'view-data name="bxhTongHop_LoadViewData"', after=before)
+    t.world.wait_for(r'sent 165 view-data name="bxhTongHop_LoadViewData"', after=before)
     before = t.log_mark()
     click(t.first, t.at((x + HUB_SPENDING_TAB[0], y + HUB_SPENDING_TAB[1])))
     t.world.wait_for(r'sent 165 view-data name="mocnap_LoadViewData" data="150000 100000 0 300000 0/', after=before)
@@ -1402,6 +1625,7 @@ TOUR = [
     skill_sheet,
     equipment_view,
     guild_window,
+    team_and_trade,
     life_skill,
     notebook,
     walk,
@@ -1412,10 +1636,13 @@ TOUR = [
     npc_dialog,
     bag,
     npc_shop,
+    player_market,
     payment_qr,
     npc_browser,
     automatic_play,
     auto_play_window,
+    storage_position,
+    party_list,
     to_the_field,
     potions_in_the_field,
     target_and_buff_bars,

@@ -115,7 +115,8 @@ UTF-8, and their texts go out in TCVN3):
       each, a purchase (general command 18) is only logged
   view COMMAND A,B,C NAME DATA
       the view data (message 165: the view's name and its data) that the game server answers the
-      general command COMMAND with the values A, B and C with
+      general command COMMAND with the values A, B and C with; a value * matches any, and {C} in
+      DATA stands for the command's third value
   guild NAME id=ID master=ROLE [camp=1..3] [level=N] [treasury=N] [members=ROLE,ROLE...]
       a guild of those roles: they enter in it, and the game server answers the guild window's
       requests (message 253) with the shown player's guild and pages of its members

@@ -1370,7 +1370,12 @@ void GameServer::GeneralCommand(Player& player, const Bytes& message)
         TravelRequest(player, command, values);
     else
         for (const ViewAnswer* view : m_world.ViewsOf(command, values))
-            SendView(player, *view);
+        {
+            ViewAnswer answer = *view;
+            for (size_t at = answer.data.find("{C}"); at != std::string::npos; at = answer.data.find("{C}", at))
+                answer.data.replace(at, 3, std::to_string(values[2]));
+            SendView(player, answer);
+        }
     // A craft is done at once: the server's close of the crafting window.
     if (command == kCraftCommand)
         Send(player, ServerCommand(kCraftClose, 0), "command " + std::to_string(kCraftClose) + " craft-close");

@@ -402,8 +402,18 @@ std::string World::AddView(const std::vector<std::string>& words)
     view.command = static_cast<unsigned>(std::strtoul(words[1].c_str(), &end, 10));
     if (words[1].empty() || *end != 0 || view.command > 0xFFFF)
         return "a command is 0 to 65535";
-    if (std::sscanf(words[2].c_str(), "%d,%d,%d", &view.values[0], &view.values[1], &view.values[2]) != 3)
-        return "the command's values are A,B,C";
+    std::string values = words[2];
+    for (int i = 0, start = 0; i < 3; ++i)
+    {
+        const size_t comma = values.find(',', size_t(start));
+        const std::string value = values.substr(size_t(start), comma == std::string::npos ? comma : comma - size_t(start));
+        char* end = nullptr;
+        view.anyValue[i] = value == "*";
+        view.values[i] = static_cast<int>(std::strtol(value.c_str(), &end, 10));
+        if ((i < 2) != (comma != std::string::npos) || (!view.anyValue[i] && (value.empty() || *end != 0)))
+            return "the command's values are A,B,C, each a number or *";
+        start = int(comma + 1);
+    }
     const std::string error = CheckViewText(words[3], words[4]);
     if (!error.empty())
         return error;
@@ -513,8 +523,13 @@ std::vector<const ViewAnswer*> World::ViewsOf(unsigned command, const int (&valu
 {
     std::vector<const ViewAnswer*> found;
     for (const ViewAnswer& view : views)
-        if (view.command == command && std::equal(values, values + 3, view.values))
+    {
+        bool same = view.command == command;
+        for (int i = 0; i < 3; ++i)
+            same = same && (view.anyValue[i] || view.values[i] == values[i]);
+        if (same)
             found.push_back(&view);
+    }
     return found;
 }
 

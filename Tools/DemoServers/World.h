@@ -175,7 +175,8 @@ struct ViewAnswer
 {
     unsigned command = 0;
     int values[3] = {};
-    std::string name, data;
+    bool anyValue[3] = {};   // "*": the command's value does not matter
+    std::string name, data;  // "{C}" in the data stands for the command's third value
 };
 
 // What a life-skill craft (general command 23 with 28, the recipe index and element x 100 + level

@@ -206,6 +206,13 @@ HUB_RANKING_TAB = (18 + 2 * 104 + 48, 36 + 11)
 HUB_CHECK_IN = (20 + 55, 276 + 11)
 HUB_DAYS = (20, 80, 520, 240)
 HUB_BOX = (90, 74, 42)
+# Inside the activity hub (UiMocNap.ini): the centre of its fourth tab ("Tiêu Hao", the tabs 104
+# apart), of the spending tab's first "Nhận", the box of that row's progress bar and the bar's fill
+# (spr/Ui3/milestones/bar).
+HUB_SPENDING_TAB = (HUB_FIRST_TAB[0] + 3 * 104, HUB_FIRST_TAB[1])
+SPEND_CLAIM = (20 + 440 + 35, 96 + 6 + 10)
+SPEND_BAR = (20, 96 + 20, 20 + 150, 96 + 20 + 8)
+SPEND_BAR_FILL = (64, 192, 96)
 # The sign over the local player while automatic play is on (\spr\effect\autofight.spr).
 AUTO_SIGN = (250, 210, 40)
 # What the game folder's texts say (\Ui\Setting.ini).
@@ -1451,6 +1458,34 @@ def payment_qr(t):
     press(t.first, "Escape")
     t.await_state(t.hero, lambda state: "the QR window is still shown" if any(
         w.startswith("show-qr ") for w in state.get("window", [])) else True, "the QR window closed")
+
+
+def spending_tab(t):
+    """"?Open([[help]])" opens the activity hub again; its tab "Tiêu Hao" shows Hero's spending past milestone 1, whose "Nhận" claims it; Close"""
+    # As in the hub's step: the player bar's "HoatDong" is out of the clicks' reach on this screen.
+    before = t.log_mark()
+    click(t.first, t.at(CHAT_INPUT))
+    type_line(t.first, "?Open([[help]])")
+    x, y, _, _ = t.window(t.hero, "activity-hub")
+    t.world.wait_for(r'sent 165 view-data name="bxhTongHop_LoadViewData"', after=before)
+    before = t.log_mark()
+    click(t.first, t.at((x + HUB_SPENDING_TAB[0], y + HUB_SPENDING_TAB[1])))
+    t.world.wait_for(r'sent 165 view-data name="mocnap_LoadViewData" data="150000 100000 0 300000 0/', after=before)
+
+    def reached(shot):
+        fill = len(shot.points([SPEND_BAR_FILL], step=1, box=box_of(t.area, (x + SPEND_BAR[0], y + SPEND_BAR[1],
+                                                                              x + SPEND_BAR[2], y + SPEND_BAR[3]))))
+        return True if fill >= 600 else "milestone 1's bar is not full (%d points)" % fill
+    t.await_shot(t.first, "hero-spending", reached)
+    before = t.log_mark()
+    click(t.first, t.at((x + SPEND_CLAIM[0], y + SPEND_CLAIM[1])))
+    t.world.wait_for(r'recv 126 general-command 23 3 1 0 role="Hero"', after=before)
+    click(t.first, t.at((x + HUB_CLOSE[0], y + HUB_CLOSE[1])))
+    t.await_state(t.hero, lambda s: "the hub is still shown" if shown_window(s, "activity-hub") else True,
+                  "the activity hub closed")
+    if shown_window(t.world.state(t.hero), "bag"):
+        press(t.first, "Escape")
+        t.await_state(t.hero, lambda s: "the bag is still shown" if shown_window(s, "bag") else True, "the bag closed")
 
 
 def reconnect(t):

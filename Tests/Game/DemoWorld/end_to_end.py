@@ -1617,6 +1617,7 @@ TOUR = [
     role_window,
     enter_world,
     activity_hub,
+    spending_tab,
     two_renderers,
     mission_memory,
     things_in_the_core,

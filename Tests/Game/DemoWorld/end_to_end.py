@@ -178,6 +178,9 @@ SHIELD_ICON = (40, 200, 230)
 # "ActionButtonGrid") and of the automatic-play window's "CloseText" (UiAutoPlay.ini).
 PLAYER_BAR_AUTO = (212 + 16, 7 + 9)
 AUTO_CLOSE = (212 + 40, 442 + 10)
+# The clone page's tab and its "DiemDanhClone" (the page lies 48 below the window's top).
+AUTO_CLONE_TAB = (60 + 30, 26 + 9)
+AUTO_ATTENDANCE_CLONE = (8 + 65, 48 + 174 + 10)
 # The sign over the local player while automatic play is on (\spr\effect\autofight.spr).
 AUTO_SIGN = (250, 210, 40)
 # What the game folder's texts say (\Ui\Setting.ini).
@@ -1023,6 +1026,31 @@ def auto_play_window(t):
         time.sleep(0.2)
 
 
+def clone_command(t):
+    """Hero's clone page sends "DiemDanhClone" to Mai's client: both ask the server for the attendance, and Mai's chat pane shows "Nhận lệnh [Điểm Danh]" from "Auto"
+    """
+    area_b = t.seen["Mai"]["area"]
+    pane = lambda shot: shot.data_box(area_b[0] + CHAT_PANE[0], area_b[1] + CHAT_PANE[1],
+                                      area_b[0] + CHAT_PANE[2], area_b[1] + CHAT_PANE[3])
+    quiet = pane(t.second.shot(t.shot_path("mai-pane-before-clone")))
+    bar = t.window(t.hero, "player-bar")
+    click(t.first, t.at((bar[0] + PLAYER_BAR_AUTO[0], bar[1] + PLAYER_BAR_AUTO[1])))
+    x, y, _, _ = t.window(t.hero, "auto-play")
+    click(t.first, t.at((x + AUTO_CLONE_TAB[0], y + AUTO_CLONE_TAB[1])))
+    before = t.log_mark()
+    click(t.first, t.at((x + AUTO_ATTENDANCE_CLONE[0], y + AUTO_ATTENDANCE_CLONE[1])))
+    for role in ("Hero", "Mai"):
+        t.world.wait_for(r'recv 126 general-command 23 1 1 0 role="%s"' % role, after=before)
+
+    def echoed(shot):
+        changed = sum(1 for a, b in zip(pane(shot), quiet) if a != b)
+        return True if changed >= 60 else "Mai's chat pane shows no echo (%d bytes)" % changed
+    t.await_shot(t.second, "mai-clone-echo", echoed)
+    click(t.first, t.at((x + AUTO_CLOSE[0], y + AUTO_CLOSE[1])))
+    t.await_state(t.hero, lambda s: "the automatic-play window is still shown" if any(
+        w.startswith("auto-play ") for w in s.get("window", [])) else True, "the automatic-play window closed")
+
+
 def travel(t, colour, npc_id, what, to_map, view):
     """Takes the first answer of the NPC's dialog, which the server's world makes a journey to the
     map, and awaits Hero there on the screen."""
@@ -1400,6 +1428,7 @@ TOUR = [
     npc_browser,
     automatic_play,
     auto_play_window,
+    clone_command,
     to_the_field,
     potions_in_the_field,
     target_and_buff_bars,

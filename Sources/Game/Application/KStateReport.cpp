@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Activity/KUiMocNap.h"
 #include "AppShells.h"
 #include "AutoPlay/KUiAutoPlay.h"
 #include "Character/KUiDongHanh.h"
@@ -179,6 +180,7 @@ const KShownWindow kWindows[] = {
     {"gem-assembly", &Shown<KUiTrembleItem>},
     {"review-npc", &Shown<KUiReviewNpc>},
     {"tong", &Shown<KUiTongManager>},
+    {"activity-hub", &Shown<KUiMocNap>},
     {"auto-play", &Shown<KUiAutoPlay>},
     {"friends", &Shown<KUiChatCentre>},
     {"notice", &Shown<KUiNotiInfo>},

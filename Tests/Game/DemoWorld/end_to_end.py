@@ -110,6 +110,13 @@ BAG_SEARCH = (16 + 95, 30 + 8)
 BAG_GRID = (19, 52)
 BAG_CELL = 26
 BAG_SORT = (144 + 32, 390 + 9)
+# Inside the player bar (UiPlayerBar-800-HRZN.ini): the centre of "MarketOnline", under the
+# quick-use boxes. Inside the market (UiShopOnline.ini): the box of a cell by its index, three a
+# row, and the colours of the price labels in vạn and in Xu.
+MARKET_ONLINE = (628 + 10, 40 + 10)
+MARKET_CELL = lambda i: (10 + (i % 3) * 206, 92 + (i // 3) * 96, 10 + (i % 3) * 206 + 200, 92 + (i // 3) * 96 + 92)
+PRICE_VAN = (255, 247, 0)
+PRICE_XU = (247, 15, 27)
 # Inside the storage chest (UiStoreBox.ini): its money line, in its colour, and the centre of
 # "GetMoneyBtn" ("Rút tiền").
 CHEST_MONEY = (14, 370, 14 + 120, 370 + 14)
@@ -192,6 +199,16 @@ IN_LINE = (16, 80)
 # The clone tab and the clone page's "DiemDanhClone".
 AUTO_CLONE_TAB = (60 + 30, 26 + 9)
 AUTO_ATTENDANCE_CLONE = (8 + 65, 48 + 174 + 10)
+# Inside the activity hub (UiMocNap.ini): the centres of its "Close" and of its first and third
+# tabs (the "RewardTab" at START_X, a RewardTabPadding apart); inside its attendance tab (UiDiemDanh.ini) the
+# centre of "DiemDanhButton", the box of the daily grid and the border colour of its reward boxes
+# (spr/Ui3/activity/box).
+HUB_CLOSE = (508 + 19, 10 + 11)
+HUB_FIRST_TAB = (18 + 48, 36 + 11)
+HUB_RANKING_TAB = (18 + 2 * 104 + 48, 36 + 11)
+HUB_CHECK_IN = (20 + 55, 276 + 11)
+HUB_DAYS = (20, 80, 520, 240)
+HUB_BOX = (90, 74, 42)
 # The sign over the local player while automatic play is on (\spr\effect\autofight.spr).
 AUTO_SIGN = (250, 210, 40)
 # What the game folder's texts say (\Ui\Setting.ini).
@@ -356,6 +373,37 @@ def without_notice(check):
     return wrapped
 
 
+def shown_window(state, name):
+    """The rectangle of a window the state report shows, or None."""
+    for line in state.get("window", []):
+        words = line.split()
+        if words[0] == name:
+            return tuple(int(w) for w in words[1:5])
+    return None
+
+
+def close_offered_hub(t, client, display):
+    """Now and then the first entry opens the activity hub (modal, the bag beside it): its "Close"
+    closes it and Escape the bag, before the world is looked at."""
+    t.window(client, "player-bar")
+    hub = None
+    deadline = time.time() + 2
+    while hub is None and time.time() < deadline:
+        hub = shown_window(t.world.state(client), "activity-hub")
+        time.sleep(0.2)
+    if hub is None:
+        return
+    log("the first entry opened %s's activity hub" % client.role)
+    area = window_origin(display)
+    click(display, t.at((hub[0] + HUB_CLOSE[0], hub[1] + HUB_CLOSE[1]), area))
+    t.await_state(client, lambda s: "the hub is still shown" if shown_window(s, "activity-hub") else True,
+                  "%s's activity hub closed" % client.role)
+    if shown_window(t.world.state(client), "bag"):
+        press(display, "Escape")
+        t.await_state(client, lambda s: "the bag is still shown" if shown_window(s, "bag") else True,
+                      "%s's bag closed" % client.role)
+
+
 def enter_world(t):
     """Hero's login takes his role; he enters the world beside Mai, greeted by his VIP pass"""
     before = t.log_mark()
@@ -365,6 +413,8 @@ def enter_world(t):
     for client in (t.hero, t.mai):
         t.world.wait_entered(client)
         log("%s entered the map" % client.role)
+    for client, display in ((t.hero, t.first), (t.mai, t.second)):
+        close_offered_hub(t, client, display)
     # Hero's VIP pass from the web shop greets him with a notice, acknowledged to the server once
     # shown; his world is compared with Mai's when it has gone.
     t.world.wait_for(r'recv 125 tracker-code 22354 41$', after=before)
@@ -375,6 +425,46 @@ def enter_world(t):
     t.first_world["Mai"], t.seen["Mai"] = t.await_shot(t.second, "mai", world_view(LADY, MAN))
     log("Mai's screen: %s" % t.seen["Mai"])
     t.area = t.seen["Hero"]["area"]
+
+
+def activity_hub(t):
+    """"?Open([[help]])" typed into the chat input opens the activity hub on "Điểm Danh"; its ranking
+    tab and "Điểm Danh" again show Hero's attendance week, whose "Điểm danh" checks him in; "Close"
+    closes the hub and Escape the bag"""
+    # The player bar's "HoatDong" would open the ranking tab, but a click on the right part of the
+    # 800 x 600 bar does not reach its buttons (as with "MarketOnline"): the window name "help" is
+    # the other way in.
+    before = t.log_mark()
+    click(t.first, t.at(CHAT_INPUT))
+    type_line(t.first, "?Open([[help]])")
+    hub = t.window(t.hero, "activity-hub")
+    for request in ("1 10 0", "2 0 0", "4 0 0", "7 0 0"):
+        t.world.wait_for(r'recv 126 general-command 23 %s role="Hero"' % request, after=before)
+    t.world.wait_for(r'sent 165 view-data name="mochoatdong_LoadViewData" data="1500 0 100 1 0 ', after=before)
+    t.world.wait_for(r'sent 165 view-data name="diemdanh_LoadViewData" data="0 0 0 0 0 0 0 0 1 5 30 ', after=before)
+    before = t.log_mark()
+    click(t.first, t.at((hub[0] + HUB_RANKING_TAB[0], hub[1] + HUB_RANKING_TAB[1])))
+    t.world.wait_for(r'recv 126 general-command 23 7 0 0 role="Hero"', after=before)
+    before = t.log_mark()
+    click(t.first, t.at((hub[0] + HUB_FIRST_TAB[0], hub[1] + HUB_FIRST_TAB[1])))
+    t.world.wait_for(r'recv 126 general-command 23 1 10 0 role="Hero"', after=before)
+    t.world.wait_for(r'sent 165 view-data name="diemdanh_LoadViewData" data="0 0 0 0 0 0 0 0 1 5 30 ', after=before)
+    days = box_of(t.area, (hub[0] + HUB_DAYS[0], hub[1] + HUB_DAYS[1], hub[0] + HUB_DAYS[2], hub[1] + HUB_DAYS[3]))
+
+    def week(shot):
+        borders = len(shot.points([HUB_BOX], step=1, box=days, tolerance=8))
+        return True if borders >= 600 else "no attendance grid on the screen (%d points)" % borders
+    t.await_shot(t.first, "hero-attendance", week)
+    before = t.log_mark()
+    click(t.first, t.at((hub[0] + HUB_CHECK_IN[0], hub[1] + HUB_CHECK_IN[1])))
+    t.world.wait_for(r'recv 126 general-command 23 1 1 0 role="Hero"', after=before)
+    t.world.wait_for(r'sent 165 view-data name="diemdanh_LoadViewData" data="1 1 1 1 1 1 1 7 ', after=before)
+    click(t.first, t.at((hub[0] + HUB_CLOSE[0], hub[1] + HUB_CLOSE[1])))
+    t.await_state(t.hero, lambda s: "the hub is still shown" if shown_window(s, "activity-hub") else True,
+                  "the activity hub closed")
+    if shown_window(t.world.state(t.hero), "bag"):
+        press(t.first, "Escape")
+        t.await_state(t.hero, lambda s: "the bag is still shown" if shown_window(s, "bag") else True, "the bag closed")
 
 
 def line_count(path):
@@ -726,6 +816,11 @@ def team_and_trade(t):
     offers = [line for line in t.world.read_log()[offered:] if re.search(r'recv 101 trade-money .*role="Hero"', line)]
     if len(offers) != 1:
         raise Failure("Hero's offer went %d times: %s" % (len(offers), offers))
+    # Mai closes for trade, so that no trade sign covers her figure on Hero's later screens.
+    closed = t.log_mark()
+    click(t.second, t.at(HEADER_EXCHANGE, area))
+    t.world.wait_for(r'recv 99 trade-close role="Mai"', after=closed)
+    t.world.wait_for(r'^game %s sent 119 special-state id=\d+ state=0' % hero_link, after=closed)
 
     # The team ends, so that no team bar covers what the later steps look at.
     press(t.first, "F4")
@@ -1338,6 +1433,28 @@ def npc_shop(t):
                   "the shop is still shown", "the shop closed")
 
 
+def player_market(t):
+    """Hero's "MarketOnline" opens the market: page 1 of every category, series and level, Mai's two
+    listings priced in vạn and in Xu; Esc closes it"""
+    bar = t.window(t.hero, "player-bar")
+    before = t.log_mark()
+    click(t.first, t.at((bar[0] + MARKET_ONLINE[0], bar[1] + MARKET_ONLINE[1])))
+    t.world.wait_for(r'recv 144 market-query size=37 page=1 category=-1,-1,-1 series=5 level=0 attribute=0,0 '
+                     r'role="Hero"', after=before)
+    t.world.wait_for(r'sent 181 market-listing cell=1 id=7002 seller="Mai" price=-30', after=before)
+    x, y, _, _ = t.window(t.hero, "market")
+
+    def listings(shot):
+        cell = lambda i: box_of(t.area, tuple(v + (x, y)[k % 2] for k, v in enumerate(MARKET_CELL(i))))
+        van = len(shot.points([PRICE_VAN], step=1, box=cell(0), tolerance=24))
+        xu = len(shot.points([PRICE_XU], step=1, box=cell(1), tolerance=24))
+        return True if van >= 10 and xu >= 10 else "the two price labels are not shown (%d, %d points)" % (van, xu)
+    t.await_shot(t.first, "hero-market", listings)
+    press(t.first, "Escape")
+    t.await_state(t.hero, lambda s: "the market is still shown" if any(w.startswith("market ") for w in
+                                                                      s.get("window", [])) else True, "the market closed")
+
+
 def payment_qr(t):
     """Bà Lão's "Nạp xu" shows the payment QR of bank_1 counting down from 120 s; Esc closes it"""
     open_dialog(t, MERCHANT, 5000, "hero-qr")
@@ -1488,6 +1605,7 @@ TOUR = [
     wrong_password,
     role_window,
     enter_world,
+    activity_hub,
     two_renderers,
     mission_memory,
     things_in_the_core,
@@ -1507,6 +1625,7 @@ TOUR = [
     npc_dialog,
     bag,
     npc_shop,
+    player_market,
     payment_qr,
     npc_browser,
     automatic_play,

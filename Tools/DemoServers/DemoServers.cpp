@@ -95,6 +95,7 @@ UTF-8, and their texts go out in TCVN3):
       storage KIND   the storage window (message 134): the main chest (0, with the money) or
                      the extra bag (1)
       view NAME DATA the view data (message 165) of that name and data
+      notice NUMBER VALUE  the numbered notice (message 131) with its value
   ground X Y NAME genre=N detail=N level=N [particular=N] [stack=N]
       a thing lying in the map of the map line before it (object ids from 9000 in line order), of
       the item template of ObjData.txt; whoever picks it up (message 91) gets it in the bag

@@ -121,6 +121,7 @@ const size_t kItemDataMessageSize = 195;
 const unsigned kMoneyId = 114;
 const unsigned kItemMovedId = 115;       // 7 bytes, as the client's move
 const unsigned kGemBoxId = 177;          // 2 bytes: 0 opens the gem assembly window
+const unsigned kNumberedNoticeId = 131;  // 7 bytes: the notice's number, its value
 const unsigned kCraftCommand = 24;       // the general command of a craft
 const unsigned kScriptActionId = 116;
 const unsigned kOpenShopId = 129;
@@ -690,6 +691,7 @@ const GameServer::AnswerEntry GameServer::kAnswers[] = {
     {"view", &GameServer::View},         // view NAME DATA: that view's data
     {"craft", &GameServer::Craft},       // craft KIND: the crafting window of the recipe kind
     {"gembox", &GameServer::GemBox},     // gembox: the gem assembly window
+    {"notice", &GameServer::Notice},     // notice NUMBER VALUE: the numbered notice
 };
 
 bool GameServer::KnowsAnswer(const std::string& word)
@@ -932,6 +934,17 @@ void GameServer::GemBox(Player& player, const std::vector<std::string>&)
     PutU8(message, kGemBoxId);
     PutU8(message, 0);
     Send(player, message, "gem-box");
+}
+
+void GameServer::Notice(Player& player, const std::vector<std::string>& words)
+{
+    const unsigned number = words.empty() ? 0 : unsigned(std::atoi(words[0].c_str()));
+    const int value = words.size() < 2 ? 0 : std::atoi(words[1].c_str());
+    Bytes message;
+    PutU8(message, kNumberedNoticeId);
+    PutU16(message, number);
+    PutU32(message, static_cast<std::uint32_t>(value));
+    Send(player, message, "notice " + std::to_string(number) + " " + std::to_string(value));
 }
 
 void GameServer::Channel(Player& player, const Bytes& message)

@@ -211,6 +211,7 @@ private:
     void TaskNote(Player& player, const std::vector<std::string>& words);
     void Craft(Player& player, const std::vector<std::string>& words);
     void GemBox(Player& player, const std::vector<std::string>& words);
+    void Notice(Player& player, const std::vector<std::string>& words);
 
     void Send(Player& player, const Bytes& message, const std::string& what);
     void SendView(Player& player, const ViewAnswer& view);

@@ -196,6 +196,9 @@ AUTO_PARTY_ADD = (228 + 30, 48 + 26 + 10)
 # to him, and he loses it only to a wolf in line with him.
 BESIDE_DIALOGER = (70, 80)
 IN_LINE = (16, 80)
+# The clone tab and the clone page's "DiemDanhClone".
+AUTO_CLONE_TAB = (60 + 30, 26 + 9)
+AUTO_ATTENDANCE_CLONE = (8 + 65, 48 + 174 + 10)
 # Inside the activity hub (UiMocNap.ini): the centres of its "Close" and of its first and third
 # tabs (the "RewardTab" at START_X, a RewardTabPadding apart); inside its attendance tab (UiDiemDanh.ini) the
 # centre of "DiemDanhButton", the box of the daily grid and the border colour of its reward boxes
@@ -1202,6 +1205,27 @@ def party_list(t):
     close_auto_play(t, window, "[PartyList]", "0=Mai")
 
 
+def clone_command(t):
+    """Hero's clone page sends "DiemDanhClone" to Mai's client: both ask the server for the attendance, and Mai's chat pane shows "Nhận lệnh [Điểm Danh]" from "Auto"
+    """
+    area_b = t.seen["Mai"]["area"]
+    pane = lambda shot: shot.data_box(area_b[0] + CHAT_PANE[0], area_b[1] + CHAT_PANE[1],
+                                      area_b[0] + CHAT_PANE[2], area_b[1] + CHAT_PANE[3])
+    quiet = pane(t.second.shot(t.shot_path("mai-pane-before-clone")))
+    window = open_auto_play(t, "hero-auto-clone")
+    click(t.first, t.at((window[0] + AUTO_CLONE_TAB[0], window[1] + AUTO_CLONE_TAB[1])))
+    before = t.log_mark()
+    click(t.first, t.at((window[0] + AUTO_ATTENDANCE_CLONE[0], window[1] + AUTO_ATTENDANCE_CLONE[1])))
+    for role in ("Hero", "Mai"):
+        t.world.wait_for(r'recv 126 general-command 23 1 1 0 role="%s"' % role, after=before)
+
+    def echoed(shot):
+        changed = sum(1 for a, b in zip(pane(shot), quiet) if a != b)
+        return True if changed >= 60 else "Mai's chat pane shows no echo (%d bytes)" % changed
+    t.await_shot(t.second, "mai-clone-echo", echoed)
+    close_auto_play(t, window)
+
+
 def travel(t, colour, npc_id, what, to_map, view):
     """Takes the first answer of the NPC's dialog, which the server's world makes a journey to the
     map, and awaits Hero there on the screen."""
@@ -1644,6 +1668,7 @@ TOUR = [
     auto_play_window,
     storage_position,
     party_list,
+    clone_command,
     to_the_field,
     potions_in_the_field,
     target_and_buff_bars,

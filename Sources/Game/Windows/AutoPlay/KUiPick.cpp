@@ -220,7 +220,7 @@ void KUiPick::OpenAttributeMenu()
 {
     const char* apszItems[ATTRIBUTES];
     for (int i = 0; i < ATTRIBUTES; ++i)
-        apszItems[i] = kAttributes[i].shown.c_str();
+        apszItems[i] = g_ItemAttributeNames[i].shown.c_str();
     OpenChoiceMenu(m_FilterEdit, MENU_ATTRIBUTE, apszItems, ATTRIBUTES, ATTRIBUTE_MENU_COLUMNS);
 }
 
@@ -229,7 +229,7 @@ void KUiPick::AddFilter()
     const int nValue = m_FilterNum.GetIntNumber();
     if (nValue <= 0)
         return;
-    const char* pszKey = kAttributes[m_nAttribute].pszKey;
+    const char* pszKey = g_ItemAttributeNames[m_nAttribute].pszKey;
     int nEntry = -1;
     for (int i = 0; i < ATTRIBUTES && nEntry < 0; ++i)
         if (std::strcmp(m_szFilterKeys[i], pszKey) == 0)

@@ -134,6 +134,9 @@ STOREKEEPER_PLACE = (200, 403)
 # its plate (spr/Ui3/news/head), and the strip of the timed news (UiNewsMessage2.ini) with the
 # colour of its text.
 TOWN_GUARD_PLACE = (203, 405)
+# The cell Hero comes back to from Dã Tẩu (north of the square, out of the entering player's view),
+# where Bà Lão stands in his view west of him and Mai sees him.
+BACK_FROM_QUEST = (205, 403)
 BATTLE_PANEL = (150 + 3, 72 + 3, 150 + 297, 72 + 53)
 BATTLE_PANEL_GROUND = (40, 20, 60)
 TIMED_NEWS = (80 + 6, 48, 80 + 504, 48 + 20)
@@ -959,6 +962,51 @@ def pipe_control(t, *words):
     return done.stdout
 
 
+def pipe_set(t, kind, index, value):
+    """The controller's command of a type with its index and value, queued by Hero's client."""
+    words = ["set", str(kind), str(index), str(value)]
+    reply = pipe_control(t, *words).strip()
+    if reply != "queued":
+        raise Failure("%s: %s" % (" ".join(words), reply))
+
+
+def quest_chain(t):
+    """the controller switches on Hero's quest chain in Vân Khê: he walks to Dã Tẩu, takes a money quest, hands it in and takes a reward in the reward window"""
+    before = t.log_mark()
+    for index, value in enumerate((1, 52096, 206144)):   # the town point: Vân Khê
+        pipe_set(t, 217, index, value)
+    pipe_set(t, 105, 0, 1)   # money quests
+    pipe_set(t, 100, 0, 1)   # the chain
+    deadline = time.time() + 40
+    for pattern, shot in ((r'recv 126 general-command 11 1 1 0 role="Hero"', None),
+                          (r'quest accept role="Hero"', "hero-quest-accepted"),
+                          (r'recv 126 general-command 11 1 2 0 role="Hero"', None),
+                          (r'recv 137 reward-chosen choice=\d+ role="Hero"', None)):
+        t.world.wait_for(pattern, max(0, deadline - time.time()), after=before)
+        if shot:
+            t.await_shot(t.first, shot, lambda shot: True)
+    pipe_set(t, 100, 0, 0)
+    # The chain, going on, may have opened the next quest's dialog: its "Thôi" closes it.
+    try:
+        t.await_state(t.hero, lambda s: True if any(w.startswith("dialog ") for w in s.get("window", [])) else
+                      "no dialog", "Dã Tẩu's dialog", timeout=3)
+        left_open = True
+    except Failure:
+        left_open = False
+    if left_open:
+        answer(t, 1, "hero-datau-bye")
+    # Back where Mai sees him and Bà Lão stands in his view, as the steps after this one expect.
+    walk_to_cell(t, *BACK_FROM_QUEST)
+    last = {"place": None, "since": time.time()}
+
+    def arrived(state):
+        place = state.get("place")
+        if place != last["place"]:
+            last["place"], last["since"] = place, time.time()
+        return True if place and time.time() - last["since"] >= 1.5 else "Hero is still walking (%s)" % place
+    t.await_state(t.hero, arrived, "Hero back from Dã Tẩu", timeout=30)
+
+
 def automatic_play(t):
     """the controller beside Hero's client turns his automatic play off and on again"""
     def snapshot():
@@ -1045,23 +1093,16 @@ def potions_in_the_field(t):
     """automatic play with life potions, switched on through the pipe, drinks a potion while the
     wolves of Đồng Cỏ bite Hero and picks up a potion lying on the ground"""
     before = t.log_mark()
-
-    def command(kind, index, value):
-        words = ["set", str(kind), str(index), str(value)]
-        reply = pipe_control(t, *words).strip()
-        if reply != "queued":
-            raise Failure("%s: %s" % (" ".join(words), reply))
-
     # Automatic play stays on from the step before; life potions (type 4) make him drink below
     # 75 % life. Within 30 s a wolf bites, he drinks and he picks up.
-    command(4, 0, 1)
+    pipe_set(t, 4, 0, 1)
     deadline = time.time() + 30
     for pattern in (r'bite npc=\d+ role="Hero"', r'recv 90 use-item place=3 .*role="Hero"',
                     r'recv 91 pick-up object=\d+ known=yes role="Hero"'):
         t.world.wait_for(pattern, max(0, deadline - time.time()), after=before)
     t.await_shot(t.first, "hero-potions", lambda shot: True)
     # Off again: the guard's dialog of the next step is Hero's own doing.
-    command(1, 0, 0)
+    pipe_set(t, 1, 0, 0)
 
 
 def wolf_figures(shot, area):
@@ -1387,6 +1428,7 @@ TOUR = [
     equipment_view,
     guild_window,
     life_skill,
+    quest_chain,
     notebook,
     walk,
     walk_to_typed_place,

@@ -134,8 +134,8 @@ STOREKEEPER_PLACE = (200, 403)
 # its plate (spr/Ui3/news/head), and the strip of the timed news (UiNewsMessage2.ini) with the
 # colour of its text.
 TOWN_GUARD_PLACE = (203, 405)
-# The cell Hero comes back to from Dã Tẩu (north of the square, out of the entering player's view),
-# where Bà Lão stands in his view west of him and Mai sees him.
+# The cell Hero crosses coming back from Dã Tẩu (north-west of the square, out of the entering
+# player's view) to where he entered, with Bà Lão in his view.
 BACK_FROM_QUEST = (205, 403)
 BATTLE_PANEL = (150 + 3, 72 + 3, 150 + 297, 72 + 53)
 BATTLE_PANEL_GROUND = (40, 20, 60)
@@ -848,6 +848,17 @@ def friend_list(t):
 def open_dialog(t, colour, npc_id, what):
     """Clicks the NPC of the colour, once it stands still on Hero's screen, and awaits its dialog
     from the server and on the screen."""
+    npc_now = standing(t, colour, what + "-stands")
+    before = t.log_mark()
+    click(t.first, npc_now)
+    t.world.wait_for(r'recv 103 dialog-request .*npc=%d known=yes' % npc_id, after=before)
+    t.world.wait_for(r'sent 116 script-action dialog npc=%d' % npc_id, after=before)
+    t.await_shot(t.first, what + "-dialog", lambda shot: True if dialog_panel(t, shot) >= 6000 else
+                 "no dialog window (%d points)" % dialog_panel(t, shot))
+
+
+def standing(t, colour, what):
+    """The centre of the figure of the colour on Hero's screen, once it stands still there."""
     last = [None]
 
     def still(shot):
@@ -855,13 +866,7 @@ def open_dialog(t, colour, npc_id, what):
         now = centre_of(points) if len(points) >= 40 else None
         steady, last[0] = now is not None and now == last[0], now
         return now if steady else "the NPC is not still on the screen"
-    _, npc_now = t.await_shot(t.first, what + "-stands", still)
-    before = t.log_mark()
-    click(t.first, npc_now)
-    t.world.wait_for(r'recv 103 dialog-request .*npc=%d known=yes' % npc_id, after=before)
-    t.world.wait_for(r'sent 116 script-action dialog npc=%d' % npc_id, after=before)
-    t.await_shot(t.first, what + "-dialog", lambda shot: True if dialog_panel(t, shot) >= 6000 else
-                 "no dialog window (%d points)" % dialog_panel(t, shot))
+    return t.await_shot(t.first, what, still)[1]
 
 
 def dialog_panel(t, shot):
@@ -995,16 +1000,13 @@ def quest_chain(t):
         left_open = False
     if left_open:
         answer(t, 1, "hero-datau-bye")
-    # Back where Mai sees him and Bà Lão stands in his view, as the steps after this one expect.
+    # Back to where he entered, as the steps after this one expect: a typed cell on the way, from
+    # which Bà Lão is in view, then a click where she has moved on his screen since he entered.
     walk_to_cell(t, *BACK_FROM_QUEST)
-    last = {"place": None, "since": time.time()}
-
-    def arrived(state):
-        place = state.get("place")
-        if place != last["place"]:
-            last["place"], last["since"] = place, time.time()
-        return True if place and time.time() - last["since"] >= 1.5 else "Hero is still walking (%s)" % place
-    t.await_state(t.hero, arrived, "Hero back from Dã Tẩu", timeout=30)
+    ba_lao = standing(t, MERCHANT, "hero-back-on-the-way")
+    own, seen = t.seen["Hero"]["own"], t.seen["Hero"]["npc"]
+    click(t.first, (own[0] + ba_lao[0] - seen[0], own[1] + ba_lao[1] - seen[1]))
+    standing(t, MERCHANT, "hero-back")
 
 
 def automatic_play(t):

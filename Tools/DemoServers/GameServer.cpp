@@ -1864,9 +1864,10 @@ void GameServer::AskToTrade(Player& player, const Bytes& message)
     if (!sent)
         return;
     asked->tradeAsker = player.serverId;
+    // The first word is what the answer names the asking player by: its server id here too.
     Bytes request;
     PutU8(request, kTradeRequestId);
-    PutU32(request, 0);
+    PutU32(request, player.serverId);
     PutU32(request, player.serverId);
     PutU32(request, kTradeKind);
     Send(*asked, request, "trade-request from=" + std::to_string(player.serverId));

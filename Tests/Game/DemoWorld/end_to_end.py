@@ -181,6 +181,17 @@ SHIELD_ICON = (40, 200, 230)
 # "ActionButtonGrid") and of the automatic-play window's "CloseText" (UiAutoPlay.ini).
 PLAYER_BAR_AUTO = (212 + 16, 7 + 9)
 AUTO_CLOSE = (212 + 40, 442 + 10)
+# Inside the automatic-play window, whose pages lie 48 below its top: the centres of the recovery
+# page's "CamRuongPos", of the team tab and of the team page's "PTListGetBtn".
+AUTO_STORAGE = (8 + 100, 48 + 266 + 10)
+AUTO_TEAM_TAB = (120 + 30, 26 + 9)
+AUTO_PARTY_ADD = (228 + 30, 48 + 26 + 10)
+# How near two figures' centres lie on the screen when a click on one may choose the other: a
+# click picks the NPC whose ground line passes nearest, within 64 pixels, and an NPC with a dialog
+# in that reach before any other; so a wolf within that reach of the blacksmith may lose the click
+# to him, and he loses it only to a wolf in line with him.
+BESIDE_DIALOGER = (70, 80)
+IN_LINE = (16, 80)
 # The sign over the local player while automatic play is on (\spr\effect\autofight.spr).
 AUTO_SIGN = (250, 210, 40)
 # What the game folder's texts say (\Ui\Setting.ini).
@@ -567,17 +578,28 @@ def skill_sheet(t):
                   else True, "the sheet closed")
 
 
-def choose_on_mai(t, text):
-    """Shift+right click on Mai on Hero's screen and the item of the player menu with the text."""
-    click(t.first, t.seen["Hero"]["other"], holding="shift", button=3)
-
+def choose_on_mai(t, text, tries=1):
+    """Shift+right click on Mai on Hero's screen and the item of the player menu with the text. The menu
+    is made at the click from her state as Hero's client knows it: with more tries, a menu without the
+    item is closed (Escape) and asked for again."""
     def item_of(state):
         for line in state.get("menu", []):
             words = line.split(" ", 5)
             if len(words) == 6 and words[5] == text:
                 return tuple(int(w) for w in words[1:5])
         return "no \"%s\" in the player menu (%s)" % (text, state.get("menu"))
-    item = t.await_state(t.hero, item_of, "the player menu over Mai")
+    for attempt in range(tries):
+        click(t.first, t.seen["Hero"]["other"], holding="shift", button=3)
+        if attempt == tries - 1:
+            item = t.await_state(t.hero, item_of, "the player menu over Mai")
+            break
+        menu = t.await_state(t.hero, lambda s: s.get("menu") or "no player menu", "the player menu over Mai")
+        item = item_of({"menu": menu})
+        if not isinstance(item, str):
+            break
+        press(t.first, "Escape")
+        t.await_state(t.hero, lambda s: "the player menu is still shown" if s.get("menu") else True,
+                      "the player menu closed")
     click(t.first, t.at((item[0] + item[2] // 2, item[1] + item[3] // 2)))
 
 
@@ -626,14 +648,21 @@ def guild_window(t):
         w.startswith("tong ") for w in s.get("window", [])) else True, "the guild window closed")
 
 
-def answer_in_message_centre(t):
+def answer_in_message_centre(t, answered=None, after=0):
     """Mai clicks the first icon of her message centre, again while its question does not show
-    (the icon slides in from the right before it takes a click), then the question's "Đồng ý!"."""
+    (the icon slides in from the right before it takes a click), then the question's "Đồng ý!".
+    `answered`: a server log line after `after` telling that she answered by herself."""
     area = t.seen["Mai"]["area"]
     deadline = time.time() + WAIT_S
     while time.time() < deadline:
-        centre = t.window(t.mai, "message-centre")
-        click(t.second, t.at((centre[0] + CENTRE_FIRST_ICON[0], centre[1] + CENTRE_FIRST_ICON[1]), area))
+        if answered and any(re.search(answered, line) for line in t.world.read_log()[after:]):
+            return
+        centre = [w for w in t.world.state(t.mai).get("window", []) if w.startswith("message-centre ")]
+        if not centre:
+            time.sleep(0.2)
+            continue
+        x, y = (int(v) for v in centre[0].split()[1:3])
+        click(t.second, t.at((x + CENTRE_FIRST_ICON[0], y + CENTRE_FIRST_ICON[1]), area))
         for _ in range(10):
             accept = [w for w in t.world.state(t.mai).get("window", []) if w.startswith("question-accept ")]
             if accept:
@@ -660,17 +689,22 @@ def team_and_trade(t):
     t.world.wait_for(r'recv 79 team-create created=yes role="Hero"', after=before)
     t.world.wait_for(r'recv 104 team-invite id=\d+ name="Mai" sent=yes role="Hero"', after=before)
     press(t.first, "Escape")
-    answer_in_message_centre(t)
-    joined, _ = t.world.wait_for(r'recv 106 team-answer captain=\d+ accepted=yes invited=yes joined=yes role="Mai"',
-                                 after=before)
+    # Mai's automatic play (its team page's settings, loaded at log-in) may accept the invitation by
+    # itself; otherwise she answers in her message centre.
+    accepted = r'recv 106 team-answer captain=\d+ accepted=yes invited=yes joined=yes role="Mai"'
+    answer_in_message_centre(t, accepted, before)
+    joined, _ = t.world.wait_for(accepted, after=before)
     for client in (t.hero, t.mai):
         t.await_state(client, values("text", ["team-bar-row Hero", "team-bar-row Mai"]), "two rows in the team bar")
 
     area = t.seen["Mai"]["area"]
     click(t.second, t.at(HEADER_EXCHANGE, area))
     t.world.wait_for(r'recv 98 trade-open ready=yes role="Mai"', after=joined)
-    t.world.wait_for(r'sent 119 special-state id=\d+ state=2', after=joined)
-    choose_on_mai(t, TRADE)
+    # Hero's menu offers the trade once his client has her state.
+    _, hero_line = t.world.wait_for(r'^game \d+ recv .*role="Hero"')
+    hero_link = hero_line.split()[1]
+    t.world.wait_for(r'^game %s sent 119 special-state id=\d+ state=2' % hero_link, after=joined)
+    choose_on_mai(t, TRADE, tries=3)
     t.world.wait_for(r'recv 100 trade-invite id=\d+ kind=0 sent=yes role="Hero"', after=joined)
     answer_in_message_centre(t)
     t.world.wait_for(r'recv 113 trade-reply from=\d+ accepted=yes asked=yes started=yes role="Mai"', after=joined)
@@ -845,10 +879,11 @@ def friend_list(t):
         w.startswith("friends ") for w in s.get("window", [])) else True, "the friend list closed")
 
 
-def open_dialog(t, colour, npc_id, what):
-    """Clicks the NPC of the colour, once it stands still on Hero's screen, and awaits its dialog
-    from the server and on the screen."""
-    npc_now = standing(t, colour, what + "-stands")
+def open_dialog(t, colour, npc_id, what, others=lambda shot: []):
+    """Clicks the NPC of the colour, once it stands still on Hero's screen with none of the
+    figures `others(shot)` finds in line with it, and awaits its dialog from the server and on
+    the screen."""
+    npc_now = standing(t, colour, what + "-stands", others)
     before = t.log_mark()
     click(t.first, npc_now)
     t.world.wait_for(r'recv 103 dialog-request .*npc=%d known=yes' % npc_id, after=before)
@@ -857,14 +892,17 @@ def open_dialog(t, colour, npc_id, what):
                  "no dialog window (%d points)" % dialog_panel(t, shot))
 
 
-def standing(t, colour, what):
-    """The centre of the figure of the colour on Hero's screen, once it stands still there."""
+def standing(t, colour, what, others=lambda shot: []):
+    """The centre of the figure of the colour on Hero's screen, once it stands still there with
+    none of the figures `others(shot)` finds in line with it."""
     last = [None]
 
     def still(shot):
         points = shot.points([colour], tolerance=8)
         now = centre_of(points) if len(points) >= 40 else None
         steady, last[0] = now is not None and now == last[0], now
+        if steady and any(lies_within(now, other, IN_LINE) for other in others(shot)):
+            return "another figure stands in line with the NPC"
         return now if steady else "the NPC is not still on the screen"
     return t.await_shot(t.first, what, still)[1]
 
@@ -1044,8 +1082,8 @@ def automatic_play(t):
         log("set 1 0 %d: automatic play %s" % (value, "on" if on else "off"))
 
 
-def auto_play_window(t):
-    """the player bar's "AutoBtn" shows the automatic-play window on its recovery page; "CloseText" saves Hero's settings beside a dated backup"""
+def open_auto_play(t, what):
+    """The player bar's "AutoBtn" shows the automatic-play window on its recovery page; its rectangle."""
     bar = t.window(t.hero, "player-bar")
     click(t.first, t.at((bar[0] + PLAYER_BAR_AUTO[0], bar[1] + PLAYER_BAR_AUTO[1])))
     x, y, width, height = t.window(t.hero, "auto-play")
@@ -1053,8 +1091,14 @@ def auto_play_window(t):
     def panel(shot):
         points = len(shot.points([AUTO_PANEL], step=4, box=box_of(t.area, (x, y, x + width, y + height))))
         return True if points >= 2000 else "no automatic-play window (%d points)" % points
-    t.await_shot(t.first, "hero-auto-play", panel)
-    click(t.first, t.at((x + AUTO_CLOSE[0], y + AUTO_CLOSE[1])))
+    t.await_shot(t.first, what, panel)
+    return x, y, width, height
+
+
+def close_auto_play(t, window, *keys):
+    """"CloseText" closes the automatic-play window, which saves Hero's settings with the lines
+    given; the name of the dated backup beside them."""
+    click(t.first, t.at((window[0] + AUTO_CLOSE[0], window[1] + AUTO_CLOSE[1])))
     t.await_state(t.hero, lambda s: "the automatic-play window is still shown" if any(
         w.startswith("auto-play ") for w in s.get("window", [])) else True, "the automatic-play window closed")
     folder = os.path.join(t.args.hero_game_dir, "UserData", "demo")
@@ -1063,14 +1107,48 @@ def auto_play_window(t):
     while True:
         with open(path, "rb") as f:
             lines = set(f.read().decode("latin-1").splitlines())
-        missing = [key for key in ("LifeCK=1", "Life2=60", "PartyKind=1") if key not in lines]
+        missing = [key for key in keys if key not in lines]
         backups = [name for name in os.listdir(folder) if re.match(r"UiAutoConfig\.ini\.\d{8}\.bak$", name)]
         if not missing and backups:
-            log("Hero's settings saved, backup %s" % backups[0])
-            return
+            return backups[0]
         if time.time() > deadline:
             raise Failure("%s lacks %s, backups %s" % (path, missing, backups))
         time.sleep(0.2)
+
+
+def auto_play_window(t):
+    """the player bar's "AutoBtn" shows the automatic-play window on its recovery page; "CloseText" saves Hero's settings beside a dated backup"""
+    window = open_auto_play(t, "hero-auto-play")
+    log("Hero's settings saved, backup %s" % close_auto_play(t, window, "LifeCK=1", "Life2=60", "PartyKind=1"))
+
+
+def storage_position(t):
+    """on the recovery page "CamRuongPos" keeps Hero's place in Vân Khê as the chest's, which "CloseText" saves"""
+    window = open_auto_play(t, "hero-auto-recovery")
+    click(t.first, t.at((window[0] + AUTO_STORAGE[0], window[1] + AUTO_STORAGE[1])))
+    t.await_state(t.hero, values("text", ["auto-play-storage Lưu rương: Vân Khê"]), "the chest's place on the page")
+    t.await_shot(t.first, "hero-storage-position", lambda shot: True)
+    close_auto_play(t, window, "CamRuong_MapId=1")
+
+
+def party_list(t):
+    """on the team page "PTListGetBtn" lists the players around, Mai among them; chosen, she joins the party list, which "CloseText" saves"""
+    window = open_auto_play(t, "hero-auto-again")
+    click(t.first, t.at((window[0] + AUTO_TEAM_TAB[0], window[1] + AUTO_TEAM_TAB[1])))
+    click(t.first, t.at((window[0] + AUTO_PARTY_ADD[0], window[1] + AUTO_PARTY_ADD[1])))
+
+    def mai_in_menu(state):
+        items = [line.split(" ", 5) for line in state.get("menu", [])]
+        texts = [words[5] for words in items if len(words) == 6]
+        if texts[:1] != ["N/A"] or "Mai" not in texts:
+            return "the players' menu shows %s" % texts
+        return tuple(int(w) for w in items[texts.index("Mai")][1:5])
+    item = t.await_state(t.hero, mai_in_menu, "the players around on the team page")
+    t.await_shot(t.first, "hero-players-around", lambda shot: True)
+    click(t.first, t.at((item[0] + item[2] // 2, item[1] + item[3] // 2)))
+    t.await_state(t.hero, values("text", ["auto-play-party Mai"]), "Mai in the party list")
+    t.await_shot(t.first, "hero-party-list", lambda shot: True)
+    close_auto_play(t, window, "[PartyList]", "0=Mai")
 
 
 def travel(t, colour, npc_id, what, to_map, view):
@@ -1107,6 +1185,11 @@ def potions_in_the_field(t):
     pipe_set(t, 1, 0, 0)
 
 
+def lies_within(centre, other, apart):
+    """Whether two figures' centres on the screen lie within `apart` (x, y) of each other."""
+    return abs(centre[0] - other[0]) < apart[0] and abs(centre[1] - other[1]) < apart[1]
+
+
 def wolf_figures(shot, area):
     """The centres of the wolves' figures in the view, the largest first: their fur's points in
     squares of 48 pixels, each square joined to a figure whose points lie next to it."""
@@ -1133,8 +1216,11 @@ def target_and_buff_bars(t):
         # A wolf whose figure stays put between two screenshots, clicked where it stands.
         _, first = t.await_shot(t.first, "hero-wolves", lambda shot: wolf_figures(shot, t.area) or "no wolf")
         time.sleep(0.4)
-        _, second = t.await_shot(t.first, "hero-wolves", lambda shot: wolf_figures(shot, t.area) or "no wolf")
-        still = [w for w in first if any(abs(w[0] - v[0]) + abs(w[1] - v[1]) <= 4 for v in second)]
+        shot, second = t.await_shot(t.first, "hero-wolves", lambda shot: wolf_figures(shot, t.area) or "no wolf")
+        # The blacksmith stands among them: a wolf before him is left for another.
+        smith = shot.points([MERCHANT], tolerance=8)
+        still = [w for w in first if any(abs(w[0] - v[0]) + abs(w[1] - v[1]) <= 4 for v in second) and
+                 not (len(smith) >= 40 and lies_within(w, centre_of(smith), BESIDE_DIALOGER))]
         for wolf in still:
             click(t.first, wolf)
             try:
@@ -1164,7 +1250,8 @@ def target_and_buff_bars(t):
 def crafting(t):
     """the blacksmith's "Nâng cấp" opens the crafting window; the stone right-clicked in the bag goes
     into its first box, and Upgrade plays the effect before the request, whose answer closes it"""
-    open_dialog(t, MERCHANT, 5008, "hero-smith")  # Thợ rèn: the storekeeper in Vân Khê came before him
+    # Thợ rèn (5008: the storekeeper in Vân Khê came before him), with no wolf before him.
+    open_dialog(t, MERCHANT, 5008, "hero-smith", others=lambda shot: wolf_figures(shot, t.area))
     before = answer(t, 0, "hero-smith-answered")
     t.world.wait_for(r'sent 163 command 9 craft kind=2', after=before)
     x, y, _, _ = t.window(t.hero, "crafting")
@@ -1429,6 +1516,7 @@ TOUR = [
     skill_sheet,
     equipment_view,
     guild_window,
+    team_and_trade,
     life_skill,
     quest_chain,
     notebook,
@@ -1444,6 +1532,8 @@ TOUR = [
     npc_browser,
     automatic_play,
     auto_play_window,
+    storage_position,
+    party_list,
     to_the_field,
     potions_in_the_field,
     target_and_buff_bars,

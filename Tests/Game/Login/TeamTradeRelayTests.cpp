@@ -78,6 +78,7 @@ protected:
         ASSERT_TRUE(hero->Send(AskToTrade(maiId)));
         const std::string request = mai->Next(137);
         ASSERT_EQ(13u, request.size());
+        EXPECT_EQ(heroId, U32At(request, 1)) << "what the answer names him by";
         EXPECT_EQ(heroId, U32At(request, 5));
         EXPECT_EQ(0u, U32At(request, 9)) << "a trade";
         ASSERT_TRUE(mai->Send(AnswerRequest(1, heroId)));

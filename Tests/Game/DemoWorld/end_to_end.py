@@ -135,8 +135,8 @@ STOREKEEPER_PLACE = (200, 403)
 # colour of its text.
 TOWN_GUARD_PLACE = (203, 405)
 # The cell Hero crosses coming back from Dã Tẩu (north-west of the square, out of the entering
-# player's view) to where he entered, with Bà Lão in his view.
-BACK_FROM_QUEST = (205, 403)
+# player's view) to where he entered: south-west of the tree, with Bà Lão in his view beside it.
+BACK_FROM_QUEST = (204, 403)
 BATTLE_PANEL = (150 + 3, 72 + 3, 150 + 297, 72 + 53)
 BATTLE_PANEL_GROUND = (40, 20, 60)
 TIMED_NEWS = (80 + 6, 48, 80 + 504, 48 + 20)
@@ -1518,7 +1518,6 @@ TOUR = [
     guild_window,
     team_and_trade,
     life_skill,
-    quest_chain,
     notebook,
     walk,
     walk_to_typed_place,

@@ -124,6 +124,10 @@ UTF-8, and their texts go out in TCVN3):
   friend ROLE ROLE
       the two roles are friends: the friend-list request (252, kind 7, operation 4) is answered
       with the friends and their states, and a friend's entering or leaving is told (sub-kind 6)
+  quest held=VALUE goal=N
+      Dã Tẩu's daily quest: general command 11's accept (1, 1) sets task values 18 (the held
+      quest's nine digits) and 17 (the goal), the completion (1, 2) offers the reward choice (176),
+      and the choice (137) clears 18 and counts one more done today in 31
   gateway send HEX | game send HEX
       one frame with these payload bytes to the latest gateway or game connection
   gateway close | game close
@@ -310,7 +314,7 @@ std::string Program::Execute(const std::string& line)
         {"craft", &demo::World::AddCraft},     {"news", &demo::World::AddNews},     {"battle", &demo::World::AddBattle},
         {"guild", &demo::World::AddGuild},     {"transaction", &demo::World::AddTransaction},
         {"listing", &demo::World::AddListing},
-        {"friend", &demo::World::AddFriend},
+        {"friend", &demo::World::AddFriend},   {"quest", &demo::World::AddQuest},
     };
     std::vector<std::string> words;
     if (!demo::SplitTcvn3Words(line.substr(0, line.find('#')), words))

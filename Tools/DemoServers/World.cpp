@@ -467,6 +467,20 @@ std::string World::AddCraft(const std::vector<std::string>& words)
     return "";
 }
 
+std::string World::AddQuest(const std::vector<std::string>& words)
+{
+    std::map<std::string, std::string> options;
+    unsigned held = 0, goal = 0;
+    if (words.size() != 3 || !ParseOptions(words, 1, options) || !options.count("held") || !options.count("goal") ||
+        std::sscanf(options["held"].c_str(), "%9u", &held) != 1 || std::sscanf(options["goal"].c_str(), "%u", &goal) != 1 ||
+        held < 100000000)
+        return "quest held=VALUE goal=N: a held quest's nine digits start with 1";
+    dailyQuest.set = true;
+    dailyQuest.held = std::to_string(held);
+    dailyQuest.goal = std::to_string(goal);
+    return "";
+}
+
 std::string World::AddGuild(const std::vector<std::string>& words)
 {
     std::map<std::string, std::string> options;

@@ -194,6 +194,15 @@ struct CraftRule
     int experience = 0;
 };
 
+// Dã Tẩu's daily quest chain (general command 11): what the accept writes into the held quest
+// (task value 18) and the goal (17); the completion offers the reward choice, and the choice ends
+// the quest, one more done today (task value 31).
+struct DailyQuest
+{
+    bool set = false;
+    std::string held, goal;
+};
+
 // A guild of the world: its master and members (role names) with what the guild window shows of it.
 struct Guild
 {
@@ -268,6 +277,7 @@ public:
     std::string AddBattle(const std::vector<std::string>& words);
     // "guild ..." lines: a guild with its master and members.
     std::string AddGuild(const std::vector<std::string>& words);
+    std::string AddQuest(const std::vector<std::string>& words);
     // The guild the role leads or belongs to, or null.
     const Guild* GuildOf(const std::string& role) const;
     // "transaction ..." lines: the purchase a role's first probe is told of.
@@ -310,6 +320,7 @@ public:
     std::vector<NewsLine> news;
     std::vector<Battle> battles;
     std::vector<Guild> guilds;
+    DailyQuest dailyQuest;
     std::vector<std::pair<std::string, std::string>> friends;
 
 private:

@@ -141,6 +141,9 @@ STOREKEEPER_PLACE = (200, 403)
 # its plate (spr/Ui3/news/head), and the strip of the timed news (UiNewsMessage2.ini) with the
 # colour of its text.
 TOWN_GUARD_PLACE = (203, 405)
+# The cell Hero crosses coming back from Dã Tẩu (north-west of the square, out of the entering
+# player's view) to where he entered: south-west of the tree, with Bà Lão in his view beside it.
+BACK_FROM_QUEST = (204, 403)
 BATTLE_PANEL = (150 + 3, 72 + 3, 150 + 297, 72 + 53)
 BATTLE_PANEL_GROUND = (40, 20, 60)
 TIMED_NEWS = (80 + 6, 48, 80 + 504, 48 + 20)
@@ -985,6 +988,18 @@ def open_dialog(t, colour, npc_id, what, others=lambda shot: []):
     """Clicks the NPC of the colour, once it stands still on Hero's screen with none of the
     figures `others(shot)` finds in line with it, and awaits its dialog from the server and on
     the screen."""
+    npc_now = standing(t, colour, what + "-stands", others)
+    before = t.log_mark()
+    click(t.first, npc_now)
+    t.world.wait_for(r'recv 103 dialog-request .*npc=%d known=yes' % npc_id, after=before)
+    t.world.wait_for(r'sent 116 script-action dialog npc=%d' % npc_id, after=before)
+    t.await_shot(t.first, what + "-dialog", lambda shot: True if dialog_panel(t, shot) >= 6000 else
+                 "no dialog window (%d points)" % dialog_panel(t, shot))
+
+
+def standing(t, colour, what, others=lambda shot: []):
+    """The centre of the figure of the colour on Hero's screen, once it stands still there with
+    none of the figures `others(shot)` finds in line with it."""
     last = [None]
 
     def still(shot):
@@ -994,13 +1009,7 @@ def open_dialog(t, colour, npc_id, what, others=lambda shot: []):
         if steady and any(lies_within(now, other, IN_LINE) for other in others(shot)):
             return "another figure stands in line with the NPC"
         return now if steady else "the NPC is not still on the screen"
-    _, npc_now = t.await_shot(t.first, what + "-stands", still)
-    before = t.log_mark()
-    click(t.first, npc_now)
-    t.world.wait_for(r'recv 103 dialog-request .*npc=%d known=yes' % npc_id, after=before)
-    t.world.wait_for(r'sent 116 script-action dialog npc=%d' % npc_id, after=before)
-    t.await_shot(t.first, what + "-dialog", lambda shot: True if dialog_panel(t, shot) >= 6000 else
-                 "no dialog window (%d points)" % dialog_panel(t, shot))
+    return t.await_shot(t.first, what, still)[1]
 
 
 def dialog_panel(t, shot):
@@ -1099,6 +1108,48 @@ def pipe_control(t, *words):
     if done.returncode != 0:
         raise Failure("AutoPipeControl %s: exit %d: %s" % (" ".join(words), done.returncode, done.stderr.strip()))
     return done.stdout
+
+
+def pipe_set(t, kind, index, value):
+    """The controller's command of a type with its index and value, queued by Hero's client."""
+    words = ["set", str(kind), str(index), str(value)]
+    reply = pipe_control(t, *words).strip()
+    if reply != "queued":
+        raise Failure("%s: %s" % (" ".join(words), reply))
+
+
+def quest_chain(t):
+    """the controller switches on Hero's quest chain in Vân Khê: he walks to Dã Tẩu, takes a money quest, hands it in and takes a reward in the reward window"""
+    before = t.log_mark()
+    for index, value in enumerate((1, 52096, 206144)):   # the town point: Vân Khê
+        pipe_set(t, 217, index, value)
+    pipe_set(t, 105, 0, 1)   # money quests
+    pipe_set(t, 100, 0, 1)   # the chain
+    deadline = time.time() + 40
+    for pattern, shot in ((r'recv 126 general-command 11 1 1 0 role="Hero"', None),
+                          (r'quest accept role="Hero"', "hero-quest-accepted"),
+                          (r'recv 126 general-command 11 1 2 0 role="Hero"', None),
+                          (r'recv 137 reward-chosen choice=\d+ role="Hero"', None)):
+        t.world.wait_for(pattern, max(0, deadline - time.time()), after=before)
+        if shot:
+            t.await_shot(t.first, shot, lambda shot: True)
+    pipe_set(t, 100, 0, 0)
+    # The chain, going on, may have opened the next quest's dialog: its "Thôi" closes it.
+    try:
+        t.await_state(t.hero, lambda s: True if any(w.startswith("dialog ") for w in s.get("window", [])) else
+                      "no dialog", "Dã Tẩu's dialog", timeout=3)
+        left_open = True
+    except Failure:
+        left_open = False
+    if left_open:
+        answer(t, 1, "hero-datau-bye")
+    # Back to where he entered, as the steps after this one expect: a typed cell on the way, from
+    # which Bà Lão is in view, then a click where she has moved on his screen since he entered.
+    walk_to_cell(t, *BACK_FROM_QUEST)
+    ba_lao = standing(t, MERCHANT, "hero-back-on-the-way")
+    own, seen = t.seen["Hero"]["own"], t.seen["Hero"]["npc"]
+    click(t.first, (own[0] + ba_lao[0] - seen[0], own[1] + ba_lao[1] - seen[1]))
+    standing(t, MERCHANT, "hero-back")
 
 
 def automatic_play(t):
@@ -1248,23 +1299,16 @@ def potions_in_the_field(t):
     """automatic play with life potions, switched on through the pipe, drinks a potion while the
     wolves of Đồng Cỏ bite Hero and picks up a potion lying on the ground"""
     before = t.log_mark()
-
-    def command(kind, index, value):
-        words = ["set", str(kind), str(index), str(value)]
-        reply = pipe_control(t, *words).strip()
-        if reply != "queued":
-            raise Failure("%s: %s" % (" ".join(words), reply))
-
     # Automatic play stays on from the step before; life potions (type 4) make him drink below
     # 75 % life. Within 30 s a wolf bites, he drinks and he picks up.
-    command(4, 0, 1)
+    pipe_set(t, 4, 0, 1)
     deadline = time.time() + 30
     for pattern in (r'bite npc=\d+ role="Hero"', r'recv 90 use-item place=3 .*role="Hero"',
                     r'recv 91 pick-up object=\d+ known=yes role="Hero"'):
         t.world.wait_for(pattern, max(0, deadline - time.time()), after=before)
     t.await_shot(t.first, "hero-potions", lambda shot: True)
     # Off again: the guard's dialog of the next step is Hero's own doing.
-    command(1, 0, 0)
+    pipe_set(t, 1, 0, 0)
 
 
 def lies_within(centre, other, apart):

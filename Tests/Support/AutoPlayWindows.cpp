@@ -1,5 +1,7 @@
 #include "AutoPlayWindows.h"
 
+#include <algorithm>
+
 #include "AutoPlayQuery.h"
 #include "CoreNotify.h"
 #include "CoreOperations.h"
@@ -16,6 +18,7 @@ void AutoPlayWindows::OnCoreNotify(unsigned uId, intptr_t p1, intptr_t p2)
     {
     case APQ_CLOSE_DIALOGS:
         bDialogOpen = bShopOpen = bStorageOpen = false;
+        nRewardWindow = nGiveWindow = 0;
         Answer(0, APA_STEP_RESET);
         break;
     case APQ_CLOSE_NPC_DIALOG:
@@ -33,6 +36,19 @@ void AutoPlayWindows::OnCoreNotify(unsigned uId, intptr_t p1, intptr_t p2)
         break;
     case APQ_STORAGE_OPEN:
         Answer(bStorageOpen, APA_STORAGE_OPEN);
+        break;
+    case APQ_REWARD_WINDOW_OPEN:
+        Answer(nRewardWindow, APA_REWARD_WINDOW_OPEN);
+        break;
+    case APQ_HAND_IN_WINDOW_OPEN:
+        Answer(nGiveWindow, APA_HAND_IN_WINDOW_OPEN);
+        break;
+    case APQ_CHOOSE_REWARD:
+        if (std::find(offeredRewards.begin(), offeredRewards.end(), static_cast<int>(p1)) != offeredRewards.end())
+            nRewardWindow = 0;
+        break;
+    case APQ_HAND_IN_CONTENT:
+        Answer(nGiveContent, APA_GIVE_CONTENT);
         break;
     default:
         break;

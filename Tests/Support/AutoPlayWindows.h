@@ -31,6 +31,12 @@ public:
     bool bDialogOpen = false;
     bool bShopOpen = false;
     bool bStorageOpen = false;
+    // The quest chain's windows: the reward window's and the hand-in window's answers (1 open),
+    // the rewards whose choice closes the reward window, what the hand-in box holds.
+    int nRewardWindow = 0;
+    int nGiveWindow = 0;
+    std::vector<int> offeredRewards;
+    int nGiveContent = 0;
 
 private:
     void Answer(int nValue, int nAnswer);

@@ -95,6 +95,7 @@ UTF-8, and their texts go out in TCVN3):
       storage KIND   the storage window (message 134): the main chest (0, with the money) or
                      the extra bag (1)
       view NAME DATA the view data (message 165) of that name and data
+      notice NUMBER VALUE  the numbered notice (message 131) with its value
   ground X Y NAME genre=N detail=N level=N [particular=N] [stack=N]
       a thing lying in the map of the map line before it (object ids from 9000 in line order), of
       the item template of ObjData.txt; whoever picks it up (message 91) gets it in the bag
@@ -115,13 +116,18 @@ UTF-8, and their texts go out in TCVN3):
       each, a purchase (general command 18) is only logged
   view COMMAND A,B,C NAME DATA
       the view data (message 165: the view's name and its data) that the game server answers the
-      general command COMMAND with the values A, B and C with
+      general command COMMAND with the values A, B and C with; a value * matches any, and {C} in
+      DATA stands for the command's third value
   guild NAME id=ID master=ROLE [camp=1..3] [level=N] [treasury=N] [members=ROLE,ROLE...]
       a guild of those roles: they enter in it, and the game server answers the guild window's
       requests (message 253) with the shown player's guild and pages of its members
   friend ROLE ROLE
       the two roles are friends: the friend-list request (252, kind 7, operation 4) is answered
       with the friends and their states, and a friend's entering or leaving is told (sub-kind 6)
+  quest held=VALUE goal=N
+      Dã Tẩu's daily quest: general command 11's accept (1, 1) sets task values 18 (the held
+      quest's nine digits) and 17 (the goal), the completion (1, 2) offers the reward choice (176),
+      and the choice (137) clears 18 and counts one more done today in 31
   gateway send HEX | game send HEX
       one frame with these payload bytes to the latest gateway or game connection
   gateway close | game close
@@ -308,7 +314,7 @@ std::string Program::Execute(const std::string& line)
         {"craft", &demo::World::AddCraft},     {"news", &demo::World::AddNews},     {"battle", &demo::World::AddBattle},
         {"guild", &demo::World::AddGuild},     {"transaction", &demo::World::AddTransaction},
         {"listing", &demo::World::AddListing},
-        {"friend", &demo::World::AddFriend},
+        {"friend", &demo::World::AddFriend},   {"quest", &demo::World::AddQuest},
     };
     std::vector<std::string> words;
     if (!demo::SplitTcvn3Words(line.substr(0, line.find('#')), words))

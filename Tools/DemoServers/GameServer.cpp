@@ -30,6 +30,8 @@ const unsigned kMarketQueryId = 144;     // 37 bytes: page, a value, category (3
 const unsigned kMarketQuerySize = 37;
 const unsigned kGeneralCommandId = 126;  // 17 bytes: the length 16, the command, three values
 const size_t kGeneralCommandSize = 17;
+const unsigned kRewardChosenId = 137;    // 5 bytes: the reward chosen
+const size_t kRewardChosenSize = 5;
 const unsigned kExchangeMoneyId = 110;   // 6 bytes: the room the money leaves (0 the bag, 1 the storage), the amount
 const size_t kExchangeMoneySize = 6;
 const unsigned kTrackerCodeId = 125;     // 9 bytes: the length 8, the code, a value
@@ -121,6 +123,7 @@ const size_t kItemDataMessageSize = 195;
 const unsigned kMoneyId = 114;
 const unsigned kItemMovedId = 115;       // 7 bytes, as the client's move
 const unsigned kGemBoxId = 177;          // 2 bytes: 0 opens the gem assembly window
+const unsigned kNumberedNoticeId = 131;  // 7 bytes: the notice's number, its value
 const unsigned kCraftCommand = 24;       // the general command of a craft
 const unsigned kScriptActionId = 116;
 const unsigned kOpenShopId = 129;
@@ -147,6 +150,12 @@ const size_t kEquipmentViewItems = 254;  // 27 worn places of 102 bytes each, af
 const size_t kEquipmentViewItemSize = 102;
 const unsigned kWornPlaces = 27;
 const unsigned kTaskValueId = 162;
+const unsigned kRewardChoiceId = 176;    // 5 bytes: a value; the client opens its reward window
+// Dã Tẩu's quest chain: general command 11 with 1 and its request, the task values it keeps.
+const unsigned kDailyQuestCommand = 11;
+const int kQuestAccept = 1, kQuestComplete = 2;
+const unsigned kHeldQuestTask = 18, kQuestGoalTask = 17, kDoneTodayTask = 31;
+const int kOneDoneToday = 1000000;       // digits 1..3 of the nine count the quests done today
 const unsigned kAddStateId = 132;
 const unsigned kFramesPerSecond = 18;
 const unsigned kStallViewId = 155;       // 9 bytes: the keeper, shown (1) or gone (0)
@@ -336,6 +345,7 @@ const GameServer::MessageEntry GameServer::kMessages[] = {
     {kMoveItemId, &GameServer::MoveItem},
     {kSplitItemId, &GameServer::SplitItem},
     {kGeneralCommandId, &GameServer::GeneralCommand},
+    {kRewardChosenId, &GameServer::RewardChoice},
     {kViewEquipmentId, &GameServer::ViewEquipment},
     {kExchangeMoneyId, &GameServer::ExchangeMoney},
     {kTrackerCodeId, &GameServer::TrackerCode},
@@ -690,6 +700,7 @@ const GameServer::AnswerEntry GameServer::kAnswers[] = {
     {"view", &GameServer::View},         // view NAME DATA: that view's data
     {"craft", &GameServer::Craft},       // craft KIND: the crafting window of the recipe kind
     {"gembox", &GameServer::GemBox},     // gembox: the gem assembly window
+    {"notice", &GameServer::Notice},     // notice NUMBER VALUE: the numbered notice
 };
 
 bool GameServer::KnowsAnswer(const std::string& word)
@@ -932,6 +943,17 @@ void GameServer::GemBox(Player& player, const std::vector<std::string>&)
     PutU8(message, kGemBoxId);
     PutU8(message, 0);
     Send(player, message, "gem-box");
+}
+
+void GameServer::Notice(Player& player, const std::vector<std::string>& words)
+{
+    const unsigned number = words.empty() ? 0 : unsigned(std::atoi(words[0].c_str()));
+    const int value = words.size() < 2 ? 0 : std::atoi(words[1].c_str());
+    Bytes message;
+    PutU8(message, kNumberedNoticeId);
+    PutU16(message, number);
+    PutU32(message, static_cast<std::uint32_t>(value));
+    Send(player, message, "notice " + std::to_string(number) + " " + std::to_string(value));
 }
 
 void GameServer::Channel(Player& player, const Bytes& message)
@@ -1366,14 +1388,63 @@ void GameServer::GeneralCommand(Player& player, const Bytes& message)
             SendView(player, answer);
             return;
         }
-    if (command == kTravelCommand || command == kJourneyCommand)
+    if (command == kDailyQuestCommand && m_world.dailyQuest.set)
+        DailyQuestRequest(player, values);
+    else if (command == kTravelCommand || command == kJourneyCommand)
         TravelRequest(player, command, values);
     else
         for (const ViewAnswer* view : m_world.ViewsOf(command, values))
-            SendView(player, *view);
+        {
+            ViewAnswer answer = *view;
+            for (size_t at = answer.data.find("{C}"); at != std::string::npos; at = answer.data.find("{C}", at))
+                answer.data.replace(at, 3, std::to_string(values[2]));
+            SendView(player, answer);
+        }
     // A craft is done at once: the server's close of the crafting window.
     if (command == kCraftCommand)
         Send(player, ServerCommand(kCraftClose, 0), "command " + std::to_string(kCraftClose) + " craft-close");
+}
+
+void GameServer::DailyQuestRequest(Player& player, const int (&values)[3])
+{
+    const std::string tail = " role=" + Quoted(player.role.name);
+    if (values[1] == kQuestAccept)
+    {
+        m_log("game " + std::to_string(player.link->id) + " quest accept" + tail);
+        SetTask(player, kHeldQuestTask, m_world.dailyQuest.held);
+        SetTask(player, kQuestGoalTask, m_world.dailyQuest.goal);
+    }
+    else if (values[1] == kQuestComplete)
+    {
+        Bytes choice;
+        PutU8(choice, kRewardChoiceId);
+        PutU32(choice, 0);
+        Send(player, choice, "reward-choice");
+    }
+}
+
+void GameServer::RewardChoice(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kRewardChosenId);
+    if (!WellSized(m_log, head, message, kRewardChosenSize))
+        return;
+    m_log(head + " reward-chosen choice=" + std::to_string(GetU32(message, 1)) + " role=" + Quoted(player.role.name));
+    int done = 0;
+    for (const auto& task : player.role.tasks)
+        if (task.first == kDoneTodayTask)
+            done = std::atoi(task.second.c_str());
+    SetTask(player, kHeldQuestTask, "0");
+    SetTask(player, kDoneTodayTask, std::to_string(done + kOneDoneToday));
+}
+
+void GameServer::SetTask(Player& player, unsigned number, const std::string& value)
+{
+    auto& tasks = player.role.tasks;
+    auto found = std::find_if(tasks.begin(), tasks.end(), [&](const auto& t) { return t.first == number; });
+    if (found == tasks.end())
+        found = tasks.insert(tasks.end(), {number, value});
+    found->second = value;
+    Send(player, TaskValue(number, value), "task-value number=" + std::to_string(number) + " value=" + Quoted(value));
 }
 
 // The map windows' travels name no place (0, 0): the demo world's maps are reached through its

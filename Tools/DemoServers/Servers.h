@@ -133,6 +133,11 @@ private:
     void Buy(Player& player, const Bytes& message);
     void MarketQuery(Player& player, const Bytes& message);
     void GeneralCommand(Player& player, const Bytes& message);
+    // Dã Tẩu's quest chain: the accept and the completion of general command 11, the reward chosen.
+    void DailyQuestRequest(Player& player, const int (&values)[3]);
+    void RewardChoice(Player& player, const Bytes& message);
+    // A task value of the role changed, and the client told.
+    void SetTask(Player& player, unsigned number, const std::string& value);
     void ViewEquipment(Player& player, const Bytes& message);
     void ExchangeMoney(Player& player, const Bytes& message);
     void TrackerCode(Player& player, const Bytes& message);
@@ -211,6 +216,7 @@ private:
     void TaskNote(Player& player, const std::vector<std::string>& words);
     void Craft(Player& player, const std::vector<std::string>& words);
     void GemBox(Player& player, const std::vector<std::string>& words);
+    void Notice(Player& player, const std::vector<std::string>& words);
 
     void Send(Player& player, const Bytes& message, const std::string& what);
     void SendView(Player& player, const ViewAnswer& view);

@@ -402,8 +402,18 @@ std::string World::AddView(const std::vector<std::string>& words)
     view.command = static_cast<unsigned>(std::strtoul(words[1].c_str(), &end, 10));
     if (words[1].empty() || *end != 0 || view.command > 0xFFFF)
         return "a command is 0 to 65535";
-    if (std::sscanf(words[2].c_str(), "%d,%d,%d", &view.values[0], &view.values[1], &view.values[2]) != 3)
-        return "the command's values are A,B,C";
+    std::string values = words[2];
+    for (int i = 0, start = 0; i < 3; ++i)
+    {
+        const size_t comma = values.find(',', size_t(start));
+        const std::string value = values.substr(size_t(start), comma == std::string::npos ? comma : comma - size_t(start));
+        char* end = nullptr;
+        view.anyValue[i] = value == "*";
+        view.values[i] = static_cast<int>(std::strtol(value.c_str(), &end, 10));
+        if ((i < 2) != (comma != std::string::npos) || (!view.anyValue[i] && (value.empty() || *end != 0)))
+            return "the command's values are A,B,C, each a number or *";
+        start = int(comma + 1);
+    }
     const std::string error = CheckViewText(words[3], words[4]);
     if (!error.empty())
         return error;
@@ -454,6 +464,20 @@ std::string World::AddCraft(const std::vector<std::string>& words)
         craft.energyTask >= 512 || craft.skillTask >= 512 || craft.cost < 0 || craft.experience < 0)
         return "energy=TASK,COST and skill=TASK,EXPERIENCE: task numbers 0 to 511, no negative amounts";
     crafts.push_back(craft);
+    return "";
+}
+
+std::string World::AddQuest(const std::vector<std::string>& words)
+{
+    std::map<std::string, std::string> options;
+    unsigned held = 0, goal = 0;
+    if (words.size() != 3 || !ParseOptions(words, 1, options) || !options.count("held") || !options.count("goal") ||
+        std::sscanf(options["held"].c_str(), "%9u", &held) != 1 || std::sscanf(options["goal"].c_str(), "%u", &goal) != 1 ||
+        held < 100000000)
+        return "quest held=VALUE goal=N: a held quest's nine digits start with 1";
+    dailyQuest.set = true;
+    dailyQuest.held = std::to_string(held);
+    dailyQuest.goal = std::to_string(goal);
     return "";
 }
 
@@ -513,8 +537,13 @@ std::vector<const ViewAnswer*> World::ViewsOf(unsigned command, const int (&valu
 {
     std::vector<const ViewAnswer*> found;
     for (const ViewAnswer& view : views)
-        if (view.command == command && std::equal(values, values + 3, view.values))
+    {
+        bool same = view.command == command;
+        for (int i = 0; i < 3; ++i)
+            same = same && (view.anyValue[i] || view.values[i] == values[i]);
+        if (same)
             found.push_back(&view);
+    }
     return found;
 }
 

@@ -175,7 +175,8 @@ struct ViewAnswer
 {
     unsigned command = 0;
     int values[3] = {};
-    std::string name, data;
+    bool anyValue[3] = {};   // "*": the command's value does not matter
+    std::string name, data;  // "{C}" in the data stands for the command's third value
 };
 
 // What a life-skill craft (general command 23 with 28, the recipe index and element x 100 + level
@@ -191,6 +192,15 @@ struct CraftRule
     int cost = 0;
     unsigned skillTask = 0;
     int experience = 0;
+};
+
+// Dã Tẩu's daily quest chain (general command 11): what the accept writes into the held quest
+// (task value 18) and the goal (17); the completion offers the reward choice, and the choice ends
+// the quest, one more done today (task value 31).
+struct DailyQuest
+{
+    bool set = false;
+    std::string held, goal;
 };
 
 // A guild of the world: its master and members (role names) with what the guild window shows of it.
@@ -267,6 +277,7 @@ public:
     std::string AddBattle(const std::vector<std::string>& words);
     // "guild ..." lines: a guild with its master and members.
     std::string AddGuild(const std::vector<std::string>& words);
+    std::string AddQuest(const std::vector<std::string>& words);
     // The guild the role leads or belongs to, or null.
     const Guild* GuildOf(const std::string& role) const;
     // "transaction ..." lines: the purchase a role's first probe is told of.
@@ -309,6 +320,7 @@ public:
     std::vector<NewsLine> news;
     std::vector<Battle> battles;
     std::vector<Guild> guilds;
+    DailyQuest dailyQuest;
     std::vector<std::pair<std::string, std::string>> friends;
 
 private:

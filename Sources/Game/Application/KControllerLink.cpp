@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "AppShells.h"
+#include "ClientLink.h"
 #include "CoreOperations.h"
 #include "KUiPlayerBaseInfo.h"
 #include "LaunchGlobals.h"
@@ -19,14 +20,13 @@ KControllerLink g_ControllerLink;
 namespace
 {
 const wchar_t kControllerTitle[] = L"Quillhaven";
-const char    kSharedRecordName[] = "MySharedMemory";
 const int     kReportSize = 128;
 const int     kEchoSize = 1024;
-const int     kFirstCopyPage = 17;
-const int     kLastCopyPage = 24;
 const intptr_t kWithdrawnMoney = 1000000;
 
-static_assert(KControllerLink::SHARED_RECORD_SIZE == sizeof(KUiPlayerBaseInfo), "the shared record");
+static_assert(KControllerLink::SHARED_RECORD_SIZE == sizeof(KUiPlayerBaseInfo) &&
+                  CLIENT_SHARED_RECORD_SIZE == sizeof(KUiPlayerBaseInfo),
+              "the shared record");
 
 enum ECHO
 {
@@ -146,7 +146,7 @@ bool KControllerLink::ReadSharedRecord(KUiPlayerBaseInfo* pRecord)
 {
     // Only the sending client makes the mapping; a missing one leaves the command without effect.
     if (!m_hSharedRecord)
-        m_hSharedRecord = OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, kSharedRecordName);
+        m_hSharedRecord = OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, CLIENT_SHARED_RECORD);
     if (!m_hSharedRecord)
         return false;
     void* pView = MapViewOfFile(m_hSharedRecord, FILE_MAP_ALL_ACCESS, 0, 0, SHARED_RECORD_SIZE);
@@ -191,7 +191,7 @@ void KControllerLink::Command(std::uintptr_t uCommand, std::intptr_t lParam)
         eEcho = uCommand == 6 ? ECHO_ESCORT_ON : ECHO_ESCORT_OFF;
         break;
     default:
-        if (uCommand >= kFirstCopyPage && uCommand <= kLastCopyPage)
+        if (uCommand >= CSK_FIRST && uCommand <= CSK_LAST)
         {
             if (g_UiAutoPlayHooks.pfnCopySettingsFromClient)
                 g_UiAutoPlayHooks.pfnCopySettingsFromClient(int(uCommand), static_cast<unsigned long>(lParam));

@@ -44,19 +44,6 @@ const unsigned long long kBackupLifetime = 6048000000000ULL;
 const char* const kAutoPlaySanityKeys[] = {"LifeCK",    "ManaCK",    "AutoAttackCK",          "PickKind",
                                            "PartyKind", "UiExpandPK_SelMagic_5", "UiExpandPK_SelMagic_6"};
 
-// A user name is one folder below \UserData and nothing else.
-bool IsSafeFolderName(const char* pszName)
-{
-    const size_t nLength = std::strlen(pszName);
-    if (nLength == 0 || std::strstr(pszName, ".."))
-        return false;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(pszName); *p; ++p)
-        if (*p < 32 || std::strchr("\\/:*?\"<>|", *p))
-            return false;
-    const char cLast = pszName[nLength - 1];
-    return cLast != '.' && cLast != ' ';
-}
-
 unsigned long long FileTimeValue(const FILETIME& time)
 {
     return static_cast<unsigned long long>(time.dwHighDateTime) << 32 | time.dwLowDateTime;
@@ -183,13 +170,25 @@ int KUiSession::Initialize()
     return 1;
 }
 
+bool KUiSession::IsUserFolderName(const char* pszName)
+{
+    const size_t nLength = std::strlen(pszName);
+    if (nLength == 0 || std::strstr(pszName, ".."))
+        return false;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(pszName); *p; ++p)
+        if (*p < 32 || std::strchr("\\/:*?\"<>|", *p))
+            return false;
+    const char cLast = pszName[nLength - 1];
+    return cLast != '.' && cLast != ' ';
+}
+
 void KUiSession::SetUserName(const char* pszName)
 {
     if (!pszName || !pszName[0])
         return;
     char szName[sizeof(m_szUserName)];
     std::snprintf(szName, sizeof(szName), "%s", pszName);
-    if (!IsSafeFolderName(szName))
+    if (!IsUserFolderName(szName))
         return;
     if (std::strcmp(szName, m_szUserName) != 0)
     {
@@ -235,7 +234,7 @@ void KUiSession::ClearTempFolder()
 
 void KUiSession::DeleteUserFolder(const char* pszName)
 {
-    if (!pszName || !IsSafeFolderName(pszName))
+    if (!pszName || !IsUserFolderName(pszName))
         return;
     char szFolder[MAX_PATH];
     std::snprintf(szFolder, sizeof(szFolder), "%s\\%s", kUserData, pszName);

@@ -39,6 +39,8 @@ public:
     // ":", "..", a character no file name may hold, or a trailing dot or space (which Windows
     // drops, so that the name would select another folder).
     void SetUserName(const char* pszName);
+    // A name that is one folder below \UserData and nothing else (the rule SetUserName keeps).
+    static bool IsUserFolderName(const char* pszName);
     // Makes \UserData\<user>\ and copies it; 0 without a user name or when it does not fit.
     int  GetUserFolder(char* pszBuffer, int nSize);
     static const char* GetTempFolder();

@@ -140,7 +140,7 @@ TEST_F(ControllerLink, CommandsBecomeCoreOperationsWithTheirEcho)
 
 TEST_F(ControllerLink, UnknownCommandsAndCommandsBeforeTheCoreDoNothing)
 {
-    for (int nCommand : {0, 15, 16, 25, 1224})
+    for (int nCommand : {0, 15, 16, 26, 1224})
         m_Link.Command(nCommand, 0);
     EXPECT_TRUE(m_Ops.All().empty());
     g_pCoreShell = nullptr;
@@ -171,9 +171,11 @@ TEST_F(ControllerLink, TheAutoPlayCommandsGoToTheAutoPlayWindow)
         AutoPlayCalls().push_back("copy " + std::to_string(nPage) + " " + std::to_string(uProcess));
     };
     m_Ops.All().clear();
-    for (int nCommand : {3, 4, 6, 7, 17, 24})
+    // 25 is the activities page's own copy.
+    for (int nCommand : {3, 4, 6, 7, 17, 24, 25})
         m_Link.Command(nCommand, 4321);
-    EXPECT_EQ((std::vector<std::string>{"auto 1", "auto 0", "escort 1", "escort 0", "copy 17 4321", "copy 24 4321"}),
+    EXPECT_EQ((std::vector<std::string>{"auto 1", "auto 0", "escort 1", "escort 0", "copy 17 4321", "copy 24 4321",
+                                        "copy 25 4321"}),
               AutoPlayCalls());
     std::vector<std::string> echoes;
     for (const app::Op& op : m_Ops.All())
@@ -182,6 +184,7 @@ TEST_F(ControllerLink, TheAutoPlayCommandsGoToTheAutoPlayWindow)
                                         Echo(u8"Nhận lệnh <color=green>[Tắt Auto]<color>"),
                                         Echo(u8"Nhận lệnh <color=green>[Bật Auto Dã Tẩu]<color>"),
                                         Echo(u8"Nhận lệnh <color=green>[Tắt Auto Dã Tẩu]<color>"),
+                                        Echo(u8"Nhận lệnh <color=green>[đồng bộ auto]<color>"),
                                         Echo(u8"Nhận lệnh <color=green>[đồng bộ auto]<color>"),
                                         Echo(u8"Nhận lệnh <color=green>[đồng bộ auto]<color>")}),
               echoes);

@@ -141,6 +141,9 @@ STOREKEEPER_PLACE = (200, 403)
 # its plate (spr/Ui3/news/head), and the strip of the timed news (UiNewsMessage2.ini) with the
 # colour of its text.
 TOWN_GUARD_PLACE = (203, 405)
+# The cell Hero crosses coming back from Dã Tẩu (north-west of the square, out of the entering
+# player's view) to where he entered: south-west of the tree, with Bà Lão in his view beside it.
+BACK_FROM_QUEST = (204, 403)
 BATTLE_PANEL = (150 + 3, 72 + 3, 150 + 297, 72 + 53)
 BATTLE_PANEL_GROUND = (40, 20, 60)
 TIMED_NEWS = (80 + 6, 48, 80 + 504, 48 + 20)
@@ -196,6 +199,9 @@ AUTO_PARTY_ADD = (228 + 30, 48 + 26 + 10)
 # to him, and he loses it only to a wolf in line with him.
 BESIDE_DIALOGER = (70, 80)
 IN_LINE = (16, 80)
+# The clone tab and the clone page's "DiemDanhClone".
+AUTO_CLONE_TAB = (60 + 30, 26 + 9)
+AUTO_ATTENDANCE_CLONE = (8 + 65, 48 + 174 + 10)
 # Inside the activity hub (UiMocNap.ini): the centres of its "Close" and of its first and third
 # tabs (the "RewardTab" at START_X, a RewardTabPadding apart); inside its attendance tab (UiDiemDanh.ini) the
 # centre of "DiemDanhButton", the box of the daily grid and the border colour of its reward boxes
@@ -206,6 +212,13 @@ HUB_RANKING_TAB = (18 + 2 * 104 + 48, 36 + 11)
 HUB_CHECK_IN = (20 + 55, 276 + 11)
 HUB_DAYS = (20, 80, 520, 240)
 HUB_BOX = (90, 74, 42)
+# Inside the activity hub (UiMocNap.ini): the centre of its fourth tab ("Tiêu Hao", the tabs 104
+# apart), of the spending tab's first "Nhận", the box of that row's progress bar and the bar's fill
+# (spr/Ui3/milestones/bar).
+HUB_SPENDING_TAB = (HUB_FIRST_TAB[0] + 3 * 104, HUB_FIRST_TAB[1])
+SPEND_CLAIM = (20 + 440 + 35, 96 + 6 + 10)
+SPEND_BAR = (20, 96 + 20, 20 + 150, 96 + 20 + 8)
+SPEND_BAR_FILL = (64, 192, 96)
 # The sign over the local player while automatic play is on (\spr\effect\autofight.spr).
 AUTO_SIGN = (250, 210, 40)
 # What the game folder's texts say (\Ui\Setting.ini).
@@ -975,6 +988,18 @@ def open_dialog(t, colour, npc_id, what, others=lambda shot: []):
     """Clicks the NPC of the colour, once it stands still on Hero's screen with none of the
     figures `others(shot)` finds in line with it, and awaits its dialog from the server and on
     the screen."""
+    npc_now = standing(t, colour, what + "-stands", others)
+    before = t.log_mark()
+    click(t.first, npc_now)
+    t.world.wait_for(r'recv 103 dialog-request .*npc=%d known=yes' % npc_id, after=before)
+    t.world.wait_for(r'sent 116 script-action dialog npc=%d' % npc_id, after=before)
+    t.await_shot(t.first, what + "-dialog", lambda shot: True if dialog_panel(t, shot) >= 6000 else
+                 "no dialog window (%d points)" % dialog_panel(t, shot))
+
+
+def standing(t, colour, what, others=lambda shot: []):
+    """The centre of the figure of the colour on Hero's screen, once it stands still there with
+    none of the figures `others(shot)` finds in line with it."""
     last = [None]
 
     def still(shot):
@@ -984,13 +1009,7 @@ def open_dialog(t, colour, npc_id, what, others=lambda shot: []):
         if steady and any(lies_within(now, other, IN_LINE) for other in others(shot)):
             return "another figure stands in line with the NPC"
         return now if steady else "the NPC is not still on the screen"
-    _, npc_now = t.await_shot(t.first, what + "-stands", still)
-    before = t.log_mark()
-    click(t.first, npc_now)
-    t.world.wait_for(r'recv 103 dialog-request .*npc=%d known=yes' % npc_id, after=before)
-    t.world.wait_for(r'sent 116 script-action dialog npc=%d' % npc_id, after=before)
-    t.await_shot(t.first, what + "-dialog", lambda shot: True if dialog_panel(t, shot) >= 6000 else
-                 "no dialog window (%d points)" % dialog_panel(t, shot))
+    return t.await_shot(t.first, what, still)[1]
 
 
 def dialog_panel(t, shot):
@@ -1089,6 +1108,48 @@ def pipe_control(t, *words):
     if done.returncode != 0:
         raise Failure("AutoPipeControl %s: exit %d: %s" % (" ".join(words), done.returncode, done.stderr.strip()))
     return done.stdout
+
+
+def pipe_set(t, kind, index, value):
+    """The controller's command of a type with its index and value, queued by Hero's client."""
+    words = ["set", str(kind), str(index), str(value)]
+    reply = pipe_control(t, *words).strip()
+    if reply != "queued":
+        raise Failure("%s: %s" % (" ".join(words), reply))
+
+
+def quest_chain(t):
+    """the controller switches on Hero's quest chain in Vân Khê: he walks to Dã Tẩu, takes a money quest, hands it in and takes a reward in the reward window"""
+    before = t.log_mark()
+    for index, value in enumerate((1, 52096, 206144)):   # the town point: Vân Khê
+        pipe_set(t, 217, index, value)
+    pipe_set(t, 105, 0, 1)   # money quests
+    pipe_set(t, 100, 0, 1)   # the chain
+    deadline = time.time() + 40
+    for pattern, shot in ((r'recv 126 general-command 11 1 1 0 role="Hero"', None),
+                          (r'quest accept role="Hero"', "hero-quest-accepted"),
+                          (r'recv 126 general-command 11 1 2 0 role="Hero"', None),
+                          (r'recv 137 reward-chosen choice=\d+ role="Hero"', None)):
+        t.world.wait_for(pattern, max(0, deadline - time.time()), after=before)
+        if shot:
+            t.await_shot(t.first, shot, lambda shot: True)
+    pipe_set(t, 100, 0, 0)
+    # The chain, going on, may have opened the next quest's dialog: its "Thôi" closes it.
+    try:
+        t.await_state(t.hero, lambda s: True if any(w.startswith("dialog ") for w in s.get("window", [])) else
+                      "no dialog", "Dã Tẩu's dialog", timeout=3)
+        left_open = True
+    except Failure:
+        left_open = False
+    if left_open:
+        answer(t, 1, "hero-datau-bye")
+    # Back to where he entered, as the steps after this one expect: a typed cell on the way, from
+    # which Bà Lão is in view, then a click where she has moved on his screen since he entered.
+    walk_to_cell(t, *BACK_FROM_QUEST)
+    ba_lao = standing(t, MERCHANT, "hero-back-on-the-way")
+    own, seen = t.seen["Hero"]["own"], t.seen["Hero"]["npc"]
+    click(t.first, (own[0] + ba_lao[0] - seen[0], own[1] + ba_lao[1] - seen[1]))
+    standing(t, MERCHANT, "hero-back")
 
 
 def automatic_play(t):
@@ -1195,6 +1256,27 @@ def party_list(t):
     close_auto_play(t, window, "[PartyList]", "0=Mai")
 
 
+def clone_command(t):
+    """Hero's clone page sends "DiemDanhClone" to Mai's client: both ask the server for the attendance, and Mai's chat pane shows "Nhận lệnh [Điểm Danh]" from "Auto"
+    """
+    area_b = t.seen["Mai"]["area"]
+    pane = lambda shot: shot.data_box(area_b[0] + CHAT_PANE[0], area_b[1] + CHAT_PANE[1],
+                                      area_b[0] + CHAT_PANE[2], area_b[1] + CHAT_PANE[3])
+    quiet = pane(t.second.shot(t.shot_path("mai-pane-before-clone")))
+    window = open_auto_play(t, "hero-auto-clone")
+    click(t.first, t.at((window[0] + AUTO_CLONE_TAB[0], window[1] + AUTO_CLONE_TAB[1])))
+    before = t.log_mark()
+    click(t.first, t.at((window[0] + AUTO_ATTENDANCE_CLONE[0], window[1] + AUTO_ATTENDANCE_CLONE[1])))
+    for role in ("Hero", "Mai"):
+        t.world.wait_for(r'recv 126 general-command 23 1 1 0 role="%s"' % role, after=before)
+
+    def echoed(shot):
+        changed = sum(1 for a, b in zip(pane(shot), quiet) if a != b)
+        return True if changed >= 60 else "Mai's chat pane shows no echo (%d bytes)" % changed
+    t.await_shot(t.second, "mai-clone-echo", echoed)
+    close_auto_play(t, window)
+
+
 def travel(t, colour, npc_id, what, to_map, view):
     """Takes the first answer of the NPC's dialog, which the server's world makes a journey to the
     map, and awaits Hero there on the screen."""
@@ -1217,23 +1299,16 @@ def potions_in_the_field(t):
     """automatic play with life potions, switched on through the pipe, drinks a potion while the
     wolves of Đồng Cỏ bite Hero and picks up a potion lying on the ground"""
     before = t.log_mark()
-
-    def command(kind, index, value):
-        words = ["set", str(kind), str(index), str(value)]
-        reply = pipe_control(t, *words).strip()
-        if reply != "queued":
-            raise Failure("%s: %s" % (" ".join(words), reply))
-
     # Automatic play stays on from the step before; life potions (type 4) make him drink below
     # 75 % life. Within 30 s a wolf bites, he drinks and he picks up.
-    command(4, 0, 1)
+    pipe_set(t, 4, 0, 1)
     deadline = time.time() + 30
     for pattern in (r'bite npc=\d+ role="Hero"', r'recv 90 use-item place=3 .*role="Hero"',
                     r'recv 91 pick-up object=\d+ known=yes role="Hero"'):
         t.world.wait_for(pattern, max(0, deadline - time.time()), after=before)
     t.await_shot(t.first, "hero-potions", lambda shot: True)
     # Off again: the guard's dialog of the next step is Hero's own doing.
-    command(1, 0, 0)
+    pipe_set(t, 1, 0, 0)
 
 
 def lies_within(centre, other, apart):
@@ -1453,6 +1528,34 @@ def payment_qr(t):
         w.startswith("show-qr ") for w in state.get("window", [])) else True, "the QR window closed")
 
 
+def spending_tab(t):
+    """"?Open([[help]])" opens the activity hub again; its tab "Tiêu Hao" shows Hero's spending past milestone 1, whose "Nhận" claims it; Close"""
+    # As in the hub's step: the player bar's "HoatDong" is out of the clicks' reach on this screen.
+    before = t.log_mark()
+    click(t.first, t.at(CHAT_INPUT))
+    type_line(t.first, "?Open([[help]])")
+    x, y, _, _ = t.window(t.hero, "activity-hub")
+    t.world.wait_for(r'sent 165 view-data name="bxhTongHop_LoadViewData"', after=before)
+    before = t.log_mark()
+    click(t.first, t.at((x + HUB_SPENDING_TAB[0], y + HUB_SPENDING_TAB[1])))
+    t.world.wait_for(r'sent 165 view-data name="mocnap_LoadViewData" data="150000 100000 0 300000 0/', after=before)
+
+    def reached(shot):
+        fill = len(shot.points([SPEND_BAR_FILL], step=1, box=box_of(t.area, (x + SPEND_BAR[0], y + SPEND_BAR[1],
+                                                                              x + SPEND_BAR[2], y + SPEND_BAR[3]))))
+        return True if fill >= 600 else "milestone 1's bar is not full (%d points)" % fill
+    t.await_shot(t.first, "hero-spending", reached)
+    before = t.log_mark()
+    click(t.first, t.at((x + SPEND_CLAIM[0], y + SPEND_CLAIM[1])))
+    t.world.wait_for(r'recv 126 general-command 23 3 1 0 role="Hero"', after=before)
+    click(t.first, t.at((x + HUB_CLOSE[0], y + HUB_CLOSE[1])))
+    t.await_state(t.hero, lambda s: "the hub is still shown" if shown_window(s, "activity-hub") else True,
+                  "the activity hub closed")
+    if shown_window(t.world.state(t.hero), "bag"):
+        press(t.first, "Escape")
+        t.await_state(t.hero, lambda s: "the bag is still shown" if shown_window(s, "bag") else True, "the bag closed")
+
+
 def reconnect(t):
     """both clients come back after the servers went away"""
     # Hero's game folder has no silent attempts: his message box shows at once, and after the
@@ -1582,6 +1685,7 @@ TOUR = [
     role_window,
     enter_world,
     activity_hub,
+    spending_tab,
     two_renderers,
     mission_memory,
     things_in_the_core,
@@ -1607,6 +1711,7 @@ TOUR = [
     auto_play_window,
     storage_position,
     party_list,
+    clone_command,
     to_the_field,
     potions_in_the_field,
     target_and_buff_bars,

@@ -231,6 +231,9 @@ int KAutoPlay::SpecialSetting(int nId, intptr_t nValue, int nIndex, int nExtra)
     case APS_SKIP_TARGET:
         SkipTarget();
         return 0;
+    case APS_QUEST_CHAIN:
+        SetAutoDaTau(nNumber != 0);
+        return 0;
     default:   // the actions of the loop
         return 0;
     }

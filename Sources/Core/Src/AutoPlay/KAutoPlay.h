@@ -93,8 +93,10 @@ struct KAutoPlayWork
     int nQuestSubStep = 0;
     int nQuestRetries = 0;
     int nQuestCompleteRetries = 0;
-    int nQuestItem = 0;
+    int nQuestItem = 0;               // the item to fetch from storage, 0 none
     int nQuestItemPlace = 0;
+    int nQuestTravels = 0;            // travel tries towards the quest map
+    int nUnlimitedSearches = 0;       // searches of the unlimited chest for the quest's item
     int m_bDialogOpen = 0;
     int m_bQuestWindowOpen = 0;
     int m_bGiveWindowOpen = 0;
@@ -187,6 +189,8 @@ public:
     int  CountItem(int nGenre, int nDetail, int nPlace, int bFindOnly) const;
     // Whether automatic play may travel from or to a map (0: the current one).
     bool IsMapAllowed(int nMapId) const;
+    // Asks the server for a general command; 1 when it went out.
+    int  SendGeneralCommand(int nCommand, int nA, int nB, int nC);
     static bool IsNoActionMap(int nMapId);
     static bool IsNotBattleMap(int nMapId);
     // An attack or skill action of an NPC.
@@ -215,6 +219,17 @@ public:
     void UseStateItems();
     // The player's NPC died.
     void UseEventItems();
+
+    // ---- The daily quest chain of Dã Tẩu (KAutoPlayQuest.cpp, KAutoPlayQuestSearch.cpp) ----
+    // One quest step per quest period while the chain is on; 1 when it acted.
+    int  RunQuestChain();
+    // The chain's switch (setting 110).
+    void SetAutoDaTau(bool bOn);
+    // Quest step 2: the held quest carried out by its type.
+    void HandleQuestTask();
+    void CheckMapPiecesDone();
+    // Whether the quest's equipment search looks in an item place.
+    int  IsSearchPlace(int nPlace) const;
 
     // ---- The front lines of maps 380 and 876 (KAutoPlayFront.cpp) ----
     // 1 when it acted.
@@ -423,6 +438,8 @@ private:
     bool IsWindowOpen(int nQuery);
     // True when the player stands at the NPC with its dialog opened.
     bool WalkToRole(int nRole, const char* pszWalking);
+    // GoToServiceNpc's result; the text shows, also over the head, while walking.
+    int  ApproachRole(int nRole, const char* pszWalking);
     bool ReachWindow(int nQuery, int nRole, const char* pszWalking);
     bool StartErrand(bool bNeeded, int nQuery, int nRole, const char* pszWalking);
     // The first NPC found in the player's region, then in its neighbours.
@@ -438,6 +455,35 @@ private:
     void RideBack();
     bool IsJunkItem(int nIdx, bool bShortcut) const;
     bool ShouldStore(int nIdx) const;
+    // The quest chain.
+    int  QuestStart(int nDone, int nChain);
+    int  QuestAccept();
+    int  QuestCheckDone();
+    int  QuestReward();
+    void QuestNotAccepted();
+    void QuestCancel();
+    void QuestQuickToken();
+    int  QuestHandIn();
+    void QuestFetch();
+    void QuestDayDone();
+    int  QuestFinish(int nDone);
+    void QuestUnlimitedChest();
+    // Shows the text, also over the head, uses a town-portal scroll; 1.
+    int  LeaveByScroll(const char* pszText);
+    bool IsQuestWindowOpen(int nQuery);
+    // The text buffer of the quest chain, shown at the end of its call.
+    void QuestText(const char* pszFormat, ...);
+    void QuestTypeRefused(int nRow);
+    void WorkFortune(int nGoal, int nStart);
+    void WorkExperience(int nGoal, int nStart);
+    void WorkMoney(int nGoal);
+    void WorkMapPieces(int nType, int nGoal);
+    void TravelToQuestMap(int nMap, const char* pszName);
+    void PlaceQuestMapPoint(int nMap, const char* pszName);
+    void SearchEquipment(int nHeld);
+    // The quest's item found at an entry of the item list.
+    void FoundQuestItem(int nEntry, const char* pszName, bool bRange);
+    bool IsQuestItemCandidate(const KItem& item, int nPlace) const;
     // Travel.
     bool HasSecretRealmPass() const;
     bool StaysIn520() const;

@@ -13,6 +13,7 @@
 #include "CoreNotify.h"
 #include "Item/KItem.h"
 #include "KAutoPipeServer.h"
+#include "KAutoPlayQuestTask.h"
 #include "KUiObject.h"
 #include "Npc/KNpc.h"
 #include "Npc/KNpcSet.h"
@@ -82,7 +83,6 @@ const int kSecretRealmPassGenre = item_magicscript;
 const int kSecretRealmPassDetail = 4717;
 const int kPortalScrollGenre = item_townportal;
 const int kPortalScrollSkippedDetail = 2;
-const int kQuestsDoneTask = 31;
 const int kDailyQuests = 30;
 
 constexpr KTcvn3Text kSpeaker(u8"Auto");
@@ -206,6 +206,9 @@ void KAutoPlay::Activate(int nPlayerIndex)
     }
     // 12.
     if (SignUp(npc))
+        return;
+    // 13.
+    if (w.bQuestChain && RunQuestChain())
         return;
     // 14.
     if (!npc.m_btGatherPercent && Value(APS_ALTERNATE_AURAS))
@@ -504,7 +507,7 @@ void KAutoPlay::MarkItemUsed()
 
 bool KAutoPlay::FewQuestsDoneToday() const
 {
-    return ZNT_StringGetValue(3, Me().m_cTask.GetTaskValue(kQuestsDoneTask), 1) < kDailyQuests;
+    return ZNT_StringGetValue(3, Me().m_cTask.GetTaskValue(QUEST_TASK_DONE_TODAY), 1) < kDailyQuests;
 }
 
 // The windows' quest-chain switch follows the chain's own.
@@ -517,7 +520,7 @@ void KAutoPlay::StartQuestChain()
 void KAutoPlay::OnTaskValueChanged(int nTaskId)
 {
     const KAutoPlayWork& w = m_Work;
-    if (nTaskId == kQuestsDoneTask && Value(APS_QUEST_START_ON_HOUR) && !w.bQuestChain &&
+    if (nTaskId == QUEST_TASK_DONE_TODAY && Value(APS_QUEST_START_ON_HOUR) && !w.bQuestChain &&
         w.nMapKind != MAP_KIND_SPECIAL && !IsNoActionMap(w.nMapId) && FewQuestsDoneToday())
         StartQuestChain();
 }

@@ -170,13 +170,18 @@ bool KAutoPlay::IsWindowOpen(int nQuery)
 
 bool KAutoPlay::WalkToRole(int nRole, const char* pszWalking)
 {
+    return ApproachRole(nRole, pszWalking) == 1;
+}
+
+int KAutoPlay::ApproachRole(int nRole, const char* pszWalking)
+{
     const int nResult = GoToServiceNpc(nRole);
     if (nResult == 2)
     {
         ShowStatus(pszWalking);
         ShowOverHead(pszWalking);
     }
-    return nResult == 1;
+    return nResult;
 }
 
 // The errand goes on at its open window; otherwise the player walks to the window's NPC, and

@@ -935,6 +935,9 @@ int KCoreShell::OperationRequest(int nOp, intptr_t p1, intptr_t p2, intptr_t p3)
     case COP_AUTOPLAY_USE_DETAIL_71:
         g_ClientPlayer().m_cAutoPlay.UseItemOfDetail(kDetail71);
         return 1;
+    case COP_AUTOPLAY_COMMAND:
+        g_ClientPlayer().m_cAutoPlay.SendGeneralCommand(26, 1, 1, 1);
+        return 1;
     case COP_TARGET_PLAYER_BY_NAME:
         return TargetPlayerByName(p1);
     case COP_CRAFT_RECIPE_KIND:

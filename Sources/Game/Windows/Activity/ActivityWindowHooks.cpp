@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "CoreNotify.h"
+#include "KUiBXHTongHop.h"
 #include "KUiHoatDong.h"
 #include "KUiMocHoatDong.h"
 #include "KUiMocNap.h"
@@ -24,6 +25,24 @@ void OnMilestones(intptr_t, intptr_t p2)
 {
     if (KUiMocNap::GetIfVisible())
         KUiMocHoatDong::UpdateMilestones(reinterpret_cast<const char*>(p2));
+}
+
+void OnSpendMilestones(intptr_t p1, intptr_t p2)
+{
+    if (KUiMocNap::GetIfVisible())
+        KUiMocNap::UpdateSpendMilestones(p1, reinterpret_cast<const char*>(p2));
+}
+
+void OnRanking(intptr_t p1, intptr_t p2)
+{
+    if (KUiMocNap::GetIfVisible())
+        KUiBXHTongHop::UpdateData(p1, reinterpret_cast<const char*>(p2));
+}
+
+// A page of the quest chain may come after the hub was hidden: its request stays pending.
+void OnChainMilestones(intptr_t, intptr_t p2)
+{
+    KUiMocNap::UpdateTopUpMilestones(reinterpret_cast<const char*>(p2));
 }
 
 // The notebook's own view is not an activity list.
@@ -50,4 +69,7 @@ void g_RegisterActivityWindows()
     g_UiActivityViewHooks.pfnUpdateActivityList = &OnActivityList;
     g_SetCoreNotifyHandler(CORENOTIFY_VIEW_DIEMDANH, &OnAttendance);
     g_SetCoreNotifyHandler(CORENOTIFY_VIEW_MOCHOATDONG, &OnMilestones);
+    g_SetCoreNotifyHandler(CORENOTIFY_VIEW_MOCNAP, &OnSpendMilestones);
+    g_SetCoreNotifyHandler(CORENOTIFY_VIEW_BXHTONGHOP, &OnRanking);
+    g_SetCoreNotifyHandler(CORENOTIFY_VIEW_DATAU, &OnChainMilestones);
 }

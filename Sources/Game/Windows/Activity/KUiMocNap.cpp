@@ -95,6 +95,18 @@ KUiMocNap* KUiMocNap::GetIfVisibleOn(int nTab)
     return pHub && pHub->GetActivePageIndex() == nTab ? pHub : nullptr;
 }
 
+void KUiMocNap::UpdateSpendMilestones(intptr_t, const char* pszText)
+{
+    if (s_pSelf)
+        s_pSelf->m_SpendingPage.ShowMilestones(pszText);
+}
+
+void KUiMocNap::UpdateTopUpMilestones(const char* pszText)
+{
+    if (s_pSelf)
+        s_pSelf->m_ChainPage.UpdateMilestones(pszText);
+}
+
 bool KUiMocNap::Initialize()
 {
     for (int i = 0; i < TAB_COUNT; ++i)
@@ -106,6 +118,8 @@ bool KUiMocNap::Initialize()
     m_BXHTongHop.Initialize();
     m_MocHoatDong.Initialize();
     m_HoatDong.Initialize();
+    m_SpendingPage.Initialize();
+    m_ChainPage.Initialize();
     AddChild(&m_SubTitle);
     AddChild(&m_Close);
     char szScheme[256] = "";
@@ -145,6 +159,8 @@ void KUiMocNap::LoadScheme(const char* pszScheme)
         m_Dots[i].Hide();
         m_Tabs[i].SetLabel(kTabLabels[i].c_str());
     }
+    m_ChainPage.LoadScheme(ini);
+    m_SpendingPage.LoadScheme(ini);
 }
 
 void KUiMocNap::SelectTab(int nTab)
@@ -161,6 +177,8 @@ void KUiMocNap::SelectTab(int nTab)
         m_Tabs[i].CheckButton(i == nTab);
         m_Tabs[i].SetLabelColor(i == nTab ? kCurrentTabColour : kTabColour);
     }
+    if (nTab == TAB_TIEU_HAO)
+        m_SpendingPage.Unload();
     RefreshSource(nTab);
 }
 
@@ -173,6 +191,7 @@ void KUiMocNap::RefreshSource(int nTab)
     case TAB_XEP_HANG: m_BXHTongHop.Refresh(); break;
     case TAB_HOAT_DONG: m_MocHoatDong.Refresh(); break;
     case TAB_DIEM_DANH: m_HoatDong.Refresh(); break;
+    case TAB_DA_TAU: m_ChainPage.Refresh(); break;
     default: break;
     }
 }
@@ -185,7 +204,8 @@ void KUiMocNap::Refresh()
 
 void KUiMocNap::UpdateTabDots()
 {
-    const bool abShown[TAB_COUNT] = {m_HoatDong.GetTab().IsCheckInPending(), m_MocHoatDong.HasClaimable()};
+    const bool abShown[TAB_COUNT] = {m_HoatDong.GetTab().IsCheckInPending(), m_MocHoatDong.HasClaimable(),
+                                     m_BXHTongHop.HasClaimable(), m_SpendingPage.HasClaimable()};
     for (int i = 0; i < TAB_COUNT; ++i)
     {
         if (abShown[i])
@@ -199,7 +219,7 @@ void KUiMocNap::Tick()
 {
     UpdateTabDots();
     const int nTab = GetActivePageIndex();
-    if (nTab >= TAB_DIEM_DANH && nTab <= TAB_XEP_HANG)
+    if (nTab >= TAB_DIEM_DANH && nTab < TAB_COUNT)
         m_apPages[nTab]->Tick();
 }
 

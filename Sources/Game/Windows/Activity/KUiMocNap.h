@@ -9,10 +9,11 @@
 #include "KUiBXHTongHop.h"
 #include "KUiHoatDong.h"
 #include "KUiMocHoatDong.h"
+#include "KUiTab_DaTau.h"
+#include "KUiTab_TieuHao.h"
 #include "KWndButton.h"
 #include "KWndImage.h"
 #include "KWndLabeledButton.h"
-#include "KWndPage.h"
 #include "KWndPageSet.h"
 #include "KWndText.h"
 
@@ -37,6 +38,10 @@ public:
     static KUiMocNap* GetIfVisible();
     // The hub while it is visible with the tab current.
     static KUiMocNap* GetIfVisibleOn(int nTab);
+    // Notification 83 (spending milestones) while the hub is visible.
+    static void UpdateSpendMilestones(intptr_t p1, const char* pszText);
+    // Notification 93 (the quest chain's milestone pages), whether or not the hub is visible.
+    static void UpdateTopUpMilestones(const char* pszText);
 
     ~KUiMocNap() override;
     // The spending milestones' data.
@@ -54,6 +59,8 @@ public:
     KUiHoatDong&       GetHoatDong() { return m_HoatDong; }
     KUiMocHoatDong&    GetMocHoatDong() { return m_MocHoatDong; }
     KUiBXHTongHop&     GetBXHTongHop() { return m_BXHTongHop; }
+    KUiTab_TieuHao&    GetSpendingPage() { return m_SpendingPage; }
+    KUiTab_DaTau&      GetChainPage() { return m_ChainPage; }
     KWndWindow*        GetPage(int nTab) { return m_apPages[nTab]; }
 
 private:
@@ -63,8 +70,8 @@ private:
     void RefreshSource(int nTab);
     void Dismiss();
 
-    KWndPage          m_SpendingPage;
-    KWndPage          m_ChainPage;
+    KUiTab_TieuHao    m_SpendingPage;
+    KUiTab_DaTau      m_ChainPage;
     KUiBXHTongHop     m_BXHTongHop;
     KUiMocHoatDong    m_MocHoatDong;
     KUiHoatDong       m_HoatDong;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "AutoPlaySettingIds.h"
+#include "ClientLink.h"
 #include "KIniFile.h"
 #include "KUiObject.h"
 #include "Tcvn3Text.h"
@@ -80,7 +81,7 @@ void KUiAutoDaTau::Initialize()
         AddChild(&m_ChoiceEdits[i]);
         AddChild(&m_ChoiceButtons[i]);
     }
-    AddSyncButton();
+    AddSyncButton(CSK_DA_TAU);
 }
 
 void KUiAutoDaTau::LoadScheme(KIniFile* pIni)
@@ -153,6 +154,8 @@ void KUiAutoDaTau::SetActive(bool bOn)
 
 int KUiAutoDaTau::WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lParam)
 {
+    if (ClickSync(uMsg, wParam))
+        return 0;
     switch (uMsg)
     {
     case UIMSG_MENU_SELECT:

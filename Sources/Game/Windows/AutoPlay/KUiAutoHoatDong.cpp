@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "ClientLink.h"
 #include "Dialogs/KUiInformation.h"
 #include "KIniFile.h"
 #include "KUiObject.h"
@@ -69,7 +70,7 @@ void KUiAutoHoatDong::Initialize()
         signUp = SignUp();
     m_nNewKind = 0;
     m_nNewMode = 0;
-    AddSyncButton();
+    AddSyncButton(CSK_HOAT_DONG);
     AddChild(&m_Guide);
     for (KWndLabeledButton& check : m_Checks)
         AddChild(&check);
@@ -202,6 +203,8 @@ void KUiAutoHoatDong::RebuildSchedule()
 
 int KUiAutoHoatDong::WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lParam)
 {
+    if (ClickSync(uMsg, wParam))
+        return 0;
     switch (uMsg)
     {
     case UIMSG_MENU_SELECT:

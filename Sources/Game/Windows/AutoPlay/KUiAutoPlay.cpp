@@ -1,8 +1,12 @@
 #include "KUiAutoPlay.h"
 
+#include <cstdio>
+
 #include "AppShells.h"
+#include "ClientLink.h"
 #include "CoreOperations.h"
 #include "KIniFile.h"
+#include "KOtherClients.h"
 #include "KUiSession.h"
 #include "SchemeLayout.h"
 #include "UiLayout.h"
@@ -16,6 +20,7 @@ int KUiAutoPlay::PickerSlot = 0;
 namespace
 {
 const char kLayoutFile[] = "UiAutoPlay.ini";
+const char kSettingsFile[] = "UiAutoConfig.ini";
 const char kStatusSection[] = "UI_STATUS";
 const char* const kTabSections[KUiAutoPlay::P_COUNT] = {"RecoveryBtn", "FightBtn", "ExpandPKBtn",
                                                         "PickBtn",     "MovingBtn", "DaTauBtn",
@@ -238,6 +243,52 @@ int KUiAutoPlay::SaveSettings()
         return 0;
     }
     return g_UiSession.CloseAutoConfigFile(true);
+}
+
+int KUiAutoPlay::WriteSharedMemory()
+{
+    return KOtherClients::WriteSharedRecord();
+}
+
+void KUiAutoPlay::PostToOtherClients(int nCode, int nParam)
+{
+    KOtherClients::Post(nCode, nParam);
+}
+
+// The others copy what the file holds even when this save failed.
+void KUiAutoPlay::SyncPage(int nKind)
+{
+    SaveSettings();
+    KOtherClients::Post(nKind, static_cast<std::intptr_t>(GetCurrentProcessId()));
+}
+
+void KUiAutoPlay::CopySettingsFromClient(int nKind, unsigned long uProcessId)
+{
+    if (!s_pSelf)
+        return;
+    char szAccount[MAX_PATH];
+    if (!KOtherClients::SenderAccount(uProcessId, szAccount, sizeof szAccount))
+        return;
+    char szFile[MAX_PATH];
+    if (std::snprintf(szFile, sizeof szFile, "\\UserData\\%s\\%s", szAccount, kSettingsFile) >= int(sizeof szFile))
+        return;
+    KIniFile file;
+    if (!file.Load(szFile))
+        return;
+    switch (nKind)
+    {
+    case CSK_RECOVERY: s_pSelf->m_Recovery.LoadSettings(&file); break;
+    case CSK_PICK: s_pSelf->m_Pick.LoadSettings(&file); break;
+    case CSK_DA_TAU: s_pSelf->m_DaTau.LoadSettings(&file); break;
+    case CSK_KEO_XE: s_pSelf->m_KeoXe.LoadSettings(&file); break;
+    case CSK_FIGHT: s_pSelf->m_Fight.LoadSettings(&file); break;
+    case CSK_MOVING: s_pSelf->m_Moving.LoadSettings(&file); break;
+    case CSK_TEAM: s_pSelf->m_Team.LoadSettings(&file); break;
+    case CSK_EXPAND_PK: s_pSelf->m_ExpandPK.LoadSettings(&file); break;
+    case CSK_HOAT_DONG: s_pSelf->m_HoatDong.LoadSettings(&file); break;
+    default: break;
+    }
+    SaveSettings();
 }
 
 int KUiAutoPlay::WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lParam)

@@ -48,6 +48,18 @@ public:
     // 1 when the whole file was written and saved.
     static int  SaveSettings();
 
+    // The other game clients on this computer (with or without the window): the player's record
+    // written where they read it (non-zero when written), and a command posted to them.
+    static int  WriteSharedMemory();
+    static void PostToOtherClients(int nCode, int nParam);
+    // Saves, then asks the other clients to copy the page of that kind (ClientLink.h) from this
+    // client's file.
+    static void SyncPage(int nKind);
+    // One page from the settings file of the client with that process id, then saved; nothing
+    // without the window, or when that process shows no game window titled with a user folder's
+    // name, or its file does not load.
+    static void CopySettingsFromClient(int nKind, unsigned long uProcessId);
+
     // The index of the slot the skill picker is choosing for.
     static int PickerSlot;
 

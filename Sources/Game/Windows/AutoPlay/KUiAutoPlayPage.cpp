@@ -3,6 +3,7 @@
 #include "AppShells.h"
 #include "Character/TextMenu.h"
 #include "KIniFile.h"
+#include "KUiAutoPlay.h"
 #include "KWndButton.h"
 #include "KWndEdit.h"
 #include "iCoreShell.h"
@@ -13,6 +14,14 @@ void KUiAutoPlayPage::LayoutPage(KIniFile* pIni)
 {
     Init(pIni, "Page");
     m_SyncBtn.Init(pIni, "btn_SyncConfig");
+}
+
+bool KUiAutoPlayPage::ClickSync(unsigned int uMsg, std::uintptr_t wParam)
+{
+    if (uMsg != UIMSG_BUTTON_CLICK || wParam != reinterpret_cast<std::uintptr_t>(&m_SyncBtn))
+        return false;
+    KUiAutoPlay::SyncPage(m_nSyncKind);
+    return true;
 }
 
 int KUiAutoPlayPage::Setting(int nId, std::intptr_t nValue, int nIndex, int nExtra)

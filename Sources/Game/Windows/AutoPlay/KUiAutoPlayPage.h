@@ -62,7 +62,14 @@ public:
     }
 
 protected:
-    void AddSyncButton() { AddChild(&m_SyncBtn); }
+    // The page's "btn_SyncConfig" asks the other clients to copy the page of that kind.
+    void AddSyncButton(int nSyncKind)
+    {
+        m_nSyncKind = nSyncKind;
+        AddChild(&m_SyncBtn);
+    }
+    // A click of the sync button sends the page's copy request; false for anything else.
+    bool ClickSync(unsigned int uMsg, std::uintptr_t wParam);
     void LayoutPage(KIniFile* pIni);
 
     static int  ReadInt(KIniFile* pFile, const char* pszKey, int nDefault);
@@ -132,4 +139,5 @@ protected:
     void OpenChoiceMenu(KWndWindow& at, int nOwner, const char* const* ppszItems, int nCount, int nColumns = 0);
 
     KWndLabeledButton m_SyncBtn;
+    int               m_nSyncKind = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "ClientLink.h"
 #include "KIniFile.h"
 #include "KUiObject.h"
 #include "Tcvn3Text.h"
@@ -69,7 +70,7 @@ void KUiExpandPK::Initialize()
     for (int& nValue : m_nSelMagic)
         nValue = 0;
     m_nTargetPriority = 0;
-    AddSyncButton();
+    AddSyncButton(CSK_EXPAND_PK);
     for (KWndLabeledButton& check : m_Checks)
         AddChild(&check);
     for (KWndLabeledButton& check : m_DebuffTargets)
@@ -219,6 +220,8 @@ bool KUiExpandPK::OnButtonClick(std::uintptr_t wParam)
 
 int KUiExpandPK::WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lParam)
 {
+    if (ClickSync(uMsg, wParam))
+        return 0;
     switch (uMsg)
     {
     case UIMSG_MENU_SELECT:

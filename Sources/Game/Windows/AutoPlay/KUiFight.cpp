@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "ClientLink.h"
 #include "KIniFile.h"
 #include "KUiObject.h"
 #include "UiMessages.h"
@@ -64,7 +65,7 @@ void KUiFight::Initialize()
 {
     for (int& nCount : m_nBuyCounts)
         nCount = 0;
-    AddSyncButton();
+    AddSyncButton(CSK_FIGHT);
     for (KWndLabeledButton& check : m_Checks)
         AddChild(&check);
     for (KWndEdit32& edit : m_Edits)
@@ -148,6 +149,8 @@ void KUiFight::ApplyEdits()
 
 int KUiFight::WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lParam)
 {
+    if (ClickSync(uMsg, wParam))
+        return 0;
     switch (uMsg)
     {
     case UIMSG_OBJECT_CLICK:

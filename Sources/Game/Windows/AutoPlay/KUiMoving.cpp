@@ -5,6 +5,7 @@
 
 #include "AppShells.h"
 #include "AutoPlayMaps.h"
+#include "ClientLink.h"
 #include "CoreOperations.h"
 #include "Dialogs/KUiInformation.h"
 #include "KAutoPlayNearby.h"
@@ -78,7 +79,7 @@ void KUiMoving::Initialize()
         m_Spots[i] = Position();
         m_szSpotNames[i][0] = 0;
     }
-    AddSyncButton();
+    AddSyncButton(CSK_MOVING);
     AddChild(&m_FollowText);
     for (KWndLabeledButton& check : m_Checks)
         AddChild(&check);
@@ -254,6 +255,8 @@ void KUiMoving::ShowPlayerMenu(int nOwner)
 
 int KUiMoving::WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lParam)
 {
+    if (ClickSync(uMsg, wParam))
+        return 0;
     switch (uMsg)
     {
     case UIMSG_MENU_SELECT:

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ClientLink.h"
 #include "ItemAttributeNames.h"
 #include "KIniFile.h"
 #include "Tcvn3Text.h"
@@ -58,7 +59,7 @@ void KUiPick::Initialize()
     std::memset(m_szFilterKeys, 0, sizeof m_szFilterKeys);
     std::memset(m_nFilterValues, 0, sizeof m_nFilterValues);
     std::memset(m_nRowEntries, 0, sizeof m_nRowEntries);
-    AddSyncButton();
+    AddSyncButton(CSK_PICK);
     for (KWndLabeledButton& check : m_Checks)
         AddChild(&check);
     for (KWndEdit32& edit : m_Edits)
@@ -284,6 +285,8 @@ bool KUiPick::OnButtonClick(std::uintptr_t wParam)
 
 int KUiPick::WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lParam)
 {
+    if (ClickSync(uMsg, wParam))
+        return 0;
     switch (uMsg)
     {
     case UIMSG_MENU_SELECT:

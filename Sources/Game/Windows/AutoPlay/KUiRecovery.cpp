@@ -6,6 +6,7 @@
 #include "AutoPlayMaps.h"
 #include "AppShells.h"
 #include "AutoPlaySettingIds.h"
+#include "ClientLink.h"
 #include "CoreOperations.h"
 #include "Dialogs/KUiInformation.h"
 #include "Items/ItemWindowHooks.h"
@@ -74,7 +75,7 @@ void KUiRecovery::Initialize()
     m_nStorageMap = m_nStorageX = m_nStorageY = 0;
     m_szStorageName[0] = 0;
     m_nRoomNev = 0;
-    AddSyncButton();
+    AddSyncButton(CSK_RECOVERY);
     AddChild(&m_LifeGuide);
     AddChild(&m_TownPortalGuide);
     for (KWndLabeledButton& check : m_Checks)
@@ -194,6 +195,8 @@ void KUiRecovery::ClearStoragePosition()
 
 int KUiRecovery::WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lParam)
 {
+    if (ClickSync(uMsg, wParam))
+        return 0;
     switch (uMsg)
     {
     case UIMSG_BUTTON_CLICK:

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "AppShells.h"
+#include "ClientLink.h"
 #include "CoreOperations.h"
 #include "KAutoPlayNearby.h"
 #include "KIniFile.h"
@@ -47,7 +48,7 @@ void KUiTeam::Initialize()
 {
     m_nPartyKind = 0;
     std::memset(m_szNames, 0, sizeof m_szNames);
-    AddSyncButton();
+    AddSyncButton(CSK_TEAM);
     for (KWndLabeledButton& check : m_Checks)
         AddChild(&check);
     AddChild(&m_KindEdit);
@@ -157,6 +158,8 @@ void KUiTeam::ShowPlayerMenu(int nOwner)
 
 int KUiTeam::WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lParam)
 {
+    if (ClickSync(uMsg, wParam))
+        return 0;
     switch (uMsg)
     {
     case UIMSG_MENU_SELECT:

@@ -39,7 +39,8 @@ TEST_F(GeneratedSkills, EveryLevelOfTheGameFolderSkillsLoadsThroughItsScript)
         for (int level = 1; level <= g_SkillManager.GetMaxLevel(id); ++level, ++nLevels)
             ASSERT_NE(g_SkillManager.GetCachedSkill(id, level), nullptr) << id << " " << level;
     EXPECT_EQ(output.Text(), "");
-    EXPECT_EQ(nLevels, 124);
+    // With the skill offer's ten skills of 20 levels.
+    EXPECT_EQ(nLevels, 324);
 
     const KSkill* pPalm = g_SkillManager.GetCachedSkill(170, 3);
     EXPECT_EQ(pPalm->m_DamageAttribs.Attrib[10].nAttribType, magic_colddamage_v);

@@ -13,6 +13,7 @@
 #include "Activity/KUiMocHoatDong.h"
 #include "Activity/KUiMocNap.h"
 #include "Items/KUiItem.h"
+#include "GameDataCodes.h"
 #include "KUiObject.h"
 #include "TextBytes.h"
 #include "UiMessages.h"
@@ -63,6 +64,18 @@ protected:
                 op.rfind(std::to_string(COP_COMMAND_22) + " ", 0) == 0)
                 requests.push_back(op);
         return requests;
+    }
+    // The core's previews of the reward texts (queries 79 and 80): every cell an item whose id is
+    // its index + 1, with effect 3.
+    void AnswerRewardPreviews()
+    {
+        for (unsigned uCode : {GDC_REWARD_PREVIEW_A, GDC_REWARD_PREVIEW_B})
+            core.AnswerGameData(uCode, [](void* pOut, intptr_t, int) {
+                KUiObjectEntry* pRewards = static_cast<KUiObjectEntry*>(pOut);
+                for (int i = 0; i < 40; ++i)
+                    pRewards[i] = {UOG_ITEM, i + 1, 3, 0, 1, 1};
+                return 0;
+            });
     }
     static std::string Label(const KWndLabeledButton& button)
     {

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "AutoPlay/AutoPlayWindowHooks.h"
+#include "AutoPlay/KAutoSkill_SelSkill.h"
 #include "AutoPlay/KUiAutoPlay.h"
 #include "AutoPlaySettingIds.h"
 #include "CoreNotify.h"
@@ -49,17 +50,23 @@ protected:
         // Destroying saves; the file is the test's own.
         KUiAutoPlay::CloseWindow(true);
         KUiSkillTree::CloseWindow(true);
+        // Every open clears the choices, so that the offer closes.
+        KAutoSkill_SelSkill::OpenWindow(KAutoSkill_SelSkill::MODE_SHOW);
+        KAutoSkill_SelSkill::CloseWindow(true);
         KUiInformation::Close();
         g_ClosePopupMenu();
         g_UiSession.CloseAutoConfigFile(false);
         g_UiSession.CloseAll();
         g_SetCoreNotifyHandler(CORENOTIFY_AUTOPLAY_VALUE, nullptr);
         g_SetCoreNotifyHandler(CORENOTIFY_AUTOPLAY_SWITCH, nullptr);
+        g_SetCoreNotifyHandler(CORENOTIFY_AUTOPLAY_MESSAGE, nullptr);
+        g_SetCoreNotifyHandler(CORENOTIFY_AUTOSKILL_PICKER, nullptr);
         g_UiAutoPlayHooks = m_SavedHooks;
         std::copy(m_SavedSettings, m_SavedSettings + USO_COUNT, g_UiSettingsHooks);
         WindowsTest::TearDown();
     }
 
+    const std::string& Root() const { return m_Dir.Path(); }
     std::string ConfigPath() const { return m_Dir.File("UserData\\tester\\UiAutoConfig.ini"); }
     std::string BackupPath() const
     {

@@ -415,6 +415,9 @@ void KUiStrengthRank::Tick()
 {
     if (s_bIndexDirty)
     {
+        // A second list of the server's while shown adds its kinds after the first: the control
+        // shows the whole list once.
+        m_IndexList.ResetContent();
         int i = 0;
         for (KRankIndexNode* pNode = s_IndexList.Reset(); pNode; pNode = s_IndexList.Next(), ++i)
             m_IndexList.AddItem(i, pNode->szName, pNode->nNode > 0);

@@ -124,6 +124,16 @@ TEST_F(StrengthRank, TheServersListWhileClosedShowsTheFirstKindsOfTheFile)
     EXPECT_EQ(std::vector<std::string>{"42 5 0 0"}, TakeOperations()) << "the file's id, not the server's 39";
 }
 
+TEST_F(StrengthRank, TheServersListWhileShownAddsItsKindsOnce)
+{
+    KUiStrengthRank* pWnd = Open();
+    ASSERT_EQ(3, pWnd->GetIndexList()->GetCount());
+    const KUiRankListEntry entries[2] = {{1, 0, 1}, {1, 0, 2}};
+    g_DispatchCoreNotify(CORENOTIFY_RANK_LIST, 2, reinterpret_cast<intptr_t>(entries));
+    g_TickAllWindows();
+    EXPECT_EQ(5, pWnd->GetIndexList()->GetCount()) << "the file's first two kinds after its three";
+}
+
 TEST_F(StrengthRank, ASecondSelectionWithinTenSecondsSendsNoSecondRequest)
 {
     KUiStrengthRank* pWnd = Open();

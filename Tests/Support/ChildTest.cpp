@@ -148,8 +148,18 @@ ChildResult RunChildIn(const std::string& program, const std::string& folder, co
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process = {};
     ChildResult result = {~0ul, 0, false, false};
-    if (CreateProcessA(program.c_str(), &command[0], nullptr, nullptr, FALSE, 0, &block[0],
-                       folder.empty() ? nullptr : folder.c_str(), &startup, &process))
+    // Under a loaded Wine a new process now and then dies while it starts, before it runs a line of ours;
+    // that says nothing of the test, so the start is tried again.
+    DWORD startError = 0;
+    bool started = false;
+    for (int attempt = 0; attempt < 3 && !started; ++attempt)
+    {
+        started = CreateProcessA(program.c_str(), &command[0], nullptr, nullptr, FALSE, 0, &block[0],
+                                 folder.empty() ? nullptr : folder.c_str(), &startup, &process) != FALSE;
+        if (!started)
+            startError = GetLastError();
+    }
+    if (started)
     {
         result.processId = process.dwProcessId;
         if (WaitForSingleObject(process.hProcess, timeoutMs) == WAIT_TIMEOUT)
@@ -172,7 +182,8 @@ ChildResult RunChildIn(const std::string& program, const std::string& folder, co
     if (result.exitCode == 0 && !passed)
         result.exitCode = kNotExactlyIt;
     if (!result.started)
-        ADD_FAILURE() << "the child test " << test << " did not run (exit code " << result.exitCode << ")";
+        ADD_FAILURE() << "the child test " << test << " did not run (exit code " << result.exitCode
+                      << (started ? std::string() : ", start error " + std::to_string(startError)) << ")";
     return result;
 }
 

@@ -484,7 +484,8 @@ void GameServer::EnterBattle(Player& player)
     Send(player, BattleRecord(*battle, player.role.name), "battle-record map=" + std::to_string(battle->map) +
                                                               " name=" + Quoted(battle->name) +
                                                               " seconds=" + std::to_string(battle->seconds));
-    Send(player, ServerCommand(kScoreboardCommand, 0), "command sub-code=8 scoreboard");
+    if (battle->scoreboard)
+        Send(player, ServerCommand(kScoreboardCommand, 0), "command sub-code=8 scoreboard");
     if (!battle->countdown.empty())
         Send(player, NewsAction(kTimedNewsAction, kNewsDuration, battle->countdown, kBattleNewsSeconds),
              "script-action timed-news kind=1 seconds=" + std::to_string(kBattleNewsSeconds) + " text=" +
@@ -510,7 +511,8 @@ void GameServer::BattleLines()
                  "channel-line channel=-2 text=" + Quoted(battle->message));
         // Camps 1 and 2 take turns, each score above the one before.
         const std::string score = "; " + std::to_string(side + 1) + " " + std::to_string(100 * m_battleTick);
-        Send(player, ChannelLine(kScoreChannel, score), "channel-line channel=-3 text=" + Quoted(score));
+        if (battle->scoreboard)
+            Send(player, ChannelLine(kScoreChannel, score), "channel-line channel=-3 text=" + Quoted(score));
         // A streak lasts a hundred ticks on the client's screen: it is told again every time.
         if (battle->streak)
             Send(player, ServerCommand(kStreakCommand, static_cast<int>(battle->streak)),

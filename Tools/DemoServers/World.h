@@ -160,9 +160,9 @@ struct NewsLine
 };
 
 // The battle of a map: its record (name, time left, the player's figures and the top ten) and the
-// timed news with its "%d" that a player entering the map gets, with the scoreboard opened; then
-// every 3 s a count line and the message on the battle channel, a camp score on the scoreboard's
-// channel and the player's kill streak.
+// timed news with its "%d" that a player entering the map gets, then every 3 s a count line and
+// the message on the battle channel. With a scoreboard the entering player's scoreboard opens and
+// a camp score comes on its channel every 3 s; with a streak the player's kill streak comes too.
 struct Battle
 {
     int map = 0;
@@ -170,6 +170,7 @@ struct Battle
     unsigned seconds = 0;
     std::string countdown;
     std::string message;
+    bool scoreboard = false;
     unsigned streak = 0;
 };
 

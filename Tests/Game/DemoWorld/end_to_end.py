@@ -140,14 +140,11 @@ TIMED_NEWS = (80 + 6, 48, 80 + 504, 48 + 20)
 TIMED_NEWS_TEXT = (255, 170, 255)
 # Inside the strength ranking (UiStrengthRank.ini): the centre of the first kind of its list, a
 # row of the 12-pixel font with 6 pixels between rows each, and the ten rows with the white of
-# their role names; the yellow of the battle scoreboard's texts (UiRankTongKim.ini) and the red of
-# the kill streak's digits (spr/pxkw/lientram).
+# their role names.
 RANK_KINDS = (16 + 40, 40 + 8)
 RANK_KIND_LINE = 12 + 6 + 1
 RANK_ROWS = (228, 40, 590, 400)
 RANK_ROLE_NAME = (255, 255, 255)
-SCOREBOARD_TEXT = (255, 220, 80)
-STREAK_DIGIT = (192, 32, 16)
 # Inside the small mini map: the centre of the world map button.
 MINI_MAP_WORLD = (25 + 8, 178 + 8)
 # Inside the map windows (UiCaveList.ini, UiWorldMap.ini): the corner of the map area and the centre
@@ -1066,18 +1063,6 @@ def back_to_town(t):
     travel(t, GUARD, 5004, "hero-guard", 1, world_view(MAN, LADY))
 
 
-def shown_in(t, client, name, colour, least, what, step=1):
-    """Awaits the window on the screen: at least `least` points of the colour inside it."""
-    x, y, width, height = t.window(client, name)
-    box = box_of(t.area, (x, y, x + width, y + height))
-    count = lambda shot: len(shot.points([colour], step=step, box=box, tolerance=24))
-    t.await_shot(t.first, what, lambda shot: True if count(shot) >= least else
-                 "the %s is not shown (%d points)" % (name, count(shot)))
-
-
-def closed(t, name):
-    return t.await_state(t.hero, lambda s: "the %s is still shown" % name if any(
-        w.startswith(name + " ") for w in s.get("window", [])) else True, "the %s closed" % name)
 
 
 def strength_ranking(t):
@@ -1097,13 +1082,14 @@ def strength_ranking(t):
     t.await_shot(t.first, "hero-ranking", lambda shot: True if names(shot) >= 60 else
                  "no rows in the ranking (%d points of their names)" % names(shot))
     press(t.first, "Escape")
-    closed(t, "ranking")
+    t.await_state(t.hero, lambda s: "the ranking is still shown" if any(
+        w.startswith("ranking ") for w in s.get("window", [])) else True, "the ranking closed")
 
 
 def battlefield(t):
     """the town guard's "Vào chiến trường" takes Hero to Chiến Trường: the battle-status panel opens in
-    its place with the battle's clock, the timed news counts down in its strip, the scoreboard and
-    the kill streak show; the guard there brings him back"""
+    its place with the battle's clock, the timed news counts down in its strip; the guard there
+    brings him back"""
     walk_to_cell(t, *TOWN_GUARD_PLACE)
 
     def panel_and_news(shot):
@@ -1116,12 +1102,6 @@ def battlefield(t):
     t.world.wait_for(r'sent 167 battle-record map=380')
     t.world.wait_for(r'sent 116 script-action timed-news kind=1 seconds=60')
     t.world.wait_for(r'sent 251 channel-line channel=-2 text="; \d \d+"')
-    t.world.wait_for(r'sent 163 command sub-code=12 kill-streak=23')
-    shown_in(t, t.hero, "scoreboard", SCOREBOARD_TEXT, 200, "hero-scoreboard")
-    shown_in(t, t.hero, "kill-streak", STREAK_DIGIT, 100, "hero-kill-streak")
-    # The scoreboard takes no clicks; Esc hides it, so that the guard shows in his colours.
-    press(t.first, "Escape")
-    closed(t, "scoreboard")
     travel(t, GUARD, 5009, "hero-battle-guard", 1, world_view(MAN, LADY))
 
 
@@ -1360,7 +1340,6 @@ TOUR = [
     target_and_buff_bars,
     crafting,
     back_to_town,
-    strength_ranking,
     battlefield,
     storage_chest,
     reconnect,

@@ -153,7 +153,18 @@ refuses it); the players of its map see it keep a stall (its looks, message 75),
 again, a journey or its leaving closes it. Another player of the map views the stall (121: message
 156 for each priced thing, then 155), buys from it (122: the thing goes into the cell it names and
 the price to the keeper, whose bag loses it; whoever views the stall gets 157) and leaves it (123);
-a stall that closes, or one asked for that is not kept, is answered with 155 and 0. Every journey
+a stall that closes, or one asked for that is not kept, is answered with 155 and 0. A player
+outside a team makes one (79, answered with 96) and, as its captain, invites a player outside a
+team (104: the invited gets 122); the invitation accepted (106) makes it a member: the others hear
+of it (100), the member reads the whole team (94); a member who leaves (83) or is gone is told to
+the team (101, the one who leaves reads its own id), a captain who leaves or is gone ends the team
+(each member reads its own id in 101). A player opens for trade (98:
+118 with 1 to it, its special state 2 in 119 to its map; 99 closes); another player of the map asks
+it (100: 137), the request accepted (113) opens the trade on both sides (118 with 2 and the
+partner); the money offered up to what is carried (101) goes to the partner (120) and back as the
+money left (114); locks and, once both sides are locked, confirmations (102 with 2 and 1) reach
+both sides (123); both confirmed, a cancel (102 with 0), a journey or a partner gone ends the trade
+(121: done, the offers change hands, or failed) with the money (114). Every journey
 ends with a ping; the moves a client sends before it answers that ping, from the map
 it left, are dropped.
 

@@ -48,6 +48,28 @@ const size_t kViewStallSize = 5;
 const unsigned kStallBuyId = 122;        // 12 bytes: the thing's kept value, the keeper, the place, x, y
 const size_t kStallBuySize = 12;
 const unsigned kStallLeaveId = 123;      // 1 byte
+// The team: a team made, an invitation and its answer.
+const unsigned kCreateTeamId = 79;       // 9 bytes: the player's id, a tick
+const size_t kCreateTeamSize = 9;
+const unsigned kInviteTeamId = 104;      // 45 bytes: the player's id, a tick, the invited player's server id, its name
+const size_t kInviteTeamSize = 45;
+const unsigned kAnswerInvitationId = 106;   // 14 bytes: accepted, the captain's server id, the player's id, a tick
+const size_t kAnswerInvitationSize = 14;
+const unsigned kLeaveTeamId = 83;        // 5 bytes: a value
+const size_t kLeaveTeamSize = 5;
+// The trade between players.
+const unsigned kTradeOpenId = 98;        // the length of what follows, then the advert's text
+const unsigned kTradeCloseId = 99;       // 1 byte
+const unsigned kTradeInviteId = 100;     // 9 bytes: the other player's server id, the kind (0 a trade)
+const size_t kTradeInviteSize = 9;
+const unsigned kTradeMoneyId = 101;      // 9 bytes: the amount, a value
+const size_t kTradeMoneySize = 9;
+const unsigned kTradeDecisionId = 102;   // 3 bytes: the code, a value
+const size_t kTradeDecisionSize = 3;
+const unsigned kTradeCancel = 0, kTradeConfirm = 1, kTradeLock = 2;
+const unsigned kPlayerRequestAnswerId = 113;   // 10 bytes: accepted, the asking player's server id, the kind
+const size_t kPlayerRequestAnswerSize = 10;
+const unsigned kTradeKind = 0;
 const unsigned kChannelId = 250;
 const unsigned kChatId = 251;
 const unsigned kFriendId = 252;
@@ -133,6 +155,25 @@ const size_t kStallItemSize = 118;
 const unsigned kStallChangedId = 157;    // 9 bytes: the keeper, load it again (1)
 const unsigned kStallWithoutPricesId = 158;
 const unsigned kStallFlag = 4;           // of the looks' flags: the player keeps a stall
+// The team's messages: the whole team, one made, a member joined or gone, an invitation.
+const unsigned kTeamInfoId = 94;
+const size_t kTeamInfoSize = 402;
+const unsigned kTeamCreatedId = 96;
+const unsigned kMemberJoinedId = 100;
+const size_t kMemberJoinedSize = 50;
+const unsigned kMemberLeftId = 101;
+const unsigned kTeamInvitationId = 122;
+const unsigned kTeamPersons = 8;         // the captain and seven members
+const std::uint32_t kNoFaction = 255;
+// The trade's messages: an answer, the partner's money, the end, the locks, a request.
+const unsigned kTradeAnswerId = 118;
+const unsigned kTradeNotReady = 0, kTradeReady = 1, kTrading = 2;
+const unsigned kSpecialStateId = 119;
+const unsigned kReadyToTradeState = 2;
+const unsigned kPartnerMoneyId = 120;
+const unsigned kTradeEndId = 121;
+const unsigned kTradeLocksId = 123;
+const unsigned kTradeRequestId = 137;
 // General command 23 with 28: a life-skill craft.
 const unsigned kFeatureCommand = 23;
 const int kLifeSkillCraft = 28;
@@ -314,6 +355,16 @@ const GameServer::MessageEntry GameServer::kMessages[] = {
     {kStallBuyId, &GameServer::StallBuy},
     {kStallLeaveId, &GameServer::StallLeave},
     {kGuildId, &GameServer::GuildRequest},
+    {kCreateTeamId, &GameServer::CreateTeam},
+    {kInviteTeamId, &GameServer::InviteToTeam},
+    {kAnswerInvitationId, &GameServer::AnswerTeamInvitation},
+    {kLeaveTeamId, &GameServer::LeaveTeamRequest},
+    {kTradeOpenId, &GameServer::OpenForTrade},
+    {kTradeCloseId, &GameServer::CloseForTrade},
+    {kTradeInviteId, &GameServer::AskToTrade},
+    {kPlayerRequestAnswerId, &GameServer::AnswerPlayerRequest},
+    {kTradeMoneyId, &GameServer::OfferMoney},
+    {kTradeDecisionId, &GameServer::TradeDecision},
     {kRankingRequestId, &GameServer::RankingRequest},
 };
 
@@ -609,6 +660,9 @@ void GameServer::ShowPlayer(Player& to, const Player& player)
     Send(to, Appearance(player), "appearance" + id);
     Send(to, ExtraData(player, m_world.GuildOf(player.role.name)), "extra-data" + id);
     Send(to, NpcState(player.serverId, player.x, player.y, 0, player.role.life), "npc-state" + id);
+    if (player.tradeReady)
+        Send(to, SpecialState(player.serverId, kReadyToTradeState),
+             "special-state" + id + " state=" + std::to_string(kReadyToTradeState));
 }
 
 void GameServer::LeaveMap(Player& player)
@@ -617,6 +671,8 @@ void GameServer::LeaveMap(Player& player)
     if (!player.stallName.empty())
         CloseStall(player, "journey");
     player.viewedStall = 0;
+    if (player.tradePartner)
+        EndTrade(player, false, "journey");
     for (Player& other : m_players)
     {
         if (&other == &player || other.map != player.map)
@@ -1651,6 +1707,325 @@ void GameServer::SendAppearance(const Player& player)
             Send(other, Appearance(player), what);
 }
 
+// A team of the player alone, its captain: the team's value is the captain's server id.
+void GameServer::CreateTeam(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kCreateTeamId);
+    if (!WellSized(m_log, head, message, kCreateTeamSize))
+        return;
+    const bool created = player.teamCaptain == 0;
+    m_log(head + " team-create created=" + (created ? "yes" : "no") + " role=" + Quoted(player.role.name));
+    if (!created)
+        return;
+    player.teamCaptain = player.serverId;
+    player.teamMembers.clear();
+    Bytes answer;
+    PutU8(answer, kTeamCreatedId);
+    PutU32(answer, player.serverId);
+    Send(player, answer, "team-created id=" + std::to_string(player.serverId));
+}
+
+// A captain's invitation to a player outside a team, found by its server id or else its name.
+void GameServer::InviteToTeam(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kInviteTeamId);
+    if (!WellSized(m_log, head, message, kInviteTeamSize))
+        return;
+    const std::uint32_t id = GetU32(message, 9);
+    const std::string name = GetText(message, 13, 32);
+    Player* invited = FindPlayer(id);
+    if (!invited)
+        invited = FindPlayer(name);
+    const bool sent = invited && invited != &player && invited->teamCaptain == 0 &&
+                      player.teamCaptain == player.serverId && player.teamMembers.size() + 1 < kTeamPersons;
+    m_log(head + " team-invite id=" + std::to_string(id) + " name=" + Quoted(name) + " sent=" + (sent ? "yes" : "no") +
+          " role=" + Quoted(player.role.name));
+    if (!sent)
+        return;
+    invited->teamInvitation = player.serverId;
+    Send(*invited, TeamInvitation(player), "team-invitation captain=" + std::to_string(player.serverId) + " name=" +
+                                               Quoted(player.role.name));
+}
+
+// Only the invitation the player was sent can be accepted, while its captain's team has room.
+void GameServer::AnswerTeamInvitation(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kAnswerInvitationId);
+    if (!WellSized(m_log, head, message, kAnswerInvitationSize))
+        return;
+    const bool accepted = GetU8(message, 1) == 1;
+    const std::uint32_t captainId = GetU32(message, 2);
+    const bool invited = captainId != 0 && player.teamInvitation == captainId;
+    if (invited)
+        player.teamInvitation = 0;
+    Player* captain = invited ? FindPlayer(captainId) : nullptr;
+    const bool joined = accepted && captain && captain->teamCaptain == captain->serverId && player.teamCaptain == 0 &&
+                        captain->teamMembers.size() + 1 < kTeamPersons;
+    m_log(head + " team-answer captain=" + std::to_string(captainId) + " accepted=" + (accepted ? "yes" : "no") +
+          " invited=" + (invited ? "yes" : "no") + " joined=" + (joined ? "yes" : "no") + " role=" +
+          Quoted(player.role.name));
+    if (!joined)
+        return;
+    // The others hear of the new member before it reads the whole team.
+    for (std::uint32_t memberId : captain->teamMembers)
+        if (Player* member = FindPlayer(memberId))
+            Send(*member, TeamMember(player), "team-member-joined id=" + std::to_string(player.serverId));
+    Send(*captain, TeamMember(player), "team-member-joined id=" + std::to_string(player.serverId));
+    captain->teamMembers.push_back(player.serverId);
+    player.teamCaptain = captain->serverId;
+    Send(player, TeamInfo(*captain), "team-info captain=" + std::to_string(captain->serverId) + " persons=" +
+                                         std::to_string(captain->teamMembers.size() + 1));
+}
+
+// The player reads its own id gone, as its team does.
+void GameServer::LeaveTeamRequest(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kLeaveTeamId);
+    if (!WellSized(m_log, head, message, kLeaveTeamSize))
+        return;
+    m_log(head + " team-leave-request in-team=" + (player.teamCaptain ? "yes" : "no") + " role=" +
+          Quoted(player.role.name));
+    if (player.teamCaptain == 0)
+        return;
+    LeaveTeam(player);
+    player.teamCaptain = 0;
+    player.teamMembers.clear();
+    Bytes left;
+    PutU8(left, kMemberLeftId);
+    PutU32(left, player.serverId);
+    Send(player, left, "team-member-left id=" + std::to_string(player.serverId) + " own");
+}
+
+void GameServer::LeaveTeam(const Player& gone)
+{
+    if (gone.teamCaptain == 0)
+        return;
+    m_log("game " + std::to_string(gone.link->id) + " team-leave captain=" + std::to_string(gone.teamCaptain) +
+          " role=" + Quoted(gone.role.name));
+    auto left = [](std::uint32_t id) {
+        Bytes message;
+        PutU8(message, kMemberLeftId);
+        PutU32(message, id);
+        return message;
+    };
+    if (gone.teamCaptain == gone.serverId)
+    {
+        // Each member reads its own id gone: its team is over.
+        for (std::uint32_t memberId : gone.teamMembers)
+            if (Player* member = FindPlayer(memberId))
+            {
+                member->teamCaptain = 0;
+                Send(*member, left(memberId), "team-member-left id=" + std::to_string(memberId) + " team-ended");
+            }
+        return;
+    }
+    Player* captain = FindPlayer(gone.teamCaptain);
+    if (!captain)
+        return;
+    auto& members = captain->teamMembers;
+    members.erase(std::remove(members.begin(), members.end(), gone.serverId), members.end());
+    const std::string what = "team-member-left id=" + std::to_string(gone.serverId);
+    Send(*captain, left(gone.serverId), what);
+    for (std::uint32_t memberId : members)
+        if (Player* member = FindPlayer(memberId))
+            Send(*member, left(gone.serverId), what);
+}
+
+// Ready for trade requests: the client's state and the looks of its player on its map.
+void GameServer::OpenForTrade(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kTradeOpenId);
+    if (message.size() < 3 || GetU16(message, 1) != message.size() - 1)
+    {
+        m_log(head + " malformed size=" + std::to_string(message.size()));
+        return;
+    }
+    const bool ready = player.tradePartner == 0 && player.stallName.empty();
+    m_log(head + " trade-open ready=" + (ready ? "yes" : "no") + " role=" + Quoted(player.role.name));
+    if (!ready)
+        return;
+    player.tradeReady = true;
+    Send(player, TradeAnswer(kTradeReady, 0), "trade-answer ready");
+    SendTradeReady(player);
+}
+
+void GameServer::CloseForTrade(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kTradeCloseId);
+    if (!WellSized(m_log, head, message, 1))
+        return;
+    m_log(head + " trade-close role=" + Quoted(player.role.name));
+    if (player.tradePartner != 0)
+        return;
+    player.tradeReady = false;
+    player.tradeAsker = 0;
+    Send(player, TradeAnswer(kTradeNotReady, 0), "trade-answer not-ready");
+    SendTradeReady(player);
+}
+
+// A trade request reaches a player of the same map who is ready for one and trades with nobody.
+void GameServer::AskToTrade(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kTradeInviteId);
+    if (!WellSized(m_log, head, message, kTradeInviteSize))
+        return;
+    const std::uint32_t id = GetU32(message, 1), kind = GetU32(message, 5);
+    Player* asked = FindPlayer(id);
+    const bool sent = kind == kTradeKind && asked && asked != &player && asked->map == player.map &&
+                      asked->tradeReady && asked->tradePartner == 0 && player.tradePartner == 0;
+    m_log(head + " trade-invite id=" + std::to_string(id) + " kind=" + std::to_string(kind) + " sent=" +
+          (sent ? "yes" : "no") + " role=" + Quoted(player.role.name));
+    if (!sent)
+        return;
+    asked->tradeAsker = player.serverId;
+    // The first word is what the answer names the asking player by: its server id here too.
+    Bytes request;
+    PutU8(request, kTradeRequestId);
+    PutU32(request, player.serverId);
+    PutU32(request, player.serverId);
+    PutU32(request, kTradeKind);
+    Send(*asked, request, "trade-request from=" + std::to_string(player.serverId));
+}
+
+// Only the request the player was sent can be accepted, while the asking player is still free.
+void GameServer::AnswerPlayerRequest(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kPlayerRequestAnswerId);
+    if (!WellSized(m_log, head, message, kPlayerRequestAnswerSize))
+        return;
+    const bool accepted = GetU8(message, 1) == 1;
+    const std::uint32_t askerId = GetU32(message, 2), kind = GetU32(message, 6);
+    const bool asked = askerId != 0 && kind == kTradeKind && player.tradeAsker == askerId;
+    if (asked)
+        player.tradeAsker = 0;
+    Player* asker = asked ? FindPlayer(askerId) : nullptr;
+    const bool started = accepted && asker && asker->map == player.map && asker->tradePartner == 0 &&
+                         player.tradePartner == 0;
+    m_log(head + " trade-reply from=" + std::to_string(askerId) + " accepted=" + (accepted ? "yes" : "no") +
+          " asked=" + (asked ? "yes" : "no") + " started=" + (started ? "yes" : "no") + " role=" +
+          Quoted(player.role.name));
+    if (!started)
+        return;
+    for (Player* side : {&player, asker})
+    {
+        Player& other = side == &player ? *asker : player;
+        side->tradePartner = other.serverId;
+        side->tradeMoney = 0;
+        side->tradeLocked = side->tradeConfirmed = false;
+        Send(*side, TradeAnswer(kTrading, other.serverId), "trade-answer trading with=" + Quoted(other.role.name));
+    }
+}
+
+// The money a side offers, up to what it carries, while it has not locked: the partner sees it.
+void GameServer::OfferMoney(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kTradeMoneyId);
+    if (!WellSized(m_log, head, message, kTradeMoneySize))
+        return;
+    const std::int32_t amount = static_cast<std::int32_t>(GetU32(message, 1));
+    Player* partner = player.tradePartner ? FindPlayer(player.tradePartner) : nullptr;
+    const bool taken = partner && !player.tradeLocked && amount >= 0 &&
+                       static_cast<std::uint32_t>(amount) <= player.role.money;
+    m_log(head + " trade-money amount=" + std::to_string(amount) + " taken=" + (taken ? "yes" : "no") + " role=" +
+          Quoted(player.role.name));
+    if (!taken)
+        return;
+    player.tradeMoney = static_cast<std::uint32_t>(amount);
+    const Role& role = player.role;
+    Send(player, Money(role, player.tradeMoney), "money carried=" + std::to_string(role.money - player.tradeMoney) +
+                                                     " storage=" + std::to_string(role.storage) + " offered=" +
+                                                     std::to_string(player.tradeMoney));
+    Bytes offer;
+    PutU8(offer, kPartnerMoneyId);
+    PutU32(offer, player.tradeMoney);
+    PutU32(offer, 0);                         // no Xu: the demo world keeps none
+    Send(*partner, offer, "trade-partner-money amount=" + std::to_string(player.tradeMoney));
+}
+
+// Locks, confirmations once both are locked, and the cancel; both confirmed end the trade done.
+void GameServer::TradeDecision(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kTradeDecisionId);
+    if (!WellSized(m_log, head, message, kTradeDecisionSize))
+        return;
+    const unsigned code = GetU8(message, 1);
+    Player* partner = player.tradePartner ? FindPlayer(player.tradePartner) : nullptr;
+    m_log(head + " trade-decision code=" + std::to_string(code) + " trading=" + (partner ? "yes" : "no") + " role=" +
+          Quoted(player.role.name));
+    if (!partner)
+        return;
+    if (code == kTradeCancel)
+    {
+        EndTrade(player, false, "cancelled");
+        return;
+    }
+    if (code == kTradeLock)
+        player.tradeLocked = true;
+    else if (code == kTradeConfirm && player.tradeLocked && partner->tradeLocked)
+        player.tradeConfirmed = true;
+    else
+        return;
+    SendTradeLocks(player, *partner);
+    if (player.tradeConfirmed && partner->tradeConfirmed)
+        EndTrade(player, true, "confirmed");
+}
+
+void GameServer::SendTradeReady(const Player& player)
+{
+    const unsigned state = player.tradeReady ? kReadyToTradeState : 0;
+    const std::string what = "special-state id=" + std::to_string(player.serverId) + " state=" + std::to_string(state);
+    for (Player& other : m_players)
+        if (&other == &player || other.map == player.map)
+            Send(other, SpecialState(player.serverId, state), what);
+}
+
+void GameServer::SendTradeLocks(Player& one, Player& other)
+{
+    for (Player* side : {&one, &other})
+    {
+        const Player& partner = side == &one ? other : one;
+        Bytes locks;
+        PutU8(locks, kTradeLocksId);
+        PutU32(locks, 0);                     // no number to ask for
+        PutU32(locks, 0);
+        PutU8(locks, side->tradeLocked ? 1 : 0);
+        PutU8(locks, partner.tradeLocked ? 1 : 0);
+        PutU8(locks, side->tradeConfirmed ? 1 : 0);
+        PutU8(locks, partner.tradeConfirmed ? 1 : 0);
+        Send(*side, locks, std::string("trade-locks own=") + (side->tradeLocked ? "1" : "0") + "," +
+                               (side->tradeConfirmed ? "1" : "0") + " partner=" + (partner.tradeLocked ? "1" : "0") +
+                               "," + (partner.tradeConfirmed ? "1" : "0"));
+    }
+}
+
+void GameServer::EndTrade(Player& player, bool done, const std::string& why)
+{
+    Player* partner = FindPlayer(player.tradePartner);
+    m_log("game " + std::to_string(player.link->id) + " trade-end done=" + (done ? "yes" : "no") + " by=" + why +
+          " role=" + Quoted(player.role.name));
+    // What a side offered must still be there.
+    done = done && partner && player.tradeMoney <= player.role.money && partner->tradeMoney <= partner->role.money;
+    if (done)
+    {
+        player.role.money = player.role.money - player.tradeMoney + partner->tradeMoney;
+        partner->role.money = partner->role.money - partner->tradeMoney + player.tradeMoney;
+    }
+    for (Player* side : {&player, partner})
+    {
+        if (!side)
+            continue;
+        side->tradePartner = 0;
+        side->tradeMoney = 0;
+        side->tradeLocked = side->tradeConfirmed = false;
+        Bytes end;
+        PutU8(end, kTradeEndId);
+        PutU8(end, done ? 1 : 0);
+        Send(*side, end, std::string("trade-end ") + (done ? "done" : "failed"));
+        const Role& role = side->role;
+        Send(*side, Money(role), "money carried=" + std::to_string(role.money) + " storage=" + std::to_string(role.storage));
+    }
+}
+
 void GameServer::Closed(Link& link)
 {
     auto found = std::find_if(m_players.begin(), m_players.end(), [&](const Player& p) { return p.link == &link; });
@@ -1662,6 +2037,10 @@ void GameServer::Closed(Link& link)
     TellFriends(gone, 0);
     SendOthers(gone, Remove(gone.serverId), "npc-remove id=" + std::to_string(gone.serverId));
     StallGone(gone.serverId);
+    // Its link is closed: only those it leaves behind are told.
+    LeaveTeam(gone);
+    if (Player* partner = gone.tradePartner ? FindPlayer(gone.tradePartner) : nullptr)
+        EndTrade(*partner, false, "partner-left");
 }
 
 void GameServer::Tick(std::uint64_t nowMs)
@@ -2023,14 +2402,85 @@ Bytes GameServer::VitalValues(const Role& role)
     return message;
 }
 
-Bytes GameServer::Money(const Role& role)
+Bytes GameServer::Money(const Role& role, std::uint32_t offered)
 {
     Bytes message;
     PutU8(message, kMoneyId);
-    PutU32(message, role.money);
+    PutU32(message, role.money - offered);
     PutU32(message, role.storage);
-    PutU32(message, 0);                       // nothing offered in a trade
+    PutU32(message, offered);
     return message;
+}
+
+Bytes GameServer::TeamInfo(const Player& captain)
+{
+    std::vector<const Player*> persons = {&captain};
+    for (std::uint32_t memberId : captain.teamMembers)
+        if (const Player* member = FindPlayer(memberId))
+            persons.push_back(member);
+    Bytes message;
+    PutU8(message, kTeamInfoId);
+    PutU8(message, 0);                        // closed to applications
+    for (unsigned i = 0; i < kTeamPersons; ++i)
+        PutU32(message, i < persons.size() ? persons[i]->serverId : 0);
+    for (unsigned i = 0; i < kTeamPersons; ++i)
+        PutText(message, i < persons.size() ? persons[i]->role.name : "", 32);
+    PutU32(message, 0);                       // mode
+    PutU32(message, 0);                       // no leadership experience
+    for (unsigned i = 0; i < kTeamPersons; ++i)
+        PutU8(message, i < persons.size() ? persons[i]->role.level : 0);
+    for (unsigned i = 0; i < kTeamPersons; ++i)
+        PutU32(message, i < persons.size() ? static_cast<std::uint32_t>(persons[i]->map) : 0);
+    for (unsigned i = 0; i < kTeamPersons; ++i)
+    {
+        const int faction = i < persons.size() && persons[i]->role.faction != kNoFaction
+                                ? static_cast<int>(persons[i]->role.faction) : kNone;
+        PutU32(message, static_cast<std::uint32_t>(faction));
+    }
+    for (unsigned i = 0; i < kTeamPersons; ++i)
+        PutU32(message, static_cast<std::uint32_t>(kNone));   // no team skill
+    return message;
+}
+
+Bytes GameServer::TeamMember(const Player& member)
+{
+    Bytes message;
+    PutU8(message, kMemberJoinedId);
+    PutU8(message, member.role.level);
+    PutU32(message, static_cast<std::uint32_t>(member.map));
+    PutU32(message, member.role.faction != kNoFaction ? member.role.faction : static_cast<std::uint32_t>(kNone));
+    PutU32(message, static_cast<std::uint32_t>(kNone));
+    PutU32(message, member.serverId);
+    PutText(message, member.role.name, 32);
+    return message;
+}
+
+// The captain's name runs to the message's end.
+Bytes GameServer::TeamInvitation(const Player& captain)
+{
+    Bytes body;
+    PutU32(body, captain.serverId);
+    body += captain.role.name.substr(0, 31);
+    return Variable(kTeamInvitationId, body);
+}
+
+Bytes GameServer::TradeAnswer(unsigned answer, std::uint32_t partner)
+{
+    Bytes message;
+    PutU8(message, kTradeAnswerId);
+    PutU8(message, answer);
+    PutU32(message, partner);
+    PutU32(message, 0);
+    return message;
+}
+
+// Without an advert's text.
+Bytes GameServer::SpecialState(std::uint32_t serverId, unsigned state)
+{
+    Bytes body;
+    PutU32(body, serverId);
+    PutU8(body, state);
+    return Variable(kSpecialStateId, body);
 }
 
 Bytes GameServer::ItemData(const Item& item, bool isNew)

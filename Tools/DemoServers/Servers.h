@@ -81,6 +81,18 @@ private:
         // The value of the ping that followed its last journey, until the client answers it: the
         // moves it sends before that are from the map it left.
         std::uint32_t arrivalPing = 0;
+        // Its team: the captain's server id (its own as captain, 0 none); a captain keeps its
+        // members in the order they joined. The invitation it has not answered: its captain.
+        std::uint32_t teamCaptain = 0;
+        std::vector<std::uint32_t> teamMembers;
+        std::uint32_t teamInvitation = 0;
+        // Its trade: ready for requests, the request it has not answered (its sender), the partner
+        // of the trade it is in (0 none), its money offered, its lock and its confirmation.
+        bool tradeReady = false;
+        std::uint32_t tradeAsker = 0;
+        std::uint32_t tradePartner = 0;
+        std::uint32_t tradeMoney = 0;
+        bool tradeLocked = false, tradeConfirmed = false;
     };
     typedef void (GameServer::*MessageHandler)(Player& player, const Bytes& message);
     struct MessageEntry
@@ -132,6 +144,28 @@ private:
     void ViewStall(Player& player, const Bytes& message);
     void StallBuy(Player& player, const Bytes& message);
     void StallLeave(Player& player, const Bytes& message);
+    // The team between players: a captain's team made, its invitations and their answers.
+    void CreateTeam(Player& player, const Bytes& message);
+    void InviteToTeam(Player& player, const Bytes& message);
+    void AnswerTeamInvitation(Player& player, const Bytes& message);
+    void LeaveTeamRequest(Player& player, const Bytes& message);
+    // A player leaves its team (the others are told): a captain's team ends, a member's goes on
+    // without it.
+    void LeaveTeam(const Player& gone);
+    // The trade between players: ready for requests or not, a request and its answer, the money
+    // offered, the locks and confirmations, the end.
+    void OpenForTrade(Player& player, const Bytes& message);
+    void CloseForTrade(Player& player, const Bytes& message);
+    void AskToTrade(Player& player, const Bytes& message);
+    void AnswerPlayerRequest(Player& player, const Bytes& message);
+    void OfferMoney(Player& player, const Bytes& message);
+    void TradeDecision(Player& player, const Bytes& message);
+    // Whether the player is ready for trade requests, to itself and the players of its map.
+    void SendTradeReady(const Player& player);
+    // Both sides see the locks and confirmations, each its own first.
+    void SendTradeLocks(Player& one, Player& other);
+    // The trade ends for the player and its partner, if still there; done: the offers change hands.
+    void EndTrade(Player& player, bool done, const std::string& why);
     // The keeper's stall closes: the players of its map see it sit no longer, its viewers are told.
     void CloseStall(Player& keeper, const std::string& why);
     // Those who view the stall of that keeper see it gone.
@@ -204,7 +238,15 @@ private:
     static Bytes ShownGuild(const Guild& guild, std::uint32_t shownId);
     Bytes MemberPage(const Guild& guild, unsigned start, std::string& names);
     static Bytes VitalValues(const Role& role);
-    static Bytes Money(const Role& role);
+    // The money carried, kept in storage and offered in a trade (carried is what is not offered).
+    static Bytes Money(const Role& role, std::uint32_t offered = 0);
+    // The whole team as its members read it, captain first.
+    Bytes TeamInfo(const Player& captain);
+    static Bytes TeamMember(const Player& member);
+    static Bytes TeamInvitation(const Player& captain);
+    // Message 118: the trade answer (0 not ready, 1 ready, 2 trading) with the partner.
+    static Bytes TradeAnswer(unsigned answer, std::uint32_t partner);
+    static Bytes SpecialState(std::uint32_t serverId, unsigned state);
     // A thing the client makes anew, or one it has whose values change.
     static Bytes ItemData(const Item& item, bool isNew = true);
     static Bytes ItemRemoved(std::uint32_t serverId);

@@ -16,10 +16,12 @@
 #include "Character/KUiSkills.h"
 #include "Character/KUiSkin.h"
 #include "Character/KUiStatus.h"
+#include "Chat/KUiSysMsgCentre.h"
 #include "CoreOperations.h"
 #include "Dialogs/KUiGetMoney.h"
 #include "Dialogs/KUiGetString.h"
 #include "Dialogs/KUiInformation.h"
+#include "Dialogs/KUiInformation1.h"
 #include "Dialogs/KUiMsgSel.h"
 #include "Dialogs/KUiNotiInfo.h"
 #include "GameDataCodes.h"
@@ -55,6 +57,8 @@
 #include "Quests/UiNotiQuest.h"
 #include "Social/KUiChatCentre.h"
 #include "Social/KUiSelPlayerNearby.h"
+#include "Social/KUiTeamManage.h"
+#include "Social/KUiTeamManageBar.h"
 #include "Social/KUiTongManager.h"
 #include "Tcvn3Text.h"
 #include "Trade/KUiChatItem.h"
@@ -63,6 +67,7 @@
 #include "Trade/KUiShoppingCart.h"
 #include "Trade/KUiSuperShop.h"
 #include "Trade/KUiShowQR.h"
+#include "Trade/KUiTrade.h"
 #include "Trade/KUiTradeConfirm.h"
 #include "UiShell.h"
 #include "iCoreShell.h"
@@ -112,6 +117,21 @@ template <class T>
 const KWndWindow* Shown()
 {
     return T::GetIfVisible();
+}
+
+const KWndWindow* MessageCentre()
+{
+    const KUiSysMsgCentre* pCentre = KUiSysMsgCentre::GetIfOpen();
+    return pCentre && pCentre->IsVisible() ? pCentre : nullptr;
+}
+
+// The accept button of the question box, while the message centre waits for its answer.
+const KWndWindow* QuestionAccept()
+{
+    const KUiSysMsgCentre* pCentre = KUiSysMsgCentre::GetIfOpen();
+    if (!pCentre || !pCentre->HasWaitingAnswer() || !KUiInformation1::Instance().IsVisible())
+        return nullptr;
+    return &KUiInformation1::Instance().GetButton(0);
 }
 
 struct KShownWindow
@@ -166,6 +186,11 @@ const KShownWindow kWindows[] = {
     {"friends", &Shown<KUiChatCentre>},
     {"notice", &Shown<KUiNotiInfo>},
     {"show-qr", &Shown<KUiShowQR>},
+    {"team", &Shown<KUiTeamManage>},
+    {"team-bar", &Shown<KUiTeamManageBar>},
+    {"trade", &Shown<KUiTrade>},
+    {"message-centre", &MessageCentre},
+    {"question-accept", &QuestionAccept},
     {"ranking", &Shown<KUiStrengthRank>},
     {"scoreboard", &Shown<KUiRankData>},
     {"kill-streak", &Shown<KUiRankLienTram>},
@@ -189,8 +214,9 @@ std::string TextOf(const KWndText& text)
 // "<window> <text>" of the windows that show a text: the connect dialog's line, the status
 // window's name, level and free points, the target bar's name and life, the buff bar's shown
 // times, the guild manager's guild and master ("tong") and its list lines ("tong-line", one blank
-// between words), the notice, the payment QR's countdown, the message box's lines (blanks trimmed,
-// one space between them).
+// between words), the notice, the payment QR's countdown, the team bar's names ("team-bar-row", one
+// a shown row), the trade window's money offered by each side, the message box's lines (blanks
+// trimmed, one space between them).
 void Texts(Lines& out)
 {
     if (const UiNpcBar* pTarget = UiNpcBar::GetIfVisible())
@@ -232,6 +258,17 @@ void Texts(Lines& out)
         out.push_back("notice " + TextOf(*pNotice->GetTitle()));
     if (KUiShowQR* pQr = KUiShowQR::GetIfVisible())
         out.push_back("show-qr " + TextOf(pQr->GetCountdown()));
+    if (KUiTeamManageBar* pBar = KUiTeamManageBar::GetIfVisible())
+        for (int i = 0; i < TEAM_BAR_ROWS; ++i)
+            if (pBar->GetRow(i)->RoleName.IsVisible())
+                out.push_back("team-bar-row " + TextOf(pBar->GetRow(i)->RoleName));
+    if (KUiTrade* pTrade = KUiTrade::GetIfVisible())
+    {
+        char szOffer[40] = "";
+        pTrade->GetSelfMoney()->GetText(szOffer, sizeof szOffer, true);
+        out.push_back("trade-self-money " + Utf8(szOffer));
+        out.push_back("trade-other-money " + TextOf(*pTrade->GetOtherMoney()));
+    }
     KUiInformation* pBox = KUiInformation::GetIfVisible();
     if (!pBox)
         return;

@@ -155,6 +155,17 @@ MAP_GO = (580 + 32, 4 + 10)
 VAN_KHE_FLAG = (200 - 13, 300 - 8 - 20)
 DONG_CO = (330, 260)
 GUILD_FLAG = (0, 255, 255)
+# Inside the team window (UiTeamManage.ini): the first line of the nearby list and the centres of
+# "Invite" and "Dismiss"; on the header bar, "Player_Exchange"; inside the trade window
+# (UiTrade.ini), the centre of "SelfMoney"; the centre of the message centre's first icon
+# (UiSysMsgCentre.ini); the player menu's item that asks for a trade.
+TEAM_NEARBY_FIRST = (192 + 40, 68 + 6)
+TEAM_INVITE = (192 + 32, 292 + 10)
+TEAM_DISMISS = (80 + 32, 316 + 10)
+HEADER_EXCHANGE = (HEADER_BAR[0] + 306 + 22, 2 + 10)
+TRADE_SELF_MONEY = (12 + 45, 292 + 8)
+CENTRE_FIRST_ICON = (12, 12)
+TRADE = "Giao dịch"
 # Inside the friend list (UiChatCentre.ini): its member list, where an online friend's row has
 # the list's own colour and an offline one's 0,135,133.
 FRIEND_MEMBERS = (12, 218, 178, 346)
@@ -560,19 +571,35 @@ def skill_sheet(t):
                   else True, "the sheet closed")
 
 
+def choose_on_mai(t, text, tries=1):
+    """Shift+right click on Mai on Hero's screen and the item of the player menu with the text. The menu
+    is made at the click from her state as Hero's client knows it: with more tries, a menu without the
+    item is closed (Escape) and asked for again."""
+    def item_of(state):
+        for line in state.get("menu", []):
+            words = line.split(" ", 5)
+            if len(words) == 6 and words[5] == text:
+                return tuple(int(w) for w in words[1:5])
+        return "no \"%s\" in the player menu (%s)" % (text, state.get("menu"))
+    for attempt in range(tries):
+        click(t.first, t.seen["Hero"]["other"], holding="shift", button=3)
+        if attempt == tries - 1:
+            item = t.await_state(t.hero, item_of, "the player menu over Mai")
+            break
+        menu = t.await_state(t.hero, lambda s: s.get("menu") or "no player menu", "the player menu over Mai")
+        item = item_of({"menu": menu})
+        if not isinstance(item, str):
+            break
+        press(t.first, "Escape")
+        t.await_state(t.hero, lambda s: "the player menu is still shown" if s.get("menu") else True,
+                      "the player menu closed")
+    click(t.first, t.at((item[0] + item[2] // 2, item[1] + item[3] // 2)))
+
+
 def equipment_view(t):
     """Shift+right click on Mai and "Tin tức" in the player menu show her equipment under her name; Escape closes it"""
     before = t.log_mark()
-    click(t.first, t.seen["Hero"]["other"], holding="shift", button=3)
-
-    def view_item(state):
-        for line in state.get("menu", []):
-            words = line.split(" ", 5)
-            if len(words) == 6 and words[5] == VIEW_EQUIPMENT:
-                return tuple(int(w) for w in words[1:5])
-        return "no \"%s\" in the player menu (%s)" % (VIEW_EQUIPMENT, state.get("menu"))
-    item = t.await_state(t.hero, view_item, "the player menu over Mai")
-    click(t.first, t.at((item[0] + item[2] // 2, item[1] + item[3] // 2)))
+    choose_on_mai(t, VIEW_EQUIPMENT)
     # The server finds Mai by the id of the request and answers with her worn things.
     t.world.wait_for(r'recv 116 view-equipment id=\d+ name="Mai" role="Hero"', after=before)
     t.world.wait_for(r'sent 149 equipment-view id=\d+ role="Mai"', after=before)
@@ -612,6 +639,97 @@ def guild_window(t):
     press(t.first, "Escape")
     t.await_state(t.hero, lambda s: "the guild window is still shown" if any(
         w.startswith("tong ") for w in s.get("window", [])) else True, "the guild window closed")
+
+
+def answer_in_message_centre(t, answered=None, after=0):
+    """Mai clicks the first icon of her message centre, again while its question does not show
+    (the icon slides in from the right before it takes a click), then the question's "Đồng ý!".
+    `answered`: a server log line after `after` telling that she answered by herself."""
+    area = t.seen["Mai"]["area"]
+    deadline = time.time() + WAIT_S
+    while time.time() < deadline:
+        if answered and any(re.search(answered, line) for line in t.world.read_log()[after:]):
+            return
+        centre = [w for w in t.world.state(t.mai).get("window", []) if w.startswith("message-centre ")]
+        if not centre:
+            time.sleep(0.2)
+            continue
+        x, y = (int(v) for v in centre[0].split()[1:3])
+        click(t.second, t.at((x + CENTRE_FIRST_ICON[0], y + CENTRE_FIRST_ICON[1]), area))
+        for _ in range(10):
+            accept = [w for w in t.world.state(t.mai).get("window", []) if w.startswith("question-accept ")]
+            if accept:
+                x, y, w, h = (int(v) for v in accept[0].split()[1:5])
+                click(t.second, t.at((x + w // 2, y + h // 2), area))
+                return
+            time.sleep(0.2)
+    raise Failure("no question from Mai's message centre")
+
+
+def gone(name):
+    """A state check: no window of the name is shown."""
+    return lambda s: "the %s window is still shown" % name if any(
+        w.split()[0] == name for w in s.get("window", [])) else True
+
+
+def team_and_trade(t):
+    """Hero invites Mai from the team window (F4); she accepts, both team bars show two rows; she opens for trade, Hero's menu asks her, she accepts, his 100 in "SelfMoney" reaches her trade window once; Esc ends it, "Dismiss" the team"""
+    press(t.first, "F4")
+    team = t.window(t.hero, "team")
+    before = t.log_mark()
+    click(t.first, t.at((team[0] + TEAM_NEARBY_FIRST[0], team[1] + TEAM_NEARBY_FIRST[1])))
+    click(t.first, t.at((team[0] + TEAM_INVITE[0], team[1] + TEAM_INVITE[1])))
+    t.world.wait_for(r'recv 79 team-create created=yes role="Hero"', after=before)
+    t.world.wait_for(r'recv 104 team-invite id=\d+ name="Mai" sent=yes role="Hero"', after=before)
+    press(t.first, "Escape")
+    # Mai's automatic play (its team page's settings, loaded at log-in) may accept the invitation by
+    # itself; otherwise she answers in her message centre.
+    accepted = r'recv 106 team-answer captain=\d+ accepted=yes invited=yes joined=yes role="Mai"'
+    answer_in_message_centre(t, accepted, before)
+    joined, _ = t.world.wait_for(accepted, after=before)
+    for client in (t.hero, t.mai):
+        t.await_state(client, values("text", ["team-bar-row Hero", "team-bar-row Mai"]), "two rows in the team bar")
+
+    area = t.seen["Mai"]["area"]
+    click(t.second, t.at(HEADER_EXCHANGE, area))
+    t.world.wait_for(r'recv 98 trade-open ready=yes role="Mai"', after=joined)
+    # Hero's menu offers the trade once his client has her state.
+    _, hero_line = t.world.wait_for(r'^game \d+ recv .*role="Hero"')
+    hero_link = hero_line.split()[1]
+    t.world.wait_for(r'^game %s sent 119 special-state id=\d+ state=2' % hero_link, after=joined)
+    choose_on_mai(t, TRADE, tries=3)
+    t.world.wait_for(r'recv 100 trade-invite id=\d+ kind=0 sent=yes role="Hero"', after=joined)
+    answer_in_message_centre(t)
+    t.world.wait_for(r'recv 113 trade-reply from=\d+ accepted=yes asked=yes started=yes role="Mai"', after=joined)
+    trade = t.window(t.hero, "trade")
+    t.window(t.mai, "trade")
+    offered = t.log_mark()
+    click(t.first, t.at((trade[0] + TRADE_SELF_MONEY[0], trade[1] + TRADE_SELF_MONEY[1])))
+    type_text(t.first, "100")
+    t.world.wait_for(r'recv 101 trade-money amount=100 taken=yes role="Hero"', after=offered)
+    t.await_state(t.mai, lambda s: True if any(line.startswith("trade-other-money 100") for line in s.get("text", []))
+                  else "Hero's offer is not in Mai's trade window (%s)" % s.get("text"), "Hero's 100 with Mai")
+    # Mai's screen: the team bar's two rows and Hero's 100 in her trade window.
+    t.await_shot(t.second, "mai-team-and-trade", lambda shot: True)
+
+    press(t.first, "Escape")
+    t.world.wait_for(r'trade-end done=no by=cancelled role="Hero"', after=offered)
+    for client in (t.hero, t.mai):
+        t.await_state(client, gone("trade"), "the trade window closed")
+    offers = [line for line in t.world.read_log()[offered:] if re.search(r'recv 101 trade-money .*role="Hero"', line)]
+    if len(offers) != 1:
+        raise Failure("Hero's offer went %d times: %s" % (len(offers), offers))
+
+    # The team ends, so that no team bar covers what the later steps look at.
+    press(t.first, "F4")
+    team = t.window(t.hero, "team")
+    before = t.log_mark()
+    click(t.first, t.at((team[0] + TEAM_DISMISS[0], team[1] + TEAM_DISMISS[1])))
+    t.world.wait_for(r'recv 83 team-leave-request in-team=yes role="Hero"', after=before)
+    for client in (t.hero, t.mai):
+        t.await_state(client, gone("team-bar"), "the team bar gone")
+    press(t.first, "Escape")
+    t.await_state(t.hero, gone("team"), "the team window closed")
 
 
 def life_skill(t):
@@ -1321,6 +1439,7 @@ TOUR = [
     skill_sheet,
     equipment_view,
     guild_window,
+    team_and_trade,
     life_skill,
     notebook,
     walk,

@@ -303,6 +303,26 @@ TEST_F(BuildGameFolder, OpensWithEveryPackageItLists)
         EXPECT_EQ(line.find("... Fail"), std::string::npos) << line;
 }
 
+// The boxes whose one layout serves both screens hold the 800 x 600 place (code moves them on the
+// larger screen): a box placed for 1024 x 768 would show below the smaller screen, out of reach.
+TEST_F(BuildGameFolder, BoxesForBothScreensLieOnTheSmallerOne)
+{
+    for (const char* pszLayout : {"UiInformation.ini", "UiInformation1.ini", "UiInformation2.ini", "UiSysMsgCentre.ini"})
+    {
+        KIniFile ini;
+        ASSERT_TRUE(ini.Load((std::string("\\ui\\ui3\\") + pszLayout).c_str())) << pszLayout;
+        int nLeft = -1, nTop = -1, nWidth = 0, nHeight = 0;
+        ini.GetInteger("Main", "Left", -1, &nLeft);
+        ini.GetInteger("Main", "Top", -1, &nTop);
+        ini.GetInteger("Main", "Width", 0, &nWidth);
+        ini.GetInteger("Main", "Height", 0, &nHeight);
+        EXPECT_GE(nLeft, 0) << pszLayout;
+        EXPECT_GE(nTop, 0) << pszLayout;
+        EXPECT_LE(nLeft + nWidth, 800) << pszLayout;
+        EXPECT_LE(nTop + nHeight, 600) << pszLayout;
+    }
+}
+
 TEST_F(BuildGameFolder, ThePaymentQrPictureOpensWithTheDemoKey)
 {
     SPROFFS* pOffsets = nullptr;

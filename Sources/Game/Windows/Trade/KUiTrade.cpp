@@ -442,9 +442,11 @@ int KUiTrade::WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lP
         OnButton(&m_CancelBtn);
         return 1;
     case UIMSG_EDIT_SPECIAL_KEY:
-        if (lParam == VK_ESCAPE)
-            OnButton(&m_CancelBtn);
-        return 0;
+        // Escape in an edit is the window's: it goes no further, to the game's Escape and its menu.
+        if (lParam != VK_ESCAPE)
+            return 0;
+        OnButton(&m_CancelBtn);
+        return 1;
     default:
         break;
     }

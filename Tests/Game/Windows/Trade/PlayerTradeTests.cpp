@@ -148,6 +148,27 @@ TEST_F(PlayerTrade, ButtonsWaitForTheOfferAndLockThenConfirm)
     EXPECT_EQ(nullptr, KUiTrade::GetIfVisible());
 }
 
+// Escape typed into an edit cancels the trade and ends there: the game's own Escape (its menu)
+// does not run as well.
+TEST_F(PlayerTrade, EscapeInAnEditCancelsTheTradeAndNothingElse)
+{
+    static int s_nHotKeys;
+    s_nHotKeys = 0;
+    int (*const pfnSaved)(int, int) = g_pfnRunHotKey;
+    g_pfnRunHotKey = [](int, int) { ++s_nHotKeys; return 1; };
+    KUiTrade* pWnd = Open();
+    ASSERT_NE(nullptr, pWnd);
+    Type(pWnd, pWnd->GetSelfMoney(), "100");
+    Ticks(pWnd, 15);
+    TakeOperations();
+    g_SetFocusWindow(pWnd->GetSelfMoney());
+    g_DispatchWindowMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    g_pfnRunHotKey = pfnSaved;
+    EXPECT_EQ((std::vector<std::string>{"22 0 0 0"}), TakeOperations());
+    EXPECT_EQ(nullptr, KUiTrade::GetIfVisible());
+    EXPECT_EQ(0, s_nHotKeys);
+}
+
 TEST_F(PlayerTrade, TheStatesSetTheConfirmButtonAndTheStateLine)
 {
     struct Case

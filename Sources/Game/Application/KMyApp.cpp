@@ -31,6 +31,7 @@
 #include "Social/SocialWindowHooks.h"
 #include "NetConnectAgent.h"
 #include "NetHooks.h"
+#include "Activity/ActivityWindowHooks.h"
 #include "News/NewsWindowHooks.h"
 #include "Options/OptionWindowHooks.h"
 #include "Quests/QuestWindowHooks.h"
@@ -166,6 +167,7 @@ int KMyApp::GameInit(int nWidth, int nHeight, int nParam)
     g_RegisterTradeWindows();
     g_RegisterAutoPlayWindows();
     g_RegisterNewsWindows();
+    g_RegisterActivityWindows();
     g_DiagPrint("UiInit BEGIN");
     const int bUi = UiInit();
     g_DiagPrint("UiInit END result=%d", bUi);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Activity/KUiMocNap.h"
 #include "AppShells.h"
 #include "AutoPlay/KUiAutoPlay.h"
 #include "Character/KUiDongHanh.h"
@@ -182,6 +183,7 @@ const KShownWindow kWindows[] = {
     {"gem-assembly", &Shown<KUiTrembleItem>},
     {"review-npc", &Shown<KUiReviewNpc>},
     {"tong", &Shown<KUiTongManager>},
+    {"activity-hub", &Shown<KUiMocNap>},
     {"auto-play", &Shown<KUiAutoPlay>},
     {"friends", &Shown<KUiChatCentre>},
     {"notice", &Shown<KUiNotiInfo>},
@@ -211,14 +213,34 @@ std::string TextOf(const KWndText& text)
     return Utf8(sz);
 }
 
+// The automatic-play window's storage position ("auto-play-storage", its button's label) and the
+// names of its party list ("auto-play-party", one a row).
+void AutoPlayTexts(Lines& out)
+{
+    KUiAutoPlay* pAuto = KUiAutoPlay::GetIfVisible();
+    if (!pAuto)
+        return;
+    char szLabel[WNDLBTN_LABEL_SIZE] = "";
+    pAuto->GetRecovery()->GetStoragePosButton()->GetLabel(szLabel, sizeof szLabel);
+    out.push_back("auto-play-storage " + Utf8(szLabel));
+    KWndList2& names = *pAuto->GetTeam()->GetNameList();
+    for (int i = 0; i < names.GetCount(); ++i)
+    {
+        char szName[64] = "";
+        names.GetItemText(i, szName, sizeof szName);
+        out.push_back("auto-play-party " + Utf8(szName));
+    }
+}
+
 // "<window> <text>" of the windows that show a text: the connect dialog's line, the status
 // window's name, level and free points, the target bar's name and life, the buff bar's shown
 // times, the guild manager's guild and master ("tong") and its list lines ("tong-line", one blank
 // between words), the notice, the payment QR's countdown, the team bar's names ("team-bar-row", one
-// a shown row), the trade window's money offered by each side, the message box's lines (blanks
-// trimmed, one space between them).
+// a shown row), the trade window's money offered by each side, the automatic-play window's storage
+// position and party names, the message box's lines (blanks trimmed, one space between them).
 void Texts(Lines& out)
 {
+    AutoPlayTexts(out);
     if (const UiNpcBar* pTarget = UiNpcBar::GetIfVisible())
         out.push_back("target-bar " + TextOf(pTarget->GetNameText()) + " " + TextOf(pTarget->GetLifeText()));
     if (KUiMiniSkill* pBuffs = KUiMiniSkill::GetIfVisible())

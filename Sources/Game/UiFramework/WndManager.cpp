@@ -33,8 +33,10 @@ namespace
 const int kLayers = 3;
 const int kModalDepth = 4;
 const int kAutoPlayLeftButton = 2;    // the core pauses automatic play while the left button is held
-const int kAutoPlaySkipTarget = 99;   // the right button skips the current target
-const int kAutoPlayKey = 100;
+// The right button switches the fight skill when released, the Space key skips the target: each
+// only where the player's automatic-play settings allow it.
+const int kAutoPlaySwitchSkill = 98;
+const int kAutoPlaySkipTarget = 99;
 
 // One root per layer, hidden; the layer's windows are the root's following siblings.
 class KLayerRoot : public KWndWindow
@@ -101,11 +103,11 @@ void HintAutoPlay(unsigned int uMsg, std::uintptr_t wParam)
         break;
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
-        g_pCoreShell->AutoPlaySetting(kAutoPlaySkipTarget, uMsg == WM_RBUTTONDOWN, 0, 0);
+        g_pCoreShell->AutoPlaySetting(kAutoPlaySwitchSkill, uMsg == WM_RBUTTONDOWN, 0, 0);
         break;
     case WM_KEYDOWN:
         if (wParam == VK_SPACE)
-            g_pCoreShell->AutoPlaySetting(kAutoPlayKey, VK_SPACE, 0, 0);
+            g_pCoreShell->AutoPlaySetting(kAutoPlaySkipTarget, VK_SPACE, 0, 0);
         break;
     }
 }

@@ -262,10 +262,12 @@ void OnSystemMessage(intptr_t p1, intptr_t p2)
 }
 
 // The activities' view data: the view name, then its data.
-void OnActivityView(intptr_t, intptr_t p2)
+void OnActivityView(intptr_t p1, intptr_t p2)
 {
     if (g_UiActivityViewHooks.pfnUpdateTaskValues)
         g_UiActivityViewHooks.pfnUpdateTaskValues(reinterpret_cast<const char*>(p2));
+    if (g_UiActivityViewHooks.pfnUpdateActivityList)
+        g_UiActivityViewHooks.pfnUpdateActivityList(reinterpret_cast<const char*>(p1), reinterpret_cast<const char*>(p2));
 }
 
 void OnLinkAlive(intptr_t, intptr_t)

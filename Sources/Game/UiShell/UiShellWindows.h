@@ -80,6 +80,8 @@ extern void (*g_pfnUiViewTong)(const KUiNpcRef* pPlayer);
 struct KUiActivityViewHooks
 {
     void (*pfnUpdateTaskValues)(const char* pszData);
+    // The same view data with its view name, after the notebook had it.
+    void (*pfnUpdateActivityList)(const char* pszKey, const char* pszData);
 };
 
 extern KUiActivityViewHooks g_UiActivityViewHooks;

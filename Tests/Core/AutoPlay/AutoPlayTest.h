@@ -114,18 +114,23 @@ protected:
         return messages;
     }
 
-    // The item indexes of the use requests (message 90) sent, in order.
-    std::vector<int> UsedItems() const
+    // A 32-bit field at a byte offset of each sent message of a protocol id, in order.
+    std::vector<int> SentField(int nId, std::size_t uOffset) const
     {
-        std::vector<int> items;
-        for (const std::string& message : SentOf(90))
+        std::vector<int> values;
+        for (const std::string& message : SentOf(nId))
         {
-            int nIdx = 0;
-            std::memcpy(&nIdx, message.data() + 4, sizeof(nIdx));
-            items.push_back(nIdx);
+            int nValue = 0;
+            if (message.size() >= uOffset + sizeof(nValue))
+                std::memcpy(&nValue, message.data() + uOffset, sizeof(nValue));
+            values.push_back(nValue);
         }
-        return items;
+        return values;
     }
+    // The item indexes of the use requests (message 90) sent, in order.
+    std::vector<int> UsedItems() const { return SentField(90, 4); }
+    // The walks and runs sent.
+    std::size_t Moves() const { return SentOf(75).size() + SentOf(76).size(); }
     // A stack of an item kind at a place of the player's list; its index.
     static int AddStack(int nGenre, int nDetail, int nPlace, int nX, int nY, int nCount = 1)
     {

@@ -110,6 +110,13 @@ BAG_SEARCH = (16 + 95, 30 + 8)
 BAG_GRID = (19, 52)
 BAG_CELL = 26
 BAG_SORT = (144 + 32, 390 + 9)
+# Inside the player bar (UiPlayerBar-800-HRZN.ini): the centre of "MarketOnline", under the
+# quick-use boxes. Inside the market (UiShopOnline.ini): the box of a cell by its index, three a
+# row, and the colours of the price labels in vạn and in Xu.
+MARKET_ONLINE = (628 + 10, 40 + 10)
+MARKET_CELL = lambda i: (10 + (i % 3) * 206, 92 + (i // 3) * 96, 10 + (i % 3) * 206 + 200, 92 + (i // 3) * 96 + 92)
+PRICE_VAN = (255, 247, 0)
+PRICE_XU = (247, 15, 27)
 # Inside the storage chest (UiStoreBox.ini): its money line, in its colour, and the centre of
 # "GetMoneyBtn" ("Rút tiền").
 CHEST_MONEY = (14, 370, 14 + 120, 370 + 14)
@@ -185,6 +192,27 @@ SHIELD_ICON = (40, 200, 230)
 # "ActionButtonGrid") and of the automatic-play window's "CloseText" (UiAutoPlay.ini).
 PLAYER_BAR_AUTO = (212 + 16, 7 + 9)
 AUTO_CLOSE = (212 + 40, 442 + 10)
+# Inside the automatic-play window, whose pages lie 48 below its top: the centres of the recovery
+# page's "CamRuongPos", of the team tab and of the team page's "PTListGetBtn".
+AUTO_STORAGE = (8 + 100, 48 + 266 + 10)
+AUTO_TEAM_TAB = (120 + 30, 26 + 9)
+AUTO_PARTY_ADD = (228 + 30, 48 + 26 + 10)
+# How near two figures' centres lie on the screen when a click on one may choose the other: a
+# click picks the NPC whose ground line passes nearest, within 64 pixels, and an NPC with a dialog
+# in that reach before any other; so a wolf within that reach of the blacksmith may lose the click
+# to him, and he loses it only to a wolf in line with him.
+BESIDE_DIALOGER = (70, 80)
+IN_LINE = (16, 80)
+# Inside the activity hub (UiMocNap.ini): the centres of its "Close" and of its first and third
+# tabs (the "RewardTab" at START_X, a RewardTabPadding apart); inside its attendance tab (UiDiemDanh.ini) the
+# centre of "DiemDanhButton", the box of the daily grid and the border colour of its reward boxes
+# (spr/Ui3/activity/box).
+HUB_CLOSE = (508 + 19, 10 + 11)
+HUB_FIRST_TAB = (18 + 48, 36 + 11)
+HUB_RANKING_TAB = (18 + 2 * 104 + 48, 36 + 11)
+HUB_CHECK_IN = (20 + 55, 276 + 11)
+HUB_DAYS = (20, 80, 520, 240)
+HUB_BOX = (90, 74, 42)
 # The sign over the local player while automatic play is on (\spr\effect\autofight.spr).
 AUTO_SIGN = (250, 210, 40)
 # What the game folder's texts say (\Ui\Setting.ini).
@@ -349,6 +377,37 @@ def without_notice(check):
     return wrapped
 
 
+def shown_window(state, name):
+    """The rectangle of a window the state report shows, or None."""
+    for line in state.get("window", []):
+        words = line.split()
+        if words[0] == name:
+            return tuple(int(w) for w in words[1:5])
+    return None
+
+
+def close_offered_hub(t, client, display):
+    """Now and then the first entry opens the activity hub (modal, the bag beside it): its "Close"
+    closes it and Escape the bag, before the world is looked at."""
+    t.window(client, "player-bar")
+    hub = None
+    deadline = time.time() + 2
+    while hub is None and time.time() < deadline:
+        hub = shown_window(t.world.state(client), "activity-hub")
+        time.sleep(0.2)
+    if hub is None:
+        return
+    log("the first entry opened %s's activity hub" % client.role)
+    area = window_origin(display)
+    click(display, t.at((hub[0] + HUB_CLOSE[0], hub[1] + HUB_CLOSE[1]), area))
+    t.await_state(client, lambda s: "the hub is still shown" if shown_window(s, "activity-hub") else True,
+                  "%s's activity hub closed" % client.role)
+    if shown_window(t.world.state(client), "bag"):
+        press(display, "Escape")
+        t.await_state(client, lambda s: "the bag is still shown" if shown_window(s, "bag") else True,
+                      "%s's bag closed" % client.role)
+
+
 def enter_world(t):
     """Hero's login takes his role; he enters the world beside Mai, greeted by his VIP pass"""
     before = t.log_mark()
@@ -358,6 +417,8 @@ def enter_world(t):
     for client in (t.hero, t.mai):
         t.world.wait_entered(client)
         log("%s entered the map" % client.role)
+    for client, display in ((t.hero, t.first), (t.mai, t.second)):
+        close_offered_hub(t, client, display)
     # Hero's VIP pass from the web shop greets him with a notice, acknowledged to the server once
     # shown; his world is compared with Mai's when it has gone.
     t.world.wait_for(r'recv 125 tracker-code 22354 41$', after=before)
@@ -368,6 +429,46 @@ def enter_world(t):
     t.first_world["Mai"], t.seen["Mai"] = t.await_shot(t.second, "mai", world_view(LADY, MAN))
     log("Mai's screen: %s" % t.seen["Mai"])
     t.area = t.seen["Hero"]["area"]
+
+
+def activity_hub(t):
+    """"?Open([[help]])" typed into the chat input opens the activity hub on "Điểm Danh"; its ranking
+    tab and "Điểm Danh" again show Hero's attendance week, whose "Điểm danh" checks him in; "Close"
+    closes the hub and Escape the bag"""
+    # The player bar's "HoatDong" would open the ranking tab, but a click on the right part of the
+    # 800 x 600 bar does not reach its buttons (as with "MarketOnline"): the window name "help" is
+    # the other way in.
+    before = t.log_mark()
+    click(t.first, t.at(CHAT_INPUT))
+    type_line(t.first, "?Open([[help]])")
+    hub = t.window(t.hero, "activity-hub")
+    for request in ("1 10 0", "2 0 0", "4 0 0", "7 0 0"):
+        t.world.wait_for(r'recv 126 general-command 23 %s role="Hero"' % request, after=before)
+    t.world.wait_for(r'sent 165 view-data name="mochoatdong_LoadViewData" data="1500 0 100 1 0 ', after=before)
+    t.world.wait_for(r'sent 165 view-data name="diemdanh_LoadViewData" data="0 0 0 0 0 0 0 0 1 5 30 ', after=before)
+    before = t.log_mark()
+    click(t.first, t.at((hub[0] + HUB_RANKING_TAB[0], hub[1] + HUB_RANKING_TAB[1])))
+    t.world.wait_for(r'recv 126 general-command 23 7 0 0 role="Hero"', after=before)
+    before = t.log_mark()
+    click(t.first, t.at((hub[0] + HUB_FIRST_TAB[0], hub[1] + HUB_FIRST_TAB[1])))
+    t.world.wait_for(r'recv 126 general-command 23 1 10 0 role="Hero"', after=before)
+    t.world.wait_for(r'sent 165 view-data name="diemdanh_LoadViewData" data="0 0 0 0 0 0 0 0 1 5 30 ', after=before)
+    days = box_of(t.area, (hub[0] + HUB_DAYS[0], hub[1] + HUB_DAYS[1], hub[0] + HUB_DAYS[2], hub[1] + HUB_DAYS[3]))
+
+    def week(shot):
+        borders = len(shot.points([HUB_BOX], step=1, box=days, tolerance=8))
+        return True if borders >= 600 else "no attendance grid on the screen (%d points)" % borders
+    t.await_shot(t.first, "hero-attendance", week)
+    before = t.log_mark()
+    click(t.first, t.at((hub[0] + HUB_CHECK_IN[0], hub[1] + HUB_CHECK_IN[1])))
+    t.world.wait_for(r'recv 126 general-command 23 1 1 0 role="Hero"', after=before)
+    t.world.wait_for(r'sent 165 view-data name="diemdanh_LoadViewData" data="1 1 1 1 1 1 1 7 ', after=before)
+    click(t.first, t.at((hub[0] + HUB_CLOSE[0], hub[1] + HUB_CLOSE[1])))
+    t.await_state(t.hero, lambda s: "the hub is still shown" if shown_window(s, "activity-hub") else True,
+                  "the activity hub closed")
+    if shown_window(t.world.state(t.hero), "bag"):
+        press(t.first, "Escape")
+        t.await_state(t.hero, lambda s: "the bag is still shown" if shown_window(s, "bag") else True, "the bag closed")
 
 
 def line_count(path):
@@ -719,6 +820,11 @@ def team_and_trade(t):
     offers = [line for line in t.world.read_log()[offered:] if re.search(r'recv 101 trade-money .*role="Hero"', line)]
     if len(offers) != 1:
         raise Failure("Hero's offer went %d times: %s" % (len(offers), offers))
+    # Mai closes for trade, so that no trade sign covers her figure on Hero's later screens.
+    closed = t.log_mark()
+    click(t.second, t.at(HEADER_EXCHANGE, area))
+    t.world.wait_for(r'recv 99 trade-close role="Mai"', after=closed)
+    t.world.wait_for(r'^game %s sent 119 special-state id=\d+ state=0' % hero_link, after=closed)
 
     # The team ends, so that no team bar covers what the later steps look at.
     press(t.first, "F4")
@@ -872,15 +978,18 @@ def friend_list(t):
         w.startswith("friends ") for w in s.get("window", [])) else True, "the friend list closed")
 
 
-def open_dialog(t, colour, npc_id, what):
-    """Clicks the NPC of the colour, once it stands still on Hero's screen, and awaits its dialog
-    from the server and on the screen."""
+def open_dialog(t, colour, npc_id, what, others=lambda shot: []):
+    """Clicks the NPC of the colour, once it stands still on Hero's screen with none of the
+    figures `others(shot)` finds in line with it, and awaits its dialog from the server and on
+    the screen."""
     last = [None]
 
     def still(shot):
         points = shot.points([colour], tolerance=8)
         now = centre_of(points) if len(points) >= 40 else None
         steady, last[0] = now is not None and now == last[0], now
+        if steady and any(lies_within(now, other, IN_LINE) for other in others(shot)):
+            return "another figure stands in line with the NPC"
         return now if steady else "the NPC is not still on the screen"
     _, npc_now = t.await_shot(t.first, what + "-stands", still)
     before = t.log_mark()
@@ -1024,8 +1133,8 @@ def automatic_play(t):
         log("set 1 0 %d: automatic play %s" % (value, "on" if on else "off"))
 
 
-def auto_play_window(t):
-    """the player bar's "AutoBtn" shows the automatic-play window on its recovery page; "CloseText" saves Hero's settings beside a dated backup"""
+def open_auto_play(t, what):
+    """The player bar's "AutoBtn" shows the automatic-play window on its recovery page; its rectangle."""
     bar = t.window(t.hero, "player-bar")
     click(t.first, t.at((bar[0] + PLAYER_BAR_AUTO[0], bar[1] + PLAYER_BAR_AUTO[1])))
     x, y, width, height = t.window(t.hero, "auto-play")
@@ -1033,8 +1142,14 @@ def auto_play_window(t):
     def panel(shot):
         points = len(shot.points([AUTO_PANEL], step=4, box=box_of(t.area, (x, y, x + width, y + height))))
         return True if points >= 2000 else "no automatic-play window (%d points)" % points
-    t.await_shot(t.first, "hero-auto-play", panel)
-    click(t.first, t.at((x + AUTO_CLOSE[0], y + AUTO_CLOSE[1])))
+    t.await_shot(t.first, what, panel)
+    return x, y, width, height
+
+
+def close_auto_play(t, window, *keys):
+    """"CloseText" closes the automatic-play window, which saves Hero's settings with the lines
+    given; the name of the dated backup beside them."""
+    click(t.first, t.at((window[0] + AUTO_CLOSE[0], window[1] + AUTO_CLOSE[1])))
     t.await_state(t.hero, lambda s: "the automatic-play window is still shown" if any(
         w.startswith("auto-play ") for w in s.get("window", [])) else True, "the automatic-play window closed")
     folder = os.path.join(t.args.hero_game_dir, "UserData", "demo")
@@ -1043,14 +1158,48 @@ def auto_play_window(t):
     while True:
         with open(path, "rb") as f:
             lines = set(f.read().decode("latin-1").splitlines())
-        missing = [key for key in ("LifeCK=1", "Life2=60", "PartyKind=1") if key not in lines]
+        missing = [key for key in keys if key not in lines]
         backups = [name for name in os.listdir(folder) if re.match(r"UiAutoConfig\.ini\.\d{8}\.bak$", name)]
         if not missing and backups:
-            log("Hero's settings saved, backup %s" % backups[0])
-            return
+            return backups[0]
         if time.time() > deadline:
             raise Failure("%s lacks %s, backups %s" % (path, missing, backups))
         time.sleep(0.2)
+
+
+def auto_play_window(t):
+    """the player bar's "AutoBtn" shows the automatic-play window on its recovery page; "CloseText" saves Hero's settings beside a dated backup"""
+    window = open_auto_play(t, "hero-auto-play")
+    log("Hero's settings saved, backup %s" % close_auto_play(t, window, "LifeCK=1", "Life2=60", "PartyKind=1"))
+
+
+def storage_position(t):
+    """on the recovery page "CamRuongPos" keeps Hero's place in Vân Khê as the chest's, which "CloseText" saves"""
+    window = open_auto_play(t, "hero-auto-recovery")
+    click(t.first, t.at((window[0] + AUTO_STORAGE[0], window[1] + AUTO_STORAGE[1])))
+    t.await_state(t.hero, values("text", ["auto-play-storage Lưu rương: Vân Khê"]), "the chest's place on the page")
+    t.await_shot(t.first, "hero-storage-position", lambda shot: True)
+    close_auto_play(t, window, "CamRuong_MapId=1")
+
+
+def party_list(t):
+    """on the team page "PTListGetBtn" lists the players around, Mai among them; chosen, she joins the party list, which "CloseText" saves"""
+    window = open_auto_play(t, "hero-auto-again")
+    click(t.first, t.at((window[0] + AUTO_TEAM_TAB[0], window[1] + AUTO_TEAM_TAB[1])))
+    click(t.first, t.at((window[0] + AUTO_PARTY_ADD[0], window[1] + AUTO_PARTY_ADD[1])))
+
+    def mai_in_menu(state):
+        items = [line.split(" ", 5) for line in state.get("menu", [])]
+        texts = [words[5] for words in items if len(words) == 6]
+        if texts[:1] != ["N/A"] or "Mai" not in texts:
+            return "the players' menu shows %s" % texts
+        return tuple(int(w) for w in items[texts.index("Mai")][1:5])
+    item = t.await_state(t.hero, mai_in_menu, "the players around on the team page")
+    t.await_shot(t.first, "hero-players-around", lambda shot: True)
+    click(t.first, t.at((item[0] + item[2] // 2, item[1] + item[3] // 2)))
+    t.await_state(t.hero, values("text", ["auto-play-party Mai"]), "Mai in the party list")
+    t.await_shot(t.first, "hero-party-list", lambda shot: True)
+    close_auto_play(t, window, "[PartyList]", "0=Mai")
 
 
 def travel(t, colour, npc_id, what, to_map, view):
@@ -1094,6 +1243,11 @@ def potions_in_the_field(t):
     command(1, 0, 0)
 
 
+def lies_within(centre, other, apart):
+    """Whether two figures' centres on the screen lie within `apart` (x, y) of each other."""
+    return abs(centre[0] - other[0]) < apart[0] and abs(centre[1] - other[1]) < apart[1]
+
+
 def wolf_figures(shot, area):
     """The centres of the wolves' figures in the view, the largest first: their fur's points in
     squares of 48 pixels, each square joined to a figure whose points lie next to it."""
@@ -1120,8 +1274,11 @@ def target_and_buff_bars(t):
         # A wolf whose figure stays put between two screenshots, clicked where it stands.
         _, first = t.await_shot(t.first, "hero-wolves", lambda shot: wolf_figures(shot, t.area) or "no wolf")
         time.sleep(0.4)
-        _, second = t.await_shot(t.first, "hero-wolves", lambda shot: wolf_figures(shot, t.area) or "no wolf")
-        still = [w for w in first if any(abs(w[0] - v[0]) + abs(w[1] - v[1]) <= 4 for v in second)]
+        shot, second = t.await_shot(t.first, "hero-wolves", lambda shot: wolf_figures(shot, t.area) or "no wolf")
+        # The blacksmith stands among them: a wolf before him is left for another.
+        smith = shot.points([MERCHANT], tolerance=8)
+        still = [w for w in first if any(abs(w[0] - v[0]) + abs(w[1] - v[1]) <= 4 for v in second) and
+                 not (len(smith) >= 40 and lies_within(w, centre_of(smith), BESIDE_DIALOGER))]
         for wolf in still:
             click(t.first, wolf)
             try:
@@ -1151,7 +1308,8 @@ def target_and_buff_bars(t):
 def crafting(t):
     """the blacksmith's "Nâng cấp" opens the crafting window; the stone right-clicked in the bag goes
     into its first box, and Upgrade plays the effect before the request, whose answer closes it"""
-    open_dialog(t, MERCHANT, 5008, "hero-smith")  # Thợ rèn: the storekeeper in Vân Khê came before him
+    # Thợ rèn (5008: the storekeeper in Vân Khê came before him), with no wolf before him.
+    open_dialog(t, MERCHANT, 5008, "hero-smith", others=lambda shot: wolf_figures(shot, t.area))
     before = answer(t, 0, "hero-smith-answered")
     t.world.wait_for(r'sent 163 command 9 craft kind=2', after=before)
     x, y, _, _ = t.window(t.hero, "crafting")
@@ -1279,6 +1437,28 @@ def npc_shop(t):
     press(t.first, "Escape")
     t.await_state(t.hero, lambda state: True if not any(w.startswith("shop ") for w in state.get("window", [])) else
                   "the shop is still shown", "the shop closed")
+
+
+def player_market(t):
+    """Hero's "MarketOnline" opens the market: page 1 of every category, series and level, Mai's two
+    listings priced in vạn and in Xu; Esc closes it"""
+    bar = t.window(t.hero, "player-bar")
+    before = t.log_mark()
+    click(t.first, t.at((bar[0] + MARKET_ONLINE[0], bar[1] + MARKET_ONLINE[1])))
+    t.world.wait_for(r'recv 144 market-query size=37 page=1 category=-1,-1,-1 series=5 level=0 attribute=0,0 '
+                     r'role="Hero"', after=before)
+    t.world.wait_for(r'sent 181 market-listing cell=1 id=7002 seller="Mai" price=-30', after=before)
+    x, y, _, _ = t.window(t.hero, "market")
+
+    def listings(shot):
+        cell = lambda i: box_of(t.area, tuple(v + (x, y)[k % 2] for k, v in enumerate(MARKET_CELL(i))))
+        van = len(shot.points([PRICE_VAN], step=1, box=cell(0), tolerance=24))
+        xu = len(shot.points([PRICE_XU], step=1, box=cell(1), tolerance=24))
+        return True if van >= 10 and xu >= 10 else "the two price labels are not shown (%d, %d points)" % (van, xu)
+    t.await_shot(t.first, "hero-market", listings)
+    press(t.first, "Escape")
+    t.await_state(t.hero, lambda s: "the market is still shown" if any(w.startswith("market ") for w in
+                                                                      s.get("window", [])) else True, "the market closed")
 
 
 def payment_qr(t):
@@ -1431,6 +1611,7 @@ TOUR = [
     wrong_password,
     role_window,
     enter_world,
+    activity_hub,
     two_renderers,
     mission_memory,
     things_in_the_core,
@@ -1450,10 +1631,13 @@ TOUR = [
     npc_dialog,
     bag,
     npc_shop,
+    player_market,
     payment_qr,
     npc_browser,
     automatic_play,
     auto_play_window,
+    storage_position,
+    party_list,
     to_the_field,
     potions_in_the_field,
     target_and_buff_bars,

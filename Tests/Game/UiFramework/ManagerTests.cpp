@@ -253,8 +253,8 @@ TEST_F(ManagerTest, MouseButtonsAndTheSpaceKeyHintTheCoresAutomaticPlay)
     std::vector<std::vector<long long>> hints;
     for (const tq::RecordedCall& call : core.Calls(tq::CoreShellSlot::AutoPlaySetting))
         hints.push_back(call.n);
-    EXPECT_EQ(hints, (std::vector<std::vector<long long>>{{2, 1, 0, 0}, {2, 0, 0, 0}, {99, 1, 0, 0}, {99, 0, 0, 0},
-                                                          {100, 32, 0, 0}}));
+    EXPECT_EQ(hints, (std::vector<std::vector<long long>>{{2, 1, 0, 0}, {2, 0, 0, 0}, {98, 1, 0, 0}, {98, 0, 0, 0},
+                                                          {99, 32, 0, 0}}));
 }
 
 TEST_F(ManagerTest, TheTickPassDeletesDestroyedWindowsAndTicksTheOthers)

@@ -23,6 +23,7 @@
 #include "KUiSession.h"
 #include "KWndMessageListBox.h"
 #include "LaunchGlobals.h"
+#include "PopupMenu.h"
 #include "SysMsgHooks.h"
 #include "TestSupport.h"
 #include "UiClock.h"
@@ -96,6 +97,15 @@ protected:
         for (const RecordedCall& call : core.Calls(CoreShellSlot::SendPacket))
             packets.push_back(call.s[0]);
         return packets;
+    }
+    // The open pop-up menu's item texts.
+    static std::vector<std::string> MenuItems()
+    {
+        std::vector<std::string> items;
+        if (const KPopupMenuData* pMenu = g_GetPopupMenu())
+            for (int i = 0; i < pMenu->nNumItem; ++i)
+                items.emplace_back(pMenu->Items[i].szText, size_t(pMenu->Items[i].nTextLen));
+        return items;
     }
     // A list's messages, oldest first: their plain text, or with their codes.
     static std::vector<std::string> Lines(KWndMessageListBox* pList, bool bPlain = true)

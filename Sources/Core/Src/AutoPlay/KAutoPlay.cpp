@@ -225,6 +225,12 @@ int KAutoPlay::SpecialSetting(int nId, intptr_t nValue, int nIndex, int nExtra)
         return 0;
     case APS_FIND_ATTRIB:
         return g_FindMagicAttribId(reinterpret_cast<const char*>(nValue));
+    case APS_SWITCH_FIGHT_SKILL:
+        SwitchFightSkill(nNumber == 1);
+        return 0;
+    case APS_SKIP_TARGET:
+        SkipTarget();
+        return 0;
     default:   // the actions of the loop
         return 0;
     }

@@ -8,6 +8,7 @@
 class KItem;
 class KNpc;
 class KRegion;
+class KSkill;
 
 // The per-frame state of automatic play, with the value each field starts from after a reset.
 struct KAutoPlayWork
@@ -22,6 +23,13 @@ struct KAutoPlayWork
         PREFERRED_SERIES = 3,
         STATUS_TEXT_SIZE = 512,
         SECOND_FRAMES = 18,
+        INVITED_PLAYERS = 40,
+    };
+    // A player invited to the team, and the passes of invitations until it may be invited again.
+    struct KInvited
+    {
+        int nId;         // server id, 0 free
+        int nCountdown;
     };
 
     int nPlayerIndex = 0;
@@ -48,7 +56,7 @@ struct KAutoPlayWork
     std::uint32_t dwLastTownPortal = 0;
     std::uint32_t dwLastAntidote = 0;
     std::uint32_t dwLastChest = 0;
-    std::uint32_t dwLastFollowCheck = 0;
+    std::uint32_t dwLastFollowCheck = 0;   // a leader last seen, or a fly request last sent
     std::uint32_t dwLastBuffItem = 0;
     std::uint32_t dwLastBattleItem = 0;
     int nScheduleCount = 0;
@@ -73,13 +81,12 @@ struct KAutoPlayWork
     int nSoldItem[SOLD_ITEMS] = {};   // server ids, a ring
     int nSoldItemPos = 0;
     std::uint32_t nBattleStateTimer[BATTLE_STATE_TIMERS] = {};
-    int bFollowing = 0;
+    int bFollowing = 0;               // a leader was found and followed this frame
+    KInvited invited[INVITED_PLAYERS] = {};
     int nRouteCount = 0;              // points of the training route
     int nRoutePoint = 0;
-    int nWanderPoint = 0;
-    int nWanderCountdown = 0;
-    int nFrontPoint = 0;              // of the front line the player walks to
-    int nFrontCountdown = 0;          // frames to the next front-line step
+    int nFrontPoint = 0;              // of the front line or the wander points the player walks to
+    int nFrontCountdown = 0;          // frames to the next front-line or wander step
     // The quest chain and the user interface's answers to its queries.
     int bQuestChain = 0;
     int nQuestStep = 0;
@@ -182,6 +189,8 @@ public:
     bool IsMapAllowed(int nMapId) const;
     static bool IsNoActionMap(int nMapId);
     static bool IsNotBattleMap(int nMapId);
+    // An attack or skill action of an NPC.
+    static bool IsAttackAction(int nAction);
 
     // ---- Recovery, potions and state items (KAutoPlayRecovery.cpp) ----
     // The kinds of UseItemOfKind.
@@ -211,6 +220,50 @@ public:
     // 1 when it acted.
     int  PatrolFront380();
     int  PatrolFront876();
+
+    // ---- Fighting (KAutoPlayFight.cpp) ----
+    // The fight step of the loop, in fight mode: a target chosen and attacked, else the training
+    // route walked. True when it ends the frame.
+    bool Fight();
+    // The NPCs around of a relation (NPC_RELATION_ENEMY or NPC_RELATION_ALLY) into its list; 1 when
+    // the list's first entry is set.
+    int  CollectTargets(int nRelation);
+    // The chosen enemy of the list, 0 none.
+    int  PickTarget();
+    // 1 when it acted or must wait, 0 when the target was dropped or not attacked.
+    int  AttackTarget(int nNpc);
+    int  IsBadTarget(int nNpc) const;
+    bool IsInTrainingRadius(int nX, int nY) const;
+    // A PK skill for the target at a distance: its id (0 none) and where it is cast (x -1: at the
+    // NPC y).
+    int  ChoosePkSkill(int nTarget, int nDistance, int* pnX, int* pnY) const;
+    // 1 when it cast, or a missing debuff cannot be cast yet.
+    int  CastDebuff(int nNpc);
+    // The wander points of maps 480..485 and 337.
+    void Wander();
+
+    // ---- Buffs, heals and the skills of the hands (KAutoPlaySkills.cpp) ----
+    // 1 when it cast.
+    int  Support();
+    void AlternateAura();
+    // Nothing when bFlag is set: the fight skills of setting 91 take turns on the left hand.
+    void SwitchFightSkill(int bFlag);
+    // The player cast a skill.
+    void OnCastSkill();
+    void SkipTarget();
+    // The left-hand skill that fits the weapon, and the faction's right-hand skill when none is set.
+    void ChooseWeaponSkill(int nFaction);
+
+    // ---- Team and following (KAutoPlayTeam.cpp) ----
+    void ManageTeam();
+    void InviteNearbyPlayers();
+    // 1 for an empty name or one of the party list, byte for byte.
+    int  IsNameInPartyList(const char* pszName) const;
+    // The captain's PK mode asked for; 0.
+    int  FollowCaptainPk();
+    // 1 when it moved the player this frame.
+    int  Follow();
+    void StopAutoMove();
 
     // ---- Pick-up and the keep rules (KAutoPlayPickUp.cpp) ----
     // 1 when it acted this frame.
@@ -287,7 +340,6 @@ private:
     void WhilePaused(KNpc& npc);
     // True when a timed sign-up went out.
     bool SignUp(const KNpc& npc);
-    void FollowCaptainPkMode(const KNpc& npc);
     bool IsWalkingRoute() const;
     // True when a scroll was used.
     bool UseTownPortal();
@@ -338,6 +390,24 @@ private:
     // Front lines.
     int  PatrolFront(int nMapId);
     void DrawFrontPoint(int nMapId);
+    // Fighting.
+    enum KCastResult
+    {
+        CAST_REFUSED = 0,
+        CAST_ACCEPTED = 1,
+        CAST_HORSE = 2,   // the horse message went out first
+    };
+    // Skill s at a point, or (nX -1) at the NPC nY.
+    KCastResult CastSkill(int nSkillId, int nX, int nY, bool bForce);
+    // The player's learned skill that is castable now, with its object at the current level; null
+    // for none.
+    KSkill* UsableSkill(int nSkillId) const;
+    bool IsAffordable(const KSkill& skill) const;
+    void WalkRoute(const KNpc& npc);
+    int  PickByMetric(int nMetric) const;
+    int  CastBuffOn(int nNpc, int nSupportFrames, int nActFrames);
+    // The left hand takes the first fight skill of setting 91, or the second when it holds the first.
+    void AlternateFightSkill();
     // Pick-up.
     bool IsSoldItem(int nItemId) const;
     bool IsIgnoredObject(int nObjId) const;

@@ -40,6 +40,11 @@ const int kMapNoTravel = 242;
 
 const KMapRange kNoActionMaps[] = {{21, 21}, {242, 242}, {396, 396}, {591, 595}};
 const KMapRange kBattleMaps[] = {{380, 380}, {397, 397}, {710, 710}, {876, 876}};
+// Besides the fields: where the team is managed, and where a leader is followed.
+const KMapRange kTeamMaps[] = {{220, 220}, {337, 337}, {435, 435}, {480, 485}, {520, 520}, {925, 927}};
+const KMapRange kFollowMaps[] = {{220, 220}, {337, 337}, {393, 393}, {435, 435}, {480, 485},
+                                 {845, 850}, {853, 853}, {925, 927}, {968, 968}};
+const KMapRange kWanderMaps480[] = {{480, 485}};
 
 const int kPortalWaitFrames = 18;
 const int kFullBagWidth = 2;
@@ -59,7 +64,6 @@ const int kLastTownTripStep = 11;
 const int kTownTripQuestFrames = 36;
 const int kBagSortSeconds = 300;
 const int kMapRouteEvent = 337;
-const int kAttackAction = 5;
 
 const int kHourlyBattleCommand = 14;
 const int kHourlyWaitingCommand = 15;
@@ -85,11 +89,6 @@ constexpr KTcvn3Text kSpeaker(u8"Auto");
 constexpr KTcvn3Text kFullBagLeaving(u8"<color=green>rương đầy<color> -> phù phù phù");
 constexpr KTcvn3Text kFullBag(u8"rương đầy, rương đầy");
 constexpr KTcvn3Text kNoSecretRealmPass(u8"Khônng tìm thấy Bí Cảnh trong hành trang...");
-
-bool IsAttackAction(int nAction)
-{
-    return nAction == kAttackAction || nAction == NPC_ACTION_MAGIC || nAction == NPC_ACTION_ATTACK;
-}
 
 bool IsBusyAction(int nAction)
 {
@@ -208,13 +207,18 @@ void KAutoPlay::Activate(int nPlayerIndex)
     // 12.
     if (SignUp(npc))
         return;
+    // 14.
+    if (!npc.m_btGatherPercent && Value(APS_ALTERNATE_AURAS))
+        AlternateAura();
     // 15.
     Recover(npc.m_nFightMode);
     // 16.
-    FollowCaptainPkMode(npc);
+    FollowCaptainPk();
     // 17. A trip that has started gives way to the fight; a flag just set by a scroll stays.
     if (npc.m_nFightMode)
     {
+        if (!w.bPaused && Support())
+            return;
         w.nReturnCountdown = 0;
         if (w.nTownStep)
             w.nTownStep = w.bGoingToTown = 0;
@@ -236,6 +240,10 @@ void KAutoPlay::Activate(int nPlayerIndex)
         (Value(APS_WAIT_FOR_ROUTE) && w.nMapKind == MAP_KIND_FIELD && IsWalkingRoute()))
         return;
     const bool bField = w.nMapKind == MAP_KIND_FIELD;
+    // 20.
+    if (w.nFrame == 0 && (bField || g_IsMapInRanges(kTeamMaps, w.nMapId)) && Value(APS_TEAM_AUTOMATION) &&
+        npc.m_nFightMode)
+        ManageTeam();
     // 21.
     if (bField && npc.m_nFightMode && Value(APS_SORT_BAG) && w.nBagSortSeconds > kBagSortSeconds && SortBag())
         return;
@@ -243,6 +251,9 @@ void KAutoPlay::Activate(int nPlayerIndex)
     const bool bSellHere = Value(APS_SELL_JUNK_HERE) || (Value(APS_SELL_JUNK_IN_TOWN) && Me().IsSpecialValueSet());
     if (bSellHere && npc.m_nFightMode && (bField || w.nMapId == kMapRouteEvent))
         SellJunkHere();
+    // 23.
+    if ((w.nMapKind == MAP_KIND_TOWN || bField || g_IsMapInRanges(kFollowMaps, w.nMapId)) && Follow())
+        return;
     // 24.
     if (Value(APS_PICK_BEFORE_FIGHT) && PickUp())
         return;
@@ -251,8 +262,13 @@ void KAutoPlay::Activate(int nPlayerIndex)
     // 25.
     if (!IsAttackAction(npc.m_nAction))
     {
+        if (npc.m_nFightMode && Fight())
+            return;
         if ((Value(APS_HOURLY_BATTLE) && PatrolFront380()) || (Value(APS_FRONT_876) && PatrolFront876()))
             return;
+        if ((Value(APS_WANDER_480) && g_IsMapInRanges(kWanderMaps480, w.nMapId)) ||
+            (Value(APS_WANDER_337) && w.nMapId == kMapRouteEvent))
+            Wander();
     }
     // 26.
     if (!Value(APS_PICK_BEFORE_FIGHT) && bField)
@@ -375,16 +391,6 @@ bool KAutoPlay::SignUp(const KNpc& npc)
         return true;
     }
     return false;
-}
-
-void KAutoPlay::FollowCaptainPkMode(const KNpc& npc)
-{
-    const KPlayer& player = Me();
-    if (!player.m_cTeam.m_nFlag || g_Team[0].m_nMemNum <= 0 || !Value(APS_COPY_CAPTAIN_PK))
-        return;
-    const int nCaptain = NpcSet.SearchID(static_cast<std::uint32_t>(g_Team[0].m_nCaptain));
-    if (nCaptain > 0 && Npc[nCaptain].m_btPKFight != npc.m_btPKFight)
-        Me().m_cPK.ApplySetPKMode(Npc[nCaptain].m_btPKFight);
 }
 
 bool KAutoPlay::IsWalkingRoute() const

@@ -120,6 +120,8 @@ void KNpc::Reset()
     std::memset(m_btDecoration, 0, sizeof(m_btDecoration));
     std::memset(m_anStateEffect, 0, sizeof(m_anStateEffect));
     m_nLastHit = -1;
+    m_nWatchedLife = 0;
+    m_dwLifeWatchTime = 0;
     m_nCamp = camp_free;
     m_nCurCamp = camp_free;
     m_nAction = NPC_ACTION_STAND;

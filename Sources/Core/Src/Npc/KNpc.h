@@ -644,6 +644,10 @@ public:
     // id is the script that last ran for the player.
     char          m_szScriptFile[80];
     std::uint32_t m_dwScriptId;
+    // Automatic play's watch of a target that may not be taking blows: its life at the last look,
+    // and the system time from which that life stayed unchanged (0 none).
+    int           m_nWatchedLife = 0;
+    std::uint32_t m_dwLifeWatchTime = 0;
 
 private:
     bool IsPlayer() const { return m_nKind == kind_player; }

@@ -257,6 +257,8 @@ bool KNpc::DoCastSkill(KSkill* pSkill, int nParam2, int nParam3)
     // 8.
     m_bActionDone = 0;
     m_nActionFrame = 0;
+    if (IsLocalPlayer() && (m_nAction == NPC_ACTION_ATTACK || m_nAction == NPC_ACTION_MAGIC) && !pSkill->IsAura())
+        Player[CLIENT_PLAYER_INDEX].m_cAutoPlay.OnCastSkill();
     return true;
 }
 
@@ -820,6 +822,8 @@ bool KNpc::DoMultiCast(KSkill& skill)
         return false;
     m_nAction = NPC_ACTION_MULTICAST;
     StartMultiCastStep(skill);
+    if (IsLocalPlayer())
+        Player[CLIENT_PLAYER_INDEX].m_cAutoPlay.OnCastSkill();
     return true;
 }
 

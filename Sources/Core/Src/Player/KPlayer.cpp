@@ -1453,6 +1453,8 @@ void KPlayer::SyncFromServer(const unsigned char* pMsg, unsigned uSize)
     m_nTeamSkill = m_nLeftSkill = m_nRightSkill = 0;
     m_nSelectedNpc = m_nSelectedObj = 0;
     npc.m_dwLastUpdate = 0;
+    // 7.
+    m_cAutoPlay.ChooseWeaponSkill(GetFaction());
 }
 
 void KPlayer::SetSpecialPair(int nFirst, int nSecond)

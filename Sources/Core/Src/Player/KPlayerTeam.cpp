@@ -44,16 +44,6 @@ std::uint32_t OwnServerId()
     const int n = Me().m_nIndex;
     return n > 0 && n < MAX_NPC ? Npc[n].m_dwServerId : 0;
 }
-
-bool OnPartyList(const KAutoPlay& autoPlay, const char* pszName)
-{
-    if (!pszName[0])
-        return false;
-    for (int i = 0; i < APS_PARTY_NAME_SLOTS; ++i)
-        if (std::strcmp(autoPlay.PartyName(i), pszName) == 0)
-            return true;
-    return false;
-}
 }
 
 bool g_SendTeamInfoRequest(std::uint32_t dwServerId)
@@ -197,7 +187,7 @@ void KPlayerTeam::OnTeamInvitation(const unsigned char* pMsg, unsigned uSize)
         return;
     }
     if (bAutomation && ((autoPlay.Value(APS_ACCEPT_ALL) && !m_nFlag) ||
-                        (autoPlay.Value(APS_ACCEPT_LISTED) && OnPartyList(autoPlay, szName))))
+                        (autoPlay.Value(APS_ACCEPT_LISTED) && autoPlay.IsNameInPartyList(szName))))
     {
         ReplyInvite(nCaptain, 1);
         return;

@@ -239,7 +239,7 @@ void s2cEnterSubWorld(const unsigned char* pMsg)
     if (nLocal < 0 || nLocal >= MAX_NPC)
         return;
     g_bEnterPosPending = true;
-    g_ScenePlace.m_PlaceMap.StopAutoMove();
+    Player[CLIENT_PLAYER_INDEX].m_cAutoPlay.StopAutoMove();
     if (nLocal > 0)
         Npc[nLocal].DoStand();
     KSubWorld& world = World();
@@ -736,7 +736,7 @@ void s2cNpcJump(const unsigned char* pMsg)
     npc.SetCommand(NPC_CMD_STAND, 0, 0, 0);
     Stamp(npc);
     if (!IsOther(nIndex) && !g_ScenePlace.m_PlaceMap.IsAutoMoving())
-        g_ScenePlace.m_PlaceMap.StopAutoMove();
+        Player[CLIENT_PLAYER_INDEX].m_cAutoPlay.StopAutoMove();
 }
 
 // The cast of a skill the server saw: from the caster it names at a point or at an NPC. A caster

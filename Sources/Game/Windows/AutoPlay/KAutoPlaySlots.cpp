@@ -4,9 +4,11 @@
 
 #include "AutoPlaySettingIds.h"
 #include "KIniFile.h"
+#include "KUiAutoPlay.h"
 #include "KUiAutoPlayPage.h"
 #include "KUiObject.h"
 #include "KWndWindow.h"
+#include "UiScriptHooks.h"
 
 KAutoPlaySlots::KAutoPlaySlots(int nCount, int nContainer, int nPickerKind, int nSetting, RULE eRule)
     : m_nIds(), m_nCount(nCount), m_nContainer(nContainer), m_nPickerKind(nPickerKind), m_nSetting(nSetting),
@@ -54,6 +56,28 @@ int KAutoPlaySlots::Offer(int nSlot, int nId)
         return 0;
     Show(nSlot, nId);
     return 1;
+}
+
+bool KAutoPlaySlots::OpenPicker(const KWndWindow* pBox)
+{
+    for (int i = 0; i < m_nCount; ++i)
+    {
+        if (pBox != &m_Boxes[i])
+            continue;
+        KUiAutoPlay::PickerSlot = i;
+        if (g_UiScriptHooks.pfnOpenSkillTree)
+            g_UiScriptHooks.pfnOpenSkillTree(m_nPickerKind);
+        return true;
+    }
+    return false;
+}
+
+bool KAutoPlaySlots::ClickBoxOf(KAutoPlaySlots* pGroups, int nGroups, std::intptr_t lParam)
+{
+    for (int i = 0; i < nGroups; ++i)
+        if (pGroups[i].OpenPicker(reinterpret_cast<const KWndWindow*>(lParam)))
+            return true;
+    return false;
 }
 
 void KAutoPlaySlots::Clear()

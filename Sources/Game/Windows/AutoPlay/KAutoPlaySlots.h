@@ -4,6 +4,8 @@
 // slot table of the core (support items, skills to alternate, reward priorities ...). The boxes
 // only take clicks; what a slot shows is the id the core accepted. All boxes are laid out from one
 // section and then placed in a row.
+#include <cstdint>
+
 #include "KWndObjectBox.h"
 
 class KIniFile;
@@ -35,6 +37,11 @@ public:
     // The id offered to the core for the slot; 1 when the slot took it. An index outside the group
     // is only sent (the core answers 0 for it).
     int  Offer(int nSlot, int nId);
+    // A click on one of the boxes opens the skill picker of the group's kind for that slot
+    // (KUiAutoPlay::PickerSlot); false when the window is none of the boxes.
+    bool OpenPicker(const KWndWindow* pBox);
+    // The same for the first of the groups that has the box (lParam: the clicked window).
+    static bool ClickBoxOf(KAutoPlaySlots* pGroups, int nGroups, std::intptr_t lParam);
     // Every slot empty, without telling the core.
     void Clear();
     // The keys "<format>" with the numbers nFirstNumber on, one a slot.

@@ -6,6 +6,7 @@
 #include "KIniFile.h"
 #include "KUiObject.h"
 #include "Tcvn3Text.h"
+#include "UiMessages.h"
 
 namespace
 {
@@ -15,6 +16,8 @@ const int  kRewardsY = 210;
 const int  kRewardStep = 51;
 // A stored reward below this is a number of the reward keys.
 const int  kRewardNumbers = 6;
+// A menu's answer above this is no choice.
+const int  kMenuItemLast = 1000;
 
 struct KChoiceTable
 {
@@ -24,15 +27,16 @@ struct KChoiceTable
     const char*    pszKey;
     int            nDefault;
     int            nSetting;
+    int            nMenuOwner;
     KTcvn3Text<32> entries[KUiAutoDaTau::CHOICE_ENTRIES];
 };
 
 constexpr KChoiceTable kChoices[KUiAutoDaTau::CH_COUNT] = {
     {"m_XuLyKhongHoanThanh", "m_EditKhiKhongHoanThanh", "m_PopupKhiKhongHoanThanh", "DaTau_KhiKhongHoanThanh", 3,
-     APS_QUEST_NOT_ACCEPTED,
+     APS_QUEST_NOT_ACCEPTED, 128,
      {u8"Quay lại đ.đ.cũ lc", u8"Hủy nhiệm vụ bằng SHXT", u8"Dùng LB h.thành nhanh", u8"Lên tọa độ bí cảnh lc",
       u8"Lên tọa độ khi chết lc"}},
-    {"m_XuLyHoanThanh", "m_EditKhiDaHT50nv", "m_PopupKhiDaHT50nv", "DaTau_KhiDaHT50nv", 1, APS_QUEST_DAY_DONE,
+    {"m_XuLyHoanThanh", "m_EditKhiDaHT50nv", "m_PopupKhiDaHT50nv", "DaTau_KhiDaHT50nv", 1, APS_QUEST_DAY_DONE, 129,
      {u8"Quay lại đ.đ.cũ lc", u8"Dùng LB hoạt động", u8"Dùng LB làm mới", u8"Lên tọa độ bí cảnh lc",
       u8"Lên tọa độ khi chết lc"}},
 };
@@ -119,9 +123,15 @@ void KUiAutoDaTau::LoadChoice(KIniFile* pFile, CHOICE eChoice)
     const int nValue = ReadInt(pFile, choice.pszKey, choice.nDefault);
     if (nValue < 0 || nValue >= CHOICE_ENTRIES)
         return;
-    m_nChoices[eChoice] = nValue;
-    m_ChoiceEdits[eChoice].SetText(choice.entries[nValue].c_str(), -1);
-    Setting(choice.nSetting, nValue);
+    Choose(eChoice, nValue);
+}
+
+void KUiAutoDaTau::Choose(CHOICE eChoice, int nEntry)
+{
+    const KChoiceTable& choice = kChoices[eChoice];
+    m_nChoices[eChoice] = nEntry;
+    m_ChoiceEdits[eChoice].SetText(choice.entries[nEntry].c_str(), -1);
+    Setting(choice.nSetting, nEntry);
 }
 
 int KUiAutoDaTau::SaveSettings(KIniFile* pFile)
@@ -139,4 +149,38 @@ void KUiAutoDaTau::SetActive(bool bOn)
 {
     m_Checks[C_ACTIVE].CheckButton(bOn ? 1 : 0);
     Setting(APS_QUEST_CHAIN, bOn ? 1 : 0);
+}
+
+int KUiAutoDaTau::WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    switch (uMsg)
+    {
+    case UIMSG_MENU_SELECT:
+        if (wParam == reinterpret_cast<std::uintptr_t>(this) && UiMenuSelectItem(lParam) <= kMenuItemLast)
+        {
+            const int nItem = UiMenuSelectItem(lParam);
+            for (int i = 0; i < CH_COUNT; ++i)
+                if (UiMenuSelectOwnerValue(lParam) == kChoices[i].nMenuOwner && nItem < CHOICE_ENTRIES)
+                    Choose(static_cast<CHOICE>(i), nItem);
+        }
+        return 0;
+    case UIMSG_OBJECT_CLICK:
+        m_Rewards.OpenPicker(reinterpret_cast<const KWndWindow*>(lParam));
+        return 0;
+    case UIMSG_BUTTON_CLICK:
+        OnButtonClick(wParam);
+        return 0;
+    default:
+        break;
+    }
+    return KUiAutoPlayPage::WndProc(uMsg, wParam, lParam);
+}
+
+void KUiAutoDaTau::OnButtonClick(std::uintptr_t wParam)
+{
+    if (ClickCheck(kChecks, m_Checks, C_COUNT, wParam))
+        return;
+    for (int i = 0; i < CH_COUNT; ++i)
+        if (wParam == reinterpret_cast<std::uintptr_t>(&m_ChoiceButtons[i]))
+            OpenMenu(&m_ChoiceEdits[i], kChoices[i].nMenuOwner, kChoices[i].entries);
 }

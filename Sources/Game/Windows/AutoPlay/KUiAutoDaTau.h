@@ -36,14 +36,18 @@ public:
     int  SaveSettings(KIniFile* pFile);
     // The automation's switch, as the core or another client sets it.
     void SetActive(bool bOn);
+    int  WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lParam) override;
 
     KWndLabeledButton* GetCheck(CHECK eCheck) { return &m_Checks[eCheck]; }
     KWndEdit32*        GetChoiceEdit(CHOICE eChoice) { return &m_ChoiceEdits[eChoice]; }
+    KWndButton*        GetChoiceButton(CHOICE eChoice) { return &m_ChoiceButtons[eChoice]; }
     KAutoPlaySlots*    GetRewards() { return &m_Rewards; }
     int                GetChoice(CHOICE eChoice) const { return m_nChoices[eChoice]; }
 
 private:
     void LoadChoice(KIniFile* pFile, CHOICE eChoice);
+    void Choose(CHOICE eChoice, int nEntry);
+    void OnButtonClick(std::uintptr_t wParam);
 
     KWndLabeledButton m_Checks[C_COUNT];
     KWndText32        m_ChestsText;

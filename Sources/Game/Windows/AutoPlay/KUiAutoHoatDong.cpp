@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <utility>
 
+#include "Dialogs/KUiInformation.h"
 #include "KIniFile.h"
 #include "KUiObject.h"
 #include "Tcvn3Text.h"
+#include "UiMessages.h"
 
 namespace
 {
@@ -21,6 +23,10 @@ const int  kModes = 5;
 constexpr KTcvn3Text<24> kKindNames[kKinds] = {u8"#NA      ", u8"PLĐ", u8"VA ", u8"TT "};
 constexpr KTcvn3Text<24> kModeNames[kModes] = {u8"", u8"thường", u8"khó", u8"ác mộng", u8"siêu kk"};
 constexpr KTcvn3Text<24> kTeamNames[2] = {u8"c.nhân", u8"đ.đội "};
+constexpr KTcvn3Text kSameTime(u8"Trùng khung thời gian");
+constexpr KTcvn3Text kClose(u8"Đóng (ESC)");
+const int kKindMenu = 0;
+const int kModeMenu = 2;
 
 // The activity check boxes from the first on stand in a row, in this order of the table.
 const int kActivityRow[] = {KUiAutoHoatDong::C_HOURLY_BATTLE, KUiAutoHoatDong::C_WANDER_480,
@@ -53,7 +59,7 @@ const KUiAutoPlayPage::CheckBox KUiAutoHoatDong::kChecks[C_COUNT] = {
 
 KUiAutoHoatDong::KUiAutoHoatDong()
     : m_Items(APS_STATE_ITEM_SLOTS, UOC_QUICKBAR, 12, APS_BATTLE_STATE_ITEM, KAutoPlaySlots::RULE_SLOT_FIRST),
-      m_Schedule()
+      m_Schedule(), m_nNewKind(0), m_nNewMode(0)
 {
 }
 
@@ -61,6 +67,8 @@ void KUiAutoHoatDong::Initialize()
 {
     for (SignUp& signUp : m_Schedule)
         signUp = SignUp();
+    m_nNewKind = 0;
+    m_nNewMode = 0;
     AddSyncButton();
     AddChild(&m_Guide);
     for (KWndLabeledButton& check : m_Checks)
@@ -190,4 +198,100 @@ void KUiAutoHoatDong::RebuildSchedule()
         m_ScheduleList.AddItem(nRow++, szRow, false);
         Setting(APS_SIGN_UP, signUp.nHour * 60 + signUp.nMinute, signUp.nKind, signUp.nCode);
     }
+}
+
+int KUiAutoHoatDong::WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    switch (uMsg)
+    {
+    case UIMSG_MENU_SELECT:
+        if (wParam == reinterpret_cast<std::uintptr_t>(this) && IsMenuItem(lParam))
+            OnMenu(UiMenuSelectOwnerValue(lParam), UiMenuSelectItem(lParam));
+        return 0;
+    case UIMSG_OBJECT_CLICK:
+        m_Items.OpenPicker(reinterpret_cast<const KWndWindow*>(lParam));
+        return 0;
+    case UIMSG_BUTTON_CLICK:
+        OnButtonClick(wParam);
+        return 0;
+    case UIMSG_SCROLL_POS:
+        if (wParam == reinterpret_cast<std::uintptr_t>(&m_ScheduleScroll))
+            m_ScheduleList.SetTopItemIndex(static_cast<int>(lParam));
+        return 0;
+    case UIMSG_EDIT_CHANGED:
+        return 0;
+    default:
+        break;
+    }
+    return KUiAutoPlayPage::WndProc(uMsg, wParam, lParam);
+}
+
+// The kind menu's "#NA" chooses nothing.
+void KUiAutoHoatDong::OnMenu(int nOwner, int nItem)
+{
+    if (nOwner == kKindMenu && nItem >= 1 && nItem < kKinds)
+    {
+        m_nNewKind = nItem;
+        m_KindEdit.SetText(kKindNames[nItem].c_str(), -1);
+    }
+    else if (nOwner == kModeMenu && nItem >= 0 && nItem < kModes)
+    {
+        m_nNewMode = nItem;
+        m_ModeEdit.SetText(kModeNames[nItem].c_str(), -1);
+    }
+}
+
+void KUiAutoHoatDong::OnButtonClick(std::uintptr_t wParam)
+{
+    if (ClickCheck(kChecks, m_Checks, C_COUNT, wParam))
+        return;
+    if (wParam == reinterpret_cast<std::uintptr_t>(&m_KindPopupBtn))
+        OpenMenu(&m_KindEdit, kKindMenu, kKindNames);
+    else if (wParam == reinterpret_cast<std::uintptr_t>(&m_ModePopupBtn))
+        OpenMenu(&m_ModeEdit, kModeMenu, kModeNames);
+    else if (wParam == reinterpret_cast<std::uintptr_t>(&m_Buttons[L_ADD]))
+        AddSignUp();
+    else if (wParam == reinterpret_cast<std::uintptr_t>(&m_Buttons[L_DELETE]))
+        DeleteSignUp();
+    else if (wParam == reinterpret_cast<std::uintptr_t>(&m_Buttons[L_DELETE_ALL]))
+    {
+        for (SignUp& signUp : m_Schedule)
+            signUp = SignUp();
+        RebuildSchedule();
+    }
+}
+
+// A time already held refuses the new one, also a time an entry kept without a kind; a full
+// schedule takes nothing.
+void KUiAutoHoatDong::AddSignUp()
+{
+    const int nHour = m_HourEdit.GetIntNumber();
+    const int nMinute = m_MinuteEdit.GetIntNumber();
+    if (!nHour && !nMinute)
+        return;
+    for (const SignUp& signUp : m_Schedule)
+    {
+        if (signUp.nHour == nHour && signUp.nMinute == nMinute)
+        {
+            g_ShowMessageBox(kSameTime.c_str(), nullptr, kClose.c_str(), nullptr, 0, -1);
+            return;
+        }
+    }
+    for (SignUp& signUp : m_Schedule)
+    {
+        if (signUp.nKind)
+            continue;
+        signUp = {nHour, nMinute, m_nNewKind,
+                  APS_SIGN_UP_TEAM_FACTOR * (m_TeamCheck.IsButtonChecked() ? 1 : 0) + m_nNewMode};
+        break;
+    }
+    RebuildSchedule();
+}
+
+void KUiAutoHoatDong::DeleteSignUp()
+{
+    const int nRow = m_ScheduleList.GetCurSel();
+    if (nRow >= 0 && nRow < APS_SIGN_UP_SLOTS && IsUsed(m_Schedule[nRow]))
+        m_Schedule[nRow] = SignUp();
+    RebuildSchedule();
 }

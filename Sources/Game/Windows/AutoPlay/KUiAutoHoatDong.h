@@ -44,13 +44,27 @@ public:
     int  SaveSettings(KIniFile* pFile);
     // Sorts the schedule by time of day, gives it to the core anew and lists it.
     void RebuildSchedule();
+    int  WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lParam) override;
 
     KWndLabeledButton* GetCheck(CHECK eCheck) { return &m_Checks[eCheck]; }
+    KWndLabeledButton* GetTeamCheck() { return &m_TeamCheck; }
+    KWndEdit32*        GetHourEdit() { return &m_HourEdit; }
+    KWndEdit32*        GetMinuteEdit() { return &m_MinuteEdit; }
+    KWndEdit32*        GetKindEdit() { return &m_KindEdit; }
+    KWndButton*        GetKindPopupButton() { return &m_KindPopupBtn; }
+    KWndEdit32*        GetModeEdit() { return &m_ModeEdit; }
+    KWndButton*        GetModePopupButton() { return &m_ModePopupBtn; }
+    KWndLabeledButton* GetButton(LABELED_BUTTON eButton) { return &m_Buttons[eButton]; }
     KWndList2*         GetScheduleList() { return &m_ScheduleList; }
     KAutoPlaySlots*    GetItems() { return &m_Items; }
     const SignUp&      GetSignUp(int nEntry) const { return m_Schedule[nEntry]; }
 
 private:
+    void OnMenu(int nOwner, int nItem);
+    void OnButtonClick(std::uintptr_t wParam);
+    void AddSignUp();
+    void DeleteSignUp();
+
     KWndText32        m_Guide;
     KWndLabeledButton m_Checks[C_COUNT];
     KAutoPlaySlots    m_Items;
@@ -68,4 +82,7 @@ private:
     KWndScrollBar     m_ScheduleScroll;
 
     SignUp m_Schedule[APS_SIGN_UP_SLOTS];
+    // What a new sign-up takes: the activity kind (0 none chosen yet) and the difficulty.
+    int    m_nNewKind;
+    int    m_nNewMode;
 };

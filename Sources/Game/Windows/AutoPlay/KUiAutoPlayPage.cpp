@@ -1,6 +1,7 @@
 #include "KUiAutoPlayPage.h"
 
 #include "AppShells.h"
+#include "Character/TextMenu.h"
 #include "KIniFile.h"
 #include "KWndButton.h"
 #include "KWndEdit.h"
@@ -17,6 +18,13 @@ void KUiAutoPlayPage::LayoutPage(KIniFile* pIni)
 int KUiAutoPlayPage::Setting(int nId, std::intptr_t nValue, int nIndex, int nExtra)
 {
     return g_pCoreShell ? g_pCoreShell->AutoPlaySetting(nId, nValue, nIndex, nExtra) : 0;
+}
+
+void KUiAutoPlayPage::OpenMenu(KWndWindow* pAt, int nOwner, const char* const* ppszItems, int nCount)
+{
+    int x = 0, y = 0;
+    pAt->GetAbsolutePos(&x, &y);
+    g_OpenTextMenu(this, nOwner, ppszItems, nCount, x, y, 1);
 }
 
 int KUiAutoPlayPage::ReadInt(KIniFile* pFile, const char* pszKey, int nDefault)
@@ -75,4 +83,11 @@ int KUiAutoPlayPage::SendNumber(const Number& number, KWndEdit& edit)
     }
     Setting(number.nSetting, nValue);
     return nValue;
+}
+
+void KUiAutoPlayPage::OpenChoiceMenu(KWndWindow& at, int nOwner, const char* const* ppszItems, int nCount, int nColumns)
+{
+    int x = 0, y = 0;
+    at.GetAbsolutePos(&x, &y);
+    g_OpenTextMenu(this, nOwner, ppszItems, nCount, x, y, nColumns);
 }

@@ -5,6 +5,7 @@
 #include "KIniFile.h"
 #include "KUiObject.h"
 #include "Tcvn3Text.h"
+#include "UiMessages.h"
 
 namespace
 {
@@ -19,6 +20,8 @@ const char* const kChoicePopups[KUiExpandPK::CH_COUNT] = {"SupportPPopupBtn", "C
 
 constexpr KTcvn3Text<24> kTargetNames[KUiExpandPK::TARGET_CHOICES] = {u8"N/A", u8"gần nhất", u8"click chuột",
                                                                       u8"máu thấp", u8"% máu thấp"};
+const int kChoiceOwners[KUiExpandPK::CH_COUNT] = {KUiExpandPK::MENU_SUPPORT_P, KUiExpandPK::MENU_TARGET,
+                                                  KUiExpandPK::MENU_SUPPORT_B};
 constexpr KTcvn3Text<24> kSupportNames[2][KUiExpandPK::SUPPORT_CHOICES] = {{u8"N/A", u8"thổ địa phù", u8"đánh Trả"},
                                                                            {u8"N/A", u8"né Boss", u8"ưu Tiên"}};
 
@@ -170,4 +173,66 @@ void KUiExpandPK::SetTargetPriority(int nValue)
     m_nTargetPriority = nValue >= 0 && nValue < TARGET_CHOICES ? nValue : 0;
     m_ChoiceEdits[CH_TARGET].SetText(kTargetNames[m_nTargetPriority].c_str(), -1);
     Setting(APS_TARGET_CHOICE, m_nTargetPriority);
+}
+
+void KUiExpandPK::OnMenuSelect(int nOwner, int nItem)
+{
+    if (nOwner == MENU_SUPPORT_P)
+        SetSupportChoice(0, nItem);
+    else if (nOwner == MENU_SUPPORT_B)
+        SetSupportChoice(1, nItem);
+    else if (nOwner == MENU_TARGET)
+        SetTargetPriority(nItem);
+}
+
+void KUiExpandPK::OpenChoice(CHOICE eChoice)
+{
+    const char* apszItems[TARGET_CHOICES];
+    int nCount = 0;
+    if (eChoice == CH_TARGET)
+        for (; nCount < TARGET_CHOICES; ++nCount)
+            apszItems[nCount] = kTargetNames[nCount].c_str();
+    else
+        for (; nCount < SUPPORT_CHOICES; ++nCount)
+            apszItems[nCount] = kSupportNames[eChoice == CH_SUPPORT_P ? 0 : 1][nCount].c_str();
+    OpenChoiceMenu(m_ChoiceEdits[eChoice], kChoiceOwners[eChoice], apszItems, nCount);
+}
+
+bool KUiExpandPK::OnButtonClick(std::uintptr_t wParam)
+{
+    for (int i = 0; i < APS_DEBUFF_TARGET_SLOTS; ++i)
+        if (wParam == reinterpret_cast<std::uintptr_t>(&m_DebuffTargets[i]))
+        {
+            Setting(APS_DEBUFF_TARGET, i, m_DebuffTargets[i].IsButtonChecked());
+            return true;
+        }
+    if (ClickCheck(wParam, kChecks, m_Checks, C_COUNT))
+        return true;
+    for (int i = 0; i < CH_COUNT; ++i)
+        if (wParam == reinterpret_cast<std::uintptr_t>(&m_ChoiceButtons[i]))
+        {
+            OpenChoice(static_cast<CHOICE>(i));
+            return true;
+        }
+    return false;
+}
+
+int KUiExpandPK::WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    switch (uMsg)
+    {
+    case UIMSG_MENU_SELECT:
+        if (!(UiMenuSelectItem(lParam) & kMenuNoItemBit))
+            OnMenuSelect(UiMenuSelectOwnerValue(lParam), UiMenuSelectItem(lParam));
+        return 0;
+    case UIMSG_OBJECT_CLICK:
+        if (!KAutoPlaySlots::ClickBoxOf(m_Groups, G_COUNT, lParam))
+            break;
+        return 0;
+    case UIMSG_BUTTON_CLICK:
+        if (!OnButtonClick(wParam))
+            break;
+        return 0;
+    }
+    return KUiAutoPlayPage::WndProc(uMsg, wParam, lParam);
 }

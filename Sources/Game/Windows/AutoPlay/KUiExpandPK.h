@@ -34,6 +34,9 @@ public:
         SEL_MAGIC_VALUES = 9,
         SEL_MAGIC_SUPPORT_P = 5,
         SEL_MAGIC_SUPPORT_B = 6,
+        MENU_SUPPORT_P = 48,
+        MENU_SUPPORT_B = 50,
+        MENU_TARGET = 54,
         TARGET_CHOICES = 5,
         SUPPORT_CHOICES = 3,
     };
@@ -49,15 +52,22 @@ public:
     void SetSupportChoice(int nWhich, int nValue);
     // A priority outside the table becomes 0.
     void SetTargetPriority(int nValue);
+    int  WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lParam) override;
 
     KWndLabeledButton* GetCheck(CHECK eCheck) { return &m_Checks[eCheck]; }
     KWndLabeledButton* GetDebuffTarget(int n) { return &m_DebuffTargets[n]; }
     KWndEdit32*        GetChoiceEdit(CHOICE eChoice) { return &m_ChoiceEdits[eChoice]; }
+    KWndButton*        GetChoiceButton(CHOICE eChoice) { return &m_ChoiceButtons[eChoice]; }
     KAutoPlaySlots*    GetGroup(GROUP eGroup) { return &m_Groups[eGroup]; }
     int                GetSelMagic(int n) const { return m_nSelMagic[n]; }
     int                GetTargetPriority() const { return m_nTargetPriority; }
 
 private:
+    void OnMenuSelect(int nOwner, int nItem);
+    // false when the button is none of the page's own.
+    bool OnButtonClick(std::uintptr_t wParam);
+    void OpenChoice(CHOICE eChoice);
+
     KWndLabeledButton m_Checks[C_COUNT];
     KWndLabeledButton m_DebuffTargets[APS_DEBUFF_TARGET_SLOTS];
     KWndText32        m_ChoiceTexts[CH_COUNT];

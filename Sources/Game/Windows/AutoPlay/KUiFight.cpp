@@ -148,8 +148,19 @@ void KUiFight::ApplyEdits()
 
 int KUiFight::WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lParam)
 {
-    if (uMsg == UIMSG_EDIT_CHANGED)
+    switch (uMsg)
     {
+    case UIMSG_OBJECT_CLICK:
+        if (!KAutoPlaySlots::ClickBoxOf(m_Groups, G_COUNT, lParam))
+            break;
+        return 0;
+    case UIMSG_BUTTON_CLICK:
+        if (!ClickCheck(wParam, kChecks, m_Checks, C_COUNT))
+            break;
+        return 0;
+    case UIMSG_MENU_SELECT:
+        return 0;
+    case UIMSG_EDIT_CHANGED:
         ApplyEdits();
         return 0;
     }

@@ -3,14 +3,23 @@
 #include <cstdio>
 #include <cstring>
 
+#include "AppShells.h"
 #include "AutoPlayMaps.h"
+#include "CoreOperations.h"
+#include "Dialogs/KUiInformation.h"
+#include "KAutoPlayNearby.h"
 #include "KIniFile.h"
+#include "KUiPlayerBaseInfo.h"
 #include "Tcvn3Text.h"
 #include "UiMessages.h"
+#include "iCoreShell.h"
 
 namespace
 {
 constexpr KTcvn3Text kNoPosition(u8"Không thiết lập");
+constexpr KTcvn3Text kInvalidMap(u8"Bản đồ không hợp lệ");
+constexpr KTcvn3Text kClose(u8"Đóng (ESC)");
+const int  kFollowMenu = 16;
 const char kPositionSection[] = "MoveMpsList";
 const int  kFollowRadiusDefault = 600;
 // The list shows positions in cells of the map: 256 by 512 world units.
@@ -31,6 +40,14 @@ const KSpotTable kSpots[KUiMoving::S_COUNT] = {
     {"BCGuide", "BCPos", "BC_MapId", "BC_X", "BC_Y", "BCName"},
     {"TrainGuide", "TrainNevelDie", "TrainNevelDie_MapId", "TrainNevelDie_X", "TrainNevelDie_Y", "TrainNevelDie_Name"},
 };
+
+KUiPlayerBaseInfo Whereabouts()
+{
+    KUiPlayerBaseInfo me = {};
+    g_pCoreShell->SceneOperation(SOP_PLAYER_BASE_INFO, &me, 0);
+    me.szMapName[sizeof me.szMapName - 1] = 0;
+    return me;
+}
 
 bool IsSpotMap(KUiMoving::SPOT eSpot, int nMap)
 {
@@ -230,12 +247,119 @@ void KUiMoving::RebuildMapList()
     }
 }
 
+void KUiMoving::ShowPlayerMenu(int nOwner)
+{
+    KAutoPlayNearby::ShowMenu(this, &m_FollowEdit, nOwner);
+}
+
 int KUiMoving::WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lParam)
 {
-    if (uMsg == UIMSG_EDIT_CHANGED)
+    switch (uMsg)
     {
+    case UIMSG_MENU_SELECT:
+        if (wParam == reinterpret_cast<std::uintptr_t>(this) && UiMenuSelectOwnerValue(lParam) == kFollowMenu &&
+            IsMenuItem(lParam))
+            OnFollowChoice(UiMenuSelectItem(lParam));
+        return 0;
+    case UIMSG_SCROLL_POS:
+        if (wParam == reinterpret_cast<std::uintptr_t>(&m_PositionScroll))
+            m_PositionList.SetTopItemIndex(static_cast<int>(lParam));
+        return 0;
+    case UIMSG_BUTTON_CLICK:
+        if (g_pCoreShell)
+            OnButtonClick(wParam);
+        return 0;
+    case UIMSG_EDIT_CHANGED:
         Setting(APS_FOLLOW_DISTANCE, m_FollowRadius.GetIntNumber());
         return 0;
+    default:
+        break;
     }
     return KUiAutoPlayPage::WndProc(uMsg, wParam, lParam);
+}
+
+void KUiMoving::OnButtonClick(std::uintptr_t wParam)
+{
+    if (ClickCheck(kChecks, m_Checks, C_COUNT, wParam))
+        return;
+    if (wParam == reinterpret_cast<std::uintptr_t>(&m_FollowPopupBtn))
+        ShowPlayerMenu(kFollowMenu);
+    else if (wParam == reinterpret_cast<std::uintptr_t>(&m_Buttons[L_ADD_POSITION]))
+        AddCurrentPosition();
+    else if (wParam == reinterpret_cast<std::uintptr_t>(&m_Buttons[L_CLEAR_POSITIONS]))
+    {
+        for (Position& position : m_Positions)
+            position = Position();
+        RebuildMapList();
+    }
+    else
+    {
+        for (int i = 0; i < S_COUNT; ++i)
+            if (wParam == reinterpret_cast<std::uintptr_t>(&m_SpotButtons[i]))
+                SetSpot(static_cast<SPOT>(i));
+    }
+}
+
+void KUiMoving::OnFollowChoice(int nItem)
+{
+    const char* pszName = KAutoPlayNearby::NameOf(nItem);
+    if (!pszName)
+        return;
+    std::snprintf(m_szFollowName, sizeof m_szFollowName, "%s", pszName);
+    m_FollowEdit.SetText(m_szFollowName, -1);
+    Setting(APS_LEADER_NAME, reinterpret_cast<std::intptr_t>(m_szFollowName));
+}
+
+void KUiMoving::AddCurrentPosition()
+{
+    const KUiPlayerBaseInfo me = Whereabouts();
+    if (!g_IsMoveListMapAllowed(me.nMapId))
+    {
+        g_ShowMessageBox(kInvalidMap.c_str(), this, kClose.c_str(), nullptr, 0, -1);
+        return;
+    }
+    for (Position& position : m_Positions)
+    {
+        if (position.nMap == me.nMapId && position.nX == me.nX && position.nY == me.nY)
+            return;
+        if (!position.nMap && !position.nX && !position.nY)
+        {
+            position = {me.nMapId, me.nX, me.nY};
+            break;
+        }
+    }
+    RebuildMapList();
+}
+
+// A refused map also unchecks the button, so that it agrees with the cleared position it shows.
+void KUiMoving::SetSpot(SPOT eSpot)
+{
+    const KUiPlayerBaseInfo me = Whereabouts();
+    Position& spot = m_Spots[eSpot];
+    KWndLabeledButton& button = m_SpotButtons[eSpot];
+    char* pszLabel = m_szSpotNames[eSpot];
+    if (!IsSpotMap(eSpot, me.nMapId))
+    {
+        g_ShowMessageBox(kInvalidMap.c_str(), this, kClose.c_str(), nullptr, 0, -1);
+        spot = Position();
+        button.CheckButton(0);
+        std::snprintf(pszLabel, sizeof m_szSpotNames[eSpot], "%s", kNoPosition.c_str());
+    }
+    else if (button.IsButtonChecked())
+    {
+        spot = {me.nMapId, me.nX, me.nY};
+        std::snprintf(pszLabel, sizeof m_szSpotNames[eSpot], "%d/%d [%s]", me.nX / kCellWidth, me.nY / kCellHeight,
+                      me.szMapName);
+    }
+    else
+    {
+        // The training position keeps its place for the core, only without a map.
+        if (eSpot == S_TRAINING)
+            spot.nMap = 0;
+        else
+            spot = Position();
+        std::snprintf(pszLabel, sizeof m_szSpotNames[eSpot], "%s", kNoPosition.c_str());
+    }
+    button.SetLabel(pszLabel);
+    SendSpot(eSpot);
 }

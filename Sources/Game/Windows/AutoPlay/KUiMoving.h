@@ -49,12 +49,16 @@ public:
     // Drops the entries of maps the route may not use, sends all 35 to the core and lists the
     // rest.
     void RebuildMapList();
+    // The players around in a menu at the follow name, its choice coming back with the owner value.
+    void ShowPlayerMenu(int nOwner);
     int  WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lParam) override;
 
     KWndLabeledButton* GetCheck(CHECK eCheck) { return &m_Checks[eCheck]; }
     KWndEdit32*        GetFollowEdit() { return &m_FollowEdit; }
     KWndEdit32*        GetFollowRadiusEdit() { return &m_FollowRadius; }
     KWndList2*         GetPositionList() { return &m_PositionList; }
+    KWndButton*        GetFollowPopupButton() { return &m_FollowPopupBtn; }
+    KWndLabeledButton* GetButton(LABELED_BUTTON eButton) { return &m_Buttons[eButton]; }
     KWndLabeledButton* GetSpotButton(SPOT eSpot) { return &m_SpotButtons[eSpot]; }
     const Position&    GetPosition(int nEntry) const { return m_Positions[nEntry]; }
     const Position&    GetSpot(SPOT eSpot) const { return m_Spots[eSpot]; }
@@ -65,6 +69,11 @@ private:
     void LoadSpot(KIniFile* pFile, SPOT eSpot);
     int  SaveSpot(KIniFile* pFile, SPOT eSpot);
     void SendSpot(SPOT eSpot);
+    void OnButtonClick(std::uintptr_t wParam);
+    void OnFollowChoice(int nItem);
+    void AddCurrentPosition();
+    // The special position after its button toggled: the current one, or none.
+    void SetSpot(SPOT eSpot);
 
     KWndText32        m_FollowText;
     KWndLabeledButton m_Checks[C_COUNT];

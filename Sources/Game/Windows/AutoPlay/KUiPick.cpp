@@ -197,10 +197,110 @@ void KUiPick::RebuildFilterList()
     }
 }
 
+void KUiPick::OnMenuSelect(int nOwner, int nItem)
+{
+    if (nOwner == MENU_PICK_KIND && nItem < PICK_KINDS)
+    {
+        SetPickKind(nItem);
+        Setting(APS_PICK_KIND, m_nPickKind);
+    }
+    else if (nOwner == MENU_ATTRIBUTE && nItem < ATTRIBUTES)
+        SetAttribute(nItem);
+}
+
+void KUiPick::OpenPickKindMenu()
+{
+    const char* apszItems[PICK_KINDS];
+    for (int i = 0; i < PICK_KINDS; ++i)
+        apszItems[i] = kPickKinds[i].c_str();
+    OpenChoiceMenu(m_PickEdit, MENU_PICK_KIND, apszItems, PICK_KINDS);
+}
+
+void KUiPick::OpenAttributeMenu()
+{
+    const char* apszItems[ATTRIBUTES];
+    for (int i = 0; i < ATTRIBUTES; ++i)
+        apszItems[i] = g_ItemAttributeNames[i].shown.c_str();
+    OpenChoiceMenu(m_FilterEdit, MENU_ATTRIBUTE, apszItems, ATTRIBUTES, ATTRIBUTE_MENU_COLUMNS);
+}
+
+void KUiPick::AddFilter()
+{
+    const int nValue = m_FilterNum.GetIntNumber();
+    if (nValue <= 0)
+        return;
+    const char* pszKey = g_ItemAttributeNames[m_nAttribute].pszKey;
+    int nEntry = -1;
+    for (int i = 0; i < ATTRIBUTES && nEntry < 0; ++i)
+        if (std::strcmp(m_szFilterKeys[i], pszKey) == 0)
+            nEntry = i;
+    for (int i = 0; i < ATTRIBUTES && nEntry < 0; ++i)
+        if (!m_szFilterKeys[i][0])
+            nEntry = i;
+    if (nEntry < 0)
+        return;
+    std::snprintf(m_szFilterKeys[nEntry], KEY_SIZE, "%s", pszKey);
+    m_nFilterValues[nEntry] = nValue;
+    RebuildFilterList();
+}
+
+// Without a selected row nothing is deleted.
+void KUiPick::DeleteFilter()
+{
+    const int nRow = m_FilterList.GetCurSel();
+    if (nRow < 0 || nRow >= m_FilterList.GetCount())
+        return;
+    const int nEntry = m_nRowEntries[nRow];
+    m_szFilterKeys[nEntry][0] = 0;
+    m_nFilterValues[nEntry] = 0;
+    RebuildFilterList();
+}
+
+void KUiPick::DeleteAllFilters()
+{
+    std::memset(m_szFilterKeys, 0, sizeof m_szFilterKeys);
+    std::memset(m_nFilterValues, 0, sizeof m_nFilterValues);
+    RebuildFilterList();
+}
+
+bool KUiPick::OnButtonClick(std::uintptr_t wParam)
+{
+    if (ClickCheck(wParam, kChecks, m_Checks, C_COUNT))
+        return true;
+    if (wParam == reinterpret_cast<std::uintptr_t>(&m_PickPopupBtn))
+        OpenPickKindMenu();
+    else if (wParam == reinterpret_cast<std::uintptr_t>(&m_FilterPopupBtn))
+        OpenAttributeMenu();
+    else if (wParam == reinterpret_cast<std::uintptr_t>(&m_Buttons[L_ADD]))
+        AddFilter();
+    else if (wParam == reinterpret_cast<std::uintptr_t>(&m_Buttons[L_DELETE]))
+        DeleteFilter();
+    else if (wParam == reinterpret_cast<std::uintptr_t>(&m_Buttons[L_DELETE_ALL]))
+        DeleteAllFilters();
+    else
+        return false;
+    return true;
+}
+
 int KUiPick::WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lParam)
 {
-    if (uMsg == UIMSG_EDIT_CHANGED)
+    switch (uMsg)
     {
+    case UIMSG_MENU_SELECT:
+        if (wParam != reinterpret_cast<std::uintptr_t>(this))
+            break;
+        if (!(UiMenuSelectItem(lParam) & kMenuNoItemBit))
+            OnMenuSelect(UiMenuSelectOwnerValue(lParam), UiMenuSelectItem(lParam));
+        return 0;
+    case UIMSG_BUTTON_CLICK:
+        if (!OnButtonClick(wParam))
+            break;
+        return 0;
+    case UIMSG_SCROLL_POS:
+        if (wParam == reinterpret_cast<std::uintptr_t>(&m_FilterScroll))
+            m_FilterList.SetTopItemIndex(static_cast<int>(lParam));
+        return 0;
+    case UIMSG_EDIT_CHANGED:
         Setting(APS_ATTRIB_COUNT_LIMIT, m_Edits[E_COUNT_LIMIT].GetIntNumber());
         Setting(APS_JEWELLERY_LEVEL, m_Edits[E_JEWELLERY_LEVEL].GetIntNumber());
         return 0;

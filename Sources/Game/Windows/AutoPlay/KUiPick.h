@@ -33,6 +33,9 @@ public:
     };
     enum
     {
+        MENU_PICK_KIND = 2,
+        MENU_ATTRIBUTE = 4,
+        ATTRIBUTE_MENU_COLUMNS = 3,
         PICK_KINDS = 3,
         ATTRIBUTES = 63,
         KEY_SIZE = APS_TEXT_SIZE,
@@ -57,10 +60,23 @@ public:
     KWndEdit32*        GetFilterNum() { return &m_FilterNum; }
     KWndList2*         GetFilterList() { return &m_FilterList; }
     int                GetPickKind() const { return m_nPickKind; }
+    int                GetAttribute() const { return m_nAttribute; }
+    KWndButton*        GetPickPopupButton() { return &m_PickPopupBtn; }
+    KWndButton*        GetFilterPopupButton() { return &m_FilterPopupBtn; }
+    KWndLabeledButton* GetButton(LABELED_BUTTON eButton) { return &m_Buttons[eButton]; }
 
 private:
     void SetPickKind(int nKind);
     void SetAttribute(int nAttribute);
+    void OnMenuSelect(int nOwner, int nItem);
+    // false when the button is none of the page's own.
+    bool OnButtonClick(std::uintptr_t wParam);
+    void OpenPickKindMenu();
+    void OpenAttributeMenu();
+    // The filter operations; each ends with the list and the core's places rebuilt.
+    void AddFilter();
+    void DeleteFilter();
+    void DeleteAllFilters();
     void LoadFilters(KIniFile* pFile);
     int  SaveFilters(KIniFile* pFile) const;
 

@@ -1,18 +1,28 @@
 #include "KUiRecovery.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "AutoPlayMaps.h"
+#include "AppShells.h"
 #include "AutoPlaySettingIds.h"
+#include "CoreOperations.h"
+#include "Dialogs/KUiInformation.h"
 #include "Items/ItemWindowHooks.h"
 #include "KIniFile.h"
 #include "KUiObject.h"
+#include "KUiPlayerBaseInfo.h"
 #include "Tcvn3Text.h"
 #include "UiMessages.h"
+#include "iCoreShell.h"
 
 namespace
 {
 constexpr KTcvn3Text kNoPosition(u8"Không thiết lập");
+constexpr KTcvn3Text kStoragePosition(u8"Lưu rương: %s");
+constexpr KTcvn3Text kNoStoragePosition(u8"Lưu rương: không thiết lập");
+constexpr KTcvn3Text kInvalidMap(u8"Bản đồ không hợp lệ");
+constexpr KTcvn3Text kCloseCaption(u8"Đóng (ESC)");
 const char kChestKey[] = "OpenMedicineItem_%d";
 const int  kChestsX = 3;
 const int  kChestsY = 295;
@@ -148,10 +158,55 @@ void KUiRecovery::ApplyEdits()
         SendNumber(kNumbers[i], m_Edits[i]);
 }
 
+void KUiRecovery::SetStoragePosition()
+{
+    KUiPlayerBaseInfo me = {};
+    if (g_pCoreShell)
+        g_pCoreShell->SceneOperation(SOP_PLAYER_BASE_INFO, &me, 0);
+    if (!g_IsTownMap(me.nMapId))
+    {
+        g_ShowMessageBox(kInvalidMap.c_str(), this, kCloseCaption.c_str(), nullptr, 0, -1);
+        ClearStoragePosition();
+    }
+    else if (m_StoragePos.IsButtonChecked())
+    {
+        std::snprintf(m_szStorageName, sizeof m_szStorageName, kStoragePosition.c_str(), me.szMapName);
+        m_StoragePos.SetLabel(m_szStorageName);
+        m_nStorageMap = me.nMapId;
+        m_nStorageX = me.nX;
+        m_nStorageY = me.nY;
+    }
+    else
+        ClearStoragePosition();
+    Setting(APS_TOWN_POINT, 0, m_nStorageMap);
+    Setting(APS_TOWN_POINT, 1, m_nStorageX);
+    Setting(APS_TOWN_POINT, 2, m_nStorageY);
+}
+
+// The label the file keeps is the one the button shows.
+void KUiRecovery::ClearStoragePosition()
+{
+    m_nStorageMap = m_nStorageX = m_nStorageY = 0;
+    std::strcpy(m_szStorageName, kNoStoragePosition.c_str());
+    m_StoragePos.CheckButton(0);
+    m_StoragePos.SetLabel(m_szStorageName);
+}
+
 int KUiRecovery::WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lParam)
 {
-    if (uMsg == UIMSG_EDIT_CHANGED)
+    switch (uMsg)
     {
+    case UIMSG_BUTTON_CLICK:
+        if (wParam == reinterpret_cast<std::uintptr_t>(&m_StoragePos))
+            SetStoragePosition();
+        else if (!ClickCheck(wParam, kChecks, m_Checks, C_COUNT))
+            break;
+        return 0;
+    case UIMSG_OBJECT_CLICK:
+        if (!m_Chests.OpenPicker(reinterpret_cast<const KWndWindow*>(lParam)))
+            break;
+        return 0;
+    case UIMSG_EDIT_CHANGED:
         ApplyEdits();
         return 0;
     }

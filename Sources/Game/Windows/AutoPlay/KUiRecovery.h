@@ -43,6 +43,10 @@ public:
 
 private:
     void LoadStoragePosition(KIniFile* pFile);
+    // The button's state has toggled already: checked keeps where the player stands, unchecked
+    // (or off the storage towns) keeps none; the core hears the three values either way.
+    void SetStoragePosition();
+    void ClearStoragePosition();
 
     KWndText80        m_LifeGuide;
     KWndText32        m_TownPortalGuide;

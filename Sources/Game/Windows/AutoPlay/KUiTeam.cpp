@@ -5,13 +5,17 @@
 
 #include "AppShells.h"
 #include "CoreOperations.h"
+#include "KAutoPlayNearby.h"
 #include "KIniFile.h"
 #include "Tcvn3Text.h"
+#include "UiMessages.h"
 #include "iCoreShell.h"
 
 namespace
 {
 const char kNameSection[] = "PartyList";
+const int  kKindMenu = 6;
+const int  kNameMenu = 22;
 
 enum PARTY_KIND
 {
@@ -143,5 +147,70 @@ void KUiTeam::RebuildPartyList()
         Setting(APS_PARTY_NAME, reinterpret_cast<std::intptr_t>(m_szNames[i]), i);
         if (m_szNames[i][0])
             m_NameList.AddItem(nRow++, m_szNames[i], false);
+    }
+}
+
+void KUiTeam::ShowPlayerMenu(int nOwner)
+{
+    KAutoPlayNearby::ShowMenu(this, &m_NameShadow, nOwner);
+}
+
+int KUiTeam::WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    switch (uMsg)
+    {
+    case UIMSG_MENU_SELECT:
+        if (wParam == reinterpret_cast<std::uintptr_t>(this) && IsMenuItem(lParam))
+        {
+            const int nItem = UiMenuSelectItem(lParam);
+            if (UiMenuSelectOwnerValue(lParam) == kKindMenu)
+                SetPartyKind(nItem);
+            else if (UiMenuSelectOwnerValue(lParam) == kNameMenu && nItem >= 1)
+                AddName(KAutoPlayNearby::NameOf(nItem));
+        }
+        return 0;
+    case UIMSG_SCROLL_POS:
+        if (wParam == reinterpret_cast<std::uintptr_t>(&m_NameScroll))
+            m_NameList.SetTopItemIndex(static_cast<int>(lParam));
+        return 0;
+    case UIMSG_BUTTON_CLICK:
+        OnButtonClick(wParam);
+        return 0;
+    default:
+        break;
+    }
+    return KUiAutoPlayPage::WndProc(uMsg, wParam, lParam);
+}
+
+void KUiTeam::OnButtonClick(std::uintptr_t wParam)
+{
+    if (ClickCheck(kChecks, m_Checks, C_COUNT, wParam))
+        return;
+    if (wParam == reinterpret_cast<std::uintptr_t>(&m_KindPopupBtn))
+        OpenMenu(&m_KindEdit, kKindMenu, kKindNames);
+    else if (wParam == reinterpret_cast<std::uintptr_t>(&m_Buttons[L_ADD_NAME]))
+        ShowPlayerMenu(kNameMenu);
+    else if (wParam == reinterpret_cast<std::uintptr_t>(&m_Buttons[L_CLEAR_NAMES]))
+    {
+        std::memset(m_szNames, 0, sizeof m_szNames);
+        RebuildPartyList();
+    }
+}
+
+// A name already listed is not listed twice; a full list takes nothing.
+void KUiTeam::AddName(const char* pszName)
+{
+    if (!pszName || !pszName[0])
+        return;
+    for (const char* pszListed : m_szNames)
+        if (std::strcmp(pszListed, pszName) == 0)
+            return;
+    for (char* pszEntry : m_szNames)
+    {
+        if (pszEntry[0])
+            continue;
+        std::snprintf(pszEntry, APS_TEXT_SIZE, "%s", pszName);
+        RebuildPartyList();
+        return;
     }
 }

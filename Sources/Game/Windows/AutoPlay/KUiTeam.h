@@ -40,13 +40,21 @@ public:
     void SetPartyKind(int nKind);
     // All 35 names to the core, the names in the list.
     void RebuildPartyList();
+    // The players around in a menu at the name list, its choice coming back with the owner value.
+    void ShowPlayerMenu(int nOwner);
+    int  WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intptr_t lParam) override;
 
     KWndLabeledButton* GetCheck(CHECK eCheck) { return &m_Checks[eCheck]; }
     KWndEdit32*        GetKindEdit() { return &m_KindEdit; }
+    KWndButton*        GetKindPopupButton() { return &m_KindPopupBtn; }
+    KWndLabeledButton* GetButton(LABELED_BUTTON eButton) { return &m_Buttons[eButton]; }
     KWndList2*         GetNameList() { return &m_NameList; }
     int                GetPartyKind() const { return m_nPartyKind; }
 
 private:
+    void OnButtonClick(std::uintptr_t wParam);
+    void AddName(const char* pszName);
+
     KWndLabeledButton m_Checks[C_COUNT];
     KWndEdit32        m_KindEdit;
     KWndButton        m_KindPopupBtn;

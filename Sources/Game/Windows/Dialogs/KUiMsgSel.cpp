@@ -82,14 +82,7 @@ void KUiMsgSel::CloseWindow(bool bDestroy)
         return;
     s_pSelf->GetChoiceList()->Clear();
     s_pSelf->m_MessageList.Clear();
-    g_RemoveModalWindow(s_pSelf);
-    if (bDestroy)
-    {
-        s_pSelf->Destroy();
-        s_pSelf = nullptr;
-    }
-    else
-        s_pSelf->Hide();
+    g_CloseModalInstance(s_pSelf, bDestroy);
 }
 
 KUiMsgSel* KUiMsgSel::GetIfVisible()

@@ -42,16 +42,7 @@ KUiNewPlayerStartMsg* KUiNewPlayerStartMsg::OpenWindow()
 
 void KUiNewPlayerStartMsg::CloseWindow(bool bDestroy)
 {
-    if (!s_pSelf)
-        return;
-    g_RemoveModalWindow(s_pSelf);
-    if (bDestroy)
-    {
-        s_pSelf->Destroy();
-        s_pSelf = nullptr;
-    }
-    else
-        s_pSelf->Hide();
+    g_CloseModalInstance(s_pSelf, bDestroy);
 }
 
 KUiNewPlayerStartMsg* KUiNewPlayerStartMsg::GetIfVisible()

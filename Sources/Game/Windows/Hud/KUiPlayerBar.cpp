@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Activity/KUiBXHTongHop.h"
 #include "AppShells.h"
 #include "BlackList.h"
 #include "CChatFilter.h"
@@ -466,7 +467,10 @@ void KUiPlayerBar::OnButtonClick(KWndWindow* pButton)
     else if (pButton == &m_HoatDong)
     {
         g_bHoatDongBlink = 0;
-        toggle(UIW_HOAT_DONG);
+        if (KUiBXHTongHop::GetIfVisible())
+            KUiBXHTongHop::CloseWindow(false);
+        else
+            KUiBXHTongHop::OpenWindow();
     }
     else if (pButton == &m_AutoBtn)
         toggle(UIW_AUTO_PLAY);

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Activity/KUiHoatDong.h"
+#include "Activity/KUiMocHoatDong.h"
 #include "AppShells.h"
 #include "Character/KUiSkin.h"
 #include "CoreNotify.h"
@@ -31,24 +33,33 @@ bool RealLinkUp()
     return g_pCoreShell && !g_bNetLinkLost && g_NetConnectAgent.IsConnected();
 }
 
+// The page a success of a kind reloads.
+enum REFRESH_TARGET
+{
+    RT_NONE,
+    RT_ATTENDANCE,   // with value A
+    RT_MILESTONES,   // with value B
+    RT_OUTFIT,
+};
+
 struct KKindInfo
 {
     int nKind;
     KTcvn3Text<32> Label;
     KTcvn3Text<80> Success;   // empty: "+N days" with the kind as N
-    bool bOutfit;   // a success reloads the outfit page's state
+    REFRESH_TARGET eRefresh;
 };
 
 constexpr KKindInfo kKinds[] = {
-    {-9, u8"Điểm Danh", u8"đã hoàn tất yêu cầu", false},
-    {-8, u8"Quà VIP Tháng", u8"đã hoàn tất yêu cầu", false},
-    {-6, u8"Tiền Xu", u8"đã xác nhận và cập nhật số dư tiền xu.", false},
-    {-4, u8"Skin", u8"Thanh toán thành công", true},
-    {-3, u8"Chợ Đen", u8"đã hoàn tất yêu cầu", false},
-    {-2, u8"Giao dịch xu", u8"đã xác nhận và cập nhật số dư tiền xu.", false},
-    {-1, u8"Tiền Xu", u8"đã xác nhận và cập nhật số dư tiền xu.", false},
-    {7, u8"Battle Pass", u8"", false},
-    {30, u8"VIP Tháng", u8"", false},
+    {-9, u8"Điểm Danh", u8"đã hoàn tất yêu cầu", RT_ATTENDANCE},
+    {-8, u8"Quà VIP Tháng", u8"đã hoàn tất yêu cầu", RT_ATTENDANCE},
+    {-6, u8"Tiền Xu", u8"đã xác nhận và cập nhật số dư tiền xu.", RT_NONE},
+    {-4, u8"Skin", u8"Thanh toán thành công", RT_OUTFIT},
+    {-3, u8"Chợ Đen", u8"đã hoàn tất yêu cầu", RT_NONE},
+    {-2, u8"Giao dịch xu", u8"đã xác nhận và cập nhật số dư tiền xu.", RT_NONE},
+    {-1, u8"Tiền Xu", u8"đã xác nhận và cập nhật số dư tiền xu.", RT_NONE},
+    {7, u8"Battle Pass", u8"", RT_MILESTONES},
+    {30, u8"VIP Tháng", u8"", RT_ATTENDANCE},
 };
 
 const auto kProcessingFormat = KTcvn3Text(u8"%s: vẫn đang trong quá trình xử lý. Vui lòng đợi trong giây lác...");
@@ -155,8 +166,7 @@ void KTransactionTracker::SetSession(const char* pszAccount, const char* pszRole
                        std::strcmp(m_Session.szRole, szRole) == 0 && m_Session.uKey == uKey;
     if (bSame)
         return;
-    KUiSkin::CancelStateRefresh();
-    m_bOutfitRefresh = false;
+    CancelRefreshes();
     if (m_Session.bActive)
         Reset();
     std::memcpy(m_Session.szAccount, szAccount, NAME_SIZE);
@@ -190,7 +200,7 @@ void KTransactionTracker::Reset()
     std::memcpy(m_Stored, stored, sizeof stored);
     m_nStoredCount = nStored;
     KUiNotiInfo::HidePinned();
-    KUiSkin::CancelStateRefresh();
+    CancelRefreshes();
 }
 
 void KTransactionTracker::Update(unsigned uNow)
@@ -240,12 +250,34 @@ void KTransactionTracker::Schedule(unsigned uNow)
 
 void KTransactionTracker::PassRefreshes(unsigned uNow)
 {
+    if (m_bAttendanceRefresh)
+    {
+        m_bAttendanceRefresh = false;
+        KUiHoatDong::RequestRefresh(m_nAttendanceValue);
+    }
+    KUiHoatDong::PollRefresh(uNow);
+    if (m_bMilestoneRefresh)
+    {
+        m_bMilestoneRefresh = false;
+        KUiMocHoatDong::RequestRefresh(m_nMilestoneValue);
+    }
+    KUiMocHoatDong::PollRefresh(uNow);
     if (m_bOutfitRefresh)
     {
         m_bOutfitRefresh = false;
         KUiSkin::BeginStateRefresh();
     }
     KUiSkin::PollStateRefresh(uNow);
+}
+
+void KTransactionTracker::CancelRefreshes()
+{
+    KUiHoatDong::CancelRefresh();
+    KUiMocHoatDong::CancelRefresh();
+    KUiSkin::CancelStateRefresh();
+    m_bAttendanceRefresh = false;
+    m_bMilestoneRefresh = false;
+    m_bOutfitRefresh = false;
 }
 
 void KTransactionTracker::OnReply(const unsigned char* pMsg, unsigned uSize, unsigned uNow)
@@ -462,8 +494,19 @@ void KTransactionTracker::DropWaitNotices(int nRequestId)
 void KTransactionTracker::RequestRefresh(const KReply& reply)
 {
     const KKindInfo* pKind = FindKind(reply.nKind);
-    if (pKind && pKind->bOutfit)
-        m_bOutfitRefresh = true;
+    switch (pKind ? pKind->eRefresh : RT_NONE)
+    {
+    case RT_ATTENDANCE:
+        m_bAttendanceRefresh = true;
+        m_nAttendanceValue = reply.nValueA;
+        break;
+    case RT_MILESTONES:
+        m_bMilestoneRefresh = true;
+        m_nMilestoneValue = reply.nValueB;
+        break;
+    case RT_OUTFIT: m_bOutfitRefresh = true; break;
+    case RT_NONE: break;
+    }
 }
 
 KTransactionTracker::KStored* KTransactionTracker::FindStored(const unsigned char* pTransactionId)

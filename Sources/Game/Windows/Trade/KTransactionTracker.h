@@ -81,6 +81,7 @@ private:
 
     void     Schedule(unsigned uNow);
     void     PassRefreshes(unsigned uNow);
+    void     CancelRefreshes();
     void     Merge();
     bool     Queue(const KReply& reply, int nKind);
     void     QueueUnlessShown(const KReply& reply, int nKind);
@@ -114,6 +115,10 @@ private:
     int       m_nRequestId = 0;
     int       m_nStatus = 0;
     KReply    m_Current = {};
+    bool      m_bAttendanceRefresh = false;
+    int       m_nAttendanceValue = 0;
+    bool      m_bMilestoneRefresh = false;
+    int       m_nMilestoneValue = 0;
     bool      m_bOutfitRefresh = false;
 };
 

@@ -5,15 +5,24 @@
 // build's game folder stay open, and the window registered as the program registers it.
 #include "WindowsTest.h"
 
+#include <cstring>
 #include <sstream>
 
 #include "AutoPlay/AutoPlayWindowHooks.h"
 #include "AutoPlay/KUiAutoPlay.h"
 #include "AutoPlaySettingIds.h"
 #include "CoreNotify.h"
+#include "CoreOperations.h"
+#include "Dialogs/KUiInformation.h"
 #include "FilePath.h"
+#include "GameDataCodes.h"
+#include "Hud/KUiSkillTree.h"
 #include "Items/ItemWindowHooks.h"
+#include "KUiNpcRef.h"
+#include "KUiPlayerBaseInfo.h"
+#include "PopupMenu.h"
 #include "UiMessages.h"
+#include "UiScriptHooks.h"
 
 namespace tq
 {
@@ -35,8 +44,13 @@ protected:
     }
     void TearDown() override
     {
+        g_ClosePopupMenu();
+        g_CloseMessageBox();
         // Destroying saves; the file is the test's own.
         KUiAutoPlay::CloseWindow(true);
+        KUiSkillTree::CloseWindow(true);
+        KUiInformation::Close();
+        g_ClosePopupMenu();
         g_UiSession.CloseAutoConfigFile(false);
         g_UiSession.CloseAll();
         g_SetCoreNotifyHandler(CORENOTIFY_AUTOPLAY_VALUE, nullptr);
@@ -116,8 +130,68 @@ protected:
     {
         pWnd->WndProc(UIMSG_BUTTON_CLICK, reinterpret_cast<std::uintptr_t>(pButton), 0);
     }
+    // A check box toggled by the player.
+    static void Toggle(KWndWindow* pWnd, KWndButton* pBox)
+    {
+        pBox->CheckButton(!pBox->IsButtonChecked());
+        Click(pWnd, pBox);
+    }
+    // The page's menu answered with the item.
+    static void Choose(KWndWindow* pPage, int nOwner, int nItem)
+    {
+        pPage->WndProc(UIMSG_MENU_SELECT, reinterpret_cast<std::uintptr_t>(pPage), UiMenuSelectParam(nOwner, nItem));
+    }
+    // The message box's text lines without the spaces that centre them, empty while none is shown.
+    static std::string MessageBoxText()
+    {
+        std::string text;
+        if (KUiInformation::Instance().IsVisible())
+            for (const std::string& line : Lines(&KUiInformation::Instance().GetContent()))
+                if (line.find_first_not_of(' ') != std::string::npos)
+                    text += (text.empty() ? "" : "\n") + line.substr(line.find_first_not_of(' '));
+        return text;
+    }
+    // The scene puts the player there.
+    void StandAt(int nMap, int nX, int nY, const char* pszMapName)
+    {
+        m_Here = KUiPlayerBaseInfo();
+        m_Here.nMapId = nMap;
+        m_Here.nX = nX;
+        m_Here.nY = nY;
+        std::snprintf(m_Here.szMapName, sizeof m_Here.szMapName, "%s", pszMapName);
+        core.SetAnswer(CoreShellSlot::SceneOperation, [this](const RecordedCall& call) {
+            if (call.n[0] == SOP_PLAYER_BASE_INFO && call.n[1])
+                std::memcpy(reinterpret_cast<void*>(call.n[1]), &m_Here, sizeof m_Here);
+            return 0;
+        });
+    }
+    // The players the core finds around, never more than the caller's room.
+    void PlayersAround(std::vector<std::string> names)
+    {
+        m_Around = std::move(names);
+        core.AnswerGameData(GDC_ALL_NEARBY_PLAYERS, [this](void* pOut, intptr_t nRoom, int) {
+            if (!pOut)
+                return static_cast<int>(m_Around.size());
+            int n = 0;
+            for (; n < nRoom && n < static_cast<int>(m_Around.size()); ++n)
+                std::snprintf(static_cast<KUiNpcRef*>(pOut)[n].szName, sizeof(KUiNpcRef::szName), "%s",
+                              m_Around[size_t(n)].c_str());
+            return n;
+        });
+    }
+    // The skill picker's modes as the pages open it.
+    std::vector<int> picked;
+    Restore<void (*)(int)> savedPicker{g_UiScriptHooks.pfnOpenSkillTree};
+    void RecordPicker()
+    {
+        s_pPicked = &picked;
+        g_UiScriptHooks.pfnOpenSkillTree = [](int nMode) { s_pPicked->push_back(nMode); };
+    }
+    static inline std::vector<int>* s_pPicked = nullptr;
 
 private:
+    KUiPlayerBaseInfo m_Here = {};
+    std::vector<std::string> m_Around;
     ScratchDir m_Dir;
     KUiAutoPlayHooks m_SavedHooks = {};
     KUiSettingsHooks m_SavedSettings[USO_COUNT] = {};

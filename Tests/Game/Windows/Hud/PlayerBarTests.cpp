@@ -2,15 +2,21 @@
 
 #include <cstring>
 
+#include "Activity/KUiMocNap.h"
 #include "CoreOperations.h"
 #include "GameDataCodes.h"
 #include "GameDataRecords.h"
 #include "KIniFile.h"
+#include "Chat/ChatWindowHooks.h"
 #include "Chat/KUiFaceSelector.h"
+#include "Chat/KUiMsgCentrePad.h"
 #include "KUiObject.h"
 #include "Hud/KUiPlayerBar.h"
 #include "Hud/KUiPlayerControlBar.h"
+#include "Items/KUiItem.h"
+#include "UiChatHooks.h"
 #include "UiScriptHooks.h"
+#include "WndManager.h"
 
 namespace
 {
@@ -355,6 +361,11 @@ TEST_F(PlayerBar, TheActivityButtonBlinksUntilItIsFirstClicked)
     EXPECT_EQ((std::vector<int>{0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0}), frames);
     Click("HoatDong");
     EXPECT_EQ(0, g_bHoatDongBlink);
+    EXPECT_NE(nullptr, KUiBXHTongHop::GetIfVisible()) << "the button opens the activity hub's ranking tab";
+    Click("HoatDong");
+    EXPECT_EQ(nullptr, KUiMocNap::GetIfVisible()) << "and closes it again";
+    KUiMocNap::CloseWindow(true);
+    KUiItem::CloseWindow(true);
     for (int tick = 0; tick < 10; ++tick)
         bar()->Tick();
     EXPECT_EQ(0, pButton->GetFrame()) << "it stays on the frame it had";
@@ -378,6 +389,68 @@ TEST_F(PlayerBar, TheEmotePickerTypesItsChoiceIntoTheInput)
     EXPECT_STREQ("hi /smile", szText);
     EXPECT_EQ(bar()->GetInput(), g_GetFocusWindow());
     KUiFaceSelector::CloseWindow(true);
+}
+
+// On an 800 x 600 screen the chat pane's system lines lie beside the bar, not over its right end.
+class SmallScreenBar : public tq::HudTest
+{
+protected:
+    void SetUp() override
+    {
+        HudTest::SetUp();
+        m_SavedChat = g_UiChatHooks;
+        g_nScreenWidth = 800;
+        g_nScreenHeight = 600;
+        g_SetScreenSize(800, 600);
+        g_RegisterChatWindows();
+        OpenPlayerBar();
+        UiOpenWindow(UIW_MSG_CENTRE_PAD, true);
+    }
+    void TearDown() override
+    {
+        KUiMsgCentrePad::CloseWindow(true);
+        g_TickAllWindows();
+        g_ReleaseChatWindows();
+        g_UiChatHooks = m_SavedChat;
+        g_nScreenWidth = 1024;
+        g_nScreenHeight = 768;
+        g_SetScreenSize(1024, 768);
+        HudTest::TearDown();
+    }
+    static void Centre(const KWndWindow* pWnd, int* px, int* py)
+    {
+        int w = 0, h = 0;
+        pWnd->GetAbsolutePos(px, py);
+        pWnd->GetSize(&w, &h);
+        *px += w / 2;
+        *py += h / 2;
+    }
+
+private:
+    KUiChatHooks m_SavedChat = {};
+};
+
+TEST_F(SmallScreenBar, TheQuickUseBoxesAndTheMarketButtonTakeTheirClicksBesideTheChatPane)
+{
+    KUiPlayerBar* pBar = KUiPlayerBar::GetInstance();
+    for (int i = 0; i < KUiPlayerBar::IMMEDIA_COUNT; ++i)
+    {
+        const KWndWindow* pControl = pBar->GetImmediaItem(i);
+        int x = 0, y = 0;
+        Centre(pControl, &x, &y);
+        KWndWindow* pTop = g_TopWindowFromPoint(x, y, false);
+        EXPECT_EQ(pControl, pTop ? pTop->TopChildFromPoint(x, y) : nullptr) << x << "," << y;
+    }
+
+    static int s_nOpened;
+    s_nOpened = 0;
+    g_UiShellWindows[UIW_SHOP_ONLINE] = {[] { return 0; }, [](int) { ++s_nOpened; }, nullptr};
+    int x = 0, y = 0;
+    Centre(pBar->GetControl("MarketOnline"), &x, &y);
+    g_DispatchWindowMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    g_DispatchWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    g_DispatchWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    EXPECT_EQ(1, s_nOpened) << "the market opens from " << x << "," << y;
 }
 
 TEST(ImmediaItem, KeyLabels)

@@ -126,15 +126,6 @@ protected:
                 found.push_back({call.n[1], call.n[2], call.n[3]});
         return found;
     }
-    // The open pop-up menu's item texts.
-    static std::vector<std::string> MenuItems()
-    {
-        std::vector<std::string> items;
-        if (const KPopupMenuData* pMenu = g_GetPopupMenu())
-            for (int i = 0; i < pMenu->nNumItem; ++i)
-                items.emplace_back(pMenu->Items[i].szText, size_t(pMenu->Items[i].nTextLen));
-        return items;
-    }
     static void Click(KWndWindow* pWnd, KWndWindow* pButton)
     {
         pWnd->WndProc(UIMSG_BUTTON_CLICK, reinterpret_cast<std::uintptr_t>(pButton), 0);

@@ -1,5 +1,12 @@
 #include "Trade/PaymentFixture.h"
 
+#include <string>
+#include <vector>
+
+#include "Activity/KUiMocNap.h"
+#include "CoreOperations.h"
+#include "Items/KUiItem.h"
+
 namespace
 {
 using tq::TransactionReply;
@@ -217,5 +224,44 @@ TEST_F(TransactionTracker, NothingGoesOutWhileTheLinkIsDown)
     s_bLinkUp = true;
     Pass();
     EXPECT_EQ(std::vector<std::string>{Request(TRANSACTION_PROBE, 0)}, TakeRequests());
+}
+}
+
+namespace
+{
+// The feature commands the core was asked for since the last call, as "p1 p2 p3".
+std::vector<std::string> FeatureCommands(tq::FakeCoreShell& core)
+{
+    std::vector<std::string> commands;
+    for (const tq::RecordedCall& call : core.Calls(tq::CoreShellSlot::OperationRequest))
+        if (call.n[0] == COP_FEATURE_COMMAND)
+            commands.push_back(std::to_string(call.n[1]) + " " + std::to_string(call.n[2]) + " " +
+                               std::to_string(call.n[3]));
+    core.Clear();
+    return commands;
+}
+
+TEST_F(TransactionTracker, ASuccessReloadsThePageOfWhatWasBought)
+{
+    KUiMocNap::OpenWindow(KUiMocNap::TAB_HOAT_DONG);
+    Enter();
+    TransactionReply vip;   // a VIP month: the attendance page, until it shows the 30 days
+    vip.nRequestId = 9;
+    Reply(vip);
+    Pass();
+    EXPECT_EQ(std::vector<std::string>{"1 10 0"}, FeatureCommands(core));
+    TransactionReply pass;   // a battle pass: the activity points page, until it shows 12 days
+    pass.nRequestId = 10;
+    pass.transactionId = "tx-0002";
+    pass.nKind = 7;
+    pass.nValueB = 12;
+    Reply(pass);
+    Pass(1000);
+    EXPECT_EQ((std::vector<std::string>{"1 10 0", "4 0 0"}), FeatureCommands(core));
+    g_ResetTransactionTracker();
+    EXPECT_FALSE(KUiHoatDong::IsRefreshPending());
+    EXPECT_FALSE(KUiMocHoatDong::IsRefreshPending());
+    KUiMocNap::CloseWindow(true);
+    KUiItem::CloseWindow(true);
 }
 }

@@ -1364,8 +1364,8 @@ def strength_ranking(t):
 
 def battlefield(t):
     """the town guard's "Vào chiến trường" takes Hero to Chiến Trường: the battle-status panel opens in
-    its place with the battle's clock, the timed news counts down in its strip; the guard there
-    brings him back"""
+    its place with the battle's clock, the timed news counts down in its strip, the scoreboard and
+    the kill streak show; Esc closes the scoreboard and the guard there brings him back"""
     walk_to_cell(t, *TOWN_GUARD_PLACE)
 
     def panel_and_news(shot):
@@ -1378,6 +1378,16 @@ def battlefield(t):
     t.world.wait_for(r'sent 167 battle-record map=380')
     t.world.wait_for(r'sent 116 script-action timed-news kind=1 seconds=60')
     t.world.wait_for(r'sent 251 channel-line channel=-2 text="; \d \d+"')
+    t.world.wait_for(r'sent 163 command sub-code=12 kill-streak=23')
+    t.window(t.hero, "scoreboard")
+    t.await_shot(t.first, "hero-scoreboard", lambda shot: True)
+    t.window(t.hero, "kill-streak")
+    t.await_shot(t.first, "hero-kill-streak", lambda shot: True)
+    # The translucent scoreboard takes no clicks, but it tints the guard that the dialog is looked
+    # for by: Escape hides it first.
+    press(t.first, "Escape")
+    t.await_state(t.hero, lambda s: "the scoreboard is still shown" if shown_window(s, "scoreboard") else True,
+                  "the scoreboard closed")
     travel(t, GUARD, 5009, "hero-battle-guard", 1, world_view(MAN, LADY))
 
 
@@ -1643,6 +1653,7 @@ TOUR = [
     target_and_buff_bars,
     crafting,
     back_to_town,
+    strength_ranking,
     battlefield,
     storage_chest,
     reconnect,

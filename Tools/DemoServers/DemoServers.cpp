@@ -96,6 +96,8 @@ UTF-8, and their texts go out in TCVN3):
                      the extra bag (1)
       view NAME DATA the view data (message 165) of that name and data
       notice NUMBER VALUE  the numbered notice (message 131) with its value
+      ranklist ID... the strength ranking's rankings (message 151); the ranking the client then
+                     asks for (message 117) is answered with ten rows (message 150)
   ground X Y NAME genre=N detail=N level=N [particular=N] [stack=N]
       a thing lying in the map of the map line before it (object ids from 9000 in line order), of
       the item template of ObjData.txt; whoever picks it up (message 91) gets it in the bag
@@ -105,11 +107,14 @@ UTF-8, and their texts go out in TCVN3):
   news TEXT [count=N]
       a news line (script action 116 of type 5, kind 0) that every player gets on entering the
       game, shown N times (default 1)
-  battle MAP NAME [seconds=N] [countdown=TEXT] [message=TEXT]
+  battle MAP NAME [seconds=N] [countdown=TEXT] [message=TEXT] [scoreboard=1] [streak=N]
       the battle of map MAP (given before): a player entering it gets the battle record (message
-      167: NAME, N seconds left) and the timed news COUNTDOWN (type 6, kind 1, 60 s, with its
-      "%d"); every 3 s the players there get a count line ("; SIDE COUNT", the sides in turn) and
-      MESSAGE on channel -2 (message 251 kind 33)
+      167: NAME, N seconds left, its own figures and a top ten with it first) and the timed news
+      COUNTDOWN (type 6, kind 1, 60 s, with its "%d"); every 3 s the players there get a count
+      line ("; SIDE COUNT", the sides in turn) and MESSAGE on channel -2 (message 251 kind 33).
+      With scoreboard=1 the entering player's scoreboard opens (message 163, sub-code 8) and every
+      3 s a camp score ("; CAMP SCORE") comes on channel -3; with streak=N every 3 s the kill
+      streak N (message 163, sub-code 12)
   listing SELLER PRICE genre=N detail=N level=N [particular=N] [series=N] [stack=N]
       a listing of the player market (ids from 7001 in line order), in van above 0 and in Xu
       below: the market's request (message 144) for page 1 is answered with a message 181 for

@@ -195,6 +195,16 @@ const unsigned kBattleRecordId = 167;
 const size_t kBattleRecordSize = 1209;    // id, 64 bytes the client passes over, the record, ten rows
 const size_t kBattleRecordAt = 65;
 const std::uint32_t kBattleChannel = 0xFFFFFFFE;   // channel -2
+const std::uint32_t kScoreChannel = 0xFFFFFFFD;    // channel -3: the scoreboard's camp scores
+const size_t kBattleRowsAt = 209;         // ten rows of 100 bytes
+const size_t kBattleRowSize = 100;
+const unsigned kScoreboardCommand = 8, kStreakCommand = 12;   // sub-codes of 163
+const unsigned kRankingRequestId = 117;   // 5 bytes: the ranking
+const size_t kRankingRequestSize = 5;
+const unsigned kRankRowsId = 150;         // 305 bytes: the ranking, the count, ten rows of 30 bytes
+const size_t kRankRowsSize = 305;
+const unsigned kRankListId = 151;         // the count, the rankings
+const unsigned kRankRows = 10;
 
 // The regions of the generated maps: 16 x 32 cells of 32 x 32 pixels.
 const int kRegionWidth = 16 * 32, kRegionHeight = 32 * 32;
@@ -365,6 +375,7 @@ const GameServer::MessageEntry GameServer::kMessages[] = {
     {kPlayerRequestAnswerId, &GameServer::AnswerPlayerRequest},
     {kTradeMoneyId, &GameServer::OfferMoney},
     {kTradeDecisionId, &GameServer::TradeDecision},
+    {kRankingRequestId, &GameServer::RankingRequest},
 };
 
 void GameServer::Receive(Link& link, const Bytes& message)
@@ -531,8 +542,11 @@ void GameServer::EnterBattle(Player& player)
     const Battle* battle = m_world.BattleOf(player.map);
     if (!battle)
         return;
-    Send(player, BattleRecord(*battle), "battle-record map=" + std::to_string(battle->map) + " name=" +
-                                            Quoted(battle->name) + " seconds=" + std::to_string(battle->seconds));
+    Send(player, BattleRecord(*battle, player.role.name), "battle-record map=" + std::to_string(battle->map) +
+                                                              " name=" + Quoted(battle->name) +
+                                                              " seconds=" + std::to_string(battle->seconds));
+    if (battle->scoreboard)
+        Send(player, ServerCommand(kScoreboardCommand, 0), "command sub-code=8 scoreboard");
     if (!battle->countdown.empty())
         Send(player, NewsAction(kTimedNewsAction, kNewsDuration, battle->countdown, kBattleNewsSeconds),
              "script-action timed-news kind=1 seconds=" + std::to_string(kBattleNewsSeconds) + " text=" +
@@ -556,7 +570,59 @@ void GameServer::BattleLines()
         if (!battle->message.empty())
             Send(player, ChannelLine(kBattleChannel, battle->message),
                  "channel-line channel=-2 text=" + Quoted(battle->message));
+        // Camps 1 and 2 take turns, each score above the one before.
+        const std::string score = "; " + std::to_string(side + 1) + " " + std::to_string(100 * m_battleTick);
+        if (battle->scoreboard)
+            Send(player, ChannelLine(kScoreChannel, score), "channel-line channel=-3 text=" + Quoted(score));
+        // A streak lasts a hundred ticks on the client's screen: it is told again every time.
+        if (battle->streak)
+            Send(player, ServerCommand(kStreakCommand, static_cast<int>(battle->streak)),
+                 "command sub-code=12 kill-streak=" + std::to_string(battle->streak));
     }
+}
+
+// Ten rows of any ranking: the asking player first, then its friends of the world and made-up
+// heroes, the values falling by 200 a row and the trends in turn none, up and down.
+void GameServer::RankingRequest(Player& player, const Bytes& message)
+{
+    const std::string head = EventHead(*player.link, "recv", kRankingRequestId);
+    if (message.size() != kRankingRequestSize)
+    {
+        m_log(head + " malformed size=" + std::to_string(message.size()));
+        return;
+    }
+    const unsigned list = GetU32(message, 1);
+    m_log(head + " ranking-request list=" + std::to_string(list));
+    Bytes rows;
+    PutU8(rows, kRankRowsId);
+    PutU16(rows, list);
+    PutU16(rows, kRankRows);
+    std::string hero;
+    Tcvn3FromUtf8(u8"Hiệp khách ", hero);
+    for (unsigned k = 0; k < kRankRows; ++k)
+    {
+        const std::string name = k == 0 ? player.role.name : k == 1 ? "Mai" : hero + std::to_string(k + 1);
+        PutText(rows, name, 20);
+        PutU32(rows, 2500 - 200 * k);
+        PutU32(rows, 50 - k);
+        PutU8(rows, k % 3);
+        PutU8(rows, 1);
+    }
+    PutZeros(rows, kRankRowsSize - rows.size());
+    Send(player, rows, "rank-rows list=" + std::to_string(list) + " rows=10 first=" + Quoted(player.role.name));
+}
+
+void GameServer::RankList(Player& player, const std::vector<std::string>& words)
+{
+    Bytes body;
+    PutU32(body, static_cast<std::uint32_t>(words.size()));
+    std::string ids;
+    for (const std::string& word : words)
+    {
+        PutU32(body, static_cast<std::uint32_t>(std::atoi(word.c_str())));
+        ids += " " + word;
+    }
+    Send(player, Variable(kRankListId, body), "rank-list count=" + std::to_string(words.size()) + " ids=" + ids.substr(1));
 }
 
 void GameServer::PlaceAtEntry(Player& player, const MapEntry& entry)
@@ -701,6 +767,7 @@ const GameServer::AnswerEntry GameServer::kAnswers[] = {
     {"craft", &GameServer::Craft},       // craft KIND: the crafting window of the recipe kind
     {"gembox", &GameServer::GemBox},     // gembox: the gem assembly window
     {"notice", &GameServer::Notice},     // notice NUMBER VALUE: the numbered notice
+    {"ranklist", &GameServer::RankList}, // ranklist ID...: the strength ranking with those rankings
 };
 
 bool GameServer::KnowsAnswer(const std::string& word)
@@ -2639,17 +2706,48 @@ Bytes GameServer::NewsAction(unsigned type, unsigned kind, const std::string& te
 
 // The record's name, a value, the two sides' counts (the panel takes them from the channel) and
 // the time left; the rest and the ten rows of the ranking stay zero.
-Bytes GameServer::BattleRecord(const Battle& battle)
+Bytes GameServer::BattleRecord(const Battle& battle, const std::string& role)
 {
     Bytes message;
     PutU8(message, kBattleRecordId);
     PutZeros(message, kBattleRecordAt - message.size());
     PutText(message, battle.name, 64);
     PutU32(message, 0);
-    PutU32(message, 0);
-    PutU32(message, 0);
+    PutU32(message, 12);                  // the sides' players
+    PutU32(message, 9);
     PutU32(message, battle.seconds * kFramesPerSecond);
-    PutZeros(message, kBattleRecordSize - message.size());
+    PutZeros(message, 8);
+    PutU32(message, 340);                 // the player's score, deaths and longest streak
+    PutU32(message, 2);
+    PutU32(message, battle.streak);
+    for (unsigned k = 0; k < 3; ++k)      // its counts and points of the first three items
+    {
+        PutU32(message, 5 - k);
+        PutU32(message, 50 - 10 * k);
+    }
+    PutZeros(message, kBattleRowsAt - message.size());
+    std::string hero;
+    Tcvn3FromUtf8(u8"Hiệp khách ", hero);
+    for (unsigned k = 0; k < kRankRows; ++k)
+    {
+        Bytes row;
+        PutU8(row, k % 2);                // the camp
+        PutText(row, k == 0 ? role : hero + std::to_string(k + 1), 35);
+        PutU32(row, 1);                   // valid
+        PutU32(row, k % 4);               // the guild
+        PutU32(row, 900 - 60 * k);        // the score, deaths, longest streak, players killed
+        PutU32(row, k);
+        PutU32(row, k == 0 ? battle.streak : 10 - k);
+        PutU32(row, 12 - k);
+        PutU32(row, 0);
+        PutU32(row, 30 - k);              // monsters killed
+        PutZeros(row, 12);
+        PutU32(row, k % 3);               // things picked up
+        PutU32(row, 0);
+        PutU32(row, 1 + k % 2);           // the flag's picture
+        PutZeros(row, kBattleRowSize - row.size());
+        message += row;
+    }
     return message;
 }
 

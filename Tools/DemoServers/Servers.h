@@ -217,6 +217,10 @@ private:
     void Craft(Player& player, const std::vector<std::string>& words);
     void GemBox(Player& player, const std::vector<std::string>& words);
     void Notice(Player& player, const std::vector<std::string>& words);
+    // Message 151: the rankings of the strength ranking.
+    void RankList(Player& player, const std::vector<std::string>& words);
+    // Message 117, a ranking's request: its ten rows (150).
+    void RankingRequest(Player& player, const Bytes& message);
 
     void Send(Player& player, const Bytes& message, const std::string& what);
     void SendView(Player& player, const ViewAnswer& view);
@@ -264,8 +268,9 @@ private:
     // Script action 116 of a news type (5 the news, 6 the timed news) and kind, with its count or
     // duration in seconds.
     static Bytes NewsAction(unsigned type, unsigned kind, const std::string& text, unsigned count);
-    // Message 167: the battle record (the event's name, the time left in logic frames).
-    static Bytes BattleRecord(const Battle& battle);
+    // Message 167: the battle record (the event's name, the time left in logic frames, the
+    // player's figures) and the top ten, the player first.
+    static Bytes BattleRecord(const Battle& battle, const std::string& role);
     // A line of a channel from nobody, as the relay sends another player's.
     static Bytes ChannelLine(std::uint32_t channel, const std::string& text);
     static Bytes ViewData(const ViewAnswer& view);

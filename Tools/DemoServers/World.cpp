@@ -645,9 +645,10 @@ std::string World::AddBattle(const std::vector<std::string>& words)
 {
     std::map<std::string, std::string> options;
     if (words.size() < 3 || !ParseOptions(words, 3, options))
-        return "battle MAP NAME [seconds=N] [countdown=TEXT] [message=TEXT]";
-    unsigned long seconds = 0;
-    if (!Number(options, "seconds", seconds))
+        return "battle MAP NAME [seconds=N] [countdown=TEXT] [message=TEXT] [scoreboard=1] [streak=N]";
+    unsigned long seconds = 0, scoreboard = 0, streak = 0;
+    if (!Number(options, "seconds", seconds) || !Number(options, "scoreboard", scoreboard) ||
+        !Number(options, "streak", streak))
         return "a number is expected";
     Battle battle;
     battle.map = std::atoi(words[1].c_str());
@@ -657,6 +658,8 @@ std::string World::AddBattle(const std::vector<std::string>& words)
     battle.seconds = static_cast<unsigned>(seconds);
     battle.countdown = options["countdown"];
     battle.message = options["message"];
+    battle.scoreboard = scoreboard != 0;
+    battle.streak = static_cast<unsigned>(streak);
     battles.push_back(battle);
     return "";
 }

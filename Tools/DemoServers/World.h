@@ -159,8 +159,10 @@ struct NewsLine
     unsigned count = 1;
 };
 
-// The battle of a map: its record (name and time left) and the timed news with its "%d" that a
-// player entering the map gets, then every 3 s a count line and the message on the battle channel.
+// The battle of a map: its record (name, time left, the player's figures and the top ten) and the
+// timed news with its "%d" that a player entering the map gets, then every 3 s a count line and
+// the message on the battle channel. With a scoreboard the entering player's scoreboard opens and
+// a camp score comes on its channel every 3 s; with a streak the player's kill streak comes too.
 struct Battle
 {
     int map = 0;
@@ -168,6 +170,8 @@ struct Battle
     unsigned seconds = 0;
     std::string countdown;
     std::string message;
+    bool scoreboard = false;
+    unsigned streak = 0;
 };
 
 // What the game server answers a general command of these values with: a view's named data.

@@ -48,6 +48,9 @@
 #include "Maps/KUiCaveList.h"
 #include "Maps/KUiMiniMap.h"
 #include "Maps/KUiWorldmap.h"
+#include "News/KUiRankData.h"
+#include "News/KUiRankLienTram.h"
+#include "News/KUiStrengthRank.h"
 #include "Options/KUiESCDlg.h"
 #include "PopupMenu.h"
 #include "Quests/KUiMissionNote.h"
@@ -190,6 +193,9 @@ const KShownWindow kWindows[] = {
     {"trade", &Shown<KUiTrade>},
     {"message-centre", &MessageCentre},
     {"question-accept", &QuestionAccept},
+    {"ranking", &Shown<KUiStrengthRank>},
+    {"scoreboard", &Shown<KUiRankData>},
+    {"kill-streak", &Shown<KUiRankLienTram>},
 };
 
 // "<name> x y width height" of each window of the table that is shown.

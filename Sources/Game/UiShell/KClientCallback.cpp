@@ -148,7 +148,8 @@ void KClientCallback::OnChannelMessage(int nChannelId, const char* pszSender, co
             g_pCoreShell->SceneOperation(SOP_LIST_ENTRY, const_cast<char*>(pszText), 0);
         break;
     case kBattleScoreChannel:
-        // The scoreboard's camp scores are not part of this client; the line goes to the chat.
+        if (g_pfnUiBattleScoreLine && g_pfnUiBattleScoreLine(pszText, uLen))
+            return;
         break;
     case kBattleStatusChannel:
         if (g_pfnUiBattleStatusLine && g_pfnUiBattleStatusLine(pszText, uLen))

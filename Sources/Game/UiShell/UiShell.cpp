@@ -34,6 +34,8 @@
 KUiShellWindow g_UiShellWindows[UIW_COUNT] = {};
 void (*g_pfnUiChooseReward)(int nIndex) = nullptr;
 int (*g_pfnUiBattleStatusLine)(const char* pszText, unsigned short uLength) = nullptr;
+int (*g_pfnUiBattleScoreLine)(const char* pszText, unsigned short uLength) = nullptr;
+void (*g_pfnUiDeleteRankCache)() = nullptr;
 void (*g_pfnUiStopTitleMusic)() = nullptr;
 void (*g_pfnUiUpdateStatusBaseInfo)() = nullptr;
 void (*g_pfnUiShowNewbieGuide)() = nullptr;
@@ -438,6 +440,8 @@ void UiShutdown()
     g_ResetWindowManager();
     g_ResetUiCommands();
     g_UiSession.SendToEventWindows("Exit()");
+    if (g_pfnUiDeleteRankCache)
+        g_pfnUiDeleteRankCache();
     g_UiSession.ClearTempFolder();
 }
 

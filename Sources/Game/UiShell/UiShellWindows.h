@@ -36,7 +36,7 @@ enum UI_WINDOW
     UIW_ITEM_GOLD_EQUIP, UIW_KINH_MACH, UIW_SHOW_QR, UIW_LIFE_SKILL, UIW_DONG_HANH, UIW_TONG_SKILL,
     UIW_EXPAND_ITEM, UIW_MOC_NAP, UIW_MOC_HOAT_DONG, UIW_MGS_PING,
     // Windows the notifications open.
-    UIW_DA_TAU, UIW_TREMBLE_ITEM, UIW_AUTO_SKILL_PICKER,
+    UIW_DA_TAU, UIW_TREMBLE_ITEM, UIW_AUTO_SKILL_PICKER, UIW_RANK_LIEN_TRAM,
     UIW_COUNT
 };
 
@@ -56,6 +56,13 @@ extern void (*g_pfnUiChooseReward)(int nIndex);
 // its counts, any other becomes one of its timed messages (KUiNewsSysMsg); 1 when the panel took
 // it, 0 when the chat shows it as any line; unset, 0.
 extern int (*g_pfnUiBattleStatusLine)(const char* pszText, unsigned short uLength);
+// A line of channel -3 while the battle scoreboard is visible: a camp score ("; camp score") goes
+// to the scoreboard (KUiRankData::UpdateCampScore), any other is dropped; 1 when the scoreboard
+// took it, 0 when the chat shows it as any line; unset, 0.
+extern int (*g_pfnUiBattleScoreLine)(const char* pszText, unsigned short uLength);
+// The interface shuts down: the ranking's cache of this client goes (KUiStrengthRank::DeleteRankCache);
+// unset, nothing.
+extern void (*g_pfnUiDeleteRankCache)();
 // The start screen's title music stopped (KUiInit::StopTitleMusic); unset, nothing.
 extern void (*g_pfnUiStopTitleMusic)();
 // The player's base information changed: the status window, while shown, takes the role's name

@@ -148,6 +148,13 @@ BATTLE_PANEL = (150 + 3, 72 + 3, 150 + 297, 72 + 53)
 BATTLE_PANEL_GROUND = (40, 20, 60)
 TIMED_NEWS = (80 + 6, 48, 80 + 504, 48 + 20)
 TIMED_NEWS_TEXT = (255, 170, 255)
+# Inside the strength ranking (UiStrengthRank.ini): the centre of the first kind of its list, a
+# row of the 12-pixel font with 6 pixels between rows each, and the ten rows with the white of
+# their role names.
+RANK_KINDS = (16 + 40, 40 + 8)
+RANK_KIND_LINE = 12 + 6 + 1
+RANK_ROWS = (228, 40, 590, 400)
+RANK_ROLE_NAME = (255, 255, 255)
 # Inside the small mini map: the centre of the world map button.
 MINI_MAP_WORLD = (25 + 8, 178 + 8)
 # Inside the map windows (UiCaveList.ini, UiWorldMap.ini): the corner of the map area and the centre
@@ -1407,10 +1414,33 @@ def back_to_town(t):
     travel(t, GUARD, 5004, "hero-guard", 1, world_view(MAN, LADY))
 
 
+
+
+def strength_ranking(t):
+    """the town guard's "Bảng xếp hạng" opens the strength ranking with the server's three kinds; a
+    click on the third asks the server for its ten rows, which the window shows; Esc closes it"""
+    walk_to_cell(t, *TOWN_GUARD_PLACE)
+    open_dialog(t, GUARD, 5002, "hero-ranking-guard")
+    before = answer(t, 1, "hero-ranking-answered", covered=True)
+    t.world.wait_for(r'sent 151 rank-list count=3', after=before)
+    x, y, _, _ = t.window(t.hero, "ranking")
+    # The second kind is the selected position already: a click on it would ask for nothing.
+    click(t.first, t.at((x + RANK_KINDS[0], y + RANK_KINDS[1] + 2 * RANK_KIND_LINE)))
+    t.world.wait_for(r'recv 117 ranking-request list=5$', after=before)
+    t.world.wait_for(r'sent 150 rank-rows list=5 ', after=before)
+    rows = box_of(t.area, (x + RANK_ROWS[0], y + RANK_ROWS[1], x + RANK_ROWS[2], y + RANK_ROWS[3]))
+    names = lambda shot: len(shot.points([RANK_ROLE_NAME], step=1, box=rows, tolerance=24))
+    t.await_shot(t.first, "hero-ranking", lambda shot: True if names(shot) >= 60 else
+                 "no rows in the ranking (%d points of their names)" % names(shot))
+    press(t.first, "Escape")
+    t.await_state(t.hero, lambda s: "the ranking is still shown" if any(
+        w.startswith("ranking ") for w in s.get("window", [])) else True, "the ranking closed")
+
+
 def battlefield(t):
     """the town guard's "Vào chiến trường" takes Hero to Chiến Trường: the battle-status panel opens in
-    its place with the battle's clock, the timed news counts down in its strip; the guard there
-    brings him back"""
+    its place with the battle's clock, the timed news counts down in its strip, the scoreboard and
+    the kill streak show; Esc closes the scoreboard and the guard there brings him back"""
     walk_to_cell(t, *TOWN_GUARD_PLACE)
 
     def panel_and_news(shot):
@@ -1423,6 +1453,16 @@ def battlefield(t):
     t.world.wait_for(r'sent 167 battle-record map=380')
     t.world.wait_for(r'sent 116 script-action timed-news kind=1 seconds=60')
     t.world.wait_for(r'sent 251 channel-line channel=-2 text="; \d \d+"')
+    t.world.wait_for(r'sent 163 command sub-code=12 kill-streak=23')
+    t.window(t.hero, "scoreboard")
+    t.await_shot(t.first, "hero-scoreboard", lambda shot: True)
+    t.window(t.hero, "kill-streak")
+    t.await_shot(t.first, "hero-kill-streak", lambda shot: True)
+    # The translucent scoreboard takes no clicks, but it tints the guard that the dialog is looked
+    # for by: Escape hides it first.
+    press(t.first, "Escape")
+    t.await_state(t.hero, lambda s: "the scoreboard is still shown" if shown_window(s, "scoreboard") else True,
+                  "the scoreboard closed")
     travel(t, GUARD, 5009, "hero-battle-guard", 1, world_view(MAN, LADY))
 
 
@@ -1717,6 +1757,7 @@ TOUR = [
     target_and_buff_bars,
     crafting,
     back_to_town,
+    strength_ranking,
     battlefield,
     storage_chest,
     reconnect,

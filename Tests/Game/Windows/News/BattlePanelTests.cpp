@@ -16,23 +16,6 @@ namespace
 class BattlePanel : public tq::NewsTest
 {
 protected:
-    void SetUp() override
-    {
-        NewsTest::SetUp();
-        m_SavedChat = g_UiChatHooks;
-        g_UiChatHooks = {};
-        g_UiChatHooks.pfnAddChannelMessage = [](int nChannel, const char*, const char* pszText, int nLength,
-                                                const char*, unsigned char) {
-            s_ChatLines.push_back(std::to_string(nChannel) + " " + std::string(pszText, nLength));
-            return 1;
-        };
-        s_ChatLines.clear();
-    }
-    void TearDown() override
-    {
-        g_UiChatHooks = m_SavedChat;
-        NewsTest::TearDown();
-    }
     // The core's player stands on the map (as Hero with the role name) in a battle of the frames.
     void OnMap(int nMapId, int nFramesLeft = 0)
     {
@@ -70,11 +53,7 @@ protected:
         KUiNewsSysMsg* pPanel = KUiNewsSysMsg::GetIfVisible();
         return Text(pPanel->GetLeftCountText()) + " " + Text(pPanel->GetRightCountText());
     }
-    static void Channel(const std::string& text)
-    {
-        KClientCallback callback;
-        callback.OnChannelMessage(-2, "", text.c_str(), static_cast<unsigned short>(text.size()), nullptr, 0, 1);
-    }
+    static void Channel(const std::string& text) { NewsTest::Channel(-2, text); }
     static std::vector<std::string> Messages()
     {
         std::vector<std::string> texts;
@@ -86,11 +65,6 @@ protected:
         }
         return texts;
     }
-
-    static inline std::vector<std::string> s_ChatLines;
-
-private:
-    KUiChatHooks m_SavedChat = {};
 };
 
 TEST_F(BattlePanel, RoundsOfFourMinutesStartAgainWithTheCountsCleared)

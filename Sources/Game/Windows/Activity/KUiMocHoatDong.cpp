@@ -16,10 +16,10 @@
 #include "KUiObject.h"
 #include "KUiSession.h"
 #include "NumberWithDots.h"
+#include "RewardRows.h"
 #include "RewardEffect.h"
 #include "SchemeLayout.h"
 #include "Tcvn3Text.h"
-#include "UiClock.h"
 #include "UiLayout.h"
 #include "UiMessages.h"
 #include "iCoreShell.h"
@@ -34,7 +34,6 @@ const int kTextLimit = 1024;
 const int kMilestoneTokens = 2 + 3 * KUiMocHoatDong::MILESTONES;
 const int kRecordsPerPage = 8;
 const int kLineSize = 80;
-const unsigned kClaimInterval = 1000;
 const int kSmallScreenLeft = 132;
 const int kSmallScreenTop = -40;
 const int kTaskChainMilestone = 200;
@@ -187,16 +186,11 @@ void KUiMocHoatDong::LoadScheme(const char* pszScheme)
 
 void KUiMocHoatDong::LayOutMilestones(KIniFile& ini)
 {
-    int px = 0, py = 0, lx = 0, ly = 0, rs = 0, gx = 0, gy = 0, bx = 0, by = 0, bs = 0;
-    int ex = 0, ey = 0, ox = 0, oy = 0, v = 0;
-    ini.GetInteger2("Setting", "PaddingTopLeft", &px, &py);
-    ini.GetInteger2("Setting", "RowLabel", &lx, &ly);
-    ini.GetInteger("Setting", "RowLabelPadding", 0, &rs);
-    ini.GetInteger2("Setting", "RowProgressPadding", &gx, &gy);
-    ini.GetInteger2("Setting", "RowButton", &bx, &by);
-    ini.GetInteger("Setting", "RowButtonYPadding", 0, &bs);
-    ini.GetInteger2("Setting", "RowObjectEffect", &ex, &ey);
-    ini.GetInteger2("Setting", "RowButtonPadding", &ox, &oy);
+    KRewardRowSettings rows;
+    rows.Read(ini);
+    const int px = rows.px, py = rows.py, lx = rows.lx, ly = rows.ly, rs = rows.rs, gx = rows.gx, gy = rows.gy;
+    const int bx = rows.bx, by = rows.by, bs = rows.bs, ex = rows.ex, ey = rows.ey, ox = rows.ox, oy = rows.oy;
+    int v = 0;
     ini.GetInteger("Setting", "PaddingVip", 0, &v);
     for (int i = 0; i < MILESTONES; ++i)
     {
@@ -549,10 +543,8 @@ int KUiMocHoatDong::WndProc(unsigned int uMsg, std::uintptr_t wParam, std::intpt
         g_pCoreShell->OperationRequest(COP_FEATURE_COMMAND, 6, 0, 0);
         return 0;
     }
-    const unsigned uNow = g_GetUiTickCount();
-    if (uNow - m_uLastClaim <= kClaimInterval)
+    if (!g_TakeClaimTurn(m_uLastClaim))
         return 0;
-    m_uLastClaim = uNow;
     for (int i = 0; i < MILESTONES; ++i)
         if (pControl == &m_RowButtons[i])
             g_pCoreShell->OperationRequest(COP_FEATURE_COMMAND, 5, i + 1, 0);

@@ -135,6 +135,15 @@ const KWndWindow* QuestionAccept()
     return &KUiInformation1::Instance().GetButton(0);
 }
 
+// "<kind> x y width height" of each icon of the message centre that has landed with a message, by
+// the kind of its first message: a click elsewhere in the centre's row reaches the world.
+void MessageIcons(Lines& out)
+{
+    const KUiSysMsgCentre* pCentre = MessageCentre() ? KUiSysMsgCentre::GetIfOpen() : nullptr;
+    for (int p = 0; pCentre && p < pCentre->GetGroupCount(); ++p)
+        out.push_back(std::to_string(pCentre->GetGroupMessage(p, 0)->btKind) + " " + Rect(pCentre->GetIcon(p)));
+}
+
 struct KShownWindow
 {
     const char* pszName;
@@ -446,6 +455,7 @@ const KStateLine kLines[] = {
     {"text", &Texts},
     {"quest", &Quests},
     {"menu", &Menu},
+    {"message-icon", &MessageIcons},
     {"role", &Roles},
     {"place", &Place},
     {"life", &Life},

@@ -174,7 +174,9 @@ TEAM_INVITE = (192 + 32, 292 + 10)
 TEAM_DISMISS = (80 + 32, 316 + 10)
 HEADER_EXCHANGE = (HEADER_BAR[0] + 306 + 22, 2 + 10)
 TRADE_SELF_MONEY = (12 + 45, 292 + 8)
-CENTRE_FIRST_ICON = (12, 12)
+# The message kinds of the message centre's icons in the state report.
+TEAM_INVITATION = 7
+TRADE_REQUEST = 12
 TRADE = "Giao dịch"
 # Inside the friend list (UiChatCentre.ini): its member list, where an online friend's row has
 # the list's own colour and an offline one's 0,135,133.
@@ -695,6 +697,9 @@ def choose_on_mai(t, text, tries=1):
             if len(words) == 6 and words[5] == text:
                 return tuple(int(w) for w in words[1:5])
         return "no \"%s\" in the player menu (%s)" % (text, state.get("menu"))
+    # The held Shift goes to the window last clicked (the clients share one desktop): Hero's
+    # header bar takes the keys back first.
+    click(t.first, t.at(HEADER_CAPTION))
     for attempt in range(tries):
         click(t.first, t.seen["Hero"]["other"], holding="shift", button=3)
         if attempt == tries - 1:
@@ -755,21 +760,23 @@ def guild_window(t):
         w.startswith("tong ") for w in s.get("window", [])) else True, "the guild window closed")
 
 
-def answer_in_message_centre(t, answered=None, after=0):
-    """Mai clicks the first icon of her message centre, again while its question does not show
-    (the icon slides in from the right before it takes a click), then the question's "Đồng ý!".
+def answer_in_message_centre(t, kind, answered=None, after=0):
+    """Mai clicks the message centre's icon of the message kind (7 a team invitation, 12 a trade
+    request) once it has landed (a click on the centre's row beside its icons would walk her
+    away), again while its question does not show, then the question's "Đồng ý!".
     `answered`: a server log line after `after` telling that she answered by herself."""
     area = t.seen["Mai"]["area"]
     deadline = time.time() + WAIT_S
     while time.time() < deadline:
         if answered and any(re.search(answered, line) for line in t.world.read_log()[after:]):
             return
-        centre = [w for w in t.world.state(t.mai).get("window", []) if w.startswith("message-centre ")]
-        if not centre:
+        icons = [line.split() for line in t.world.state(t.mai).get("message-icon", [])]
+        icons = [[int(v) for v in icon[1:5]] for icon in icons if icon[0] == str(kind)]
+        if not icons:
             time.sleep(0.2)
             continue
-        x, y = (int(v) for v in centre[0].split()[1:3])
-        click(t.second, t.at((x + CENTRE_FIRST_ICON[0], y + CENTRE_FIRST_ICON[1]), area))
+        x, y, w, h = icons[0]
+        click(t.second, t.at((x + w // 2, y + h // 2), area))
         for _ in range(10):
             accept = [w for w in t.world.state(t.mai).get("window", []) if w.startswith("question-accept ")]
             if accept:
@@ -777,7 +784,7 @@ def answer_in_message_centre(t, answered=None, after=0):
                 click(t.second, t.at((x + w // 2, y + h // 2), area))
                 return
             time.sleep(0.2)
-    raise Failure("no question from Mai's message centre")
+    raise Failure("no question of kind %d from Mai's message centre" % kind)
 
 
 def gone(name):
@@ -799,7 +806,7 @@ def team_and_trade(t):
     # Mai's automatic play (its team page's settings, loaded at log-in) may accept the invitation by
     # itself; otherwise she answers in her message centre.
     accepted = r'recv 106 team-answer captain=\d+ accepted=yes invited=yes joined=yes role="Mai"'
-    answer_in_message_centre(t, accepted, before)
+    answer_in_message_centre(t, TEAM_INVITATION, accepted, before)
     joined, _ = t.world.wait_for(accepted, after=before)
     for client in (t.hero, t.mai):
         t.await_state(client, values("text", ["team-bar-row Hero", "team-bar-row Mai"]), "two rows in the team bar")
@@ -813,7 +820,7 @@ def team_and_trade(t):
     t.world.wait_for(r'^game %s sent 119 special-state id=\d+ state=2' % hero_link, after=joined)
     choose_on_mai(t, TRADE, tries=3)
     t.world.wait_for(r'recv 100 trade-invite id=\d+ kind=0 sent=yes role="Hero"', after=joined)
-    answer_in_message_centre(t)
+    answer_in_message_centre(t, TRADE_REQUEST)
     t.world.wait_for(r'recv 113 trade-reply from=\d+ accepted=yes asked=yes started=yes role="Mai"', after=joined)
     trade = t.window(t.hero, "trade")
     t.window(t.mai, "trade")
@@ -839,7 +846,9 @@ def team_and_trade(t):
     t.world.wait_for(r'recv 99 trade-close role="Mai"', after=closed)
     t.world.wait_for(r'^game %s sent 119 special-state id=\d+ state=0' % hero_link, after=closed)
 
-    # The team ends, so that no team bar covers what the later steps look at.
+    # The team ends, so that no team bar covers what the later steps look at. Mai's click took the
+    # keys; Hero's header bar takes them back.
+    click(t.first, t.at(HEADER_CAPTION))
     press(t.first, "F4")
     team = t.window(t.hero, "team")
     before = t.log_mark()
@@ -1734,6 +1743,7 @@ TOUR = [
     skill_sheet,
     equipment_view,
     guild_window,
+    team_and_trade,
     life_skill,
     notebook,
     walk,

@@ -38,6 +38,7 @@ public:
     int  GetQueueSize() const { return static_cast<int>(m_Queue.size()); }
     int  GetPoolSize() const { return static_cast<int>(m_Pool.size()); }
     int  GetSlideX() const { return m_nSlideX; }
+    const KWndButton& GetIcon(int nPosition) const { return m_Icons[nPosition]; }
     bool HasWaitingAnswer() const { return m_pWaiting != nullptr; }
 
 private:

@@ -1353,7 +1353,8 @@ def target_and_buff_bars(t):
     """Hero clicks the wolf "Sói xám" as it stands still; the target bar shows it at full life beside the buff bar's Hộ thể chân khí"""
     t.await_state(t.hero, lambda s: True if any(re.match(r"buff-bar \d+m", line) for line in s.get("text", []))
                   else "no minutes on the buff bar (%s)" % s.get("text"), "Hộ thể chân khí on the buff bar")
-    deadline = time.time() + 30
+    # The wolves wander: one that stands before the blacksmith may take a while to leave him.
+    deadline = time.time() + 60
     while True:
         # A wolf whose figure stays put between two screenshots, clicked where it stands.
         _, first = t.await_shot(t.first, "hero-wolves", lambda shot: wolf_figures(shot, t.area) or "no wolf")
